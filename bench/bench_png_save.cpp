@@ -1,0 +1,70 @@
+// Saving a 1920x1080 layer to PNG: our writer beside a plain QImage::save of the same pixels at
+// Qt's default settings, measured in the same run.
+
+#include "timageio.h"
+#include "traster.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+// A sketch-like layer: transparent, with a few hundred soft strokes.
+TRaster32P makeLayer() {
+  TRaster32P r(1920, 1080);
+  QImage img = wrapAsQImage(r);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRandomGenerator rng(7);
+  for (int i = 0; i < 400; ++i) {
+    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256), 60 + rng.bounded(196)));
+    pen.setWidthF(1 + rng.bounded(12));
+    p.setPen(pen);
+    QPainterPath path(QPointF(rng.bounded(1920), rng.bounded(1080)));
+    path.cubicTo(rng.bounded(1920), rng.bounded(1080), rng.bounded(1920), rng.bounded(1080),
+                 rng.bounded(1920), rng.bounded(1080));
+    p.drawPath(path);
+  }
+  return r;
+}
+
+template <class F>
+double medianMs(F f, int runs) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    t.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QTemporaryDir tmp;
+  const TRaster32P layer = makeLayer();
+  const QImage same = wrapAsQImage(layer).copy();
+  const int runs = 9;
+
+  const QString ours = tmp.path() + "/ours.png", base = tmp.path() + "/baseline.png";
+  const double baseline = medianMs([&] { same.save(base, "PNG"); }, runs);
+  const double ourMs = medianMs([&] { TImageWriter::save(TFilePath(ours), layer); }, runs);
+
+  std::printf("PNG save of a 1920x1080 layer (median of %d)\n", runs);
+  std::printf("  QImage::save, defaults : %8.2f ms  %8lld bytes\n", baseline, QFileInfo(base).size());
+  std::printf("  TImageWriter::save     : %8.2f ms  %8lld bytes\n", ourMs, QFileInfo(ours).size());
+  std::printf("  ratio ours/baseline    : %8.2f\n", ourMs / baseline);
+  return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Base of the exceptions the core layer throws; the message is for the user.
+class TException {
+public:
+  explicit TException(QString message = QString()) : m_message(std::move(message)) {}
+  virtual ~TException() = default;
+  const QString &getMessage() const { return m_message; }
+
+private:
+  QString m_message;
+};
+
+class TImageException : public TException {
+public:
+  using TException::TException;
+};
+
+class TSystemException : public TException {
+public:
+  using TException::TException;
+};

@@ -1,0 +1,75 @@
+#include "trop.h"
+
+#include <cstring>
+
+namespace TRop {
+
+void premultiply(const TRaster32P &ras) {
+  if (!ras) return;
+  for (int y = 0; y < ras->getLy(); ++y) {
+    TPixelRGBM32 *p = ras->pixels(y), *end = p + ras->getLx();
+    for (; p != end; ++p) {
+      const int m = p->m;
+      if (m == 255) continue;
+      p->r = std::uint8_t((p->r * m + 127) / 255);
+      p->g = std::uint8_t((p->g * m + 127) / 255);
+      p->b = std::uint8_t((p->b * m + 127) / 255);
+    }
+  }
+}
+
+void depremultiply(const TRaster32P &ras) {
+  if (!ras) return;
+  for (int y = 0; y < ras->getLy(); ++y) {
+    TPixelRGBM32 *p = ras->pixels(y), *end = p + ras->getLx();
+    for (; p != end; ++p) {
+      const int m = p->m;
+      if (m == 255) continue;
+      if (m == 0) {
+        *p = TPixelRGBM32::Transparent;
+        continue;
+      }
+      p->r = std::uint8_t(std::min(255, (p->r * 255 + m / 2) / m));
+      p->g = std::uint8_t(std::min(255, (p->g * 255 + m / 2) / m));
+      p->b = std::uint8_t(std::min(255, (p->b * 255 + m / 2) / m));
+    }
+  }
+}
+
+bool copy(const TRaster32P &dst, const TRaster32P &src) {
+  if (!dst || !src || dst->getSize() != src->getSize()) return false;
+  const size_t rowBytes = size_t(src->getLx()) * sizeof(TPixelRGBM32);
+  for (int y = 0; y < src->getLy(); ++y) std::memmove(dst->pixels(y), src->pixels(y), rowBytes);
+  return true;
+}
+
+TRect computeBBox(const TRaster32P &ras) {
+  TRect box; // empty
+  if (!ras || ras->isEmpty()) return box;
+  const int lx = ras->getLx(), ly = ras->getLy();
+  int x0 = lx, x1 = -1, y0 = ly, y1 = -1;
+  for (int y = 0; y < ly; ++y) {
+    const TPixelRGBM32 *row = ras->pixels(y);
+    int first = -1;
+    for (int x = 0; x < lx; ++x)
+      if (row[x].m) {
+        first = x;
+        break;
+      }
+    if (first < 0) continue;
+    int last = first;
+    for (int x = lx - 1; x > first; --x)
+      if (row[x].m) {
+        last = x;
+        break;
+      }
+    if (y0 == ly) y0 = y;
+    y1 = y;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+  }
+  if (y1 < 0) return box;
+  return TRect(x0, y0, x1, y1);
+}
+
+} // namespace TRop

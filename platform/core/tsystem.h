@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tfilepath.h"
+
+#include <QList>
+#include <QDateTime>
+
+// What is known of a path on disk, read once at construction.
+class TFileStatus {
+public:
+  explicit TFileStatus(const TFilePath &path);
+  bool doesExist() const { return m_exists; }
+  bool isDirectory() const { return m_isDir; }
+  bool isWritable() const { return m_writable; }
+  qint64 getSize() const { return m_size; }
+  QDateTime getLastModificationTime() const { return m_modified; }
+
+private:
+  bool m_exists = false, m_isDir = false, m_writable = false;
+  qint64 m_size = 0;
+  QDateTime m_modified;
+};
+
+// File-system helpers. Each returns whether it succeeded; none throws.
+namespace TSystem {
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool mkDir(const TFilePath &dir);
+// Removes the folder with everything in it.
+bool rmDirTree(const TFilePath &dir);
+// Removes an empty folder.
+bool rmDir(const TFilePath &dir);
+bool deleteFile(const TFilePath &file);
+// Moves a file; an existing destination is replaced when overwrite is set.
+bool renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
+// Copies a file; an existing destination is replaced.
+bool copyFile(const TFilePath &dst, const TFilePath &src);
+// Creates the parent folder of a file path when it is missing.
+bool touchParentDir(const TFilePath &file);
+// The entries of a folder (full paths), hidden ones left out; false when it cannot be read.
+bool readDirectory(QList<TFilePath> &entries, const TFilePath &dir, bool groupFrames = true,
+                   bool onlyFiles = false, bool getHiddenFiles = false);
+qint64 getProcessId();
+} // namespace TSystem
+
+// The program's "stuff" folder, set once at start-up.
+namespace TEnv {
+TFilePath getStuffDir();
+void setStuffDir(const TFilePath &dir);
+TFilePath getConfigDir();
+} // namespace TEnv

@@ -1,0 +1,97 @@
+#include "lkdialog.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+LkDialog::LkDialog(QWidget *parent, bool hasButtonBar, int margin)
+    : QDialog(parent), m_margin(margin < 0 ? 0 : margin) {
+  m_mainLayout = new QVBoxLayout(this);
+  m_mainLayout->setContentsMargins(0, 0, 0, 0);
+  m_mainLayout->setSpacing(0);
+
+  m_topLayout = new QVBoxLayout;
+  m_topLayout->setContentsMargins(m_margin, m_margin, m_margin, m_margin);
+  m_topLayout->setSpacing(m_margin > 0 ? m_margin / 2 : 0);
+  m_mainLayout->addLayout(m_topLayout, 1);
+
+  if (hasButtonBar) {
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("dialogButtonFrame"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    m_buttonBar = new QHBoxLayout(bar);
+    m_buttonBar->setContentsMargins(m_margin, m_margin / 2, m_margin, m_margin / 2);
+    m_buttonBar->addStretch(1);
+    m_mainLayout->addWidget(bar);
+  }
+}
+
+QBoxLayout *LkDialog::currentLayout() const {
+  return m_layoutStack.isEmpty() ? m_topLayout : m_layoutStack.last();
+}
+
+void LkDialog::beginVLayout() {
+  auto *l = new QVBoxLayout;
+  l->setSpacing(m_topLayout->spacing());
+  currentLayout()->addLayout(l);
+  m_layoutStack.append(l);
+}
+
+void LkDialog::beginHLayout() {
+  auto *l = new QHBoxLayout;
+  l->setSpacing(m_topLayout->spacing());
+  currentLayout()->addLayout(l);
+  m_layoutStack.append(l);
+}
+
+void LkDialog::endVLayout() {
+  if (!m_layoutStack.isEmpty()) m_layoutStack.removeLast();
+}
+
+void LkDialog::endHLayout() { endVLayout(); }
+
+void LkDialog::addWidget(const QString &label, QWidget *widget) {
+  auto *row = new QHBoxLayout;
+  row->setSpacing(6);
+  auto *l = new QLabel(label, this);
+  l->setFixedWidth(m_labelWidth);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setBuddy(widget);
+  row->addWidget(l);
+  row->addWidget(widget);
+  row->addStretch(0);
+  currentLayout()->addLayout(row);
+}
+
+void LkDialog::addWidget(QWidget *widget, bool expanding) {
+  if (expanding)
+    currentLayout()->addWidget(widget);
+  else
+    currentLayout()->addWidget(widget, 0, Qt::AlignRight);
+}
+
+void LkDialog::addLayout(QLayout *layout) { currentLayout()->addLayout(layout); }
+
+void LkDialog::addSeparator(const QString &title) {
+  auto *row = new QHBoxLayout;
+  row->setSpacing(6);
+  if (!title.isEmpty()) {
+    auto *l = new QLabel(title, this);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    row->addWidget(l);
+  }
+  auto *line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  row->addWidget(line, 1);
+  currentLayout()->addLayout(row);
+}
+
+void LkDialog::addButtonBarWidget(QWidget *first, QWidget *second) {
+  if (!m_buttonBar) return;
+  if (first) m_buttonBar->addWidget(first);
+  if (second) m_buttonBar->addWidget(second);
+}

@@ -1,0 +1,53 @@
+#include "timewidget.h"
+
+#include "timecode.h"
+
+#include <QFocusEvent>
+
+TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width) : QLineEdit(parent) {
+  setReadOnly(!editable);
+  if (fontSize > 0) {
+    QFont f = font();
+    f.setPixelSize(fontSize);
+    setFont(f);
+  }
+  if (width > 0) setMinimumWidth(width);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(this, &QLineEdit::editingFinished, this, &TimeWidget::onEditingFinished);
+  updateText();
+}
+
+void TimeWidget::setTimeCode(int mode) {
+  if (mode < 0 || mode > 3) return;
+  m_timeCode = mode;
+  updateText();
+}
+
+void TimeWidget::setFPS(int fps) {
+  m_fps = fps < 1 ? 1 : fps;
+  updateText();
+}
+
+void TimeWidget::setTime(int frames) {
+  m_value = frames < 0 ? 0 : frames;
+  updateText();
+}
+
+void TimeWidget::updateText() { setText(TimeCode::format(m_value, m_fps, m_timeCode)); }
+
+void TimeWidget::onEditingFinished() {
+  int frames = 0;
+  if (!TimeCode::parse(text(), m_fps, frames)) {
+    updateText(); // refuse what cannot be read: show the value kept
+    return;
+  }
+  const bool changed = frames != m_value;
+  m_value = frames;
+  updateText();
+  if (changed) Q_EMIT timeChanged();
+}
+
+void TimeWidget::focusInEvent(QFocusEvent *e) {
+  QLineEdit::focusInEvent(e);
+  Q_EMIT focusIn();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLineEdit>
+
+// An editable field holding a number of frames, shown as time code.
+class TimeWidget : public QLineEdit {
+  Q_OBJECT
+public:
+  // fontSize in pixels and a minimum width; both ignored when 0 or less.
+  TimeWidget(QWidget *parent = nullptr, bool editable = true, int fontSize = 12, int width = 60);
+
+  void setTimeCode(int mode); // 0 to 3
+  void setFPS(int fps);
+  void setTime(int frames);
+  int getTime() const { return m_value; }
+  int getTimeCode() const { return m_timeCode; }
+  int getFPS() const { return m_fps; }
+
+  // The frames the field holds: the last value set or entered.
+  int m_value = 0;
+
+Q_SIGNALS:
+  void timeChanged();
+  void focusIn();
+
+protected:
+  void focusInEvent(QFocusEvent *e) override;
+
+private:
+  void onEditingFinished();
+  void updateText();
+
+  int m_timeCode = 0;
+  int m_fps = 24;
+};

@@ -1,0 +1,137 @@
+#include "testmain.h"
+
+#include "timagecache.h"
+#include "timageio.h"
+#include "trop.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb/stb_image.h>
+
+#include <QFile>
+
+namespace {
+const QString dataDir = QStringLiteral(PLOTVANE_TEST_DATA);
+
+// Decodes with stb_image, a PNG decoder independent of Qt's. Rows top first, straight RGBA.
+QVector<quint32> decodeWithStb(const QString &path, int &w, int &h) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  int n = 0;
+  unsigned char *px = stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(bytes.constData()),
+                                            int(bytes.size()), &w, &h, &n, 4);
+  QVector<quint32> out;
+  if (!px) return out;
+  for (int i = 0; i < w * h; ++i)
+    out.append(qRgba(px[4 * i], px[4 * i + 1], px[4 * i + 2], px[4 * i + 3]));
+  stbi_image_free(px);
+  return out;
+}
+} // namespace
+
+class TestImageIO : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void savedPngIsUprightWithStraightAlpha() {
+    // Top row: red at half matte, premultiplied in memory (128, 0, 0, 128). Bottom row: blue.
+    TRaster32P r(5, 4);
+    r->fill(TPixelRGBM32(0, 0, 255, 255));
+    for (int x = 0; x < 5; ++x) r->pixels(0)[x] = TPixelRGBM32(128, 0, 0, 128);
+    QTemporaryDir tmp;
+    const TFilePath path(tmp.path() + QStringLiteral("/layer ü.png"));
+    QString error;
+    QVERIFY2(TImageWriter::save(path, r, &error), qPrintable(error));
+
+    // Qt's decoder.
+    const QImage qt = QImage(path.getQString()).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qt.size(), QSize(5, 4));
+    QCOMPARE(qt.pixel(2, 0), qRgba(255, 0, 0, 128));
+    QCOMPARE(qt.pixel(2, 3), qRgba(0, 0, 255, 255));
+
+    // A second decoder.
+    int w = 0, h = 0;
+    const QVector<quint32> stb = decodeWithStb(path.getQString(), w, h);
+    QCOMPARE(w, 5);
+    QCOMPARE(h, 4);
+    QCOMPARE(stb[2], qRgba(255, 0, 0, 128));
+    QCOMPARE(stb[3 * 5 + 2], qRgba(0, 0, 255, 255));
+
+    // The raster itself is untouched by the save.
+    QVERIFY(r->pixels(0)[0] == TPixelRGBM32(128, 0, 0, 128));
+  }
+
+  void pictureMadeByAnotherToolLoadsUpright() {
+    const QString path = dataDir + QStringLiteral("/rows-rgba.png");
+    TLevelReader reader{TFilePath(path)};
+    QVERIFY(reader.isValid());
+    QCOMPARE(reader.getImageSize(), TDimension(4, 3));
+
+    TRaster32P r = TRaster32Factory::fromQImage(QImage(path));
+    QVERIFY(r);
+    QVERIFY(r->pixels(0)[1] == TPixelRGBM32(128, 0, 0, 128)); // premultiplied red, top row
+    QVERIFY(r->pixels(1)[1] == TPixelRGBM32(0, 255, 0, 255));
+    QVERIFY(r->pixels(2)[1] == TPixelRGBM32(0, 0, 255, 255));
+
+    // Written back, a second decoder sees the file's pixels again.
+    QTemporaryDir tmp;
+    const TFilePath out(tmp.path() + QStringLiteral("/again.png"));
+    QVERIFY(TImageWriter::save(out, r));
+    int w = 0, h = 0;
+    const QVector<quint32> stb = decodeWithStb(out.getQString(), w, h);
+    QCOMPARE(stb.size(), 12);
+    QCOMPARE(stb[0], qRgba(255, 0, 0, 128));
+    QCOMPARE(stb[4], qRgba(0, 255, 0, 255));
+    QCOMPARE(stb[8], qRgba(0, 0, 255, 255));
+  }
+
+  void badFilesAndPathsAreReported() {
+    QTemporaryDir tmp;
+    TRaster32P r(2, 2);
+    QString error;
+    QVERIFY(!TImageWriter::save(TFilePath(), r, &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path()), r, &error)); // a folder, no suffix
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path() + "/no/such/dir/x.png"), r, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path() + "/x.unknownformat"), r));
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path() + "/empty.png"), TRaster32P(0, 0)));
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path() + "/null.png"), TRasterP()));
+    QVERIFY(!QFile::exists(tmp.path() + "/empty.png"));
+
+    // A folder where the picture should go is not replaced.
+    QVERIFY(QDir(tmp.path()).mkdir("dir.png"));
+    QVERIFY(!TImageWriter::save(TFilePath(tmp.path() + "/dir.png"), r));
+    QVERIFY(QFileInfo(tmp.path() + "/dir.png").isDir());
+
+    QVERIFY(!TLevelReader(TFilePath(tmp.path() + "/missing.png")).isValid());
+    QVERIFY(!TLevelReader(TFilePath()).isValid());
+    QVERIFY(!TLevelReader(TFilePath(tmp.path())).isValid());
+    QVERIFY(QImage(dataDir + "/truncated.png").isNull());
+    QVERIFY(!TRaster32Factory::fromQImage(QImage(dataDir + "/truncated.png")));
+  }
+
+  void failedSaveKeepsThePreviousFile() {
+    QTemporaryDir tmp;
+    const TFilePath path(tmp.path() + QStringLiteral("/keep.png"));
+    TRaster32P good(3, 3);
+    good->fill(TPixelRGBM32::White);
+    QVERIFY(TImageWriter::save(path, good));
+    const QByteArray before = [&] {
+      QFile f(path.getQString());
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    }();
+    QVERIFY(!TImageWriter::save(path, TRaster32P(0, 0)));
+    QFile f(path.getQString());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestImageIO)
+#include "test_imageio.moc"

@@ -1,0 +1,190 @@
+#include "testmain.h"
+
+#include "easeinout.h"
+#include "lkdialog.h"
+#include "timecode.h"
+#include "timewidget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+class TestGui : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void easeInOutEnds_data() {
+    QTest::addColumn<double>("t0");
+    QTest::addColumn<double>("t1");
+    QTest::addColumn<double>("t2");
+    QTest::addColumn<double>("t3");
+    QTest::newRow("symmetric") << 0.0 << 3.0 << 7.0 << 10.0;
+    QTest::newRow("no ramps") << 0.0 << 0.0 << 10.0 << 10.0;
+    QTest::newRow("ramps meet") << 2.0 << 6.0 << 6.0 << 10.0;
+    QTest::newRow("ramps crossed") << 0.0 << 8.0 << 2.0 << 10.0;
+    QTest::newRow("ramps outside") << 0.0 << -4.0 << 14.0 << 10.0;
+  }
+  void easeInOutEnds() {
+    QFETCH(double, t0);
+    QFETCH(double, t1);
+    QFETCH(double, t2);
+    QFETCH(double, t3);
+    QCOMPARE(easeInOut(t0, t0, t1, t2, t3), 0.0);
+    QCOMPARE(easeInOut(t0 - 5, t0, t1, t2, t3), 0.0);
+    QCOMPARE(easeInOut(t3, t0, t1, t2, t3), 1.0);
+    QCOMPARE(easeInOut(t3 + 5, t0, t1, t2, t3), 1.0);
+    double last = 0;
+    for (double t = t0; t <= t3; t += 0.25) { // monotonic and within [0, 1]
+      const double v = easeInOut(t, t0, t1, t2, t3);
+      QVERIFY(std::isfinite(v));
+      QVERIFY(v >= last - 1e-12);
+      QVERIFY(v <= 1.0);
+      last = v;
+    }
+  }
+
+  void easeInOutShape() {
+    // Linear without ramps; symmetric ramps put the middle at one half.
+    QCOMPARE(easeInOut(2.5, 0, 0, 10, 10), 0.25);
+    QVERIFY(qFuzzyCompare(easeInOut(5, 0, 3, 7, 10), 0.5));
+    QVERIFY(easeInOut(1, 0, 3, 7, 10) < 0.1); // slow start
+  }
+
+  void easeInOutDegenerate() {
+    QCOMPARE(easeInOut(4, 5, 5, 5, 5), 0.0);
+    QCOMPARE(easeInOut(5, 5, 5, 5, 5), 1.0);
+    QCOMPARE(easeInOut(6, 5, 5, 5, 5), 1.0);
+    QCOMPARE(easeInOut(5, 10, 8, 6, 4), 0.0); // end before start
+    QCOMPARE(easeInOut(12, 10, 8, 6, 4), 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(std::isfinite(easeInOut(nan, 0, 1, 2, 3)));
+    QVERIFY(std::isfinite(easeInOut(1, 0, nan, 2, 3)));
+  }
+
+  void timeCodeFormats_data() {
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << 24 << 0 << "0:00:00:00";
+    QTest::newRow("90 at 24 hh") << 90 << 24 << 0 << "0:00:03:18";
+    QTest::newRow("90 at 24 mm") << 90 << 24 << 1 << "00:03:18";
+    QTest::newRow("90 at 24 ss") << 90 << 24 << 2 << "03:18";
+    QTest::newRow("90 frames") << 90 << 24 << 3 << "FF: 90";
+    QTest::newRow("minute") << 1524 << 25 << 0 << "0:01:00:24";
+    QTest::newRow("nine hours wrap") << 9 * 3600 * 24 << 24 << 0 << "0:00:00:00";
+    QTest::newRow("eight hours") << 8 * 3600 * 24 << 24 << 0 << "8:00:00:00";
+    QTest::newRow("frames in full") << 1234 << 24 << 3 << "FF: 1234";
+    QTest::newRow("negative") << -1 << 24 << 0 << QString();
+    QTest::newRow("unknown mode") << 5 << 24 << 7 << QString();
+    QTest::newRow("zero fps") << 3 << 0 << 2 << "03:00";
+  }
+  void timeCodeFormats() {
+    QFETCH(int, frame);
+    QFETCH(int, fps);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QCOMPARE(TimeCode::format(frame, fps, mode), text);
+    QCOMPARE(TimeCode::format(frame, fps, mode).isNull(), text.isNull());
+  }
+
+  void timeCodeParse_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("hh") << "0:00:03:18" << true << 90;
+    QTest::newRow("ss") << "03:18" << true << 90;
+    QTest::newRow("frames form") << "FF: 90" << true << 90;
+    QTest::newRow("plain") << "17" << true << 17;
+    QTest::newRow("garbage") << "abc" << false << 0;
+    QTest::newRow("negative") << "-3" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("too many parts") << "1:2:3:4:5" << false << 0;
+  }
+  void timeCodeParse() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, frames);
+    int got = -1;
+    QCOMPARE(TimeCode::parse(text, 24, got), ok);
+    if (ok) QCOMPARE(got, frames);
+  }
+
+  void timeCodeReadsBackWhatItShows() {
+    for (int mode : {0, 1, 3}) { // "SS:FF" drops the minutes, so it reads back only below one
+      int back = -1;
+      QVERIFY(TimeCode::parse(TimeCode::format(4321, 24, mode), 24, back));
+      QCOMPARE(back, 4321);
+    }
+  }
+
+  void timeWidgetShowsAndReadsFrames() {
+    TimeWidget w(nullptr, true, 12, 60);
+    w.setFPS(24);
+    w.setTimeCode(2);
+    w.setTime(90);
+    QCOMPARE(w.text(), QStringLiteral("03:18"));
+    w.setTimeCode(3);
+    QCOMPARE(w.text(), QStringLiteral("FF: 90"));
+
+    QSignalSpy changed(&w, &TimeWidget::timeChanged);
+    w.setText(QStringLiteral("00:02:00"));
+    Q_EMIT w.editingFinished();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(w.m_value, 48);
+    QCOMPARE(w.text(), QStringLiteral("FF: 48"));
+
+    w.setText(QStringLiteral("nonsense"));
+    Q_EMIT w.editingFinished();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(w.m_value, 48); // kept
+    QCOMPARE(w.text(), QStringLiteral("FF: 48"));
+
+    w.setFPS(0); // never divides by zero
+    w.setTimeCode(0);
+    QCOMPARE(w.text(), QStringLiteral("0:00:48:00"));
+  }
+
+  void dialogRowsStackInOrder() {
+    LkDialog d(nullptr, true, 12);
+    d.beginVLayout();
+    d.m_labelWidth = 80;
+    auto *first = new QLineEdit(&d);
+    auto *second = new QLineEdit(&d);
+    d.addWidget(QStringLiteral("First:"), first);
+    d.addSeparator(QStringLiteral("Group"));
+    d.addWidget(QStringLiteral("Second:"), second);
+    auto *alone = new QLabel(QStringLiteral("note"), &d);
+    d.addWidget(alone, true);
+    d.endVLayout();
+    auto *ok = new QPushButton(QStringLiteral("OK"), &d);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+    d.addButtonBarWidget(ok, cancel);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+    QVERIFY(first->geometry().top() < second->geometry().top());
+    QVERIFY(second->mapTo(&d, QPoint()).y() < alone->mapTo(&d, QPoint()).y());
+    QVERIFY(ok->mapTo(&d, QPoint()).x() < cancel->mapTo(&d, QPoint()).x());
+    QVERIFY(alone->mapTo(&d, QPoint()).y() < ok->mapTo(&d, QPoint()).y());
+    const QList<QLabel *> labels = d.findChildren<QLabel *>();
+    bool found = false;
+    for (QLabel *l : labels)
+      if (l->text() == QStringLiteral("First:")) {
+        found = true;
+        QCOMPARE(l->width(), 80);
+        QVERIFY(l->buddy() == first);
+      }
+    QVERIFY(found);
+
+    LkDialog bare(nullptr, false, 0);
+    bare.addButtonBarWidget(new QPushButton(&bare)); // no bar: ignored
+    QVERIFY(bare.buttonBarLayout() == nullptr);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestGui)
+#include "test_gui.moc"
