@@ -1,39 +1,42 @@
 #include "trop.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace TRop {
 
-void premultiply(const TRaster32P &ras) {
+namespace {
+template <class F>
+void forEachPixel(const TRaster32P &ras, F f) {
   if (!ras) return;
   for (int y = 0; y < ras->getLy(); ++y) {
     TPixelRGBM32 *p = ras->pixels(y), *end = p + ras->getLx();
-    for (; p != end; ++p) {
-      const int m = p->m;
-      if (m == 255) continue;
-      p->r = std::uint8_t((p->r * m + 127) / 255);
-      p->g = std::uint8_t((p->g * m + 127) / 255);
-      p->b = std::uint8_t((p->b * m + 127) / 255);
-    }
+    for (; p != end; ++p)
+      if (p->m != 255) f(*p);
   }
+}
+} // namespace
+
+void premultiply(const TRaster32P &ras) {
+  forEachPixel(ras, [](TPixelRGBM32 &p) {
+    const int m = p.m;
+    p.r = std::uint8_t((p.r * m + 127) / 255);
+    p.g = std::uint8_t((p.g * m + 127) / 255);
+    p.b = std::uint8_t((p.b * m + 127) / 255);
+  });
 }
 
 void depremultiply(const TRaster32P &ras) {
-  if (!ras) return;
-  for (int y = 0; y < ras->getLy(); ++y) {
-    TPixelRGBM32 *p = ras->pixels(y), *end = p + ras->getLx();
-    for (; p != end; ++p) {
-      const int m = p->m;
-      if (m == 255) continue;
-      if (m == 0) {
-        *p = TPixelRGBM32::Transparent;
-        continue;
-      }
-      p->r = std::uint8_t(std::min(255, (p->r * 255 + m / 2) / m));
-      p->g = std::uint8_t(std::min(255, (p->g * 255 + m / 2) / m));
-      p->b = std::uint8_t(std::min(255, (p->b * 255 + m / 2) / m));
+  forEachPixel(ras, [](TPixelRGBM32 &p) {
+    const int m = p.m;
+    if (m == 0) {
+      p = TPixelRGBM32::Transparent;
+      return;
     }
-  }
+    p.r = std::uint8_t(std::min(255, (p.r * 255 + m / 2) / m));
+    p.g = std::uint8_t(std::min(255, (p.g * 255 + m / 2) / m));
+    p.b = std::uint8_t(std::min(255, (p.b * 255 + m / 2) / m));
+  });
 }
 
 bool copy(const TRaster32P &dst, const TRaster32P &src) {
