@@ -164,7 +164,8 @@ QPointF Arrow::quadraticAt(double t, const QPointF &p0, const QPointF &p1,
 
 void Arrow::addArc(const QPointF &p0, const QPointF &control, const QPointF &p2) {
   m_outline.append(p0);
-  for (int i = 1; i <= 49; ++i) m_outline.append(quadraticAt(i / 49.0, p0, control, p2));
+  for (int i = 1; i <= 49; ++i)
+    m_outline.append(quadraticAt(i / 49.0, p0, control, p2));
 }
 
 void Arrow::updateShape() {
@@ -194,7 +195,7 @@ void Arrow::updateAngle() {
 int Arrow::getClickedTool(const QPointF &p) const {
   const QPointF q(p.toPoint());
   const double h = 8 / m_scaleFactor;
-  const QPointF handles[6] = {m_start,         m_mid,          m_end,
+  const QPointF handles[6] = {m_start,          m_mid,          m_end,
                               m_startPoints[0], m_endPoints[0], m_arrowCorners[0]};
   for (int i = 0; i < 6; ++i) {
     const QRectF square(handles[i].x() - h / 2, handles[i].y() - h / 2, h, h);
@@ -242,10 +243,10 @@ void Arrow::drawLabel(QPainter &painter) const {
   double advance = 0;
   for (int i = 0; i < label.size(); ++i) {
     // A surrogate pair is one character.
-    const int n = label.at(i).isHighSurrogate() && i + 1 < label.size() &&
-                          label.at(i + 1).isLowSurrogate()
-                      ? 2
-                      : 1;
+    const int n =
+        label.at(i).isHighSurrogate() && i + 1 < label.size() && label.at(i + 1).isLowSurrogate()
+            ? 2
+            : 1;
     const QString c = label.mid(i, n);
     i += n - 1;
 
@@ -273,10 +274,11 @@ void Arrow::drawTools(QPainter &painter, double scale) {
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
-  const QPointF handles[6] = {m_start,         m_mid,          m_end,
+  const QPointF handles[6] = {m_start,          m_mid,          m_end,
                               m_startPoints[0], m_endPoints[0], m_arrowCorners[0]};
   const double r = m_handleSize / 2;
-  for (const QPointF &c : handles) painter.drawEllipse(c, r, r);
+  for (const QPointF &c : handles)
+    painter.drawEllipse(c, r, r);
   painter.restore();
 }
 

@@ -16,7 +16,7 @@ public:
 
   // Set directly by the arrow tool and the document reader.
   QString text = QStringLiteral("OUT");
-  int borderSize = 1; // width of the black outline; 0 draws none
+  int borderSize = 1;       // width of the black outline; 0 draws none
   bool toolsHidden = false; // hides the handles while one is dragged
 
   QPointF getStart() const { return m_start; }

@@ -65,28 +65,24 @@ private Q_SLOTS:
                            << QPointF(0, -10) << QPointF(50, 10) << QPointF(50, -10)
                            << QPointF(80, 10) << QPointF(80, -10) << QPointF(80, 20)
                            << QPointF(80, -20) << 90;
-    QTest::newRow("down") << QPointF(0, 0) << QPointF(0, 50) << QPointF(0, 100)
-                          << QPointF(-20, -20) << QPointF(0, 80) << QPointF(-10, 0)
-                          << QPointF(10, 0) << QPointF(-10, 50) << QPointF(10, 50)
-                          << QPointF(-10, 80) << QPointF(10, 80) << QPointF(-20, 80)
-                          << QPointF(20, 80) << 0;
-    QTest::newRow("left") << QPointF(100, 0) << QPointF(50, 0) << QPointF(0, 0)
-                          << QPointF(-20, -20) << QPointF(20, 0) << QPointF(100, -10)
-                          << QPointF(100, 10) << QPointF(50, -10) << QPointF(50, 10)
-                          << QPointF(20, -10) << QPointF(20, 10) << QPointF(20, -20)
-                          << QPointF(20, 20) << -90;
-    QTest::newRow("up") << QPointF(0, 100) << QPointF(0, 50) << QPointF(0, 0)
-                        << QPointF(-20, -20) << QPointF(0, 20) << QPointF(10, 100)
-                        << QPointF(-10, 100) << QPointF(10, 50) << QPointF(-10, 50)
-                        << QPointF(10, 20) << QPointF(-10, 20) << QPointF(20, 20)
-                        << QPointF(-20, 20) << 180;
+    QTest::newRow("down") << QPointF(0, 0) << QPointF(0, 50) << QPointF(0, 100) << QPointF(-20, -20)
+                          << QPointF(0, 80) << QPointF(-10, 0) << QPointF(10, 0) << QPointF(-10, 50)
+                          << QPointF(10, 50) << QPointF(-10, 80) << QPointF(10, 80)
+                          << QPointF(-20, 80) << QPointF(20, 80) << 0;
+    QTest::newRow("left") << QPointF(100, 0) << QPointF(50, 0) << QPointF(0, 0) << QPointF(-20, -20)
+                          << QPointF(20, 0) << QPointF(100, -10) << QPointF(100, 10)
+                          << QPointF(50, -10) << QPointF(50, 10) << QPointF(20, -10)
+                          << QPointF(20, 10) << QPointF(20, -20) << QPointF(20, 20) << -90;
+    QTest::newRow("up") << QPointF(0, 100) << QPointF(0, 50) << QPointF(0, 0) << QPointF(-20, -20)
+                        << QPointF(0, 20) << QPointF(10, 100) << QPointF(-10, 100)
+                        << QPointF(10, 50) << QPointF(-10, 50) << QPointF(10, 20)
+                        << QPointF(-10, 20) << QPointF(20, 20) << QPointF(-20, 20) << 180;
     // A bent arrow built through the setters: the mid points lie across the chord's direction,
     // at the width interpolated by where mid falls along the two legs.
-    QTest::newRow("bent") << QPointF(0, 0) << QPointF(0, 30) << QPointF(40, 30)
-                          << QPointF(-10, -10) << QPointF(30, 30) << QPointF(-10, 0)
-                          << QPointF(10, 0) << QPointF(-r, 30 + r) << QPointF(r, 30 - r)
-                          << QPointF(30, 40) << QPointF(30, 20) << QPointF(30, 40)
-                          << QPointF(30, 20) << 53;
+    QTest::newRow("bent") << QPointF(0, 0) << QPointF(0, 30) << QPointF(40, 30) << QPointF(-10, -10)
+                          << QPointF(30, 30) << QPointF(-10, 0) << QPointF(10, 0)
+                          << QPointF(-r, 30 + r) << QPointF(r, 30 - r) << QPointF(30, 40)
+                          << QPointF(30, 20) << QPointF(30, 40) << QPointF(30, 20) << 53;
   }
 
   void derivedPoints() {
@@ -149,8 +145,8 @@ private Q_SLOTS:
     QVERIFY(near(o[56], QPointF(80, -10)));
     QVERIFY(near(o[105], QPointF(0, -10)));
     // Arc points are the quadratic at i / 49.
-    QVERIFY(near(o[2 + 24], a.quadraticAt(24 / 49.0, QPointF(0, 10), QPointF(50, 10),
-                                          QPointF(80, 10))));
+    QVERIFY(near(o[2 + 24],
+                 a.quadraticAt(24 / 49.0, QPointF(0, 10), QPointF(50, 10), QPointF(80, 10))));
     QCOMPARE(a.boundingRect(), QRectF(0, -20, 100, 40));
     QCOMPARE(a.shape().size(), 106);
 
@@ -213,40 +209,40 @@ private Q_SLOTS:
     QTest::addColumn<QPointF>("offset");
 
     const QPointF o(-20, -20);
-    QTest::newRow("end width below 1 becomes 1") << "endWidth" << QPointF(0.5, 0) << -20.0 << 10.0
-                                                 << 1.0 << o;
+    QTest::newRow("end width below 1 becomes 1")
+        << "endWidth" << QPointF(0.5, 0) << -20.0 << 10.0 << 1.0 << o;
     QTest::newRow("end width below 1 becomes 1 on a narrow head")
         << "endWidth" << QPointF(0.5, 0) << -0.5 << 10.0 << 1.0 << QPointF(-20, -0.5);
-    QTest::newRow("end width limited by the head") << "endWidth" << QPointF(50, 0) << -20.0
-                                                   << 10.0 << 20.0 << o;
-    QTest::newRow("end width within the head") << "endWidth" << QPointF(15, 0) << -20.0 << 10.0
-                                               << 15.0 << o;
-    QTest::newRow("start width 0.5 refused") << "startWidth" << QPointF(0.5, 0) << -20.0 << 10.0
-                                             << 10.0 << o;
-    QTest::newRow("start width 1 refused") << "startWidth" << QPointF(1, 0) << -20.0 << 10.0
-                                           << 10.0 << o;
-    QTest::newRow("start width 1.5 taken") << "startWidth" << QPointF(1.5, 0) << -20.0 << 1.5
-                                           << 10.0 << o;
-    QTest::newRow("tail handle on the first side") << "startHandle" << QPointF(7, 25) << -20.0
-                                                   << 25.0 << 10.0 << o;
+    QTest::newRow("end width limited by the head")
+        << "endWidth" << QPointF(50, 0) << -20.0 << 10.0 << 20.0 << o;
+    QTest::newRow("end width within the head")
+        << "endWidth" << QPointF(15, 0) << -20.0 << 10.0 << 15.0 << o;
+    QTest::newRow("start width 0.5 refused")
+        << "startWidth" << QPointF(0.5, 0) << -20.0 << 10.0 << 10.0 << o;
+    QTest::newRow("start width 1 refused")
+        << "startWidth" << QPointF(1, 0) << -20.0 << 10.0 << 10.0 << o;
+    QTest::newRow("start width 1.5 taken")
+        << "startWidth" << QPointF(1.5, 0) << -20.0 << 1.5 << 10.0 << o;
+    QTest::newRow("tail handle on the first side")
+        << "startHandle" << QPointF(7, 25) << -20.0 << 25.0 << 10.0 << o;
     QTest::newRow("tail handle on the other side refused")
         << "startHandle" << QPointF(0, -25) << -20.0 << 10.0 << 10.0 << o;
     QTest::newRow("tail handle on the centre line refused")
         << "startHandle" << QPointF(5, 1) << -20.0 << 10.0 << 10.0 << o;
-    QTest::newRow("head-base handle") << "endHandle" << QPointF(80, 15) << -20.0 << 10.0 << 15.0
-                                      << o;
-    QTest::newRow("head-base handle on the other side") << "endHandle" << QPointF(60, -12)
-                                                        << -20.0 << 10.0 << 12.0 << o;
-    QTest::newRow("head-base handle beyond the head") << "endHandle" << QPointF(80, -50) << -20.0
-                                                      << 10.0 << 20.0 << o;
-    QTest::newRow("head-base handle on the centre line") << "endHandle" << QPointF(80, 0.3)
-                                                         << -20.0 << 10.0 << 1.0 << o;
+    QTest::newRow("head-base handle")
+        << "endHandle" << QPointF(80, 15) << -20.0 << 10.0 << 15.0 << o;
+    QTest::newRow("head-base handle on the other side")
+        << "endHandle" << QPointF(60, -12) << -20.0 << 10.0 << 12.0 << o;
+    QTest::newRow("head-base handle beyond the head")
+        << "endHandle" << QPointF(80, -50) << -20.0 << 10.0 << 20.0 << o;
+    QTest::newRow("head-base handle on the centre line")
+        << "endHandle" << QPointF(80, 0.3) << -20.0 << 10.0 << 1.0 << o;
     QTest::newRow("head corner") << "corner" << QPointF(70, 30) << -20.0 << 10.0 << 10.0
                                  << QPointF(-30, -30);
-    QTest::newRow("head corner ahead of the tip") << "corner" << QPointF(110, 30) << -20.0
-                                                  << 10.0 << 10.0 << QPointF(-0.001, -30);
-    QTest::newRow("head corner across the shaft") << "corner" << QPointF(70, -30) << -20.0
-                                                  << 10.0 << 10.0 << QPointF(-30, -0.001);
+    QTest::newRow("head corner ahead of the tip")
+        << "corner" << QPointF(110, 30) << -20.0 << 10.0 << 10.0 << QPointF(-0.001, -30);
+    QTest::newRow("head corner across the shaft")
+        << "corner" << QPointF(70, -30) << -20.0 << 10.0 << 10.0 << QPointF(-30, -0.001);
   }
 
   void widths() {
@@ -516,7 +512,8 @@ private Q_SLOTS:
     QCOMPARE(rgbAt(img, 20, 60), white);  // tail
     QCOMPARE(rgbAt(img, 180, 60), white); // tip
     bool rim = false;
-    for (int x = 107; x <= 111; ++x) rim = rim || rgbAt(img, x, 60) == qRgb(0, 0, 255);
+    for (int x = 107; x <= 111; ++x)
+      rim = rim || rgbAt(img, x, 60) == qRgb(0, 0, 255);
     QVERIFY(rim);
     QCOMPARE(rgbAt(img, 100, 72), fill); // the mid handle ends at radius 10
 
@@ -584,11 +581,13 @@ private Q_SLOTS:
     int misses = 0;
     for (const QPoint &p : inkR)
       if (qRed(l.pixel(p.x() + shift, p.y())) >= 100) ++misses;
-    QVERIFY2(misses * 10 < inkR.size(), qPrintable(QString("%1 of %2").arg(misses).arg(inkR.size())));
+    QVERIFY2(misses * 10 < inkR.size(),
+             qPrintable(QString("%1 of %2").arg(misses).arg(inkR.size())));
     QCOMPARE(darkPixels(l).size(), darkPixels(lc).size());
     // Upright: the letters stand on a baseline half a width below the centre line.
     int bottom = 0;
-    for (const QPoint &p : inkR) bottom = std::max(bottom, p.y());
+    for (const QPoint &p : inkR)
+      bottom = std::max(bottom, p.y());
     QVERIFY2(bottom >= 112 && bottom <= 119, qPrintable(QString::number(bottom)));
   }
 

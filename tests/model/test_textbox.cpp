@@ -112,7 +112,8 @@ private Q_SLOTS:
     t.setRect(QRectF(5, 6, 999, 999));
     QScopedPointer<VectorObject> second(t.clone());
     QCOMPARE(second->boundingRect().topLeft(), QPointF(5, 6));
-    QCOMPARE(second->boundingRect().size(), static_cast<Text *>(second.data())->getDocument()->size());
+    QCOMPARE(second->boundingRect().size(),
+             static_cast<Text *>(second.data())->getDocument()->size());
   }
 
   void deletedWithTheLastReference() {
