@@ -50,6 +50,9 @@ public:
   // A silent track of the format and sample count. Throws TSoundDeviceException for an invalid
   // format, a negative count or when the samples do not fit in memory.
   static TSoundTrackP create(const TSoundTrackFormat &format, int sampleCount);
+  // Tracks live behind smart pointers only; duplicate() copies one.
+  TSoundTrack(const TSoundTrack &) = delete;
+  TSoundTrack &operator=(const TSoundTrack &) = delete;
 
   const TSoundTrackFormat &getFormat() const { return m_format; }
   unsigned int getSampleRate() const { return m_format.m_sampleRate; }
