@@ -294,23 +294,23 @@ private Q_SLOTS:
 
   // What the track mixer does with a clip: take the clip's samples for some frames (the last
   // frame rounded up past the end), bring them to the mix format and paste them at a frame.
-  void clipPiecePastedIntoAMix() {
+  void clipSlicePastedIntoAMix() {
     const int fps = 24;
     const TSoundTrackP clip = sine(22050, 1, 22050, 440); // 1 s
     const int cspf = 22050 / fps, frames = 22050 / cspf + 1;
-    const TSoundTrackP piece = clip->subTrack(10 * cspf, frames * cspf);
-    QCOMPARE(piece->getSampleCount(), 22050 - 10 * cspf);
+    const TSoundTrackP slice = clip->subTrack(10 * cspf, frames * cspf);
+    QCOMPARE(slice->getSampleCount(), 22050 - 10 * cspf);
 
     const TSoundTrackFormat mixFormat(44100, 16, 2, true);
     const TSoundTrackP result = TSoundTrack::create(mixFormat, 44100);
     const int spf = 44100 / fps;
-    result->pasteAt(TSop::convert(piece, mixFormat), 5 * spf);
+    result->pasteAt(TSop::convert(slice, mixFormat), 5 * spf);
     double lo, hi;
     result->getMinMaxPressure(0, 5 * spf - 1, 1, lo, hi);
     QCOMPARE(hi - lo, 0.0);
     result->getMinMaxPressure(5 * spf, 5 * spf + spf, 1, lo, hi);
     QVERIFY(hi > 0.45 && lo < -0.45);
-    const int end = 5 * spf + 2 * piece->getSampleCount();
+    const int end = 5 * spf + 2 * slice->getSampleCount();
     result->getMinMaxPressure(end + 10, 44099, 0, lo, hi);
     QCOMPARE(hi - lo, 0.0);
 
