@@ -74,8 +74,8 @@ public:
     if (n < 0 || m_pos < 0 || m_pos + n > m_size)
       m_owner.fail(QStringLiteral("the file is truncated (in the %1)").arg(QLatin1String(where)));
     if (m_pos + n > end)
-      m_owner.fail(QStringLiteral("the %1 run past the end of their section")
-                       .arg(QLatin1String(where)));
+      m_owner.fail(
+          QStringLiteral("the %1 run past the end of their section").arg(QLatin1String(where)));
   }
   void skip(qint64 n, qint64 end, const char *where) {
     need(n, end, where);
@@ -193,7 +193,8 @@ void TPSDParser::readStructure(Reader &in) {
   m_depth = in.u16(size, "header");
   m_colorMode = in.u16(size, "header");
   if (m_channels < 1 || m_channels > MaxChannels)
-    fail(QStringLiteral("the channel count %1 is outside 1 to %2").arg(m_channels).arg(MaxChannels));
+    fail(
+        QStringLiteral("the channel count %1 is outside 1 to %2").arg(m_channels).arg(MaxChannels));
   if (width < 1 || height < 1 || width > quint32(MaxSize) || height > quint32(MaxSize))
     fail(QStringLiteral("the size %1 x %2 is outside 1 to %3 pixels")
              .arg(width)
@@ -289,7 +290,8 @@ void TPSDParser::readLayerInfo(Reader &in, qint64 end) {
     char sig[4];
     in.read(sig, 4, end, "layer records");
     if (std::memcmp(sig, "8BIM", 4) != 0)
-      fail(QStringLiteral("the record of layer %1 is damaged (no blend mode signature)").arg(i + 1));
+      fail(
+          QStringLiteral("the record of layer %1 is damaged (no blend mode signature)").arg(i + 1));
     in.skip(4, end, "layer records"); // blend mode: any key is accepted
     layer.m_opacity = in.u8(end, "layer records");
     in.skip(1, end, "layer records"); // clipping
@@ -322,7 +324,8 @@ void TPSDParser::readLayerInfo(Reader &in, qint64 end) {
         name.reserve(int(chars));
         for (quint32 k = 0; k < chars; ++k)
           name.append(QChar(be16(reinterpret_cast<const uchar *>(utf16.constData()) + 2 * k)));
-        while (name.endsWith(QChar(0))) name.chop(1);
+        while (name.endsWith(QChar(0)))
+          name.chop(1);
         layer.m_name = name;
       } else if ((std::memcmp(key, "lsct", 4) == 0 || std::memcmp(key, "lsdk", 4) == 0) &&
                  length >= 4) {
@@ -357,7 +360,8 @@ void TPSDParser::buildGroups() {
       continue;
     }
     if (layer.m_kind == TPSDLayerInfo::Group && open.size() > 1) {
-      for (int child : open.back()) m_layers[child].m_parentId = layer.m_layerId;
+      for (int child : open.back())
+        m_layers[child].m_parentId = layer.m_layerId;
       open.pop_back();
     }
     open.back().push_back(i);
@@ -481,7 +485,8 @@ std::vector<TPSDParser::Plane> TPSDParser::compositePlanes(Reader &in, bool &has
     // The row lengths of every channel come first, then the rows.
     in.need(qint64(m_channels) * h * 2, in.size(), "flattened picture");
     qint64 data = in.pos() + qint64(m_channels) * h * 2;
-    for (int c = 0; c < used; ++c) planes.push_back(rlePlane(in, w, h, data));
+    for (int c = 0; c < used; ++c)
+      planes.push_back(rlePlane(in, w, h, data));
     if (data > in.size()) fail(QStringLiteral("the file is truncated (in the flattened picture)"));
   } else {
     fail(QStringLiteral("the flattened picture uses compression %1, which is not supported")
@@ -496,9 +501,8 @@ std::vector<TPSDParser::Plane> TPSDParser::layerPlanes(Reader &in, const TPSDLay
   const int w = layer.m_right - layer.m_left, h = layer.m_bottom - layer.m_top;
   const qint64 rowBytes = qint64(w) * (m_depth / 8);
   std::vector<int> ids = m_colorMode == Rgb ? std::vector<int>{0, 1, 2} : std::vector<int>{0};
-  hasAlpha = std::any_of(channels.begin(), channels.end(), [](const Channel &c) {
-    return c.m_id == -1;
-  });
+  hasAlpha =
+      std::any_of(channels.begin(), channels.end(), [](const Channel &c) { return c.m_id == -1; });
   if (hasAlpha) ids.push_back(-1);
 
   std::vector<Plane> planes;
@@ -540,8 +544,8 @@ std::vector<TPSDParser::Plane> TPSDParser::layerPlanes(Reader &in, const TPSDLay
   return planes;
 }
 
-TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha,
-                              int left, int top) const {
+TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha, int left,
+                              int top) const {
   TRaster32P raster(m_size.lx, m_size.ly);
   if (raster->isEmpty())
     fail(QStringLiteral("a %1 x %2 picture is too large to load").arg(m_size.lx).arg(m_size.ly));
