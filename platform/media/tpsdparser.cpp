@@ -74,8 +74,9 @@ public:
     if (n < 0 || m_pos < 0 || m_pos + n > m_size)
       m_owner.fail(QStringLiteral("the file is truncated (in the %1)").arg(QLatin1String(where)));
     if (m_pos + n > end)
-      m_owner.fail(
-          QStringLiteral("the %1 run past the end of their section").arg(QLatin1String(where)));
+      m_owner.fail(QStringLiteral("the file is damaged (in the %1, a length reaches past its "
+                                  "section)")
+                       .arg(QLatin1String(where)));
   }
   void skip(qint64 n, qint64 end, const char *where) {
     need(n, end, where);

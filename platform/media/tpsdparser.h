@@ -37,16 +37,10 @@ struct TPSDLayerInfo {
 // The path may carry a level suffix before its type, as the layered import builds it:
 // "name#<id>.psd" lists every pixel layer as a level of its own; "name#<id>#group.psd" lists the
 // top-level layers and groups, a group's frames being the pixel layers inside it. A path that
-// names an existing file is read as it is and lists one level, the flattened picture (id 0).
+// names an existing file is read as it is and lists one level, the flattened picture (id 0); so
+// does every listing of a document without layers.
 class TPSDParser {
 public:
-  struct Level {
-    int m_layerId = 0;
-    QString m_name;
-    bool m_isFolder = false;
-    std::vector<int> m_frameIds; // layer ids, bottom first
-  };
-
   explicit TPSDParser(const TFilePath &path);
   ~TPSDParser();
   TPSDParser(const TPSDParser &) = delete;
@@ -58,7 +52,6 @@ public:
 
   // The level table, in a fixed order (bottom first).
   int getLevelsCount() const { return int(m_levels.size()); }
-  const Level &getLevel(int index) const { return m_levels.at(index); }
   // The layer id of level `index`; -1 out of range.
   int getLevelId(int index) const;
   // The index of the level with this layer id; -1 when there is none.
@@ -87,6 +80,13 @@ public:
   static constexpr int MaxChannels = 56;
 
 private:
+  struct Level {
+    int m_layerId = 0;
+    QString m_name;
+    bool m_isFolder = false;
+    std::vector<int> m_frameIds; // layer ids, bottom first
+  };
+
   struct Channel {
     int m_id = 0;
     qint64 m_offset = 0; // the channel's compression field

@@ -429,7 +429,7 @@ private Q_SLOTS:
         << "layer and mask section";
     QTest::newRow("layer list past its section")
         << patched([&](QByteArray &b) { put32(b, l.layerSection + 4, be32(b, l.layerSection)); })
-        << "layer records run past";
+        << "in the layer records, a length reaches past";
     QTest::newRow("32767 layers") << patched([&](QByteArray &b) { put16(b, rec - 2, 0x7fff); })
                                   << "32767 layers";
     QTest::newRow("-32768 layers")
