@@ -12,8 +12,9 @@ void StoryBoardHandle::setStoryBoard(Larkmere::StoryBoard *storyBoard) {
   delete m_storyBoard;
   m_storyBoard = storyBoard;
   if (m_storyBoard) {
-    emit storyBoardSwitched();
+    // Listeners of both signals see the new storyboard marked modified.
     m_modified = true;
+    emit storyBoardSwitched();
     emit cameraSizeChanged();
   }
   m_modified = false;
