@@ -203,9 +203,9 @@ private Q_SLOTS:
     QCOMPARE(m_handle->getEmptyTimeCodeString(), empty);
     QCOMPARE(m_handle->getTimeCodeString(sb->getPanel(0)), panel);
     QVERIFY(m_handle->getTimeCodeString(nullptr).isNull());
-    auto *loose = new Panel(nullptr, false);
-    TSmartPointerT<Panel> hold(loose);
-    QVERIFY(m_handle->getTimeCodeString(loose).isNull());
+    PanelGroup group; // holds a panel that belongs to no scene
+    group.addPanel(new Panel(nullptr, false));
+    QVERIFY(m_handle->getTimeCodeString(group.getPanel(0)).isNull());
     app->setTimeCode(old);
   }
 

@@ -20,6 +20,9 @@ private Q_SLOTS:
     TApp::instance()->getStoryBoardHandle()->getStoryBoard()->updateXSheetPages(100);
     XSheetPage *a = scene->getXSheetPage(0);
     XSheetPage *b = scene->getXSheetPage(1);
+    QCOMPARE(a->getWidth(), 365);
+    QCOMPARE(b->getNumber(), 2);
+    QVERIFY(a->getSketch() && a->getSketch()->isXSheetSketch());
     QSignalSpy switched(h, &XSheetPageHandle::pageSwitched);
     h->setPage(a);
     h->setPage(a);
@@ -35,13 +38,6 @@ private Q_SLOTS:
     h->setPage(a);
     QCOMPARE(switched.count(), 5);
     h->resetPage();
-  }
-
-  void newPage() {
-    TSmartPointerT<XSheetPage> page(new XSheetPage(nullptr));
-    QCOMPARE(page->getWidth(), 365);
-    QCOMPARE(page->getNumber(), 0);
-    QVERIFY(page->getSketch() && page->getSketch()->isXSheetSketch());
   }
 };
 
