@@ -1,0 +1,45 @@
+#include "app/clipboard.h"
+
+#include "app/tapp.h"
+
+#include <QObject>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace {
+// Names the clipboard change in the undo history; undoing and redoing it change nothing.
+class SetDataUndo : public QUndoCommand {
+public:
+  SetDataUndo(ClipboardData *oldData, ClipboardData *newData)
+      : m_oldData(oldData), m_newData(newData) {}
+  ~SetDataUndo() override {
+    delete m_oldData;
+    delete m_newData;
+  }
+
+private:
+  ClipboardData *m_oldData;
+  ClipboardData *m_newData;
+};
+} // namespace
+
+Clipboard *Clipboard::instance() {
+  static Clipboard clipboard;
+  return &clipboard;
+}
+
+Clipboard::~Clipboard() { delete m_data; }
+
+void Clipboard::setData(ClipboardData *data, const std::string &name, bool undoable) {
+  if (data == m_data) return;
+  if (undoable) {
+    if (QUndoStack *stack = TApp::instance()->undoStack()) {
+      auto *undo =
+          new SetDataUndo(m_data ? m_data->clone() : nullptr, data ? data->clone() : nullptr);
+      undo->setText(QObject::tr(name.c_str()));
+      stack->push(undo);
+    }
+  }
+  delete m_data;
+  m_data = data;
+}

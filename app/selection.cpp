@@ -1,0 +1,25 @@
+#include "app/selection.h"
+
+#include "app/selectionhandle.h"
+#include "app/tapp.h"
+
+namespace {
+SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }
+} // namespace
+
+Selection::~Selection() {
+  // The handle must not keep pointing at a selection that is gone.
+  handle()->forgetSelection(this);
+}
+
+void Selection::makeCurrent() {
+  if (handle()->getSelection() != this) handle()->setSelection(this);
+}
+
+void Selection::makeNotCurrent() {
+  if (handle()->getSelection() == this) handle()->setSelection(nullptr);
+}
+
+void Selection::setCurrent(Selection *selection) { handle()->setSelection(selection); }
+
+Selection *Selection::getCurrent() { return handle()->getSelection(); }

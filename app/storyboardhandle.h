@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/tapp.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+namespace Larkmere {
+class Panel;
+class Scene;
+class StoryBoard;
+} // namespace Larkmere
+
+// Holds the current storyboard and the document's modified flag, and announces changes. Getters
+// give safe values and setters do nothing while no storyboard is installed.
+class StoryBoardHandle : public QObject {
+  Q_OBJECT
+public:
+  StoryBoardHandle() = default;
+
+  Larkmere::StoryBoard *getStoryBoard() const { return m_storyBoard; }
+  // Takes ownership; the storyboard it replaces is deleted.
+  void setStoryBoard(Larkmere::StoryBoard *storyBoard);
+
+  bool isModified() const { return m_modified; }
+  void setModified(bool modified) { m_modified = modified; }
+
+  int getPanelCount() const;
+  QSize getCameraSize() const;
+  QSize getCanvasSize() const;
+  bool getCameraVerticalFit() const;
+  double getDefaultCameraSize() const;
+  double getCameraAspectRatio() const;
+  Larkmere::Panel *getPanel(int index) const;
+  int getSceneIndex(Larkmere::Scene *scene) const;
+  // A new scene appended as one undo step.
+  Larkmere::Scene *addScene();
+
+  // Each marks the document modified and announces itself, even for an unchanged value.
+  void setFPS(int fps);
+  void setCameraSize(const QSize &size);
+  void setCanvasSize(const QSize &size);
+  void setCameraVerticalFit(bool on);
+  void setDefaultCameraSize(double size);
+
+  QString getTimeCodeString(int frame, TApp::TimeCode mode) const;
+  // The panel's duration in the current time-code mode.
+  QString getTimeCodeString(Larkmere::Panel *panel) const;
+  QString getEmptyTimeCodeString() const;
+  QString getSceneNumber(Larkmere::Panel *panel) const;
+
+public slots:
+  void notifyStoryBoardChanged();
+  void notifyTimeCodeChanged() { emit timeCodeChanged(); }
+  void notifySceneNumberingChanged() { emit sceneNumberingChanged(); }
+
+signals:
+  void cameraSizeChanged();
+  void storyBoardChanged();
+  void storyBoardSwitched();
+  void timeCodeChanged();
+  void sceneNumberingChanged();
+  void FPSChanged();
+  void storyBoardHasToDelete();
+
+private:
+  Larkmere::StoryBoard *m_storyBoard = nullptr; // owned
+  bool m_modified = false;
+};

@@ -1,0 +1,133 @@
+#include "app/tapp.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/toolhandle.h"
+#include "commands/layerselection.h"
+#include "commands/panelselection.h"
+#include "tools/arrowtool.h"
+#include "tools/cameratool.h"
+#include "tools/edittool.h"
+#include "tools/paintbrushtool.h"
+#include "tools/pickertool.h"
+#include "tools/rastertools.h"
+#include "tools/selectiontool.h"
+#include "tools/texttool.h"
+#include "tools/viewtools.h"
+#include "xsheet/thumbnailtool.h"
+#include "xsheet/xsheetpagehandle.h"
+
+#include "tconvert.h"
+#include "tsystem.h"
+
+#include <QUndoStack>
+
+TApp *TApp::instance() {
+  static TApp _instance;
+  return &_instance;
+}
+
+TApp::TApp()
+    : m_storyBoardPath(getStuffStoriesPath()), m_layoutPath(getStuffLayoutsPath()),
+      m_lastCvoExportFolder(getStuffOutputsPath()), m_lastImageExportFolder(getStuffOutputsPath()),
+      m_lastMovieExportFolder(getStuffOutputsPath()),
+      m_lastFinalCutExportFolder(getStuffOutputsPath()),
+      m_lastMagpieImportFolder(getStuffStoriesPath()) {
+  m_storyBoardHandle = new StoryBoardHandle();
+  m_panelHandle = new PanelHandle();
+  m_selectionHandle = new SelectionHandle();
+  m_toolHandle = new ToolHandle();
+  m_pageHandle = new XSheetPageHandle();
+
+  m_panelSelection = new PanelSelection();
+  m_layerSelection = new LayerSelection();
+
+  m_toolHandle->bind(QStringLiteral("Pencil"), new PencilTool());
+  m_toolHandle->bind(QStringLiteral("PaintBrush"), new PaintBrushTool());
+  m_toolHandle->bind(QStringLiteral("AirBrush"), new AirBrushTool());
+  m_toolHandle->bind(QStringLiteral("Arrow"), new ArrowTool());
+  m_toolHandle->bind(QStringLiteral("Text"), new TextTool());
+  m_toolHandle->bind(QStringLiteral("Eraser"), new EraserTool());
+  m_toolHandle->bind(QStringLiteral("Camera"), new CameraTool());
+  m_toolHandle->bind(QStringLiteral("Zoom"), new ZoomTool());
+  m_toolHandle->bind(QStringLiteral("Pan"), new PanTool());
+  m_toolHandle->bind(QStringLiteral("Rotate"), new RotateTool());
+  m_toolHandle->bind(QStringLiteral("Pick"), new PickerTool());
+  m_toolHandle->bind(QStringLiteral("Thumbnail"), new ThumbnailTool());
+  auto *selectionTool = new SelectionTool();
+  m_toolHandle->bind(QStringLiteral("Selection"), selectionTool);
+
+  // A pending pixel selection is confirmed whenever what it belongs to changes.
+  connect(m_panelHandle, &PanelHandle::panelSwitched, selectionTool,
+          &SelectionTool::doConfirmSelection);
+  connect(m_selectionHandle, &SelectionHandle::selectionSwitched, selectionTool,
+          &SelectionTool::doConfirmSelection);
+  connect(m_toolHandle, &ToolHandle::toolSwitched, selectionTool,
+          &SelectionTool::doConfirmSelection);
+  connect(m_pageHandle, &XSheetPageHandle::pageSwitched, selectionTool,
+          &SelectionTool::doConfirmSelection);
+
+  m_toolHandle->bind(QStringLiteral("Edit"), new EditTool());
+}
+
+TApp::~TApp() = default;
+
+void TApp::setUndoLimit(int levels) {
+  m_undoLevels = levels;
+  if (m_undoStack) m_undoStack->setUndoLimit(levels);
+}
+
+void TApp::setTimeCode(TimeCode mode) {
+  if (mode == m_timeCode) return;
+  m_timeCode = mode;
+  m_storyBoardHandle->notifyTimeCodeChanged();
+}
+
+void TApp::setSceneNumbering(SceneNumbering mode) {
+  if (mode == m_sceneNumbering) return;
+  m_sceneNumbering = mode;
+  m_storyBoardHandle->notifySceneNumberingChanged();
+}
+
+void TApp::setDefaultPanelDuration(int frames) { m_defaultPanelDuration = std::max(1, frames); }
+
+QString TApp::getStuffLayoutsPath() const {
+  return (TEnv::getStuffDir() + TFilePath("layouts")).getQString();
+}
+
+QString TApp::getStuffOutputsPath() const {
+  return (TEnv::getStuffDir() + TFilePath("outputs")).getQString();
+}
+
+QString TApp::getStuffStoriesPath() const {
+  return (TEnv::getStuffDir() + TFilePath("stories")).getQString();
+}
+
+TFilePath TApp::getLanguagePath() const { return TEnv::getStuffDir() + TFilePath("config/loc"); }
+
+bool TApp::isAnimationStripVisible(int i) const {
+  return i >= 0 && i < m_animationStripVisible.size() && m_animationStripVisible[i];
+}
+
+void TApp::insertAnimationStripVisible(int i, bool visible) {
+  if (i < 0) i = 0;
+  if (i > m_animationStripVisible.size()) i = m_animationStripVisible.size();
+  m_animationStripVisible.insert(i, visible);
+}
+
+void TApp::setAnimationStripVisible(int i, bool visible) {
+  if (i < 0) return;
+  while (m_animationStripVisible.size() < i)
+    m_animationStripVisible.append(false);
+  if (i == m_animationStripVisible.size())
+    m_animationStripVisible.append(visible);
+  else
+    m_animationStripVisible[i] = visible;
+}
+
+void TApp::updateToolsPropertiesTranslation() {
+  const QMap<QString, TTool *> tools = m_toolHandle->getToolsTable();
+  for (TTool *tool : tools)
+    if (tool) tool->updateTranslation();
+}

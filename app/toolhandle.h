@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class TTool;
+
+// The current tool and the table of tools by name. A tool key held longer than 500 ms switches
+// back to the previous tool when released (storeTool on press, restoreTool on release).
+class ToolHandle : public QObject {
+  Q_OBJECT
+public:
+  // Milliseconds on a monotonic clock.
+  using Clock = std::function<qint64()>;
+
+  ToolHandle();
+
+  TTool *getTool() const { return m_tool; }
+  void setTool(TTool *tool);
+  // Records the name even when no tool is bound to it.
+  void setTool(const QString &name);
+  TTool *getTool(const QString &name) const { return m_tools.value(name); }
+  const QString &getToolName() const { return m_toolName; }
+
+  void bind(const QString &name, TTool *tool) { m_tools.insert(name, tool); }
+  QMap<QString, TTool *> getToolsTable() const { return m_tools; }
+
+  void storeTool();
+  void restoreTool();
+
+  // Tests drive the key rule with their own clock.
+  void setClock(Clock clock);
+
+signals:
+  void toolSwitched();
+
+private:
+  TTool *m_tool = nullptr; // not owned
+  QString m_toolName;
+  QMap<QString, TTool *> m_tools;
+  QString m_storedToolName;
+  qint64 m_storeTime = 0;
+  bool m_storeTimeValid = false;
+  Clock m_clock;
+};

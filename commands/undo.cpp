@@ -1,0 +1,27 @@
+#include "commands/undo.h"
+
+#include "app/tapp.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace Undo {
+
+void push(QUndoCommand *command) {
+  if (QUndoStack *stack = TApp::instance()->undoStack()) {
+    stack->push(command);
+  } else {
+    command->redo();
+    delete command;
+  }
+}
+
+void beginMacro(const QString &text) {
+  if (QUndoStack *stack = TApp::instance()->undoStack()) stack->beginMacro(text);
+}
+
+void endMacro() {
+  if (QUndoStack *stack = TApp::instance()->undoStack()) stack->endMacro();
+}
+
+} // namespace Undo

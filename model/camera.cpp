@@ -1,0 +1,37 @@
+#include "model/camera.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "tools/cameratool.h"
+
+Camera::Camera()
+    : startLabel(QStringLiteral("A")), endLabel(QStringLiteral("B")),
+      storyBoardHandle(TApp::instance()->getStoryBoardHandle()) {
+  startScale = endScale = storyBoardHandle->getDefaultCameraSize();
+  // New cameras take the labels set on the camera tool, unless both are the same.
+  if (auto *tool = dynamic_cast<CameraTool *>(
+          TApp::instance()->getToolHandle()->getTool(QStringLiteral("Camera")))) {
+    const QString start = tool->getStartLabel();
+    const QString end = tool->getEndLabel();
+    if (start != end) {
+      startLabel = start;
+      endLabel = end;
+    }
+  }
+}
+
+void Camera::setStartPos(const QPointF &pos) {
+  startPos = pos;
+  hasStart = true;
+}
+
+void Camera::setEndPos(const QPointF &pos) {
+  endPos = pos;
+  hasEnd = true;
+}
+
+Camera *Camera::clone() const {
+  auto *c = new Camera(*this);
+  return c;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "tsmartobject.h"
+
+#include <QList>
+
+class XSheetPage;
+
+namespace Larkmere {
+class Panel;
+
+// An ordered list of panels with the scene's exposure-sheet pages; one reference on each.
+class Scene : public TSmartObject {
+public:
+  // Unless empty, the scene starts with one new panel with a sketch.
+  explicit Scene(bool empty);
+  ~Scene() override;
+
+  int getNumber() const { return m_number; }
+  void setNumber(int number) { m_number = number; }
+
+  int getPanelCount() const { return m_panels.size(); }
+  Panel *getPanel(int index) const;
+  int getPanelIndex(Panel *panel) const { return m_panels.indexOf(panel); }
+  bool isFirstPanel(Panel *panel) const { return getPanelIndex(panel) == 0; }
+  bool isLastPanel(Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
+
+  // The sum of the panels' durations.
+  int getFrameCount() const;
+  // The panel showing a frame counted from the scene's start; start gets the panel's first
+  // frame. Past the end: null, start at the last panel's first frame.
+  Panel *getPanelByFrame(int frame, int &start) const;
+
+  // A new panel with a sketch, appended.
+  void addPanel();
+  void addPanel(Panel *panel);
+  void insertPanel(Panel *panel, int index);
+  void removePanel(int index);
+  void removePanel(Panel *panel);
+  void movePanel(int from, int to);
+  void renumberPanels();
+
+  int getXSheetPageCount() const { return m_pages.size(); }
+  XSheetPage *getXSheetPage(int index) const;
+  int getXSheetPageIndex(XSheetPage *page) const { return m_pages.indexOf(page); }
+  void addXSheetPage(XSheetPage *page);
+  void insertXSheetPage(int index, XSheetPage *page);
+  void removeXSheetPage(int index);
+  void removeXSheetPage(XSheetPage *page);
+
+private:
+  int m_number = -1;
+  QList<Panel *> m_panels;
+  QList<XSheetPage *> m_pages;
+};
+
+} // namespace Larkmere

@@ -1,0 +1,298 @@
+#include "model/storyboard.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/panelcmd.h"
+#include "model/dialogue.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/xsheetpage.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+Larkmere::StoryBoard *currentStoryBoard() {
+  return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+}
+} // namespace
+
+namespace Larkmere {
+
+StoryBoard::StoryBoard() : m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
+  TApp *app = TApp::instance();
+  setCanvasSize(app->getCanvasSize());
+  m_cameraSize = app->getCameraSize();
+  m_verticalFit = app->getCameraVerticalFit();
+  m_defaultCameraSize = app->getDefaultCameraSize();
+  m_fps = app->getFPS();
+  m_captionTitles << QObject::tr("Dialogue") << QObject::tr("Special FX") << QObject::tr("Notes");
+  for (int i = 0; i < 3; ++i)
+    addDialogue(new Dialogue());
+  update();
+}
+
+StoryBoard::~StoryBoard() {
+  for (Scene *s : std::as_const(m_scenes))
+    s->release();
+  m_scenes.clear();
+  for (Dialogue *d : std::as_const(m_dialogues))
+    d->release();
+  m_dialogues.clear();
+}
+
+void StoryBoard::setCanvasSize(const QSize &size) {
+  m_canvasSize = size;
+  if (size.height() != 0) m_canvasAspect = double(size.width()) / double(size.height());
+}
+
+void StoryBoard::setDefaultCameraSize(double size) {
+  if (size >= 0.0 && size <= 1.0) m_defaultCameraSize = size; // NaN fails both tests
+}
+
+Scene *StoryBoard::getScene(int index) const {
+  return index >= 0 && index < m_scenes.size() ? m_scenes[index] : nullptr;
+}
+
+void StoryBoard::renumberScenes() {
+  for (int i = 0; i < m_scenes.size(); ++i)
+    m_scenes[i]->setNumber(i + 1);
+}
+
+void StoryBoard::moveScene(int from, int to) {
+  if (from < 0 || from >= m_scenes.size() || to < 0 || to >= m_scenes.size()) return;
+  m_scenes.move(from, to);
+  renumberScenes();
+}
+
+void StoryBoard::insertSceneEntry(int index, Scene *scene) {
+  if (!scene || index < 0 || index > m_scenes.size()) return;
+  scene->addRef();
+  m_scenes.insert(index, scene);
+}
+
+void StoryBoard::removeSceneEntry(int index) {
+  if (index < 0 || index >= m_scenes.size()) return;
+  m_scenes.takeAt(index)->release();
+}
+
+Scene *StoryBoard::addScene() {
+  StoryBoard *sb = currentStoryBoard();
+  return sb ? PanelCmd::createScene(sb->getSceneCount()) : nullptr;
+}
+
+void StoryBoard::addScene(Scene *scene) {
+  if (StoryBoard *sb = currentStoryBoard()) PanelCmd::insertScene(scene, sb->getSceneCount());
+}
+
+void StoryBoard::insertScene(Scene *scene, int index) { PanelCmd::insertScene(scene, index); }
+
+void StoryBoard::removeScene(int index) { PanelCmd::deleteScene(index); }
+
+void StoryBoard::removeScene(Scene *scene) {
+  StoryBoard *sb = currentStoryBoard();
+  const int index = sb ? sb->getSceneIndex(scene) : -1;
+  if (index >= 0) PanelCmd::deleteScene(index);
+}
+
+int StoryBoard::update() {
+  m_panelCount = 0;
+  m_frameMap.clear();
+  m_endFrames.clear();
+  m_panels.clear();
+  int total = 0;
+  int index = 0;
+  for (Scene *scene : std::as_const(m_scenes)) {
+    for (int i = 0; i < scene->getPanelCount(); ++i) {
+      Panel *p = scene->getPanel(i);
+      if (!p) continue;
+      p->setGlobalIndex(index);
+      m_panels.append(p);
+      total += p->getTime();
+      // After any entry with the same key, so equal keys keep the panels' order.
+      m_frameMap.emplace_hint(m_frameMap.end(), total, index);
+      m_endFrames.push_back(total);
+      ++index;
+    }
+    m_panelCount += scene->getPanelCount();
+  }
+  m_totalFrameCount = total;
+  return total;
+}
+
+Panel *StoryBoard::getPanel(int index) const {
+  if (m_panels.isEmpty() || index < 0 || index >= m_panelCount || index >= m_panels.size())
+    return nullptr;
+  return m_panels[index];
+}
+
+Panel *StoryBoard::getPanelByFrame(int frame) const {
+  if (m_frameMap.empty() || frame >= m_totalFrameCount) return nullptr;
+  // The first panel whose end frame lies past the frame.
+  const auto it = m_frameMap.upper_bound(frame);
+  return it == m_frameMap.end() ? nullptr : getPanel(it->second);
+}
+
+int StoryBoard::getFrameByPanel(int index) const {
+  return index >= 0 && index < int(m_endFrames.size()) ? m_endFrames[size_t(index)] : 0;
+}
+
+int StoryBoard::getFrameByPanel(Panel *panel) const {
+  return panel ? getFrameByPanel(panel->getGlobalIndex()) : 0;
+}
+
+int StoryBoard::getPanelFrame(Panel *panel, int frame) const {
+  if (!panel || panel->getTime() == 0) return 0;
+  const int index = panel->getGlobalIndex();
+  if (index == 0) return frame;
+  return frame - getFrameByPanel(index - 1);
+}
+
+int StoryBoard::getFrameCount(int from, int to) const {
+  from = std::max(from, 0);
+  to = std::min(to, int(m_endFrames.size()));
+  if (from >= to) return 0;
+  return getFrameByPanel(to - 1) - (from > 0 ? getFrameByPanel(from - 1) : 0);
+}
+
+int StoryBoard::getSceneStartFrame(Scene *scene) const {
+  const int index = m_scenes.indexOf(scene);
+  int frames = 0;
+  for (int i = 0; i < index; ++i)
+    frames += m_scenes[i]->getFrameCount();
+  return frames;
+}
+
+Scene *StoryBoard::getScenePanel(int index) const {
+  Panel *p = getPanel(index);
+  return p ? p->getScene() : nullptr;
+}
+
+int StoryBoard::getScenePanelIndex(int index) const {
+  Panel *p = getPanel(index);
+  return p && p->getScene() ? p->getScene()->getPanelIndex(p) : -1;
+}
+
+int StoryBoard::getAnimationCount() const {
+  int count = 0;
+  for (const Panel *p : m_panels)
+    if (p->getSketch()) count = std::max(count, p->getSketch()->getAnimationCount());
+  return count;
+}
+
+int StoryBoard::pagesNeeded(const Scene *scene, int framesPerPage) {
+  if (framesPerPage < 1) return 0;
+  return int(std::ceil(double(scene->getFrameCount()) / double(framesPerPage)));
+}
+
+bool StoryBoard::updateXSheetPages(int framesPerPage) {
+  if (framesPerPage < 1) return false;
+  bool changed = false;
+  for (Scene *scene : std::as_const(m_scenes)) {
+    const int needed = pagesNeeded(scene, framesPerPage);
+    const int oldCount = scene->getXSheetPageCount();
+    if (oldCount == needed) continue;
+    for (int number = 1; number <= needed; ++number) {
+      if (XSheetPage *page = scene->getXSheetPage(number - 1))
+        page->setNumber(number);
+      else
+        scene->insertXSheetPage(number - 1, new XSheetPage(scene));
+    }
+    for (int i = oldCount - 1; i >= needed; --i)
+      scene->removeXSheetPage(i);
+    changed = true;
+  }
+  return changed;
+}
+
+int StoryBoard::getXSheetPageCount(int framesPerPage) const {
+  int count = 0;
+  for (const Scene *scene : m_scenes)
+    count += pagesNeeded(scene, framesPerPage);
+  return count;
+}
+
+XSheetPage *StoryBoard::getXSheetPage(int page, int framesPerPage) const {
+  if (page < 0) return nullptr;
+  int before = 0;
+  for (const Scene *scene : m_scenes) {
+    const int n = pagesNeeded(scene, framesPerPage);
+    if (before + n > page) return scene->getXSheetPage(page - before);
+    before += n;
+  }
+  return nullptr;
+}
+
+int StoryBoard::getXSheetPageIndex(Scene *scene, int framesPerPage) const {
+  const int index = m_scenes.indexOf(scene);
+  int pages = 0;
+  for (int i = 0; i < index; ++i)
+    pages += pagesNeeded(m_scenes[i], framesPerPage);
+  return pages;
+}
+
+Scene *StoryBoard::getScene(int page, int framesPerPage) const {
+  if (page < 0) return nullptr;
+  int before = 0;
+  for (Scene *scene : m_scenes) {
+    before += pagesNeeded(scene, framesPerPage);
+    if (before > page) return scene;
+  }
+  return nullptr;
+}
+
+void StoryBoard::addTextCaption(int index, const QString &text) {
+  if (index < 0 || index > m_captionTitles.size()) return;
+  m_captionTitles.insert(index, text.isEmpty() ? QStringLiteral("Text") : text);
+  for (Panel *p : std::as_const(m_panels))
+    p->addTextCaption(index, text);
+}
+
+void StoryBoard::removeCaption(int index) {
+  if (index < 0 || index >= m_captionTitles.size()) return;
+  m_captionTitles.removeAt(index);
+  for (Panel *p : std::as_const(m_panels))
+    p->removeCaption(index);
+}
+
+void StoryBoard::renameCaptionTitle(int index, const QString &name) {
+  if (index < 0 || index >= m_captionTitles.size()) return;
+  m_captionTitles[index] = name;
+  for (Panel *p : std::as_const(m_panels))
+    p->renameCaption(index, name);
+}
+
+void StoryBoard::moveCaptionTitle(int from, int to) {
+  const int n = m_captionTitles.size();
+  if (from < 0 || from >= n || to < 0 || to >= n) return;
+  m_captionTitles.move(from, to);
+  for (Panel *p : std::as_const(m_panels))
+    p->moveCaption(from, to);
+}
+
+void StoryBoard::resetCaptions() {
+  m_captionTitles.clear();
+  for (Panel *p : std::as_const(m_panels))
+    p->resetCaptions();
+}
+
+void StoryBoard::moveCaption(int from, int to) { PanelCmd::moveCaption(from, to); }
+
+void StoryBoard::renameCaption(int index, const QString &name) {
+  PanelCmd::renameCaption(index, name);
+}
+
+Dialogue *StoryBoard::getDialogue(int index) const {
+  return index >= 0 && index < m_dialogues.size() ? m_dialogues[index] : nullptr;
+}
+
+void StoryBoard::addDialogue(Dialogue *dialogue) {
+  if (!dialogue) return;
+  dialogue->addRef();
+  m_dialogues.append(dialogue);
+}
+
+} // namespace Larkmere

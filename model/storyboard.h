@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class Dialogue;
+class XSheetPage;
+
+namespace Larkmere {
+class Panel;
+class Scene;
+
+// The root of one storyboard document: settings, scenes, caption titles, dialogue tracks and a
+// derived index over all panels for frame arithmetic. Positions are global 0-based panel
+// indices or (scene, panel in scene); frames are 0-based and global, panel k covering
+// [end of panel k - 1, end of panel k).
+class StoryBoard {
+public:
+  StoryBoard();
+  ~StoryBoard();
+  StoryBoard(const StoryBoard &) = delete;
+  StoryBoard &operator=(const StoryBoard &) = delete;
+
+  // Production texts and picture settings.
+  const QString &getProduction() const { return m_production; }
+  void setProduction(const QString &s) { m_production = s; }
+  const QString &getTitle() const { return m_title; }
+  void setTitle(const QString &s) { m_title = s; }
+  const QString &getEpisode() const { return m_episode; }
+  void setEpisode(const QString &s) { m_episode = s; }
+  const QString &getEpisodeCode() const { return m_episodeCode; }
+  void setEpisodeCode(const QString &s) { m_episodeCode = s; }
+  const QSize &getCanvasSize() const { return m_canvasSize; }
+  // Also the canvas aspect, unless the height is 0.
+  void setCanvasSize(const QSize &size);
+  double getCanvasAspect() const { return m_canvasAspect; }
+  const QSize &getCameraSize() const { return m_cameraSize; }
+  void setCameraSize(const QSize &size) { m_cameraSize = size; }
+  bool getVerticalFit() const { return m_verticalFit; }
+  void setVerticalFit(bool on) { m_verticalFit = on; }
+  bool getPrintHighRes() const { return m_printHighRes; }
+  void setPrintHighRes(bool on) { m_printHighRes = on; }
+  double getFieldAR() const { return m_fieldAR; }
+  void setFieldAR(double ar) { m_fieldAR = ar; }
+  double getDefaultCameraSize() const { return m_defaultCameraSize; }
+  // Only values in [0, 1] are kept.
+  void setDefaultCameraSize(double size);
+  int getFPS() const { return m_fps; }
+  void setFPS(int fps) { m_fps = fps; }
+  int getShrink() const { return m_shrink; }
+  void setShrink(int shrink) { m_shrink = shrink; }
+  int getFrameCountOffset() const { return m_frameCountOffset; }
+  void setFrameCountOffset(int offset) { m_frameCountOffset = offset; }
+
+  // Scenes.
+  int getSceneCount() const { return m_scenes.size(); }
+  Scene *getScene(int index) const;
+  int getSceneIndex(Scene *scene) const { return m_scenes.indexOf(scene); }
+  void renumberScenes();
+  // Neither renumbers panels nor updates.
+  void moveScene(int from, int to);
+  // The raw list operations of the scene records: insert (at the count appends) taking a
+  // reference, and remove releasing it. Callers renumber and update.
+  void insertSceneEntry(int index, Scene *scene);
+  void removeSceneEntry(int index);
+
+  // Undoable, on the application's current storyboard whatever this one is.
+  Scene *addScene();
+  void addScene(Scene *scene);
+  void insertScene(Scene *scene, int index);
+  void removeScene(int index);
+  void removeScene(Scene *scene);
+
+  // Rebuilds the flat panel list, the global indices and the frame map; returns the total.
+  int update();
+  int getPanelCount() const { return m_panelCount; }
+  Panel *getPanel(int index) const;
+  int getTotalFrameCount() const { return m_totalFrameCount; }
+  // The panel showing a global frame; a negative frame gives the first panel.
+  Panel *getPanelByFrame(int frame) const;
+  // The end frame (exclusive) of a panel; 0 for an index without a panel.
+  int getFrameByPanel(int index) const;
+  int getFrameByPanel(Panel *panel) const;
+  // A global frame as a frame of the panel.
+  int getPanelFrame(Panel *panel, int frame) const;
+  // The frames of the panels with global index in [from, to).
+  int getFrameCount(int from, int to) const;
+  int getSceneStartFrame(Scene *scene) const;
+  Scene *getScenePanel(int index) const;
+  int getScenePanelIndex(int index) const;
+  int getAnimationCount() const;
+
+  // Exposure-sheet pages, counted globally over the scenes in order.
+  bool updateXSheetPages(int framesPerPage);
+  int getXSheetPageCount(int framesPerPage) const;
+  XSheetPage *getXSheetPage(int page, int framesPerPage) const;
+  int getXSheetPageIndex(Scene *scene, int framesPerPage) const;
+  Scene *getScene(int page, int framesPerPage) const;
+
+  // Caption titles; every panel holds one caption per title, in the same order.
+  int getCaptionCount() const { return m_captionTitles.size(); }
+  const QStringList &getCaptionTitles() const { return m_captionTitles; }
+  QString getCaptionTitle(int index) const { return m_captionTitles.value(index); }
+  void addTextCaption(int index, const QString &text);
+  void removeCaption(int index);
+  void renameCaptionTitle(int index, const QString &name);
+  // Moves a title and the matching caption of every panel.
+  void moveCaptionTitle(int from, int to);
+  void resetCaptions();
+  // Undoable, on the application's current storyboard.
+  void moveCaption(int from, int to);
+  void renameCaption(int index, const QString &name);
+
+  // Dialogue tracks.
+  int getDialogueCount() const { return m_dialogues.size(); }
+  Dialogue *getDialogue(int index) const;
+  // Appends a track; the storyboard holds it until it is destroyed.
+  void addDialogue(Dialogue *dialogue);
+
+private:
+  static int pagesNeeded(const Scene *scene, int framesPerPage);
+
+  QString m_production;
+  QString m_title;
+  QString m_episode;
+  QString m_episodeCode;
+  QSize m_canvasSize;
+  double m_canvasAspect = 4.0 / 3.0;
+  QSize m_cameraSize;
+  bool m_verticalFit = true;
+  bool m_printHighRes = false;
+  double m_fieldAR = 4.0 / 3.0;
+  double m_defaultCameraSize = 1.0;
+  int m_fps = 12;
+  int m_shrink = 1;
+  QList<Scene *> m_scenes; // one reference each
+  QStringList m_captionTitles;
+  // End frame to global index. Equal keys stay in insertion order, which std::multimap keeps.
+  std::multimap<int, int> m_frameMap;
+  std::vector<int> m_endFrames; // end frame by global index
+  QList<Panel *> m_panels;      // no references
+  int m_panelCount = 0;
+  int m_totalFrameCount = 0;
+  int m_frameCountOffset = 0;
+  QList<Dialogue *> m_dialogues; // one reference each
+};
+
+} // namespace Larkmere

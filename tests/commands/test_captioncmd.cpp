@@ -1,0 +1,115 @@
+#include "testmain.h"
+
+#include "storyboardfixture.h"
+
+#include "model/caption.h"
+
+using Larkmere::Panel;
+using Larkmere::StoryBoard;
+
+namespace {
+// Titles of the storyboard, then of each panel, then each panel's texts.
+QString state(const StoryBoard *sb) {
+  QStringList out{sb->getCaptionTitles().join('|')};
+  for (int i = 0; i < sb->getPanelCount(); ++i) {
+    Panel *p = sb->getPanel(i);
+    QStringList titles, texts;
+    for (int c = 0; c < p->getCaptionCount(); ++c) {
+      titles << p->getCaption(c)->getTitle();
+      texts << p->getCaption(c)->getText();
+    }
+    out << titles.join('|') + " / " + texts.join('|');
+  }
+  return out.join('\n');
+}
+} // namespace
+
+class TestCaptionCmd : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QUndoStack> m_stack;
+  StoryBoard *m_sb = nullptr;
+
+private Q_SLOTS:
+  void init() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    fixture::addScene(m_sb, {1, 1});
+    fixture::addScene(m_sb, {1});
+    for (int i = 0; i < m_sb->getPanelCount(); ++i)
+      for (int c = 0; c < 3; ++c)
+        m_sb->getPanel(i)->setTextCaption(c, QString("p%1c%2").arg(i).arg(c));
+  }
+
+  void move_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("titles");
+    QTest::newRow("0 to 2") << 0 << 2 << 1 << "Special FX|Notes|Dialogue";
+    QTest::newRow("2 to 0") << 2 << 0 << 1 << "Notes|Dialogue|Special FX";
+    QTest::newRow("same place") << 1 << 1 << 1 << "Dialogue|Special FX|Notes";
+    QTest::newRow("to count") << 0 << 3 << 0 << "Dialogue|Special FX|Notes";
+    QTest::newRow("from -1") << -1 << 0 << 0 << "Dialogue|Special FX|Notes";
+  }
+  void move() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, records);
+    QFETCH(QString, titles);
+    const QString before = state(m_sb);
+    m_sb->moveCaption(from, to);
+    QCOMPARE(m_stack->count(), records);
+    if (records) QCOMPARE(m_stack->text(0), QString("Move Caption"));
+    QCOMPARE(m_sb->getCaptionTitles().join('|'), titles);
+    // Every panel's captions moved with their texts.
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      Panel *p = m_sb->getPanel(i);
+      for (int c = 0; c < 3; ++c) {
+        QCOMPARE(p->getCaption(c)->getTitle(), m_sb->getCaptionTitle(c));
+        const int original =
+            QStringList({"Dialogue", "Special FX", "Notes"}).indexOf(p->getCaption(c)->getTitle());
+        QCOMPARE(p->getCaption(c)->getText(), QString("p%1c%2").arg(i).arg(original));
+      }
+    }
+    const QString after = state(m_sb);
+    if (!records) return;
+    m_stack->undo();
+    QCOMPARE(state(m_sb), before);
+    m_stack->redo();
+    QCOMPARE(state(m_sb), after);
+  }
+
+  void rename_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("records");
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("count") << 3 << 0;
+    QTest::newRow("-1") << -1 << 0;
+  }
+  void rename() {
+    QFETCH(int, index);
+    QFETCH(int, records);
+    const QString before = state(m_sb);
+    m_sb->renameCaption(index, "Sound");
+    QCOMPARE(m_stack->count(), records);
+    if (!records) {
+      QCOMPARE(state(m_sb), before);
+      return;
+    }
+    QCOMPARE(m_stack->text(0), QString("Rename Caption"));
+    QCOMPARE(m_sb->getCaptionTitles().join('|'), QString("Dialogue|Sound|Notes"));
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      QCOMPARE(m_sb->getPanel(i)->getCaption(1)->getTitle(), QString("Sound"));
+      QCOMPARE(m_sb->getPanel(i)->getCaption(1)->getText(), QString("p%1c1").arg(i));
+    }
+    m_stack->undo();
+    QCOMPARE(state(m_sb), before);
+  }
+
+  void renameToTheSameTitleStillRecords() {
+    m_sb->renameCaption(0, "Dialogue");
+    QCOMPARE(m_stack->count(), 1);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestCaptionCmd)
+#include "test_captioncmd.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+// Helpers shared by the tests that build storyboards: a fresh current storyboard on the
+// application's handle, an undo stack, and scenes of given panel durations.
+
+#include "app/panelhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
+
+#include <QList>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace fixture {
+
+// Installs a new empty storyboard as the current one (the handle owns it) with a fresh undo
+// stack, and returns it. The previous stack is cleared before the old storyboard goes.
+inline Larkmere::StoryBoard *freshStoryBoard(std::unique_ptr<QUndoStack> &stack) {
+  TApp *app = TApp::instance();
+  if (stack) stack->clear();
+  app->getPanelHandle()->setPanel(nullptr);
+  stack = std::make_unique<QUndoStack>();
+  app->setUndoStack(stack.get());
+  auto *sb = new Larkmere::StoryBoard();
+  app->getStoryBoardHandle()->setStoryBoard(sb);
+  return sb;
+}
+
+// Appends a scene whose panels last the given frames, and updates the storyboard.
+inline Larkmere::Scene *addScene(Larkmere::StoryBoard *sb, const QList<int> &durations) {
+  auto *scene = new Larkmere::Scene(true);
+  for (int d : durations)
+    (new Larkmere::Panel(scene, true))->setTime(d);
+  sb->insertSceneEntry(sb->getSceneCount(), scene);
+  sb->renumberScenes();
+  sb->update();
+  return scene;
+}
+
+} // namespace fixture

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tools/tool.h"
+
+#include <QObject>
+
+// Places and edits text boxes over a panel's sketch.
+class TextTool : public QObject, public TTool {
+  Q_OBJECT
+public:
+  TextTool() : TTool("TextTool") {}
+
+  int getToolType() const override { return ObjectType; }
+};

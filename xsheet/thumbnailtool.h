@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/tool.h"
+
+// Places, moves and resizes panel thumbnails on exposure-sheet pages.
+class ThumbnailTool : public TTool {
+public:
+  ThumbnailTool() : TTool("ThumbnailTool") {}
+  int getToolType() const override { return ObjectType; }
+};
