@@ -17,8 +17,12 @@ int firstFrame(const SoundSequence *clip) { return clip->startFrame + clip->star
 int endFrame(const SoundSequence *clip) {
   return clip->startFrame + clip->getFrameCount() - clip->endOffset;
 }
+// By first visible frame; of two clips starting together the shorter comes first. A clip put on
+// the track starts where the clip it covers starts, and that one is then trimmed to begin at the
+// new clip's end: the list stays in order without sorting again.
 bool lessThan(const SoundSequence *a, const SoundSequence *b) {
-  return firstFrame(a) < firstFrame(b);
+  const int fa = firstFrame(a), fb = firstFrame(b);
+  return fa < fb || (fa == fb && endFrame(a) < endFrame(b));
 }
 } // namespace
 
