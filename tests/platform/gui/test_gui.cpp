@@ -2,12 +2,15 @@
 
 #include "easeinout.h"
 #include "lkdialog.h"
+#include "msgbox.h"
 #include "timecode.h"
 #include "timewidget.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -183,6 +186,48 @@ private Q_SLOTS:
     LkDialog bare(nullptr, false, 0);
     bare.addButtonBarWidget(new QPushButton(&bare)); // no bar: ignored
     QVERIFY(bare.buttonBarLayout() == nullptr);
+  }
+
+  // Each form reaches the handler with its type, text, buttons and default, and returns its answer.
+  void msgBoxHandlerAnswers() {
+    struct Call {
+      LkMsgType type;
+      QString text;
+      std::vector<QString> buttons;
+      int def;
+    };
+    std::vector<Call> calls;
+    setMsgBoxHandler([&](LkMsgType t, const QString &text, const std::vector<QString> &b, int d) {
+      calls.push_back({t, text, b, d});
+      return int(calls.size());
+    });
+    QCOMPARE(MsgBox("Save?", "Yes", "No", "Cancel", 0), 1);
+    QCOMPARE(MsgBox(LkInformation, "Update", {"Visit Web Site", "Cancel"}, 0), 2);
+    QCOMPARE(MsgBox(LkWarning, "Cannot load"), 3);
+    setMsgBoxHandler({});
+    QCOMPARE(int(calls.size()), 3);
+    QCOMPARE(calls[0].type, LkQuestion);
+    QCOMPARE(calls[0].buttons, (std::vector<QString>{"Yes", "No", "Cancel"}));
+    QCOMPARE(calls[0].def, 0);
+    QCOMPARE(calls[1].type, LkInformation);
+    QCOMPARE(calls[1].buttons, (std::vector<QString>{"Visit Web Site", "Cancel"}));
+    QCOMPARE(calls[2].type, LkWarning);
+    QCOMPARE(calls[2].text, QString("Cannot load"));
+    QCOMPARE(calls[2].buttons, (std::vector<QString>{"OK"}));
+  }
+
+  // Without a handler the modal box answers with the 1-based index of the clicked button.
+  void msgBoxModalReturnsPressedButton() {
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      shownText = box->text();
+      for (QAbstractButton *b : box->buttons())
+        if (b->text() == "No") b->click();
+    });
+    QCOMPARE(MsgBox("Save changes?", "Yes", "No", "Cancel", 1), 2);
+    QCOMPARE(shownText, QString("Save changes?"));
   }
 };
 

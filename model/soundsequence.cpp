@@ -1,0 +1,157 @@
+#include "model/soundsequence.h"
+
+#include "app/tapp.h"
+#include "timeline/timeline.h"
+
+#include "tfilepath.h"
+#include "tsoundio.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+// The timeline's frame rate; 0 without a timeline.
+int timeLineFps() {
+  const TimeLine *timeLine = TApp::instance()->getTimeLine();
+  return timeLine ? std::max(1, timeLine->getFps()) : 0;
+}
+} // namespace
+
+SoundSequence::SoundSequence(int startOffset, int endOffset)
+    : startOffset(startOffset), endOffset(endOffset) {}
+
+void SoundSequence::loadSoundTrack(const QString &path, QString *error) {
+  try {
+    TSoundTrackP track;
+    if (!TSoundTrackReader::load(TFilePath(path), track) || !track) return;
+    soundTrack = track;
+    duration = soundTrack->getDuration();
+    fileName = path;
+  } catch (const TException &e) {
+    if (error) {
+      *error = e.getMessage();
+      if (error->isEmpty())
+        *error = QCoreApplication::translate("SoundSequence", "The file cannot be read.");
+    }
+  }
+}
+
+void SoundSequence::computeValues() {
+  // Without a timeline a frame lasts a second, as in getFrameCount().
+  const int fps = std::max(1, timeLineFps());
+  if (!soundTrack) {
+    frameCount = 0;
+    samplesPerFrame = 0;
+    return;
+  }
+  samplesPerFrame = int(std::min<unsigned>(soundTrack->getSampleRate() / unsigned(fps), INT_MAX));
+  samplesPerPixel = samplesPerFrame / 10;
+  const int count = soundTrack->getSampleCount();
+  if (count <= 0) return;
+  // A rate below the frame rate leaves no whole sample per frame, hence no frame count.
+  frameCount =
+      samplesPerFrame > 0 ? count / samplesPerFrame + (count % samplesPerFrame ? 1 : 0) : 0;
+  // The last sample is count - 1: the rounded-up last frame has fewer samples than the others.
+  double low = 0, high = 0;
+  soundTrack->getMinMaxPressure(0, count - 1, 0, low, high);
+  peak = std::max(std::abs(low), std::abs(high));
+  if (peak > 0) valueScale = 12.0 / peak;
+}
+
+void SoundSequence::getValueAtPixel(int column, std::pair<double, double> &out) const {
+  if (peak <= 0 || !soundTrack) return;
+  // Columns of the rounded-up last frame reach past the last sample: only samples that exist
+  // are read, and a column with none of them is silent.
+  const qint64 last = qint64(soundTrack->getSampleCount()) - 1;
+  const qint64 s0 = std::max<qint64>(0, qint64(column) * samplesPerPixel);
+  const qint64 s1 = std::min(last, qint64(column) * samplesPerPixel + samplesPerPixel - 1);
+  double low = 0, high = 0;
+  if (s0 <= s1) soundTrack->getMinMaxPressure(int(s0), int(s1), 0, low, high);
+  out = {valueScale * low, valueScale * high};
+}
+
+int SoundSequence::getFrameCount() const {
+  const int fps = timeLineFps();
+  const double frames = (fps > 0 ? fps * duration : duration);
+  // duration is samples / rate, so a length of whole frames can come out a hair below its
+  // value; no real length lies within 1e-8 frames below a whole frame.
+  return int(std::clamp(std::floor(frames + 1e-8), 0.0, double(INT_MAX)));
+}
+
+void SoundSequence::setStartOffset(int s) {
+  if (s >= 0 && s <= getFrameCount() - endOffset - 1) startOffset = s;
+}
+
+void SoundSequence::setEndOffset(int e) {
+  if (e >= 0 && getFrameCount() - e >= startOffset + 1) endOffset = e;
+}
+
+void SoundSequence::setOffsets(int s, int e) {
+  // A negative e keeps the end trim, so s must fit with the kept one.
+  const int end = e >= 0 ? e : endOffset;
+  if (s < 0 || s > getFrameCount() - end - 1) return;
+  startOffset = s;
+  endOffset = end;
+}
+
+QString SoundSequence::getFileNameOnly() const { return QFileInfo(fileName).fileName(); }
+
+SoundSequence *SoundSequence::clone() const {
+  auto *c = new SoundSequence(0, 0);
+  c->soundTrack = soundTrack;
+  c->startFrame = startFrame;
+  c->duration = duration;
+  c->fileName = fileName;
+  c->samplesPerFrame = samplesPerFrame;
+  c->frameCount = frameCount;
+  c->setStartOffset(startOffset);
+  c->setEndOffset(endOffset);
+  return c;
+}
+
+SoundGroup::~SoundGroup() {
+  for (const auto &entry : m_sounds)
+    entry.second->release();
+  m_sounds.clear();
+}
+
+void SoundGroup::addSound(AudioStrip *strip, SoundSequence *clip) {
+  if (!clip) return;
+  clip->addRef();
+  m_sounds.append({strip, clip});
+}
+
+void SoundGroup::insertSound(AudioStrip *strip, SoundSequence *clip, int index) {
+  if (!clip || index < 0 || index >= m_sounds.size()) return;
+  clip->addRef();
+  m_sounds.insert(index, {strip, clip});
+}
+
+AudioStrip *SoundGroup::getAudioStrip(int index) const {
+  return index >= 0 && index < m_sounds.size() ? m_sounds[index].first : nullptr;
+}
+
+SoundSequence *SoundGroup::getSound(int index) const {
+  return index >= 0 && index < m_sounds.size() ? m_sounds[index].second : nullptr;
+}
+
+void SoundGroup::removeSound(int index) {
+  if (index < 0 || index >= m_sounds.size()) return;
+  SoundSequence *clip = m_sounds.takeAt(index).second;
+  clip->release();
+}
+
+void SoundGroup::removeSound(AudioStrip *strip, SoundSequence *clip) {
+  removeSound(m_sounds.indexOf(std::pair<AudioStrip *, SoundSequence *>(strip, clip)));
+}
+
+SoundGroup *SoundGroup::clone() const {
+  auto *group = new SoundGroup();
+  for (const auto &entry : m_sounds)
+    group->addSound(entry.first, entry.second->clone());
+  return group;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "tsmartobject.h"
+#include "tsound.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class AudioStrip;
+
+// An audio clip on an audio track: a decoded sound, the file it came from, the timeline frame of
+// its untrimmed start, and the frames trimmed from its head and tail. Times are whole frames of
+// the timeline's frame rate. The clip covers the frames startFrame + startOffset up to
+// startFrame + getFrameCount() - endOffset - 1. Fields are public: tracks, commands and the
+// document read and set them directly.
+class SoundSequence : public TSmartObject {
+public:
+  SoundSequence(int startOffset, int endOffset);
+
+  TSoundTrackP soundTrack;
+  double duration = 0;     // seconds
+  int samplesPerFrame = 0; // samples of the track per timeline frame
+  int frameCount = 0;      // frames covered by all samples, the last one rounded up
+  QString fileName;        // full path of the audio file
+  int startOffset = 0;     // frames trimmed from the head
+  int endOffset = 0;       // frames trimmed from the tail
+  int startFrame = 0;      // timeline frame of the untrimmed first frame
+  double peak = 0;         // largest absolute sample of channel 0
+  int samplesPerPixel = 0; // samples per waveform column, 10 columns a frame
+  double valueScale = 0;   // 12 / peak: the loudest sample draws 12 pixels high
+
+  // Reads the file. On success the clip takes the track, its duration and the path; when the
+  // file cannot be read the clip stays as it was and, when asked, error gets the reader's reason
+  // (it stays empty when the reader only found the sound too long to hold).
+  void loadSoundTrack(const QString &path, QString *error = nullptr);
+
+  // Samples per frame and per column, the rounded-up frame count and the peak, for drawing.
+  void computeValues();
+  // The scaled lowest and highest value of one waveform column; out is left alone while the
+  // clip has no peak.
+  void getValueAtPixel(int column, std::pair<double, double> &out) const;
+
+  // The untrimmed length in whole frames of the timeline's rate.
+  int getFrameCount() const;
+  int distanceFromFirstFrame(int frame) const { return frame - startOffset - startFrame; }
+  int distanceFromLastFrame(int frame) const {
+    return startFrame + getFrameCount() - endOffset - frame;
+  }
+
+  // Trims are refused when negative or when they would leave less than one frame.
+  void setStartOffset(int s);
+  void setEndOffset(int e);
+  // Sets s when it fits with e, then e unless it is negative (which keeps the old end trim).
+  void setOffsets(int s, int e);
+
+  QString getFileNameOnly() const;
+
+  // A new clip sharing the sound, with the same timing and trims; its waveform values stay 0
+  // until computeValues().
+  SoundSequence *clone() const;
+};
+
+// (track, clip) pairs, as the sound selection copies them. The group holds a reference on each
+// clip; the tracks are only named, never owned or used.
+class SoundGroup {
+public:
+  SoundGroup() = default;
+  ~SoundGroup();
+  SoundGroup(const SoundGroup &) = delete;
+  SoundGroup &operator=(const SoundGroup &) = delete;
+
+  QList<std::pair<AudioStrip *, SoundSequence *>> m_sounds;
+
+  int size() const { return m_sounds.size(); }
+  void addSound(AudioStrip *strip, SoundSequence *clip);
+  // Inserts before an existing entry; any other index, the size included, does nothing.
+  void insertSound(AudioStrip *strip, SoundSequence *clip, int index);
+  AudioStrip *getAudioStrip(int index) const;
+  SoundSequence *getSound(int index) const;
+  void removeSound(int index);
+  // The first entry equal to the pair.
+  void removeSound(AudioStrip *strip, SoundSequence *clip);
+  // The same tracks, with a clone of each clip.
+  SoundGroup *clone() const;
+};

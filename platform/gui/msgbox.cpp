@@ -1,0 +1,63 @@
+#include "msgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+MsgBoxHandler &handler() {
+  static MsgBoxHandler h;
+  return h;
+}
+
+QMessageBox::Icon iconOf(LkMsgType type) {
+  switch (type) {
+  case LkQuestion: return QMessageBox::Question;
+  case LkWarning: return QMessageBox::Warning;
+  case LkCritical: return QMessageBox::Critical;
+  default: return QMessageBox::Information;
+  }
+}
+
+int showModal(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
+              int defaultButton) {
+  QMessageBox box(iconOf(type), QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  std::vector<QAbstractButton *> added;
+  for (const QString &b : buttons)
+    added.push_back(box.addButton(b, QMessageBox::AcceptRole));
+  if (defaultButton >= 1 && defaultButton <= int(added.size()))
+    box.setDefaultButton(static_cast<QPushButton *>(added[defaultButton - 1]));
+  box.exec();
+  for (size_t i = 0; i < added.size(); ++i)
+    if (box.clickedButton() == added[i]) return int(i) + 1;
+  return 0;
+}
+
+int dispatch(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
+             int defaultButton) {
+  if (handler()) return handler()(type, text, buttons, defaultButton);
+  return showModal(type, text, buttons, defaultButton);
+}
+} // namespace
+
+int MsgBox(const QString &text, const QString &button1, const QString &button2,
+           const QString &button3, int defaultButton) {
+  return dispatch(LkQuestion, text, {button1, button2, button3}, defaultButton);
+}
+
+int MsgBox(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
+           int defaultButton) {
+  return dispatch(type, text, buttons, defaultButton);
+}
+
+int MsgBox(LkMsgType type, const QString &text) {
+  return dispatch(type, text, {QApplication::translate("MsgBox", "OK")}, 1);
+}
+
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler h) {
+  MsgBoxHandler old = std::move(handler());
+  handler() = std::move(h);
+  return old;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Kinds of message: they choose the box's icon.
+enum LkMsgType { LkInformation = 0, LkQuestion = 1, LkWarning = 2, LkCritical = 3 };
+
+// Modal messages and questions. Each returns the 1-based index of the pressed button, or 0 when
+// the box is closed without one.
+
+// A question with three buttons; defaultButton is 1-based, 0 for none.
+int MsgBox(const QString &text, const QString &button1, const QString &button2,
+           const QString &button3, int defaultButton = 0);
+// A message with the given buttons; defaultButton is 1-based, 0 for none.
+int MsgBox(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
+           int defaultButton = 0);
+// A message with one "OK" button.
+int MsgBox(LkMsgType type, const QString &text);
+
+// Every box goes through one handler, so that tests can answer in place of a user. It gets the
+// type (a three-button question is LkQuestion), the text, the button texts and the default, and
+// returns what the box would. An empty handler restores the modal box; the previous one is
+// returned.
+using MsgBoxHandler =
+    std::function<int(LkMsgType, const QString &, const std::vector<QString> &, int)>;
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);

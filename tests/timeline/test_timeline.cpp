@@ -1,0 +1,227 @@
+#include "testmain.h"
+
+#include "soundfixture.h"
+
+#include "commands/soundcmd.h"
+#include "model/soundsequence.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
+
+#include <QSignalSpy>
+
+using fixture::MessageLog;
+using fixture::TimeLineScope;
+
+class TestTimeLine : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void frameRateFollowsTheStoryBoard() {
+    TimeLineScope scope(25);
+    TimeLine *t = scope.timeLine();
+    QCOMPARE(t->getFps(), 25);
+    TApp::instance()->getStoryBoardHandle()->setFPS(12);
+    QCOMPARE(t->getFps(), 12);
+    TApp::instance()->getStoryBoardHandle()->setFPS(0); // never divides by nothing
+    QCOMPARE(t->getFps(), 1);
+  }
+
+  void scaleFactorAnnouncedOnChange() {
+    TimeLineScope scope(24);
+    TimeLine *t = scope.timeLine();
+    QSignalSpy spy(t, &TimeLine::scaleFactorChanged);
+    QCOMPARE(t->getScaleFactor(), 1.0);
+    t->setScaleFactor(1.0);
+    QCOMPARE(spy.count(), 0);
+    t->setScaleFactor(1.4);
+    t->setScaleFactor(1.4);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toDouble(), 1.4);
+    QCOMPARE(t->getScaleFactor(), 1.4);
+  }
+
+  void audioStripsInOrder() {
+    TimeLineScope scope(24);
+    TimeLine *t = scope.timeLine();
+    QSignalSpy added(t, &TimeLine::stripAdded);
+    QCOMPARE(t->getStripCount(TimeLineStrip::AudioType), 0);
+    QVERIFY(!t->getAudioStrip(0));
+    AudioStrip *a = t->addAudioStrip("Dialogue", true, false, 0.5);
+    AudioStrip *b = t->addAudioStrip("", false, true, 1.0);
+    QCOMPARE(t->getStripCount(TimeLineStrip::AudioType), 2);
+    QCOMPARE(t->getStripCount(TimeLineStrip::AnimationType), 0);
+    QCOMPARE(t->getStripCount(TimeLineStrip::PanelType), 0);
+    QCOMPARE(t->getAudioStrip(0), a);
+    QCOMPARE(t->getAudioStrip(1), b);
+    QVERIFY(!t->getAudioStrip(-1));
+    QVERIFY(!t->getAudioStrip(2));
+    QCOMPARE(t->getAudioStripIndex(b), 1);
+    QCOMPARE(t->getStripIndex(b), 1);
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(added.at(1).at(0).toInt(), 1);
+
+    QCOMPARE(a->getName(), QString("Dialogue"));
+    QCOMPARE(a->getType(), TimeLineStrip::AudioType);
+    QVERIFY(!a->isHidden());
+    QVERIFY(!a->isSoundEnabled());
+    QCOMPARE(a->getVolume(), 0.5);
+    QCOMPARE(b->getName(), QString("Audio 2")); // an empty name keeps the default
+    QVERIFY(b->isHidden());
+    QVERIFY(b->isSoundEnabled());
+    QCOMPARE(b->getVolume(), 1.0);
+    QCOMPARE(a->getRefCount(), 1); // the timeline's
+    QCOMPARE(a->getSoundSequenceCount(), 0);
+    QVERIFY(!a->getSoundSequence(0));
+  }
+
+  void importsAClipFromAFile_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("wav") << "sine440-22050-mono16.wav" << 24;
+    QTest::newRow("aiff") << "stereo-48000.aiff" << 2;
+  }
+  void importsAClipFromAFile() {
+    QFETCH(QString, file);
+    QFETCH(int, frames);
+    TimeLineScope scope(24);
+    MessageLog log;
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    SoundSequence *clip = strip->insertSoundSequence(10, fixture::soundFile(file), 0, 0);
+    QVERIFY(clip);
+    QVERIFY(log.messages.empty());
+    QCOMPARE(strip->getSoundSequenceCount(), 1);
+    QCOMPARE(strip->getSoundSequence(0), clip);
+    QCOMPARE(clip->startFrame, 10);
+    QCOMPARE(clip->getFrameCount(), frames);
+    QVERIFY(clip->valueScale > 0); // waveform ready
+    QVERIFY(strip->soundFilenameExist(file));
+    QVERIFY(!strip->soundFilenameExist(fixture::soundFile(file)));
+    QVERIFY(scope.timeLine()->containsSoundTrack(fixture::soundFile(file)));
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Import Audio Clip"));
+    scope.stack()->undo();
+    QCOMPARE(strip->getSoundSequenceCount(), 0);
+    scope.stack()->redo();
+    QCOMPARE(strip->getSoundSequence(0), clip);
+  }
+
+  // A file is decoded once: later clips of the same path share its track until the cache is
+  // reset.
+  void clipsOfOneFileShareTheTrack() {
+    TimeLineScope scope(24);
+    MessageLog log;
+    TimeLine *t = scope.timeLine();
+    AudioStrip *strip = t->addAudioStrip("", true, true, 1.0);
+    const QString path = fixture::soundFile("u8-44100-mono.wav");
+    SoundSequence *first = strip->insertSoundSequence(0, path, 0, 0);
+    SoundSequence *second = strip->insertSoundSequence(20, path, 1, 0);
+    QVERIFY(first && second);
+    QVERIFY(first->soundTrack == second->soundTrack);
+    QVERIFY(t->getSoundTrack(path) == first->soundTrack);
+    QCOMPARE(second->fileName, path);
+    QCOMPARE(second->duration, first->duration);
+    QCOMPARE(second->startOffset, 1);
+    QCOMPARE(second->frameCount, first->frameCount);
+    t->resetSoundTrackMap();
+    QVERIFY(!t->containsSoundTrack(path));
+    SoundSequence *third = strip->insertSoundSequence(40, path, 0, 0);
+    QVERIFY(third->soundTrack != first->soundTrack);
+    QCOMPARE(strip->getSoundSequenceCount(), 3);
+  }
+
+  // A file that cannot be read adds nothing and says so once.
+  void unreadableFileGivesOneMessage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const QString cannot = "It is not possible to load the %1 file.";
+    QTest::newRow("truncated wav") << "truncated.wav" << cannot.arg("truncated.wav");
+    QTest::newRow("truncated aiff") << "truncated.aiff" << cannot.arg("truncated.aiff");
+    QTest::newRow("cut header") << "truncated-header.wav" << cannot.arg("truncated-header.wav");
+    QTest::newRow("not audio") << "not-audio.wav" << cannot.arg("not-audio.wav");
+    QTest::newRow("missing") << "gone.aiff" << cannot.arg("gone.aiff");
+  }
+  void unreadableFileGivesOneMessage() {
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    TimeLineScope scope(24);
+    MessageLog log;
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    QVERIFY(strip->insertSoundSequence(0, fixture::soundFile("u8-44100-mono.wav"), 0, 0));
+    QVERIFY(!strip->insertSoundSequence(2, fixture::soundFile(file), 0, 0));
+    QCOMPARE(int(log.messages.size()), 1);
+    QCOMPARE(log.messages[0].text, message);
+    QCOMPARE(log.messages[0].type, LkWarning);
+    QCOMPARE(strip->getSoundSequenceCount(), 1);
+    QCOMPARE(strip->getSoundSequence(0)->endOffset, 0); // the clip there is not split
+    QCOMPARE(scope.stack()->count(), 1);
+    QVERIFY(!scope.timeLine()->containsSoundTrack(fixture::soundFile(file)));
+  }
+
+  // The reader gives no track and no reason only for a sound it cannot hold.
+  void noTrackWithoutReasonIsTooLarge() {
+    TimeLineScope scope(24);
+    MessageLog log;
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    QVERIFY(!strip->insertSoundSequence(0, QString(), 0, 0));
+    QCOMPARE(int(log.messages.size()), 1);
+    QCOMPARE(log.messages[0].text,
+             QString("It is not possible to load the  file: the file is too large.\n"
+                     "Try to split it in smaller sections"));
+    QCOMPARE(strip->getSoundSequenceCount(), 0);
+  }
+
+  void clipQueries() {
+    TimeLineScope scope(24);
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    // Inserted out of order: the track sorts by first visible frame.
+    TSmartPointerT<SoundSequence> late(fixture::makeClip(20, 10, 24));       // 20..29
+    TSmartPointerT<SoundSequence> early(fixture::makeClip(0, 10, 24, 2, 1)); // 2..8
+    strip->insertSoundSequence(0, late.getPointer());
+    strip->insertSoundSequence(0, early.getPointer());
+    strip->insertSoundSequence(7, nullptr);
+    QCOMPARE(strip->getSoundSequence(0), early.getPointer());
+    QCOMPARE(strip->getSoundSequence(1), late.getPointer());
+    QCOMPARE(strip->getSoundSequenceIndex(late.getPointer()), 1);
+    QCOMPARE(late->getRefCount(), 2);
+    QVERIFY(!strip->getSoundSequenceByFrame(1));
+    QCOMPARE(strip->getSoundSequenceByFrame(2), early.getPointer());
+    QCOMPARE(strip->getSoundSequenceByFrame(8), early.getPointer());
+    QVERIFY(!strip->getSoundSequenceByFrame(9));
+    QCOMPARE(strip->getSoundSequenceByFrame(29), late.getPointer());
+    QVERIFY(!strip->getSoundSequenceByFrame(30));
+    using List = QList<SoundSequence *>;
+    QCOMPARE(strip->getSoundSequences(9, 19), List());
+    QCOMPARE(strip->getSoundSequences(8, 19), List{early.getPointer()});
+    QCOMPARE(strip->getSoundSequences(9, 20), List{late.getPointer()});
+    QCOMPARE(strip->getSoundSequences(0, 40), (List{early.getPointer(), late.getPointer()}));
+    QCOMPARE(strip->getSoundSequences(22, 24), List{late.getPointer()});
+    strip->removeSoundSequence(early.getPointer());
+    strip->removeSoundSequence(early.getPointer()); // not there any more
+    QCOMPARE(early->getRefCount(), 1);
+    QCOMPARE(strip->getSoundSequenceCount(), 1);
+    strip->clear();
+    QCOMPARE(late->getRefCount(), 1);
+    QCOMPARE(strip->getSoundSequenceCount(), 0);
+  }
+
+  // Undo records keep a track alive after the timeline is gone; the last release frees it.
+  void tracksOutliveTheTimeLine() {
+    TimeLineScope scope(24);
+    auto other = std::make_unique<TimeLine>();
+    AudioStrip *strip = other->addAudioStrip("", true, true, 1.0);
+    TSmartPointerT<SoundSequence> clip(fixture::makeClip(0, 10, 24));
+    SoundCmd::addSound(strip, clip.getPointer(), 0);
+    QCOMPARE(strip->getRefCount(), 2);
+    QCOMPARE(strip->parentWidget(), other->viewport());
+    other.reset();
+    QCOMPARE(strip->getRefCount(), 1);
+    QVERIFY(!strip->parentWidget());
+    QCOMPARE(strip->getSoundSequence(0), clip.getPointer());
+    QCOMPARE(clip->getRefCount(), 3); // ours, the track's and the record's
+    scope.stack()->clear();
+    QCOMPARE(clip->getRefCount(), 1);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestTimeLine)
+#include "test_timeline.moc"
