@@ -94,7 +94,8 @@ PreferencesPopup::PreferencesPopup() : LkDialog(nullptr, true, 12) {
   m_topButton = new QRadioButton(tr("Top"), positionRow);
   for (QRadioButton *button : {m_bottomButton, m_topButton}) {
     button->setFixedHeight(22);
-    button->setFixedWidth(60);
+    // 60 pixels, or what the translated text needs.
+    button->setFixedWidth(qMax(60, button->sizeHint().width()));
     positionLayout->addWidget(button);
   }
   positionLayout->addStretch();
