@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Plotvane and writes pictures of the settings dialogs and the about box, shown on an X
+# server (Xvfb), into build/screenshots (or the folder given).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+out="${1:-$root/build/screenshots}"
+mkdir -p "$out"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$root/build/tests/app/test_app_dialogscreenshots" "$out"
+echo "Pictures written to $out"

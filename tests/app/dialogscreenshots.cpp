@@ -1,0 +1,186 @@
+// Builds the settings dialogs and the about box as the program shows them, checks the texts of
+// their rows in screen order and writes a picture of each into a folder (the first argument, or
+// the build folder's "screenshots"). Runs offscreen under CTest, and on a real X server (Xvfb)
+// through scripts/dialog-screenshots.sh.
+
+#include "storyboardfixture.h"
+
+#include "app/aboutpopup.h"
+#include "app/camerapopup.h"
+#include "app/preferencespopup.h"
+#include "app/resolutionlist.h"
+#include "app/storyboardsettingspopup.h"
+#include "tools/coloredit.h"
+
+#include "tsystem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+QString g_outputDir;
+
+struct Item {
+  QRect rect;
+  QString text;
+};
+
+// The texts of the visible labels and buttons, one string a row, top to bottom; the texts of a
+// row are joined with " | " from left to right. Items whose vertical middles lie within 6 pixels
+// share a row. The channel labels of a colour editor are its own business and left out.
+QStringList rowTexts(QWidget *dialog) {
+  QList<Item> items;
+  const auto collect = [&](QWidget *w, const QString &text) {
+    if (text.isEmpty() || !w->isVisibleTo(dialog)) return;
+    for (QWidget *p = w->parentWidget(); p && p != dialog; p = p->parentWidget())
+      if (qobject_cast<ColorEdit *>(p)) return;
+    items << Item{QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()), text};
+  };
+  for (QLabel *l : dialog->findChildren<QLabel *>())
+    collect(l, l->text());
+  for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+    collect(b, b->text());
+  std::sort(items.begin(), items.end(),
+            [](const Item &a, const Item &b) { return a.rect.center().y() < b.rect.center().y(); });
+  QList<QList<Item>> rows;
+  for (const Item &item : items) {
+    if (!rows.isEmpty() &&
+        std::abs(rows.last().first().rect.center().y() - item.rect.center().y()) <= 6)
+      rows.last() << item;
+    else
+      rows << QList<Item>{item};
+  }
+  QStringList out;
+  for (QList<Item> &row : rows) {
+    std::sort(row.begin(), row.end(),
+              [](const Item &a, const Item &b) { return a.rect.x() < b.rect.x(); });
+    QStringList texts;
+    for (const Item &item : row)
+      texts << item.text;
+    out << texts.join(" | ");
+  }
+  return out;
+}
+
+// Shows the dialog, writes its picture and returns it.
+QImage shoot(QWidget *dialog, const QString &name) {
+  dialog->show();
+  if (!QTest::qWaitForWindowExposed(dialog)) return QImage();
+  QApplication::processEvents();
+  const QImage image = dialog->grab().toImage();
+  const QString path = QDir(g_outputDir).filePath(name + ".png");
+  if (!image.save(path)) qWarning("cannot write %s", qPrintable(path));
+  return image;
+}
+} // namespace
+
+class DialogScreenshots : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QUndoStack> m_stack;
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(QDir().mkpath(g_outputDir));
+    // The storyboard the dialogs show.
+    Larkmere::StoryBoard *sb = fixture::freshStoryBoard(m_stack);
+    sb->setProduction("Harbour Lights");
+    sb->setTitle("The Lighthouse");
+    sb->setEpisode("Storm Night");
+    sb->setEpisodeCode("HL-104");
+    sb->setFPS(24);
+    sb->setFrameCountOffset(86400);
+    sb->setCanvasSize(QSize(1920, 1080));
+    sb->setCameraSize(QSize(1920, 1080));
+    sb->setFieldAR(16.0 / 9.0);
+    sb->setDefaultCameraSize(0.8);
+    sb->update();
+
+    const QString config = TEnv::getStuffDir().getQString() + "/config";
+    QVERIFY(QDir().mkpath(config + "/loc/Deutsch"));
+    QFile list(config + "/reslist.txt");
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("HD, 1920x1080, 16/9\nPAL, 720x576, 5/4\nScope, 2048x858, 2.39\n");
+    list.close();
+    ResListManager::instance()->load();
+  }
+
+  void cameraSettings() {
+    CameraPopup popup;
+    popup.init();
+    const QImage image = shoot(&popup, "camera-settings");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup), QStringList({"Width: | Height: | A/R: | 1.77778", "+ | -",
+                                            "Fit:", "Default Size: | %", "OK | Cancel"}));
+  }
+
+  void preferences() {
+    PreferencesPopup popup;
+    popup.init();
+    const QImage image = shoot(&popup, "preferences");
+    QVERIFY(!image.isNull());
+    QCOMPARE(
+        rowTexts(&popup),
+        QStringList({"Language*:", "Scene Numbering:", "Panel Duration Format:",
+                     "Default Panel Duration:", "Undo Levels*:", "Include Symbols When Exporting",
+                     "QuickTime and AVI Animatic", "Include Timecode", "Include Scene Timecode",
+                     "Include Episode Code", "Include Scene Numbering",
+                     "Information Position: | Bottom | Top", "Exposure Sheet Editor",
+                     "Marker Interval:", "Camera Color", "Starting Position:", "Ending Position:",
+                     "*Changes will take effect <br>the next time you start Plotvane",
+                     "OK | Cancel"}));
+  }
+
+  void storyboardSettings_data() {
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("open storyboard") << false << "storyboard-settings";
+    QTest::newRow("new storyboard") << true << "new-storyboard";
+  }
+  void storyboardSettings() {
+    QFETCH(bool, isNew);
+    QFETCH(QString, name);
+    StoryboardSettingsPopup popup(isNew);
+    popup.init(isNew);
+    const QImage image = shoot(&popup, name);
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup),
+             QStringList({"Production:", "Title:", "Episode:", "Episode Code:", "Timecode Offset:",
+                          "Frame Rate:", "Printing Resolution: | Normal | High",
+                          "Sketch Canvas Size", "Width: | Height:", "OK | Cancel"}));
+  }
+
+  void about() {
+    AboutPopup popup;
+    const QImage image = shoot(&popup, "about");
+    QCOMPARE(image.size(), QSize(540, 400) * image.devicePixelRatio());
+  }
+};
+
+int main(int argc, char *argv[]) {
+  // A display given from outside (Xvfb) is used; otherwise no window system is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  QTemporaryDir stuff;
+  TEnv::setStuffDir(TFilePath(stuff.path()));
+
+  QStringList args = app.arguments();
+  g_outputDir = QStringLiteral(PLOTVANE_SCREENSHOT_DIR);
+  // A first argument that is not a QtTest option names the output folder.
+  if (args.size() > 1 && !args[1].startsWith('-')) {
+    g_outputDir = args[1];
+    args.removeAt(1);
+  }
+  DialogScreenshots tc;
+  return QTest::qExec(&tc, args);
+}
+
+#include "dialogscreenshots.moc"
