@@ -192,7 +192,9 @@ void TApp::restoreSettings() {
   if (readChoice(settings, "SceneNumbering", SceneNumber, SceneNumberCont, i))
     setSceneNumbering(SceneNumbering(i));
   readBool(settings, "TabletPressure", m_penPressure);
-  if (readClamped(settings, "UndoLevels", 0, MaxUndoLevels, i)) setUndoLimit(i);
+  // The main window's stack, still empty, takes the limit even when none is stored.
+  readClamped(settings, "UndoLevels", 0, MaxUndoLevels, m_undoLevels);
+  setUndoLimit(m_undoLevels);
   readBool(settings, "ExportObject", m_includeSymbols);
   readBool(settings, "ExportTimeCode", m_includeTimeCode);
   readBool(settings, "ExportSceneNumbering", m_includeSceneNumbering);
