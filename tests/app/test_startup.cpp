@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QTranslator>
 
@@ -43,6 +44,12 @@ private Q_SLOTS:
     QCOMPARE(QCoreApplication::organizationName(), QString("Larkmere"));
     QCOMPARE(QCoreApplication::applicationName(), QString("Plotvane 3.4"));
     QCOMPARE(Startup::stuffFolder("/opt/pv").getQString(), QString("/opt/pv/Plotvane 3.4 stuff"));
+  }
+
+  // The built-in pictures of the splash screen and the about box.
+  void pictures() {
+    for (const char *name : {":/splash.png", ":/about.png"})
+      QCOMPARE(QPixmap(name).size(), QSize(540, 400));
   }
 
   void bundleFolder() {
