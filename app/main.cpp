@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
