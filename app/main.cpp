@@ -1,15 +1,102 @@
-#include "app/appinfo.h"
+#include "app/startup.h"
+#include "app/tapp.h"
+#include "mainwindow/mainwindow.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// Test runs ask for pictures of the splash and the window and for the window to close itself:
+// PLOTVANE_TEST_SHOTS names a folder for the pictures, PLOTVANE_TEST_CLOSE_MS the time the
+// window stays open. Neither is set in normal use.
+struct TestRun {
+  QString shotFolder = qEnvironmentVariable("PLOTVANE_TEST_SHOTS");
+  int closeAfterMs = qEnvironmentVariableIntValue("PLOTVANE_TEST_CLOSE_MS");
+  int shots = 0;
+
+  void shoot(QWidget *w, const QString &name) {
+    if (shotFolder.isEmpty()) return;
+    QDir().mkpath(shotFolder);
+    QPixmap picture;
+    if (QScreen *screen = w->screen()) picture = screen->grabWindow(w->winId());
+    if (picture.isNull()) picture = w->grab();
+    picture.save(
+        QStringLiteral("%1/%2-%3.png").arg(shotFolder).arg(++shots, 2, 10, QChar('0')).arg(name));
+  }
+};
+
+void showMessage(QSplashScreen &splash, const char *text, TestRun &test) {
+  splash.showMessage(QObject::tr(text), Qt::AlignLeft, Qt::black);
+  QCoreApplication::processEvents();
+  test.shoot(&splash, QStringLiteral("splash"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  app.setApplicationName(QString::fromLatin1(AppInfo::applicationName));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  TestRun test;
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Plotvane"));
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  QPixmap splashPicture(QStringLiteral(":/splash.png"));
+  QSplashScreen splash(splashPicture);
+  splash.show();
+  QCoreApplication::processEvents();
+
+  showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Initializing Environment..."), test);
+
+  Startup::setApplicationNames();
+  QSettings settings;
+  settings.beginGroup(QStringLiteral("Preferences"));
+  const QString language =
+      Startup::languageFolderName(settings.value(QStringLiteral("Language")).toString());
+  settings.endGroup();
+
+  showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Libraries..."), test);
+  initCelvioLib();
+
+  showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Translator ..."), test);
+  TApp *tapp = TApp::instance();
+  const QString translationFolder = tapp->getLanguagePath().getQString() + "/" + language;
+  // A translator that finds no file is installed all the same and translates nothing.
+  QTranslator configTranslator, guiTranslator;
+  Startup::loadTranslator(configTranslator, QStringLiteral("config"), translationFolder);
+  QCoreApplication::installTranslator(&configTranslator);
+  Startup::loadTranslator(guiTranslator, QStringLiteral("lkgui"), translationFolder);
+  QCoreApplication::installTranslator(&guiTranslator);
+  tapp->updateToolsPropertiesTranslation();
+  QCoreApplication::processEvents();
+
+  auto window = std::make_unique<MainWindow>(nullptr, Qt::WindowFlags());
+
+  showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Styles ..."), test);
+  app.setStyleSheet(Startup::readStyleSheet(Startup::bundleFolder() + "/sbqss/sbstyle.qss"));
+
+  splash.finish(window.get());
+  tapp->restoreMainWindowGeometry();
+  window->show();
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+
+  if (test.closeAfterMs > 0) {
+    QTimer::singleShot(test.closeAfterMs, window.get(), [&test, &window] {
+      test.shoot(window.get(), QStringLiteral("window"));
+      window->close();
+    });
+  }
+
+  const int result = app.exec();
+  window.reset();
+  QCoreApplication::removeTranslator(&guiTranslator);
+  QCoreApplication::removeTranslator(&configTranslator);
+  return result;
 }

@@ -6,6 +6,8 @@
 #include "app/toolhandle.h"
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
+#include "mainwindow/mainwindow.h"
+#include "tools/colorchooser.h"
 #include "tools/arrowtool.h"
 #include "tools/cameratool.h"
 #include "tools/edittool.h"
@@ -21,7 +23,34 @@
 #include "tconvert.h"
 #include "tsystem.h"
 
+#include <QApplication>
+#include <QUndoCommand>
 #include <QUndoStack>
+
+namespace {
+// A new colour for one swatch of the main window's or the exposure-sheet window's chooser.
+class UndoSetColor final : public QUndoCommand {
+public:
+  UndoSetColor(const QColor &oldColor, const QColor &newColor, int slot, bool xsheet)
+      : QUndoCommand(QObject::tr("Set Color")), m_oldColor(oldColor), m_newColor(newColor),
+        m_slot(slot), m_xsheet(xsheet) {}
+
+  void undo() override { apply(m_oldColor); }
+  void redo() override { apply(m_newColor); }
+
+private:
+  void apply(const QColor &color) const {
+    if (m_xsheet)
+      TApp::instance()->setXSheetColorNoUndo(m_slot, color);
+    else
+      TApp::instance()->setColorNoUndo(m_slot, color);
+  }
+
+  QColor m_oldColor, m_newColor;
+  int m_slot;
+  bool m_xsheet;
+};
+} // namespace
 
 TApp *TApp::instance() {
   static TApp _instance;
@@ -88,6 +117,49 @@ void TApp::setSceneNumbering(SceneNumbering mode) {
   if (mode == m_sceneNumbering) return;
   m_sceneNumbering = mode;
   m_storyBoardHandle->notifySceneNumberingChanged();
+}
+
+void TApp::setColor(const QColor &color) {
+  setChooserColor(m_mainWindow ? m_mainWindow->getColorChooser() : nullptr, color, false);
+}
+
+void TApp::setXSheetColor(const QColor &color) {
+  setChooserColor(m_mainWindow ? m_mainWindow->getXSheetColorChooser() : nullptr, color, true);
+}
+
+void TApp::setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet) {
+  if (!chooser) return;
+  const QColor selected = chooser->getSelectedColor();
+  // Selecting another swatch reports that swatch's own colour: nothing to record.
+  if (color == selected) {
+    m_currentColor = color;
+    return;
+  }
+  auto *command = new UndoSetColor(selected, color, chooser->getSelectedIndex(), xsheet);
+  if (m_undoStack) {
+    m_undoStack->push(command);
+  } else {
+    command->redo();
+    delete command;
+  }
+}
+
+void TApp::setColorNoUndo(int slot, const QColor &color) {
+  if (m_mainWindow) m_mainWindow->getColorChooser()->setColor(slot, color);
+  m_currentColor = color;
+}
+
+void TApp::setXSheetColorNoUndo(int slot, const QColor &color) {
+  ColorChooser *chooser = m_mainWindow ? m_mainWindow->getXSheetColorChooser() : nullptr;
+  if (!chooser) return;
+  chooser->setColor(slot, color);
+  // The exposure-sheet window's stack is current only while it is shown, and then its chooser
+  // gives the drawing colour: the tools paint with the colour just set, as on the main window.
+  m_currentColor = color;
+}
+
+bool TApp::isMainWindowActive() const {
+  return m_mainWindow && QApplication::activeWindow() == m_mainWindow;
 }
 
 void TApp::setDefaultPanelDuration(int frames) { m_defaultPanelDuration = std::max(1, frames); }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -18,6 +19,7 @@ class XSheetPageHandle;
 class PanelSelection;
 class LayerSelection;
 class TTool;
+class ColorChooser;
 // Owned by later parts of the program; the application only points at them.
 class MainWindow;
 class PrintPreview;
@@ -127,8 +129,13 @@ public:
   int getThumbnailAlignment() const { return m_thumbnailAlignment; }
   void setThumbnailAlignment(int alignment) { m_thumbnailAlignment = alignment; }
 
-  // Colours.
+  // Colours. The drawing colour follows the selected swatch of a colour chooser: a colour that
+  // differs from that swatch is written into it as one undo step.
   const QColor &getCurrentColor() const { return m_currentColor; }
+  void setColor(const QColor &color);
+  void setXSheetColor(const QColor &color);
+  void setColorNoUndo(int slot, const QColor &color);
+  void setXSheetColorNoUndo(int slot, const QColor &color);
   const QColor &getLastCaptionColor() const { return m_lastCaptionColor; }
   void setLastCaptionColor(const QColor &c) { m_lastCaptionColor = c; }
   const QFont &getLastCaptionFont() const { return m_lastCaptionFont; }
@@ -175,8 +182,25 @@ public:
   // Every bound tool refreshes its translated texts.
   void updateToolsPropertiesTranslation();
 
+  bool isMainWindowActive() const;
+
+  // The settings store (QSettings in the scope start-up sets): restoreSettings() reads the tools'
+  // main values, the preferences and the choosers' presets once while the main window is built;
+  // saveSettings() writes them when it closes. Absent keys keep the defaults, and stored values
+  // of the wrong kind or out of range are kept out.
+  void restoreSettings();
+  void saveSettings();
+
+  // Window geometries in group "Preferences". Without a stored geometry the main window is
+  // placed as a 1024 x 768 window centred on its screen would be.
+  void restoreMainWindowGeometry();
+  void savePreviewerGeometry();
+  void restorePreviewerGeometry();
+  static QPoint defaultMainWindowPosition(const QSize &screenSize);
+
 private:
   TApp();
+  void setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet);
 
   MainWindow *m_mainWindow = nullptr;
   PrintPreview *m_printPreview = nullptr;

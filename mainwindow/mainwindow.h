@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+
+class ColorChooser;
+class PresetChooser;
+class QUndoStack;
+class TApp;
+class ToolOptions;
+
+// The program's one main window. It owns the main undo stack, the colour chooser and the tool
+// options bar; the preferences are read while it is built and written when it closes.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  // Asks a question with the given button texts and returns the 1-based number of the button
+  // chosen; a dismissed box answers with the last button.
+  using Question = std::function<int(QWidget *parent, const QString &title, const QString &text,
+                                     const QStringList &buttons)>;
+
+  MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~MainWindow() override;
+
+  QUndoStack *getUndoStack() const { return m_undoStack; }
+  ColorChooser *getColorChooser() const { return m_colorChooser; }
+  ToolOptions *getToolOptions() const { return m_toolOptions; }
+  // Null while there is no tool options bar.
+  PresetChooser *getPresetChooser() const;
+  // The colour chooser of the exposure-sheet window; null while that window does not exist.
+  ColorChooser *getXSheetColorChooser() const { return nullptr; }
+  // The preview window; null until it is first opened.
+  QWidget *getDockPreview() const { return m_dockPreview; }
+
+  // Makes the colour the drawing colour; ignored while no storyboard is open.
+  void setColor(const QColor &color);
+
+  // Asks whether to save a modified storyboard; false means the caller must abandon what it was
+  // about to do.
+  bool saveIfNeeded();
+  // Writes the storyboard to its file; false when nothing was written.
+  bool doSave();
+
+  // Replaces how questions are asked (tests answer them); an empty function restores the
+  // message box.
+  static void setQuestion(Question question);
+
+protected:
+  void closeEvent(QCloseEvent *e) override;
+
+private:
+  TApp *m_app;
+  QWidget *m_dockPreview = nullptr;
+  ColorChooser *m_colorChooser = nullptr;
+  ToolOptions *m_toolOptions = nullptr;
+  QString m_currentFile;
+  QUndoStack *m_undoStack = nullptr;
+};

@@ -1,0 +1,185 @@
+#include "testmain.h"
+
+#include "app/startup.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "tools/tool.h"
+
+#include "timagecache.h"
+#include "tproperty.h"
+#include "tsystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QTranslator>
+
+#include <unistd.h>
+
+namespace {
+void makeFolder(const QString &path) { QVERIFY(QDir().mkpath(path)); }
+void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+// The id of a process that has ended.
+qint64 endedProcessId() {
+  QProcess p;
+  p.start("sleep", QStringList{"0.1"});
+  p.waitForStarted();
+  const qint64 pid = p.processId();
+  p.waitForFinished();
+  return pid;
+}
+} // namespace
+
+// The folders, translations, style sheet and cache clean-up of start-up and exit.
+class TestStartup : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void names() {
+    Startup::setApplicationNames();
+    QCOMPARE(QCoreApplication::organizationName(), QString("Larkmere"));
+    QCOMPARE(QCoreApplication::applicationName(), QString("Plotvane 3.4"));
+    QCOMPARE(Startup::stuffFolder("/opt/pv").getQString(), QString("/opt/pv/Plotvane 3.4 stuff"));
+  }
+
+  // The built-in pictures of the splash screen and the about box.
+  void pictures() {
+    for (const char *name : {":/splash.png", ":/about.png"})
+      QCOMPARE(QPixmap(name).size(), QSize(540, 400));
+  }
+
+  void bundleFolder() {
+    qunsetenv("PLOTVANEROOT");
+    QCOMPARE(Startup::bundleFolder(),
+             QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath());
+    qputenv("PLOTVANEROOT", QString("/tmp/ünï/../bündle").toUtf8());
+    QCOMPARE(Startup::bundleFolder(), QString("/tmp/bündle"));
+    qunsetenv("PLOTVANEROOT");
+  }
+
+  void languageFolderName_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("none") << ""
+                          << "";
+    QTest::newRow("plain") << "Deutsch"
+                           << "Deutsch";
+    QTest::newRow("unicode") << "Français"
+                             << "Français";
+    QTest::newRow("parent") << ".."
+                            << "";
+    QTest::newRow("path") << "../../etc"
+                          << "";
+    QTest::newRow("backslash") << "a\\b"
+                               << "";
+    QTest::newRow("absolute") << "/usr/share"
+                              << "";
+  }
+  void languageFolderName() {
+    QFETCH(QString, language);
+    QFETCH(QString, folder);
+    QCOMPARE(Startup::languageFolderName(language), folder);
+  }
+
+  void styleSheet() {
+    QTemporaryDir dir;
+    QCOMPARE(Startup::readStyleSheet(dir.path() + "/missing.qss"), QString());
+    writeFile(dir.path() + "/s.qss", QByteArray("QWidget { color: white; } /* é */\0junk", 38));
+    QCOMPARE(Startup::readStyleSheet(dir.path() + "/s.qss"),
+             QString("QWidget { color: white; } /* é */"));
+  }
+
+  void processes() {
+    QVERIFY(Startup::isProcessRunning(TSystem::getProcessId()));
+    QVERIFY(Startup::isProcessRunning(getppid()));
+    QVERIFY(!Startup::isProcessRunning(0));
+    QVERIFY(!Startup::isProcessRunning(-1));
+    QVERIFY(!Startup::isProcessRunning(endedProcessId()));
+  }
+
+  // Exit removes this process's cache folder and those of ended processes, never the folder of
+  // another running instance, and follows no link.
+  void cacheFolders() {
+    QTemporaryDir dir;
+    const QString cache = dir.path() + "/cache";
+    const qint64 own = TSystem::getProcessId(), other = getppid(), ended = endedProcessId();
+    const QString outside = dir.path() + "/outside";
+    for (qint64 pid : {own, other, ended})
+      makeFolder(cache + "/" + QString::number(pid) + "/sub");
+    makeFolder(cache + "/notes");
+    makeFolder(cache + "/007");
+    makeFolder(outside + "/keep");
+    QVERIFY(QFile::link(outside, cache + "/" + QString::number(endedProcessId())));
+
+    Startup::removeCacheFolders(TFilePath(cache), own);
+    QVERIFY(!QFileInfo::exists(cache + "/" + QString::number(own)));
+    QVERIFY(!QFileInfo::exists(cache + "/" + QString::number(ended)));
+    QVERIFY(QFileInfo::exists(cache + "/" + QString::number(other) + "/sub"));
+    QVERIFY(QFileInfo::exists(cache + "/notes"));
+    QVERIFY(QFileInfo::exists(cache + "/007"));
+    QVERIFY(QFileInfo::exists(outside + "/keep"));
+
+    // Once nothing is left, the cache folder goes too.
+    QDir(cache).removeRecursively();
+    makeFolder(cache + "/" + QString::number(own));
+    Startup::removeCacheFolders(TFilePath(cache), own);
+    QVERIFY(!QFileInfo::exists(cache));
+  }
+
+  // The stuff folder and this process's cache folder below a bundle folder whose path is not
+  // ASCII; an existing cache folder is reused.
+  void libraryFolders() {
+    const TFilePath stuff = TEnv::getStuffDir();
+    QTemporaryDir dir;
+    const QString bundle = dir.path() + "/Plötväne ßtory 故事";
+    const QString cache =
+        bundle + "/Plotvane 3.4 stuff/cache/" + QString::number(TSystem::getProcessId());
+    makeFolder(cache);
+    writeFile(cache + "/kept", "x");
+    qputenv("PLOTVANEROOT", bundle.toUtf8());
+    initCelvioLib();
+    qunsetenv("PLOTVANEROOT");
+    QCOMPARE(TEnv::getStuffDir().getQString(), bundle + "/Plotvane 3.4 stuff");
+    QCOMPARE(TImageCache::instance()->getRootDir().getQString(), cache);
+    QVERIFY(QFileInfo::exists(cache + "/kept"));
+    Startup::removeCacheFolders(TEnv::getStuffDir() + TFilePath("cache"), TSystem::getProcessId());
+    QVERIFY(!QFileInfo::exists(cache));
+
+    QDir(bundle).removeRecursively();
+    qputenv("PLOTVANEROOT", bundle.toUtf8());
+    initCelvioLib();
+    qunsetenv("PLOTVANEROOT");
+    QVERIFY(QFileInfo(cache).isDir());
+    TEnv::setStuffDir(stuff);
+  }
+
+  // The translations the build lays out in its stuff folder reach the texts of start-up and the
+  // tools' property labels; without a language nothing is translated.
+  void translations() {
+    const TFilePath stuff = TEnv::getStuffDir();
+    TEnv::setStuffDir(TFilePath(QString(PLOTVANE_BUILD_STUFF)));
+    const QString loc = TApp::instance()->getLanguagePath().getQString();
+    TEnv::setStuffDir(stuff);
+    if (!QFileInfo::exists(loc + "/Deutsch/config.qm")) QSKIP("built without translations");
+
+    QTranslator none, config, gui;
+    QVERIFY(!Startup::loadTranslator(none, "config", loc + "/"));
+    QVERIFY(Startup::loadTranslator(config, "config", loc + "/Deutsch"));
+    QVERIFY(Startup::loadTranslator(gui, "lkgui", loc + "/Deutsch"));
+    QCoreApplication::installTranslator(&config);
+    QCOMPARE(QObject::tr("Loading Libraries..."), QString("Bibliotheken werden geladen..."));
+    TApp::instance()->updateToolsPropertiesTranslation();
+    TTool *pencil = TApp::instance()->getToolHandle()->getTool("Pencil");
+    QCOMPARE(pencil->getProperties(0)->getProperty(0)->getQStringName(), QString("Größe:"));
+    QCoreApplication::removeTranslator(&config);
+    TApp::instance()->updateToolsPropertiesTranslation();
+    QCOMPARE(pencil->getProperties(0)->getProperty(0)->getQStringName(), QString("Size:"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,152 @@
+#include "testmain.h"
+
+#include "../app/settingsfixture.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "mainwindow/mainwindow.h"
+#include "model/storyboard.h"
+#include "tools/colorchooser.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QUndoStack>
+
+// The main window as start-up and the settings store use it: the drawing colour through its
+// colour chooser, and the save question when it closes.
+class TestMainWindow : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  struct Asked {
+    int count = 0;
+    QString title, text;
+    QStringList buttons;
+  } m_asked;
+
+  void answer(int button) {
+    m_asked = Asked();
+    MainWindow::setQuestion([this, button](QWidget *, const QString &title, const QString &text,
+                                           const QStringList &buttons) {
+      ++m_asked.count;
+      m_asked.title = title;
+      m_asked.text = text;
+      m_asked.buttons = buttons;
+      return button;
+    });
+  }
+
+private Q_SLOTS:
+  void init() { m_settings.clear(); }
+  void cleanup() {
+    MainWindow::setQuestion(nullptr);
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  }
+
+  // Picking another swatch only makes its colour current; a new colour for the selected swatch
+  // is one undo step, and undoing it restores both the swatch and the drawing colour.
+  void colorsAndUndo() {
+    TApp *app = TApp::instance();
+    MainWindow w;
+    ColorChooser *chooser = w.getColorChooser();
+    QUndoStack *stack = w.getUndoStack();
+    QCOMPARE(app->getCurrentColor(), QColor(Qt::black));
+
+    // Without a document the window ignores colours; the chooser still selects.
+    chooser->setSelectedColorIndex(2);
+    QCOMPARE(chooser->getSelectedIndex(), 2);
+    QCOMPARE(app->getCurrentColor(), QColor(Qt::black));
+
+    app->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    chooser->setSelectedColorIndex(2);
+    QCOMPARE(app->getCurrentColor(), QColor(68, 64, 240));
+    QCOMPARE(stack->count(), 0);
+
+    // A click on the gap between swatches re-sends the selected colour.
+    QMouseEvent gap(QEvent::MouseButtonPress, QPointF(45.5, 2), QPointF(45.5, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chooser, &gap);
+    QCOMPARE(chooser->getSelectedIndex(), 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(35, 15), QPointF(35, 15), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chooser, &press);
+    QCOMPARE(chooser->getSelectedIndex(), 1);
+    QCOMPARE(app->getCurrentColor(), QColor(Qt::red));
+    QCOMPARE(stack->count(), 0);
+
+    app->getStoryBoardHandle()->setModified(false);
+    w.setColor(QColor(1, 2, 3));
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->text(0), QString("Set Color"));
+    QCOMPARE(chooser->getColor(1), QColor(1, 2, 3));
+    QCOMPARE(app->getCurrentColor(), QColor(1, 2, 3));
+    QVERIFY(app->getStoryBoardHandle()->isModified());
+    stack->undo();
+    QCOMPARE(chooser->getColor(1), QColor(Qt::red));
+    QCOMPARE(app->getCurrentColor(), QColor(Qt::red));
+    stack->redo();
+    QCOMPARE(chooser->getColor(1), QColor(1, 2, 3));
+
+    // Setting the selected swatch's own colour records nothing.
+    app->setColor(QColor(1, 2, 3));
+    QCOMPARE(stack->count(), 1);
+    // The exposure-sheet window does not exist yet: its colour goes nowhere.
+    app->setXSheetColor(Qt::green);
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(app->getCurrentColor(), QColor(1, 2, 3));
+  }
+
+  void closeUnmodifiedSavesSettings() {
+    answer(3);
+    MainWindow w;
+    QCloseEvent e;
+    QApplication::sendEvent(&w, &e);
+    QVERIFY(e.isAccepted());
+    QCOMPARE(m_asked.count, 0);
+    QVERIFY(QSettings().contains("Preferences/MainWindowGeometry"));
+  }
+
+  // The save question for a modified storyboard: Cancel keeps the window open and writes
+  // nothing; No closes it and writes the preferences; Yes closes it only when the document is
+  // saved, which this window cannot do yet.
+  void closeModified_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("yes") << 1 << false;
+    QTest::newRow("no") << 2 << true;
+    QTest::newRow("cancel") << 3 << false;
+  }
+  void closeModified() {
+    QFETCH(int, button);
+    QFETCH(bool, closes);
+    answer(button);
+    MainWindow w;
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    TApp::instance()->getStoryBoardHandle()->setModified(true);
+    QCloseEvent e;
+    QApplication::sendEvent(&w, &e);
+    QCOMPARE(m_asked.count, 1);
+    QCOMPARE(m_asked.title, QString("Plotvane 3.4.2 PRO ML"));
+    QCOMPARE(m_asked.text,
+             QString("You modified the current storyboard.\nDo you want to save changes?"));
+    QCOMPARE(m_asked.buttons, QStringList({"Yes", "No", "Cancel"}));
+    QCOMPARE(e.isAccepted(), closes);
+    QCOMPARE(QSettings().contains("Preferences/MainWindowGeometry"), closes);
+  }
+
+  // The window leaves the application when it goes, so nothing reaches a destroyed window.
+  void windowLeavesTheApplication() {
+    {
+      MainWindow w;
+      QCOMPARE(TApp::instance()->getMainWindow(), &w);
+    }
+    QVERIFY(!TApp::instance()->getMainWindow());
+    QVERIFY(!TApp::instance()->undoStack());
+    TApp::instance()->setColor(Qt::red); // no window: nothing happens
+    TApp::instance()->saveSettings();
+    QVERIFY(!QSettings().contains("Preferences/MainWindowGeometry"));
+    QVERIFY(!QSettings().contains("Presets/Colors/Color0"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
