@@ -1,19 +1,14 @@
 #include "app/popuputils.h"
 
-#include "app/tapp.h"
+#include "msgbox.h"
+
+#include <QCoreApplication>
 
 #include <QIntValidator>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-PopupUtils::MessageFunction &messageFunction() {
-  static PopupUtils::MessageFunction function;
-  return function;
-}
-} // namespace
 
 namespace PopupUtils {
 
@@ -33,11 +28,24 @@ int intFieldValue(QLineEdit *field, int fallback) {
 QMessageBox::StandardButton warning(QWidget *parent, const QString &text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) {
-  const QString caption = TApp::instance()->getApplicationTitle();
-  if (messageFunction()) return messageFunction()(parent, caption, text, buttons, defaultButton);
-  return QMessageBox::warning(parent, caption, text, buttons, defaultButton);
+  // Through the one message box of the program, so that tests answer it like every other.
+  static const std::pair<QMessageBox::StandardButton, const char *> known[] = {
+      {QMessageBox::Yes, QT_TRANSLATE_NOOP("PopupUtils", "Yes")},
+      {QMessageBox::No, QT_TRANSLATE_NOOP("PopupUtils", "No")},
+      {QMessageBox::Ok, QT_TRANSLATE_NOOP("PopupUtils", "OK")},
+      {QMessageBox::Cancel, QT_TRANSLATE_NOOP("PopupUtils", "Cancel")}};
+  std::vector<QString> texts;
+  std::vector<QMessageBox::StandardButton> shown;
+  int defaultIndex = 0;
+  for (const auto &[button, label] : known) {
+    if (!(buttons & button)) continue;
+    texts.push_back(QCoreApplication::translate("PopupUtils", label));
+    shown.push_back(button);
+    if (button == defaultButton) defaultIndex = int(shown.size());
+  }
+  const int answer = MsgBox(parent, LkWarning, text, texts, defaultIndex);
+  if (answer < 1 || answer > int(shown.size())) return QMessageBox::NoButton;
+  return shown[size_t(answer - 1)];
 }
-
-void setMessageFunction(const MessageFunction &function) { messageFunction() = function; }
 
 } // namespace PopupUtils

@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-#include <functional>
 
 class QLineEdit;
 
@@ -14,17 +13,11 @@ namespace PopupUtils {
 // the field then shows again: no dialog hands on a size or interval that later code divides by.
 int intFieldValue(QLineEdit *field, int fallback);
 
-// A warning box captioned with the application title; returns the button pressed.
+// A warning box captioned with the application title, with the given standard buttons; returns
+// the button pressed (NoButton when the box is closed without one). It goes through MsgBox.
 QMessageBox::StandardButton
 warning(QWidget *parent, const QString &text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-
-// Replaces the box by a function that answers in its place (tests); an empty function brings the
-// box back. The function gets the parent, caption, text, buttons and default button.
-using MessageFunction = std::function<QMessageBox::StandardButton(
-    QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
-    QMessageBox::StandardButton)>;
-void setMessageFunction(const MessageFunction &function);
 
 } // namespace PopupUtils

@@ -1,5 +1,7 @@
 #include "app/tapp.h"
 
+#include "msgbox.h"
+
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -202,4 +204,9 @@ void TApp::updateToolsPropertiesTranslation() {
   const QMap<QString, TTool *> tools = m_toolHandle->getToolsTable();
   for (TTool *tool : tools)
     if (tool) tool->updateTranslation();
+}
+
+void TApp::setApplicationTitle(const QString &title) {
+  m_applicationTitle = title;
+  setMsgBoxCaption(title);
 }

@@ -76,7 +76,8 @@ public:
   XSheetViewer *getXSheetViewer() const { return m_xsheetViewer; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
   const QString &getApplicationTitle() const { return m_applicationTitle; }
-  void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
+  // Also the caption of every message box.
+  void setApplicationTitle(const QString &title);
 
   // Display preferences; a change is announced through the storyboard handle.
   TimeCode getTimeCode() const { return m_timeCode; }

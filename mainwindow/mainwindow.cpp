@@ -10,36 +10,13 @@
 #include "tools/tool.h"
 #include "tools/tooloptions.h"
 
+#include "msgbox.h"
+
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QToolBar>
 #include <QUndoStack>
-
-namespace {
-int askWithMessageBox(QWidget *parent, const QString &title, const QString &text,
-                      const QStringList &buttons) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-  QList<QAbstractButton *> added;
-  for (const QString &b : buttons)
-    added << box.addButton(b, QMessageBox::AcceptRole);
-  if (!added.isEmpty()) {
-    box.setDefaultButton(static_cast<QPushButton *>(added.first()));
-    box.setEscapeButton(added.last());
-  }
-  box.exec();
-  int index = int(added.indexOf(box.clickedButton()));
-  return index < 0 ? int(buttons.size()) : index + 1;
-}
-
-MainWindow::Question &question() {
-  static MainWindow::Question q;
-  return q;
-}
-} // namespace
-
-void MainWindow::setQuestion(Question q) { question() = std::move(q); }
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
   // Bounds what the toolkit keeps of icon and style pixmaps.
@@ -105,14 +82,12 @@ void MainWindow::setColor(const QColor &color) {
 
 bool MainWindow::saveIfNeeded() {
   if (!m_app->getStoryBoardHandle()->isModified()) return true;
-  const QStringList buttons{tr("Yes"), QObject::tr("No"), tr("Cancel")};
-  const QString text = tr("You modified the current storyboard.\nDo you want to save changes?");
-  const Question &ask = question();
-  const int answer = ask ? ask(this, m_app->getApplicationTitle(), text, buttons)
-                         : askWithMessageBox(this, m_app->getApplicationTitle(), text, buttons);
+  const int answer =
+      MsgBox(tr("You modified the current storyboard.\nDo you want to save changes?"), tr("Yes"),
+             tr("No"), tr("Cancel"), 1);
   if (answer == 1) return doSave();
-  if (answer == 3) return false;
-  return true;
+  // Closing the box without an answer is a cancel: nothing is given up unasked.
+  return answer == 2;
 }
 
 bool MainWindow::doSave() {

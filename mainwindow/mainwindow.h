@@ -16,11 +16,6 @@ class ToolOptions;
 class MainWindow : public QMainWindow {
   Q_OBJECT
 public:
-  // Asks a question with the given button texts and returns the 1-based number of the button
-  // chosen; a dismissed box answers with the last button.
-  using Question = std::function<int(QWidget *parent, const QString &title, const QString &text,
-                                     const QStringList &buttons)>;
-
   MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~MainWindow() override;
 
@@ -43,9 +38,6 @@ public:
   // Writes the storyboard to its file; false when nothing was written.
   bool doSave();
 
-  // Replaces how questions are asked (tests answer them); an empty function restores the
-  // message box.
-  static void setQuestion(Question question);
 
 protected:
   void closeEvent(QCloseEvent *e) override;

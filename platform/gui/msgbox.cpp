@@ -11,6 +11,11 @@ MsgBoxHandler &handler() {
   return h;
 }
 
+QString &caption() {
+  static QString c;
+  return c;
+}
+
 QMessageBox::Icon iconOf(LkMsgType type) {
   switch (type) {
   case LkQuestion: return QMessageBox::Question;
@@ -20,10 +25,10 @@ QMessageBox::Icon iconOf(LkMsgType type) {
   }
 }
 
-int showModal(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
-              int defaultButton) {
-  QMessageBox box(iconOf(type), QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::NoButton, QApplication::activeWindow());
+int showModal(QWidget *parent, LkMsgType type, const QString &text,
+              const std::vector<QString> &buttons, int defaultButton) {
+  QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton,
+                  parent ? parent : QApplication::activeWindow());
   std::vector<QAbstractButton *> added;
   for (const QString &b : buttons)
     added.push_back(box.addButton(b, QMessageBox::AcceptRole));
@@ -35,25 +40,36 @@ int showModal(LkMsgType type, const QString &text, const std::vector<QString> &b
   return 0;
 }
 
-int dispatch(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
-             int defaultButton) {
+int dispatch(QWidget *parent, LkMsgType type, const QString &text,
+             const std::vector<QString> &buttons, int defaultButton) {
   if (handler()) return handler()(type, text, buttons, defaultButton);
-  return showModal(type, text, buttons, defaultButton);
+  return showModal(parent, type, text, buttons, defaultButton);
 }
 } // namespace
 
 int MsgBox(const QString &text, const QString &button1, const QString &button2,
            const QString &button3, int defaultButton) {
-  return dispatch(LkQuestion, text, {button1, button2, button3}, defaultButton);
+  return dispatch(nullptr, LkQuestion, text, {button1, button2, button3}, defaultButton);
 }
 
 int MsgBox(LkMsgType type, const QString &text, const std::vector<QString> &buttons,
            int defaultButton) {
-  return dispatch(type, text, buttons, defaultButton);
+  return dispatch(nullptr, type, text, buttons, defaultButton);
+}
+
+int MsgBox(QWidget *parent, LkMsgType type, const QString &text,
+           const std::vector<QString> &buttons, int defaultButton) {
+  return dispatch(parent, type, text, buttons, defaultButton);
+}
+
+void setMsgBoxCaption(const QString &c) { caption() = c; }
+
+QString msgBoxCaption() {
+  return caption().isEmpty() ? QGuiApplication::applicationDisplayName() : caption();
 }
 
 int MsgBox(LkMsgType type, const QString &text) {
-  return dispatch(type, text, {QApplication::translate("MsgBox", "OK")}, 1);
+  return dispatch(nullptr, type, text, {QApplication::translate("MsgBox", "OK")}, 1);
 }
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler h) {

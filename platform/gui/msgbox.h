@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 // Kinds of message: they choose the box's icon.
 enum LkMsgType { LkInformation = 0, LkQuestion = 1, LkWarning = 2, LkCritical = 3 };
 
@@ -19,6 +21,13 @@ int MsgBox(LkMsgType type, const QString &text, const std::vector<QString> &butt
            int defaultButton = 0);
 // A message with one "OK" button.
 int MsgBox(LkMsgType type, const QString &text);
+// The same as the list form, over the given window.
+int MsgBox(QWidget *parent, LkMsgType type, const QString &text,
+           const std::vector<QString> &buttons, int defaultButton = 0);
+
+// The caption of every box: the application's title.
+void setMsgBoxCaption(const QString &caption);
+QString msgBoxCaption();
 
 // Every box goes through one handler, so that tests can answer in place of a user. It gets the
 // type (a three-button question is LkQuestion), the text, the button texts and the default, and

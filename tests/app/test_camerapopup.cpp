@@ -1,5 +1,9 @@
 #include "testmain.h"
 
+#include "msgbox.h"
+
+#include <map>
+
 #include "storyboardfixture.h"
 
 #include "app/camerapopup.h"
@@ -109,14 +113,25 @@ class TestCameraPopup : public QObject {
 private Q_SLOTS:
   void initTestCase() {
     TApp::instance()->setApplicationTitle("Plotvane 3.4");
-    PopupUtils::setMessageFunction([this](QWidget *, const QString &caption, const QString &text,
-                                          QMessageBox::StandardButtons buttons,
-                                          QMessageBox::StandardButton defaultButton) {
-      m_messages << Message{caption, text, buttons, defaultButton};
-      return m_answer;
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &texts,
+                            int defaultIndex) {
+      // Back from the button texts to the standard buttons the dialog asked for.
+      const std::map<QString, QMessageBox::StandardButton> byText{
+          {"Yes", QMessageBox::Yes}, {"No", QMessageBox::No}, {"OK", QMessageBox::Ok},
+          {"Cancel", QMessageBox::Cancel}};
+      Message m{msgBoxCaption(), text, {}, QMessageBox::NoButton};
+      int answer = 0;
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const QMessageBox::StandardButton b = byText.at(texts[i]);
+        m.buttons |= b;
+        if (int(i) + 1 == defaultIndex) m.defaultButton = b;
+        if (b == m_answer) answer = int(i) + 1;
+      }
+      m_messages << m;
+      return answer;
     });
   }
-  void cleanupTestCase() { PopupUtils::setMessageFunction({}); }
+  void cleanupTestCase() { setMsgBoxHandler({}); }
 
   void init() {
     StoryBoard *sb = fixture::freshStoryBoard(m_stack);

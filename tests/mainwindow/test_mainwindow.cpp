@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "msgbox.h"
+
 #include "../app/settingsfixture.h"
 
 #include "app/storyboardhandle.h"
@@ -25,12 +27,12 @@ class TestMainWindow : public QObject {
 
   void answer(int button) {
     m_asked = Asked();
-    MainWindow::setQuestion([this, button](QWidget *, const QString &title, const QString &text,
-                                           const QStringList &buttons) {
+    setMsgBoxHandler([this, button](LkMsgType, const QString &text,
+                                    const std::vector<QString> &buttons, int) {
       ++m_asked.count;
-      m_asked.title = title;
+      m_asked.title = msgBoxCaption();
       m_asked.text = text;
-      m_asked.buttons = buttons;
+      m_asked.buttons = QStringList(buttons.begin(), buttons.end());
       return button;
     });
   }
@@ -38,7 +40,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
   void init() { m_settings.clear(); }
   void cleanup() {
-    MainWindow::setQuestion(nullptr);
+    setMsgBoxHandler({});
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   }
 
@@ -114,6 +116,7 @@ private Q_SLOTS:
     QTest::newRow("yes") << 1 << false;
     QTest::newRow("no") << 2 << true;
     QTest::newRow("cancel") << 3 << false;
+    QTest::newRow("box closed") << 0 << false;
   }
   void closeModified() {
     QFETCH(int, button);
