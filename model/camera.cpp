@@ -31,6 +31,26 @@ void Camera::setEndPos(const QPointF &pos) {
   hasEnd = true;
 }
 
+namespace {
+QRectF boxRect(const StoryBoardHandle *handle, const QPointF &pos, double scale) {
+  const QSize canvas = handle->getCanvasSize();
+  const double aspect = handle->getCameraAspectRatio();
+  double width, height;
+  if (handle->getCameraVerticalFit()) {
+    height = canvas.height() * scale;
+    width = aspect * height;
+  } else {
+    width = canvas.width() * scale;
+    height = width / aspect;
+  }
+  return QRectF(pos.x() - width / 2, pos.y() - height / 2, width, height);
+}
+} // namespace
+
+QRectF Camera::getStartRect() const { return boxRect(storyBoardHandle, startPos, startScale); }
+
+QRectF Camera::getEndRect() const { return boxRect(storyBoardHandle, endPos, endScale); }
+
 Camera *Camera::clone() const {
   auto *c = new Camera(*this);
   return c;

@@ -3,6 +3,7 @@
 #include "tsmartobject.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class StoryBoardHandle;
@@ -17,6 +18,11 @@ public:
   void setEndPos(const QPointF &pos);
   const QPointF &getStartPos() const { return startPos; }
   const QPointF &getEndPos() const { return endPos; }
+
+  // The boxes on the canvas, unrotated: the camera's aspect ratio, as high as the canvas times the
+  // box's scale with vertical fit (else as wide), centred on the box's position.
+  QRectF getStartRect() const;
+  QRectF getEndRect() const;
 
   // A copy with every field; the caller holds no reference yet.
   Camera *clone() const;
