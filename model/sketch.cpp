@@ -115,7 +115,7 @@ void Sketch::addLayer(Layer *layer) {
 
 void Sketch::insertLayer(int index, Layer *layer) {
   if (!layer || index < 0 || index > m_layers.size()) return;
-  if (layer->hasAnimation() && getDuration() - layer->startOffset - layer->endOffset < 0)
+  if (m_panel && layer->hasAnimation() && getDuration() - layer->startOffset - layer->endOffset < 0)
     layer->startOffset = layer->endOffset = layer->easeIn = layer->easeOut = 0;
   layer->addRef();
   m_layers.insert(index, layer);
@@ -286,7 +286,7 @@ void Sketch::releaseCamera() {
 
 void Sketch::setCamera(Camera *camera) {
   if (camera == m_camera) return;
-  if (camera && getDuration() - camera->startOffset - camera->endOffset < 0)
+  if (camera && m_panel && getDuration() - camera->startOffset - camera->endOffset < 0)
     camera->startOffset = camera->endOffset = camera->easeIn = camera->easeOut = 0;
   releaseCamera();
   if (!camera) return;
