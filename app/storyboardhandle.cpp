@@ -1,10 +1,34 @@
 #include "app/storyboardhandle.h"
 
+#include "app/panelhandle.h"
+#include "commands/panelcmd.h"
+#include "export/exportcmd.h"
+#include "model/layer.h"
 #include "model/panel.h"
 #include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
 
 #include "timecode.h"
+#include "tpsdparser.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+// Only one side is fitted, so a scaled picture can still exceed the canvas on the other side.
+QImage fitToCanvas(const QImage &image, const QSize &canvas) {
+  if (image.isNull() || image.size() == canvas) return image;
+  if (image.width() > canvas.width() || image.height() > canvas.height()) {
+    // Qt's smooth scaling loses the colours of 1-bit and palette pictures: scale 32-bit pixels.
+    const QImage src = image.depth() < 32 ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    return src.width() > src.height()
+               ? src.scaledToWidth(canvas.width(), Qt::SmoothTransformation)
+               : src.scaledToHeight(canvas.height(), Qt::SmoothTransformation);
+  }
+  return image;
+}
+} // namespace
 
 void StoryBoardHandle::setStoryBoard(Larkmere::StoryBoard *storyBoard) {
   if (storyBoard == m_storyBoard) return;
@@ -96,6 +120,55 @@ void StoryBoardHandle::setCameraVerticalFit(bool on) {
 
 void StoryBoardHandle::setDefaultCameraSize(double size) {
   if (m_storyBoard) m_storyBoard->setDefaultCameraSize(size);
+}
+
+QImage StoryBoardHandle::importImage(const QString &path) const {
+  if (!m_storyBoard) return QImage();
+  QImage image;
+  if (!image.load(path)) return QImage();
+  return fitToCanvas(image, getCanvasSize());
+}
+
+QImage StoryBoardHandle::importPSDFlatImage(const QString &path) const {
+  if (!m_storyBoard) return QImage();
+  TPSDParser parser{TFilePath(path)};
+  TRasterImageP flat;
+  parser.load(flat, 0);
+  return fitToCanvas(ExportCmd::rasterImageToImage(flat), getCanvasSize());
+}
+
+void StoryBoardHandle::addSceneWithImage(const QString &path) {
+  if (!m_storyBoard) return;
+  // Only the lower-case suffix goes to the layered reader.
+  const QImage image = QFileInfo(path).suffix() == QLatin1String("psd") ? importPSDFlatImage(path)
+                                                                        : importImage(path);
+  if (image.isNull()) return;
+
+  PanelHandle *panelHandle = TApp::instance()->getPanelHandle();
+  Larkmere::Panel *current = panelHandle->getPanel();
+  int index = 0;
+  if (m_storyBoard->getPanelCount() > 0 && current)
+    index = m_storyBoard->getSceneIndex(current->getScene()) + 1;
+  Larkmere::Scene *scene = PanelCmd::createScene(index);
+  Larkmere::Panel *panel = scene ? scene->getPanel(0) : nullptr;
+  Sketch *sketch = panel ? panel->getSketch() : nullptr;
+  Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
+  if (!layer) return;
+
+  QImage target = layer->getImage();
+  if (!target.isNull()) {
+    const QSize canvas = getCanvasSize();
+    QPainter p(&target);
+    if (image.size() == canvas) {
+      p.drawImage(0, 0, image);
+    } else {
+      p.fillRect(target.rect(), Qt::white);
+      p.drawImage(int((canvas.width() - image.width()) * 0.5),
+                  int((canvas.height() - image.height()) * 0.5), image);
+    }
+  }
+  layer->setStatus(Layer::Modified);
+  panelHandle->setPanel(panel);
 }
 
 QString StoryBoardHandle::getTimeCodeString(int frame, TApp::TimeCode mode) const {

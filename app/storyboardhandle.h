@@ -2,6 +2,7 @@
 
 #include "app/tapp.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -43,6 +44,17 @@ public:
   void setCanvasSize(const QSize &size);
   void setCameraVerticalFit(bool on);
   void setDefaultCameraSize(double size);
+
+  // A picture file fitted to the canvas: larger pictures are scaled down on one side, keeping
+  // their aspect (to the canvas width when wider than tall, else to its height); smaller ones
+  // stay as they are. Null without a storyboard or when the file cannot be read.
+  QImage importImage(const QString &path) const;
+  // The same for the flattened picture of a layered (.psd) file. Throws TImageException when the
+  // file is damaged or of a kind the reader does not know.
+  QImage importPSDFlatImage(const QString &path) const;
+  // A new scene after the current panel's scene whose background shows the picture, centred on
+  // white; its panel becomes current. Nothing without a storyboard or a readable picture.
+  void addSceneWithImage(const QString &path);
 
   QString getTimeCodeString(int frame, TApp::TimeCode mode) const;
   // The panel's duration in the current time-code mode.

@@ -2,16 +2,421 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "model/sketch.h"
+
+#include "easeinout.h"
+#include "timagecache.h"
+#include "timageio.h"
+#include "trop.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QSize currentCanvasSize() { return TApp::instance()->getStoryBoardHandle()->getCanvasSize(); }
+
+// Keys are never reused, not even after a layer is gone: a late loader of a deleted layer can
+// then only leave an orphan entry behind, never hand its pixels to a newer layer.
+std::string newCacheId() {
+  static std::atomic<quint64> serial{0};
+  return "LAYER#" + std::to_string(++serial);
+}
+
+TRaster32P blankRaster(const QSize &size, bool background) {
+  TRaster32P r(size.width(), size.height());
+  r->fill(background ? TPixelRGBM32::White : TPixelRGBM32::Transparent);
+  return r;
+}
+
+TRaster32P rasterOf(const TImageP &image) {
+  const TRasterImageP ri(image);
+  return ri ? TRaster32P(ri->getRaster()) : TRaster32P();
+}
+
+QMutex &unreadableMutex() {
+  static QMutex m;
+  return m;
+}
+QStringList &unreadableFiles() {
+  static QStringList files;
+  return files;
+}
+} // namespace
+
+Layer::Layer(const TImageP &image, const Placement &placement, bool background)
+    : m_cacheId(newCacheId()), m_startPlacement(placement), m_endPlacement(placement),
+      m_name(QStringLiteral("Layer")), m_background(background), m_canvasSize(currentCanvasSize()),
+      m_status(Loaded), m_enlarged(true) {
+  TImageCache::instance()->add(m_cacheId, image, true);
+}
+
+Layer::Layer(const TFilePath &path, const Placement &placement, bool background)
+    : m_cacheId(newCacheId()), m_startPlacement(placement), m_endPlacement(placement),
+      m_name(QStringLiteral("Layer")), m_background(background), m_canvasSize(currentCanvasSize()),
+      m_path(path), m_savedImagePath(path.getQString()), m_status(NotLoaded), m_enlarged(false) {}
+
+Layer::Layer(const QSize &size, bool background)
+    : m_cacheId(newCacheId()), m_background(background), m_canvasSize(currentCanvasSize()),
+      m_status(Loaded), m_enlarged(true) {
+  cacheRaster(blankRaster(size, background));
+}
 
 Layer::Layer(bool background)
-    : m_name(QStringLiteral("Layer")), m_background(background),
-      m_canvasSize(TApp::instance()->getStoryBoardHandle()->getCanvasSize()) {}
+    : m_cacheId(newCacheId()), m_name(QStringLiteral("Layer")), m_background(background),
+      m_canvasSize(currentCanvasSize()), m_status(Modified), m_enlarged(true) {
+  cacheRaster(TRaster32P(m_canvasSize.width(), m_canvasSize.height()));
+  clear();
+}
 
-Layer *Layer::clone() const {
-  auto *l = new Layer(false);
+Layer::~Layer() { TImageCache::instance()->remove(m_cacheId); }
+
+void Layer::setStatus(Status status) {
+  m_status = status;
+  if (status == Modified) m_unreadable = false;
+}
+
+QStringList Layer::takeUnreadablePictures() {
+  QMutexLocker lock(&unreadableMutex());
+  QStringList files;
+  files.swap(unreadableFiles());
+  return files;
+}
+
+void Layer::cacheRaster(const TRaster32P &raster) {
+  TImageCache::instance()->add(m_cacheId, TImageP(new TRasterImage(raster)), true);
+}
+
+TRaster32P Layer::getRaster(bool markLoaded) {
+  TImageCache *cache = TImageCache::instance();
+  if (const TImageP cached = cache->get(m_cacheId, true)) return rasterOf(cached);
+
+  const QString file = m_path.getQString();
+  QImage image;
+  if (!file.isEmpty()) image.load(file);
+  TRaster32P raster;
+  bool unreadable = false;
+  if (image.isNull()) {
+    // A file that is there but does not decode is kept as it is: the layer shows blank pixels of
+    // the size the file would have had, so its box and form stay those of the document.
+    const QFileInfo info(file);
+    unreadable = !file.isEmpty() && info.exists() && !info.isDir();
+    const bool fileBox = unreadable && m_bbox.isValid() && !m_enlarged;
+    raster = blankRaster(fileBox ? m_bbox.size() : m_canvasSize, m_background);
+  } else {
+    // Any depth the file has becomes premultiplied 32-bit pixels, adopted without a copy.
+    raster = TRaster32Factory::fromQImage(std::move(image));
+  }
+
+  // Another thread may have loaded the layer meanwhile: the raster that got into the cache first is
+  // the one everybody draws into.
+  const TImageP mine(new TRasterImage(raster));
+  const TImageP stored = cache->getOrAdd(m_cacheId, mine);
+  if (stored == mine) {
+    if (unreadable) {
+      m_unreadable = true;
+      QMutexLocker lock(&unreadableMutex());
+      if (!unreadableFiles().contains(file)) unreadableFiles().append(file);
+    } else if (markLoaded) {
+      m_status = Loaded;
+    }
+  }
+  return rasterOf(stored);
+}
+
+QImage Layer::getImage() { return wrapAsQImage(getRaster(true)); }
+
+void Layer::setRaster(const TRaster32P &raster) { cacheRaster(raster); }
+
+void Layer::clear() {
+  const TRaster32P r = getRaster(true);
+  if (r) r->fill(m_background ? TPixelRGBM32::White : TPixelRGBM32::Transparent);
+}
+
+QPoint Layer::boxCentre() const {
+  // Integer division truncates toward zero, as the stored documents expect.
+  return QPoint((m_bbox.left() + m_bbox.right()) / 2, (m_bbox.top() + m_bbox.bottom()) / 2);
+}
+
+void Layer::computeBBox() {
+  const TRect box = TRop::computeBBox(getRaster(true));
+  const int w = box.x1 < box.x0 ? 0 : box.x1 - box.x0 + 1;
+  const int h = box.y1 < box.y0 ? 0 : box.y1 - box.y0 + 1;
+  m_bbox = QRect(box.x0, box.y0, w, h);
+  const QPointF k(boxCentre());
+  m_startPlacement.setCenter(k, true);
+  m_endPlacement.setCenter(k, true);
+}
+
+void Layer::updatePixmapBBox() {
+  if (!m_enlarged) return;
+  computeBBox();
+  if (m_bbox.size() == m_canvasSize) return;
+  if (m_bbox.width() == 0 || m_bbox.height() == 0) return;
+  const TRaster32P r = getRaster(true);
+  if (!r) return;
+  const TRaster32P part = r->extract(m_bbox.left(), m_bbox.top(), m_bbox.right(), m_bbox.bottom());
+  TRaster32P cropped(m_bbox.width(), m_bbox.height());
+  if (!TRop::copy(cropped, part)) return;
+  cacheRaster(cropped);
+  m_enlarged = false;
+}
+
+void Layer::enlargePixmap() {
+  if (m_background || m_enlarged) return;
+  const bool valid = m_bbox.right() >= m_bbox.left() && m_bbox.bottom() >= m_bbox.top();
+  if (valid && m_bbox.size() == m_canvasSize) return;
+  const TRaster32P r = getRaster(true);
+  if (r && QSize(r->getLx(), r->getLy()) == m_canvasSize) return;
+  if (!valid || !r) return;
+  // Pixels that would fall outside the canvas stay in the cropped form rather than being cut.
+  const QRect target(m_bbox.topLeft(), QSize(r->getLx(), r->getLy()));
+  if (!QRect(QPoint(0, 0), m_canvasSize).contains(target)) return;
+  TRaster32P whole(m_canvasSize.width(), m_canvasSize.height());
+  whole->fill(TPixelRGBM32::Transparent);
+  if (!TRop::copy(whole->extract(target.left(), target.top(), target.right(), target.bottom()), r))
+    return;
+  m_bbox = QRect(QPoint(0, 0), m_canvasSize);
+  cacheRaster(whole);
+  m_enlarged = true;
+}
+
+QSize Layer::getSize() const {
+  if (const TRaster32P r = rasterOf(TImageCache::instance()->get(m_cacheId, false)))
+    return QSize(r->getLx(), r->getLy());
+  if (m_background) return m_canvasSize;
+  if (!m_path.isEmpty() && QFileInfo::exists(m_path.getQString())) {
+    const TLevelReaderP reader(new TLevelReader(m_path));
+    const TDimension d = reader->getImageSize();
+    return QSize(d.lx, d.ly);
+  }
+  return QSize(0, 0);
+}
+
+Layer *Layer::clone() {
+  const TRaster32P r = getRaster(true);
+  const TRaster32P dup = r ? r->clone() : TRaster32P();
+  auto *l = new Layer(TImageP(new TRasterImage(dup)), Placement(), false);
   l->m_name = m_name;
+  l->m_enlarged = m_enlarged;
+  l->m_currentMatrixPos = m_currentMatrixPos;
+  l->m_startPlacement = m_startPlacement;
+  l->m_endPlacement = m_endPlacement;
   l->m_hidden = m_hidden;
   l->m_locked = m_locked;
+  l->m_bbox = m_bbox;
+  l->startOffset = startOffset;
+  l->endOffset = endOffset;
+  l->easeIn = easeIn;
+  l->easeOut = easeOut;
+  l->hasLinearPath = hasLinearPath;
+  l->curveControlPoint = curveControlPoint;
   l->m_status = Modified;
   return l;
+}
+
+// --- Placements and motion
+
+Placement *Layer::placement(MatrixPos pos) {
+  switch (pos) {
+  case StartMatrix: return &m_startPlacement;
+  case EndMatrix: return &m_endPlacement;
+  }
+  return nullptr;
+}
+
+const Placement &Layer::getPlacement(const MatrixPos &pos) const {
+  static const Placement none;
+  switch (pos) {
+  case StartMatrix: return m_startPlacement;
+  case EndMatrix: return m_endPlacement;
+  }
+  return none;
+}
+
+void Layer::setPlacement(const Placement &p, const MatrixPos &pos) {
+  if (Placement *target = placement(pos)) *target = p;
+}
+
+QTransform Layer::getMatrix(const MatrixPos &pos) const {
+  switch (pos) {
+  case StartMatrix: return m_startPlacement.getMatrix();
+  case EndMatrix: return m_endPlacement.getMatrix();
+  }
+  return QTransform();
+}
+
+QTransform Layer::getMatrix(int frame, int duration) const {
+  if (!hasAnimation() && m_startPlacement.isIdentity()) return QTransform();
+  if (frame <= startOffset || frame <= 0) return m_startPlacement.getMatrix();
+  if (frame >= duration - endOffset) return m_endPlacement.getMatrix();
+  double t = easeInOut(double(frame), double(startOffset), double(easeIn),
+                       double(duration - easeOut - 1), double(duration - endOffset - 1));
+  t = std::clamp(t, 0.0, 1.0);
+  if (hasLinearPath) return Placement::interpolate(m_startPlacement, m_endPlacement, t).getMatrix();
+  // The curve drawn by drawAnimationArrow runs from the mapped box centre; the layer's position
+  // follows it, shifted by the offset between that centre and the start position.
+  const QPointF m(m_startPlacement.getMatrix().map(boxCentre()));
+  QPainterPath path(m_startPlacement.pos);
+  path.quadTo(curveControlPoint - m + m_startPlacement.pos, m_endPlacement.pos);
+  const QPointF p = path.pointAtPercent(t);
+  return Placement::interpolateWithPos(m_startPlacement, m_endPlacement, t, p).getMatrix();
+}
+
+void Layer::move(const QPointF &d, const MatrixPos &pos) {
+  if (Placement *p = placement(pos)) {
+    p->pos += d;
+    p->updateMatrix();
+  }
+}
+
+void Layer::scale(double sx, double sy, MatrixPos pos) {
+  if (Placement *p = placement(pos)) {
+    p->scaleX *= sx;
+    p->scaleY *= sy;
+    p->updateMatrix();
+  }
+}
+
+void Layer::setScale(double sx, double sy, MatrixPos pos) {
+  if (Placement *p = placement(pos)) {
+    p->scaleX = sx;
+    p->scaleY = sy;
+    p->updateMatrix();
+  }
+}
+
+void Layer::rotate(double radians, MatrixPos pos) {
+  if (Placement *p = placement(pos)) {
+    p->angle += radians;
+    p->updateMatrix();
+  }
+}
+
+bool Layer::hasAnimation() const {
+  if (m_startPlacement.isIdentity() && m_endPlacement.isIdentity()) return false;
+  return m_startPlacement != m_endPlacement;
+}
+
+bool Layer::isAlmostLinearPath() const {
+  const QPointF a = m_startPlacement.getMatrix().map(m_startPlacement.center);
+  const QPointF b = m_endPlacement.getMatrix().map(m_endPlacement.center);
+  const QPointF ab = b - a;
+  const double length = std::hypot(ab.x(), ab.y());
+  if (length == 0) return false;
+  const QPointF q = curveControlPoint;
+  const double d = std::fabs(ab.y() * (q.x() - a.x()) - ab.x() * (q.y() - a.y())) / length;
+  return d < 8;
+}
+
+QPolygonF Layer::getPolygon(int margin, const MatrixPos &pos) const {
+  const double x = m_bbox.left() - margin, y = m_bbox.top() - margin;
+  const double w = (m_bbox.right() - m_bbox.left() + 1) + 2 * margin;
+  const double h = (m_bbox.bottom() - m_bbox.top() + 1) + 2 * margin;
+  const QTransform m = getMatrix(pos);
+  return QPolygonF({m.map(QPointF(x, y)), m.map(QPointF(x, y + h)), m.map(QPointF(x + w, y + h)),
+                    m.map(QPointF(x + w, y))});
+}
+
+void Layer::resetAnimation() {
+  const QPointF k(boxCentre());
+  m_startPlacement = Placement();
+  m_startPlacement.setCenter(k, true);
+  m_endPlacement = Placement();
+  m_endPlacement.setCenter(k, true);
+  m_currentMatrixPos = StartMatrix;
+  hasLinearPath = true;
+  curveControlPoint = QPointF(0, 0);
+  easeIn = 0;
+  easeOut = 0;
+}
+
+void Layer::drawAnimationArrow(QPainter &painter, Sketch *sketch) {
+  QPen dashed(QBrush(Qt::blue), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+  dashed.setDashPattern({5, 5});
+  painter.setPen(dashed);
+
+  const QPoint k = boxCentre();
+  const QPoint a = m_startPlacement.getMatrix().map(k);
+  const QPoint b = m_endPlacement.getMatrix().map(k);
+  if (a == b) return;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+
+  QPointF u, anchor;
+  const QPointF end(b);
+  if (hasLinearPath) {
+    painter.drawLine(a, b);
+    const QPointF d(b - a);
+    const double length = std::hypot(d.x(), d.y());
+    u = d / length;
+    anchor = QPointF(a) + 0.5 * length * u;
+  } else {
+    QPainterPath path{QPointF(a)};
+    path.quadTo(curveControlPoint, end);
+    // Stroked, so that a brush left on the painter never fills the bend.
+    painter.strokePath(path, dashed);
+    const QPointF d = end - path.pointAtPercent(0.9);
+    const double length = std::hypot(d.x(), d.y());
+    if (length < 0.001) return;
+    u = d / length;
+    anchor = path.pointAtPercent(0.5);
+  }
+
+  painter.setPen(QPen(QBrush(Qt::blue), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter.drawLine(QPointF(end.x() - 15 * u.x() + 15 * u.y(), end.y() - 15 * u.y() - 15 * u.x()),
+                   end);
+  painter.drawLine(QPointF(end.x() - 15 * u.x() - 15 * u.y(), end.y() - 15 * u.y() + 15 * u.x()),
+                   end);
+
+  if (!sketch) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  QFont font = painter.font();
+  font.setPointSize(20);
+  painter.setFont(font);
+  const int h = QFontMetrics(font).height();
+  painter.drawText(QPointF(anchor.x(), anchor.y() - h / 2),
+                   QString::number(sketch->getAnimationNumber(this)));
+}
+
+// --- LayerGroup
+
+LayerGroup::~LayerGroup() {
+  for (Layer *l : std::as_const(m_layers))
+    l->release();
+  m_layers.clear();
+}
+
+void LayerGroup::addLayer(Layer *layer) {
+  if (!layer) return;
+  layer->addRef();
+  m_layers.append(layer);
+}
+
+void LayerGroup::insertLayer(Layer *layer, int index) {
+  if (!layer || index < 0 || index >= m_layers.size()) return;
+  layer->addRef();
+  m_layers.insert(index, layer);
+}
+
+void LayerGroup::removeLayer(int index) {
+  if (index < 0 || index >= m_layers.size()) return;
+  m_layers.takeAt(index)->release();
+}
+
+void LayerGroup::removeLayer(Layer *layer) { removeLayer(int(m_layers.indexOf(layer))); }
+
+Layer *LayerGroup::getLayer(int index) const {
+  return index >= 0 && index < m_layers.size() ? m_layers[index] : nullptr;
+}
+
+LayerGroup *LayerGroup::clone() const {
+  auto *g = new LayerGroup();
+  for (Layer *l : m_layers)
+    g->addLayer(l->clone());
+  return g;
 }

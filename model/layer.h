@@ -1,20 +1,64 @@
 #pragma once
 
+#include "model/placement.h"
+
+#include "tfilepath.h"
+#include "timage.h"
+#include "traster.h"
 #include "tsmartobject.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTransform>
 
-// One raster drawing layer of a sketch. Only the bookkeeping the storyboard's structure needs is
-// here so far: name, flags, the canvas size it was made for and its state against its file.
+#include <atomic>
+#include <string>
+
+class QPainter;
+class Sketch;
+
+// One raster drawing layer of a sketch, placed on the canvas by a start and an end placement and
+// moving between them during its panel.
+//
+// The pixels live in the process's image cache under a key of their own, premultiplied and top
+// row first, so a QImage can wrap them and tools paint straight into them. They are read from the
+// layer's file on first use. While idle a layer keeps only the box of its visible pixels (cropped,
+// placed at the box's corner); while it is drawn on it covers the whole canvas (enlarged).
 class Layer : public TSmartObject {
 public:
   enum MatrixPos { StartMatrix = 0, EndMatrix = 1 };
+  // NotLoaded: the pixels are still only in the file. Loaded: the cached pixels are what the file
+  // holds (or the layer is new and unchanged). Modified: changed since the last write.
   enum Status { NotLoaded = 0, Loaded = 1, Modified = 2 };
 
-  // A new layer of the current storyboard's canvas; blank pixels are white for a background.
+  // A layer showing the image (cached as it is, not copied); whole-canvas, Loaded.
+  Layer(const TImageP &image, const Placement &placement, bool background);
+  // A layer whose pixels are read from the file on first use; cropped form, NotLoaded.
+  Layer(const TFilePath &path, const Placement &placement, bool background);
+  // A blank raster of the size (white for a background), unnamed; Loaded.
+  Layer(const QSize &size, bool background);
+  // A blank raster of the canvas, named "Layer"; Modified.
   explicit Layer(bool background);
+  ~Layer() override;
+  Layer(const Layer &) = delete;
+  Layer &operator=(const Layer &) = delete;
 
+  // Timing of the motion, written directly by the timeline and the document reader. easeIn and
+  // easeOut are positions (counted from the first and back from the last frame), not lengths.
+  int startOffset = 0;
+  int endOffset = 0;
+  int easeIn = 0;
+  int easeOut = 0;
+  QPointF curveControlPoint; // canvas coordinates
+  bool hasLinearPath = true;
+
+  const std::string &getCacheId() const { return m_cacheId; }
   const QString &getName() const { return m_name; }
   void setName(const QString &name) { m_name = name; }
   bool isBackground() const { return m_background; }
@@ -23,21 +67,133 @@ public:
   void setHidden(bool hidden) { m_hidden = hidden; }
   bool isLocked() const { return m_locked; }
   void setLocked(bool locked) { m_locked = locked; }
+  const QRect &getBBox() const { return m_bbox; }
+  void setBBox(const QRect &box) { m_bbox = box; }
   const QSize &getCanvasSize() const { return m_canvasSize; }
-  Status getStatus() const { return m_status; }
-  void setStatus(Status status) { m_status = status; }
+  bool isEnlarged() const { return m_enlarged; }
+  void setEnlarged(bool enlarged) { m_enlarged = enlarged; }
+  const TFilePath &getPath() const { return m_path; }
+  const QString &getSavedImagePath() const { return m_savedImagePath; }
+  void setSavedImagePath(const QString &path) { m_savedImagePath = path; }
+  const QString &getTargetImagePath() const { return m_targetImagePath; }
+  void setTargetImagePath(const QString &path) { m_targetImagePath = path; }
 
-  // Whether the layer moves during its panel; layers have no motion yet.
-  bool hasAnimation() const { return false; }
+  Status getStatus() const { return m_status.load(); }
+  // Setting Modified records an edit of the pixels: it also lifts the unreadable mark.
+  void setStatus(Status status);
 
-  // An independent copy, not a background layer until a sketch makes it one; status Modified.
-  Layer *clone() const;
+  // True while the layer's file exists but could not be decoded and the layer has not been edited
+  // since: the layer shows blank pixels of the stored size, its status stays as it was, and the
+  // file must be neither written over nor deleted by a save.
+  bool isPictureUnreadable() const { return m_unreadable.load(); }
+  // The files found undecodable since the last call, each once; the caller reports them.
+  static QStringList takeUnreadablePictures();
+
+  // --- Pixels
+
+  // The raster, read from the file or made blank on first use. A read that puts its raster into
+  // the cache marks the layer Loaded when markLoaded is set; a raster already cached is returned
+  // as it is. Null when the cache holds no 32-bit raster for the layer.
+  TRaster32P getRaster(bool markLoaded = true);
+  // The raster as a QImage over the same memory: painting on it changes the layer.
+  QImage getImage();
+  QImage getImageCopy() { return getImage().copy(); }
+  QPixmap getPixmap() { return QPixmap::fromImage(getImage()); }
+  // Replaces the cached raster; the box, form and status are the caller's business.
+  void setRaster(const TRaster32P &raster);
+  // Fills the raster with white (background) or transparency.
+  void clear();
+
+  // Sets the box to the visible pixels of a whole-canvas raster and makes both placements pivot
+  // about its middle without moving the layer.
+  void computeBBox();
+  // Crops a whole-canvas raster to its visible pixels, unless they are none or the whole canvas.
+  void updatePixmapBBox();
+  // Turns a cropped raster back into a whole-canvas one.
+  void enlargePixmap();
+  QSize getSize() const;
+  QPoint getTopLeftCorner() const { return m_bbox.topLeft(); }
+
+  // An independent copy with its own pixels; not a background layer, status Modified.
+  Layer *clone();
+
+  // --- Placements and motion
+
+  MatrixPos getCurrentMatrixPos() const { return m_currentMatrixPos; }
+  void setCurrentMatrixPos(MatrixPos pos) { m_currentMatrixPos = pos; }
+
+  // Any other position than start or end names no placement: getters give a default placement
+  // or the identity, setters do nothing.
+  const Placement &getPlacement(const MatrixPos &pos) const;
+  const Placement &getCurrentPlacement() const { return getPlacement(m_currentMatrixPos); }
+  void setPlacement(const Placement &placement, const MatrixPos &pos);
+  QTransform getMatrix(const MatrixPos &pos) const;
+  QTransform getCurrentMatrix() const { return getMatrix(m_currentMatrixPos); }
+  // The matrix at a frame (0-based) of a panel lasting `duration` frames.
+  QTransform getMatrix(int frame, int duration) const;
+
+  void move(const QPointF &d, const MatrixPos &pos);
+  void scale(double sx, double sy, MatrixPos pos);
+  void setScale(double sx, double sy, MatrixPos pos);
+  void rotate(double radians, MatrixPos pos);
+
+  // Whether the layer moves: its placements differ and are not both the identity.
+  bool hasAnimation() const;
+  bool areAnimationMatrixEqual() const { return m_startPlacement == m_endPlacement; }
+  // Whether the curved path runs within 8 canvas units of the straight line between the mapped
+  // centres; false when they coincide.
+  bool isAlmostLinearPath() const;
+  // The box grown by margin, mapped through the placement; four points, not closed.
+  QPolygonF getPolygon(int margin, const MatrixPos &pos) const;
+  // Removes the motion and the easing; the hold times stay.
+  void resetAnimation();
+  // The motion path as a dashed blue arrow numbered by the sketch. Leaves the painter changed.
+  void drawAnimationArrow(QPainter &painter, Sketch *sketch);
 
 private:
+  Layer(const QSize &canvasSize, bool background, Status status);
+  // The middle of the box, in whole canvas pixels.
+  QPoint boxCentre() const;
+  Placement *placement(MatrixPos pos);
+  void cacheRaster(const TRaster32P &raster);
+
+  std::string m_cacheId;
+  MatrixPos m_currentMatrixPos = StartMatrix;
+  Placement m_startPlacement;
+  Placement m_endPlacement;
   QString m_name;
   bool m_background = false;
   bool m_hidden = false;
   bool m_locked = false;
+  QRect m_bbox;
   QSize m_canvasSize;
-  Status m_status = Modified;
+  TFilePath m_path;
+  QString m_savedImagePath;
+  QString m_targetImagePath;
+  // Both may change on a preloading thread.
+  std::atomic<Status> m_status{Modified};
+  std::atomic<bool> m_unreadable{false};
+  bool m_enlarged = true;
+};
+
+// A counted list of layers: the payload of copied layers.
+class LayerGroup {
+public:
+  LayerGroup() = default;
+  LayerGroup(const LayerGroup &) = delete;
+  LayerGroup &operator=(const LayerGroup &) = delete;
+  ~LayerGroup();
+
+  int getLayerCount() const { return m_layers.size(); }
+  void addLayer(Layer *layer);
+  // Index in 0 .. count - 1; appending is addLayer.
+  void insertLayer(Layer *layer, int index);
+  void removeLayer(int index);
+  void removeLayer(Layer *layer);
+  Layer *getLayer(int index) const;
+  // A new group of clones; the caller owns it.
+  LayerGroup *clone() const;
+
+private:
+  QList<Layer *> m_layers; // one reference each
 };

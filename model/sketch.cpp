@@ -1,8 +1,60 @@
 #include "model/sketch.h"
 
+#include "model/arrow.h"
 #include "model/camera.h"
-#include "model/layer.h"
 #include "model/panel.h"
+#include "model/textbox.h"
+#include "model/transition.h"
+#include "model/vectorobject.h"
+
+#include "easeinout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+QImage whiteImage(const QSize &size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (!image.isNull()) image.fill(Qt::white);
+  return image;
+}
+
+// Draws the layer's cached pixels, without copying them, at its corner under the matrix.
+void drawLayer(QPainter &painter, Layer *layer, const QTransform &matrix) {
+  const QImage image = wrapAsQImage(layer->getRaster(true));
+  if (image.isNull()) return;
+  painter.setWorldTransform(matrix);
+  painter.drawImage(layer->getTopLeftCorner(), image);
+}
+
+// The tint a fade lays over a frame of a panel of `duration` frames; invalid when none.
+QColor fadeTint(const Transition *t, int frame, int duration) {
+  if (!t) return QColor();
+  const int d = t->getDuration();
+  if (d <= 0) return QColor();
+  double alpha;
+  if (t->getType() == Transition::FadeInType && frame <= d)
+    alpha = 1.0 - double(frame) / d;
+  else if (t->getType() == Transition::FadeOutType && frame >= duration - d - 1)
+    alpha = double(frame - (duration - d - 1)) / d;
+  else
+    return QColor();
+  QColor c = t->getColor();
+  c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+  return c;
+}
+
+QRectF blend(const QRectF &a, const QRectF &b, double e) {
+  QRectF r;
+  r.setLeft(a.left() * (1 - e) + b.left() * e);
+  r.setTop(a.top() * (1 - e) + b.top() * e);
+  r.setRight(a.right() * (1 - e) + b.right() * e);
+  r.setBottom(a.bottom() * (1 - e) + b.bottom() * e);
+  return r;
+}
+} // namespace
 
 Sketch::Sketch() = default;
 
@@ -12,39 +64,57 @@ Sketch::~Sketch() {
   for (Layer *l : std::as_const(m_layers))
     l->release();
   m_layers.clear();
-  if (m_camera) m_camera->release();
+  // The camera shares the reference of its entry in the object list.
   m_camera = nullptr;
+  for (VectorObject *o : std::as_const(m_objects))
+    o->release();
+  m_objects.clear();
 }
+
+int Sketch::getDuration() const { return m_panel ? m_panel->getTime() : 0; }
 
 Sketch *Sketch::clone(Larkmere::Panel *panel) const {
   auto *s = new Sketch(panel);
-  if (m_camera) s->setCamera(m_camera->clone());
+  if (m_camera) s->setCamera(static_cast<Camera *>(m_camera->clone()));
   s->m_mainMatrix = m_mainMatrix;
+  for (VectorObject *o : m_objects) {
+    if (o->getType() == VectorObject::ArrowType)
+      s->addArrow(static_cast<Arrow *>(o->clone()));
+    else if (o->getType() == VectorObject::TextType)
+      s->addText(static_cast<Text *>(o->clone()));
+  }
   for (Layer *l : m_layers)
     s->addLayer(l->clone());
   return s;
 }
 
+// --- Layers
+
 void Sketch::addLayer(Layer *layer) {
   if (!layer) return;
-  if (m_layers.isEmpty()) layer->setBackground(true);
+  if (m_layers.isEmpty()) {
+    layer->setBackground(true);
+    layer->setPlacement(Placement(), Layer::StartMatrix);
+    layer->setPlacement(Placement(), Layer::EndMatrix);
+  }
   layer->addRef();
   m_layers.append(layer);
 }
 
 void Sketch::insertLayer(int index, Layer *layer) {
   if (!layer || index < 0 || index > m_layers.size()) return;
+  if (m_panel && layer->hasAnimation() && getDuration() - layer->startOffset - layer->endOffset < 0)
+    layer->startOffset = layer->endOffset = layer->easeIn = layer->easeOut = 0;
   layer->addRef();
   m_layers.insert(index, layer);
 }
 
 void Sketch::removeLayer(int index) {
   if (index < 0 || index >= m_layers.size()) return;
-  Layer *l = m_layers.takeAt(index);
-  l->release();
+  m_layers.takeAt(index)->release();
 }
 
-void Sketch::removeLayer(Layer *layer) { removeLayer(m_layers.indexOf(layer)); }
+void Sketch::removeLayer(Layer *layer) { removeLayer(getLayerIndex(layer)); }
 
 void Sketch::moveLayer(int from, int to) {
   if (from < 0 || from >= m_layers.size() || to < 0 || to >= m_layers.size()) return;
@@ -60,6 +130,52 @@ void Sketch::setCurrentLayerIndex(int index) {
   emit layerChanged();
 }
 
+QTransform Sketch::getLayerCurrentMatrix(int index) const {
+  const Layer *l = getLayer(index);
+  return l ? l->getCurrentMatrix() : QTransform();
+}
+
+QImage Sketch::getImage(int index) const {
+  Layer *l = getLayer(index);
+  return l ? l->getImage() : QImage();
+}
+
+QImage Sketch::getImageCopy(int index) const {
+  Layer *l = getLayer(index);
+  return l ? l->getImageCopy() : QImage();
+}
+
+void Sketch::setLayersStatus(Layer::Status status) {
+  for (Layer *l : std::as_const(m_layers))
+    if (!l->isPictureUnreadable()) l->setStatus(status);
+}
+
+void Sketch::clear() {
+  for (Layer *l : std::as_const(m_layers))
+    l->clear();
+  emit sketchModified();
+}
+
+void Sketch::startDrawing() {
+  if (Layer *l = getCurrentLayer()) l->enlargePixmap();
+}
+
+void Sketch::createXSheetLayer(const QSize &size) {
+  auto *l = new Layer(size, false);
+  l->setName(QStringLiteral("XSHBG"));
+  l->addRef();
+  m_layers.append(l);
+}
+
+void Sketch::createXSheetLayer(const QString &path) {
+  auto *l = new Layer(TFilePath(path), Placement(), false);
+  l->setName(QStringLiteral("XSHBG"));
+  l->addRef();
+  m_layers.append(l);
+}
+
+// --- Animated layers
+
 int Sketch::getAnimationCount() const {
   int count = 0;
   for (int i = 1; i < m_layers.size(); ++i)
@@ -67,12 +183,340 @@ int Sketch::getAnimationCount() const {
   return count;
 }
 
+Layer *Sketch::getAnimatedLayer(int n) const {
+  if (n < 1) return nullptr;
+  for (int i = 1; i < m_layers.size(); ++i)
+    if (m_layers[i]->hasAnimation() && --n == 0) return m_layers[i];
+  return nullptr;
+}
+
+int Sketch::getAnimationNumber(Layer *layer) const {
+  const int index = getLayerIndex(layer);
+  int number = 1;
+  for (int i = 1; i < index; ++i)
+    if (m_layers[i]->hasAnimation()) ++number;
+  return number;
+}
+
+// --- Vector objects
+
+void Sketch::addArrow(Arrow *arrow) { insertObject(getVectorObjectCount(), arrow); }
+
+void Sketch::addText(Text *text) { insertObject(getVectorObjectCount(), text); }
+
+Arrow *Sketch::addArrow(const QPointF &start, const QPointF &end) {
+  auto *a = new Arrow(start, end);
+  addArrow(a);
+  return a;
+}
+
+Text *Sketch::addText(const QPointF &pos) {
+  auto *t = new Text();
+  t->move(pos);
+  addText(t);
+  return t;
+}
+
+void Sketch::insertObject(int index, VectorObject *object) {
+  if (!object || index < 0 || index > m_objects.size()) return;
+  object->addRef();
+  m_objects.insert(index, object);
+}
+
+void Sketch::insertText(int index, Text *text) { insertObject(index, text); }
+
+void Sketch::insertArrow(int index, Arrow *arrow) { insertObject(index, arrow); }
+
+void Sketch::removeObject(int index) {
+  if (index < 0 || index >= m_objects.size()) return;
+  VectorObject *o = m_objects.takeAt(index);
+  // The camera's reference was that entry's: the sketch no longer has a camera.
+  if (o == m_camera) m_camera = nullptr;
+  o->release();
+}
+
+void Sketch::removeObject(VectorObject *object) { removeObject(getVectorObjectIndex(object)); }
+
+void Sketch::removeArrow(int index) {
+  const VectorObject *o = getVectorObject(index);
+  if (o && o->getType() == VectorObject::ArrowType) removeObject(index);
+}
+
+void Sketch::removeText(int index) {
+  const VectorObject *o = getVectorObject(index);
+  if (o && o->getType() == VectorObject::TextType) removeObject(index);
+}
+
+void Sketch::removeArrow(Arrow *arrow) { removeArrow(getVectorObjectIndex(arrow)); }
+
+void Sketch::removeText(Text *text) { removeText(getVectorObjectIndex(text)); }
+
+VectorObject *Sketch::getVectorObject(int index) const {
+  return index >= 0 && index < m_objects.size() ? m_objects[index] : nullptr;
+}
+
+int Sketch::getArrowIndex(Arrow *arrow) const { return int(m_objects.indexOf(arrow)); }
+
+bool Sketch::overlapWithAnotherObject(VectorObject *object) const {
+  if (!object) return false;
+  const QRectF r = object->boundingRect();
+  return std::any_of(m_objects.begin(), m_objects.end(),
+                     [&r](const VectorObject *o) { return o->boundingRect() == r; });
+}
+
+void Sketch::releaseCamera() {
+  Camera *camera = m_camera;
+  if (!camera) return;
+  m_camera = nullptr;
+  m_objects.removeOne(camera);
+  camera->release();
+}
+
 void Sketch::setCamera(Camera *camera) {
   if (camera == m_camera) return;
-  if (camera && m_panel && m_panel->getTime() - camera->startOffset - camera->endOffset < 0) {
+  if (camera && m_panel && getDuration() - camera->startOffset - camera->endOffset < 0)
     camera->startOffset = camera->endOffset = camera->easeIn = camera->easeOut = 0;
-  }
-  if (camera) camera->addRef();
-  if (m_camera) m_camera->release();
+  releaseCamera();
+  if (!camera) return;
+  camera->addRef();
   m_camera = camera;
+  m_objects.insert(0, camera);
+}
+
+// --- Camera framing and transitions
+
+double Sketch::cameraEase(int frame, int last) const {
+  const Camera *c = m_camera;
+  return easeInOut(frame, c->startOffset, c->easeIn, last - c->easeOut, last - c->endOffset);
+}
+
+QRectF Sketch::getCameraRect(int frame) const {
+  const Camera *c = m_camera;
+  if (!c) return QRectF();
+  const QRectF start = c->getStartRect();
+  if (!c->hasStart || !c->hasEnd || frame <= c->startOffset || frame <= 0) return start;
+  const QRectF end = c->getEndRect();
+  const int last = getDuration() - 1;
+  if (frame > last - c->endOffset || frame > last) return end;
+  const double e = std::clamp(cameraEase(frame, last), 0.0, 1.0);
+  if (c->hasLinearPath) return blend(start, end, e);
+  const QSizeF size = start.size() * (1 - e) + end.size() * e;
+  QPainterPath path(start.center());
+  path.quadTo(c->curveControlPoint, end.center());
+  const QPointF centre = path.pointAtPercent(e);
+  return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                size.height());
+}
+
+double Sketch::getCameraAngle(int frame) const {
+  const Camera *c = m_camera;
+  if (!c) return 0;
+  if (!c->hasStart || !c->hasEnd || frame <= c->startOffset || frame <= 0) return c->startAngle;
+  // The angle's motion ends one frame later than the frame's.
+  const int last = getDuration();
+  if (frame > last - c->endOffset || frame > last) return c->endAngle;
+  const double e = cameraEase(frame, last);
+  return c->startAngle * (1 - e) + c->endAngle * e;
+}
+
+QTransform Sketch::getCameraMatrix(int frame, const QSize &size) const {
+  const QRectF r = getCameraRect(frame);
+  // A frame without area maps nothing anywhere sensible; leave the picture unframed.
+  if (r.width() == 0 || r.height() == 0) return QTransform();
+  const double sx = size.width() / r.width(), sy = size.height() / r.height();
+  QTransform m(sx, 0, 0, sy, -sx * r.x(), -sy * r.y());
+  const QPointF c = r.center();
+  m.translate(c.x(), c.y());
+  m.rotate(-getCameraAngle(frame));
+  m.translate(-c.x(), -c.y());
+  return m;
+}
+
+QPair<double, double> Sketch::getCameraScale(int frame, const QSize &size) const {
+  const QRectF r = getCameraRect(frame);
+  if (r.width() == 0 || r.height() == 0) return {1.0, 1.0};
+  return {size.width() / r.width(), size.height() / r.height()};
+}
+
+QTransform Sketch::getDissolveCameraMatrix(int, const QSize &size, DissolveTransition *t) const {
+  if (!t) return QTransform();
+  Larkmere::Panel *first = t->getFirstPanel();
+  Larkmere::Panel *second = t->getSecondPanel();
+  if (m_panel != first) {
+    if (first && first->getSketch())
+      return first->getSketch()->getCameraMatrix(first->getTime(), size);
+    return QTransform();
+  }
+  if (second && second->getSketch()) return second->getSketch()->getCameraMatrix(0, size);
+  return QTransform();
+}
+
+double Sketch::getDissolveOpacity(int frame, DissolveTransition *t) const {
+  if (!t) return 0;
+  const int s = t->getStartDuration();
+  const int l = s + t->getEndDuration();
+  if (l <= 0) return 0; // a transition without length shows nothing of the other panel
+  if (m_panel == t->getFirstPanel()) {
+    const int d = getDuration();
+    return frame >= d - s ? double(frame + s - d) / l : 0;
+  }
+  return frame + s <= l ? 1 - double(frame + s) / l : 0;
+}
+
+double Sketch::getWipeFactor(int frame, WipeTransition *t) const {
+  if (!t) return 0;
+  if (m_panel == t->getFirstPanel()) return getDissolveOpacity(frame, t);
+  const int s = t->getStartDuration();
+  const int l = s + t->getEndDuration();
+  if (l <= 0) return 0;
+  return frame + s <= l ? double(frame + s) / l : 0;
+}
+
+QRect Sketch::getWipeClipRect(int frame, WipeTransition *t, const QSize &size) const {
+  if (!t) return QRect();
+  const double f = getWipeFactor(frame, t);
+  const double w = size.width();
+  const bool left = t->getType() == Transition::WipeLeftType;
+  int x0, x1;
+  if (m_panel == t->getFirstPanel()) {
+    x0 = left ? 0 : int(w - w * f);
+    x1 = x0 + int(w * f) - 1;
+  } else {
+    x0 = left ? int(w * f) : 0;
+    x1 = x0 + int(w - w * f) - 1;
+  }
+  return QRect(QPoint(x0, 0), QPoint(x1, size.height() - 1));
+}
+
+// --- Composed pictures
+
+void Sketch::drawObjects(QPainter &painter) const {
+  for (VectorObject *o : m_objects)
+    o->draw(painter, true);
+}
+
+QImage Sketch::getOverallImage(const QRect &rect) const {
+  if (m_layers.isEmpty()) return QImage();
+  Layer *bg = m_layers[0];
+  QImage base = bg->isHidden() ? whiteImage(rect.size()) : bg->getImage().copy(rect);
+  if (base.isNull() || m_layers.size() == 1) return base;
+  QPainter p(&base);
+  const QTransform shift = QTransform::fromTranslate(-rect.left(), -rect.top());
+  for (int i = 1; i < m_layers.size(); ++i) {
+    Layer *l = m_layers[i];
+    if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix() * shift);
+  }
+  return base;
+}
+
+QImage Sketch::getOverallImage(bool view, bool objects, const QColor &background, double scale,
+                               bool smooth) const {
+  if (m_layers.isEmpty()) return QImage();
+  Layer *bg = m_layers[0];
+  const QSize size = bg->getSize();
+  const bool alone = m_layers.size() == 1;
+  QImage base = bg->isHidden() ? whiteImage(size) : alone ? bg->getImage() : bg->getImage().copy();
+  if (base.isNull()) return base;
+  if (!alone) {
+    QPainter p(&base);
+    for (int i = 1; i < m_layers.size(); ++i) {
+      Layer *l = m_layers[i];
+      if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix());
+    }
+  }
+  if (!view && !objects) return base;
+
+  QImage out(int(size.width() * scale), int(size.height() * scale),
+             QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return out;
+  QColor fill = background;
+  fill.setAlpha(255);
+  out.fill(fill);
+  QPainter p(&out);
+  if (view) {
+    if (scale != 1) {
+      if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.scale(scale, scale);
+    }
+    p.setWorldMatrixEnabled(true);
+    p.setWorldTransform(m_mainMatrix, true);
+  }
+  p.drawImage(0, 0, base);
+  if (objects) drawObjects(p);
+  return out;
+}
+
+QImage Sketch::getOverallImage(int frame, bool view, bool objects, Transition *t) const {
+  if (m_layers.isEmpty()) return QImage();
+  Layer *bg = m_layers[0];
+  const QSize size = bg->getSize();
+  // Layer 0 is copied only when something is drawn over it.
+  const bool compose = m_layers.size() > 1 || t;
+  QImage base = bg->isHidden() ? whiteImage(size)
+                : compose      ? bg->getImage().copy()
+                               : bg->getImage();
+  if (base.isNull()) return base;
+  const int duration = getDuration();
+  const QColor tint = fadeTint(t, frame, duration);
+  if (compose) {
+    QPainter p(&base);
+    for (int i = 1; i < m_layers.size(); ++i) {
+      Layer *l = m_layers[i];
+      if (!l->isHidden()) drawLayer(p, l, l->getMatrix(frame, duration));
+    }
+    if (!view && !objects && tint.isValid()) {
+      p.resetTransform();
+      p.fillRect(base.rect(), tint);
+    }
+  }
+  if (!view && !objects) return base;
+
+  QImage out = whiteImage(base.size());
+  QPainter p(&out);
+  if (view) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setWorldTransform(m_mainMatrix);
+  }
+  p.drawImage(0, 0, base);
+  if (objects) drawObjects(p);
+  if (tint.isValid()) {
+    p.resetTransform();
+    p.fillRect(out.rect(), tint);
+  }
+  return out;
+}
+
+QImage Sketch::getMergedImage() const {
+  if (m_layers.isEmpty()) return QImage();
+  QImage base = m_layers[0]->getImage().copy();
+  if (base.isNull() || m_layers.size() == 1) return base;
+  QPainter p(&base);
+  for (int i = 1; i < m_layers.size(); ++i) {
+    Layer *l = m_layers[i];
+    if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix());
+  }
+  return base;
+}
+
+QImage Sketch::getBGImage(bool objects) const {
+  if (m_layers.isEmpty()) return QImage();
+  const QImage layer0 = m_layers[0]->getImage();
+  QImage out = whiteImage(layer0.size());
+  if (out.isNull()) return out;
+  QPainter p(&out);
+  p.drawImage(0, 0, layer0);
+  if (objects) drawObjects(p);
+  return out;
+}
+
+QImage Sketch::getDissolveImage(DissolveTransition *t, bool view, bool objects) const {
+  if (!t) return QImage();
+  Larkmere::Panel *first = t->getFirstPanel();
+  Larkmere::Panel *second = t->getSecondPanel();
+  if (m_panel == first) {
+    if (!second || !second->getSketch()) return QImage();
+    return second->getSketch()->getOverallImage(0, view, objects, nullptr);
+  }
+  if (!first || !first->getSketch()) return QImage();
+  return first->getSketch()->getOverallImage(first->getTime(), view, objects, nullptr);
 }

@@ -1,19 +1,38 @@
 #pragma once
 
+#include "model/layer.h"
+
 #include "tsmartobject.h"
 
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QTransform>
 
+class Arrow;
 class Camera;
-class Layer;
+class DissolveTransition;
+class Text;
+class Transition;
+class VectorObject;
+class WipeTransition;
 namespace Larkmere {
 class Panel;
 }
 
-// The drawing of a panel or of an exposure-sheet page: a stack of layers with the background at
-// index 0, and the panel's camera. The layer list and camera are all the storyboard needs so far.
+// The drawing of a panel or of an exposure-sheet page: a stack of raster layers with the
+// background at index 0, and vector objects drawn over them (the panel's camera first). Besides
+// keeping both lists it frames the panel's camera at any frame, gives the factors of dissolves and
+// wipes, and composes layers and objects into the pictures every view and exporter draws.
+//
+// Frame arguments are local to the panel (0 .. duration - 1). Out-of-range indices do nothing or
+// give a neutral value.
 class Sketch : public QObject, public TSmartObject {
   Q_OBJECT
 public:
@@ -25,42 +44,140 @@ public:
   Larkmere::Panel *getPanel() const { return m_panel; }
   bool isXSheetSketch() const { return m_isXSheet; }
 
-  // A copy for another panel: camera and layers cloned, current layer index 0.
+  // A copy for another panel: camera, arrows, text boxes and layers cloned (thumbnails are not),
+  // main matrix kept, current layer index 0.
   Sketch *clone(Larkmere::Panel *panel) const;
 
-  // The first layer added becomes the background layer.
+  // --- Layers
+
+  // The first layer a sketch receives becomes its background layer, at the default placements.
   void addLayer(Layer *layer);
+  // Index in 0 .. count. A moving layer whose hold times exceed the panel loses its timing.
   void insertLayer(int index, Layer *layer);
   void removeLayer(int index);
   void removeLayer(Layer *layer);
   void moveLayer(int from, int to);
   Layer *getLayer(int index) const;
-  int getLayerCount() const { return m_layers.size(); }
-  int getLayerIndex(Layer *layer) const { return m_layers.indexOf(layer); }
+  int getLayerCount() const { return int(m_layers.size()); }
+  int getLayerIndex(Layer *layer) const { return int(m_layers.indexOf(layer)); }
 
   int getCurrentLayerIndex() const { return m_currentLayerIndex; }
   Layer *getCurrentLayer() const { return getLayer(m_currentLayerIndex); }
+  // Any index is stored; announced also when unchanged.
   void setCurrentLayerIndex(int index);
+  QTransform getCurrentLayerMatrix() const { return getLayerCurrentMatrix(m_currentLayerIndex); }
+  QTransform getLayerCurrentMatrix(int index) const;
 
-  // Layers with index 1 and up that move during the panel.
+  // The layer's pixels shared, or copied; null out of range.
+  QImage getImage(int index) const;
+  QImage getCurrentImage() const { return getImage(m_currentLayerIndex); }
+  QImage getImageCopy(int index) const;
+  QImage getCurrentImageCopy() const { return getImageCopy(m_currentLayerIndex); }
+
+  // Layers whose picture could not be read keep their status (and their file).
+  void setLayersStatus(Layer::Status status);
+  void clear();
+  // The current layer covers the whole canvas before the raster tools paint on it.
+  void startDrawing();
+  void notifySketchModified() { emit sketchModified(); }
+
+  // The drawing layer of an exposure-sheet page, blank or read from a file.
+  void createXSheetLayer(const QSize &size);
+  void createXSheetLayer(const QString &path);
+
+  // --- Animated layers (index 1 and up; the background never moves)
+
   int getAnimationCount() const;
+  // The n-th animated layer counting from 1; null when there is none.
+  Layer *getAnimatedLayer(int n) const;
+  // 1 + the animated layers below this one (background excluded).
+  int getAnimationNumber(Layer *layer) const;
+
+  // --- Vector objects
+
+  void addArrow(Arrow *arrow);
+  void addText(Text *text);
+  Arrow *addArrow(const QPointF &start, const QPointF &end);
+  Text *addText(const QPointF &pos);
+  // Index in 0 .. count.
+  void insertObject(int index, VectorObject *object);
+  void insertText(int index, Text *text);
+  void insertArrow(int index, Arrow *arrow);
+  void removeObject(int index);
+  void removeObject(VectorObject *object);
+  // Only when the object there is of that kind.
+  void removeArrow(int index);
+  void removeText(int index);
+  void removeArrow(Arrow *arrow);
+  void removeText(Text *text);
+  int getVectorObjectCount() const { return int(m_objects.size()); }
+  VectorObject *getVectorObject(int index) const;
+  int getVectorObjectIndex(VectorObject *object) const { return int(m_objects.indexOf(object)); }
+  int getArrowIndex(Arrow *arrow) const;
+  // Whether some object has the same bounding rectangle as this one.
+  bool overlapWithAnotherObject(VectorObject *object) const;
 
   Camera *getCamera() const { return m_camera; }
-  // A camera whose hold times exceed the panel loses its timing.
+  // Replaces the camera (first of the objects). A camera whose hold times exceed the panel loses
+  // its timing.
   void setCamera(Camera *camera);
 
+  // The canvas view (pan, zoom, rotation) of this sketch.
   const QTransform &getMainMatrix() const { return m_mainMatrix; }
   void setMainMatrix(const QTransform &m) { m_mainMatrix = m; }
 
-  void notifySketchModified() { emit sketchModified(); }
+  // --- Camera framing and transitions
+
+  // The camera frame in canvas pixels; null without a camera.
+  QRectF getCameraRect(int frame) const;
+  // Degrees.
+  double getCameraAngle(int frame) const;
+  // Maps canvas pixels into an output picture of the size: turned by minus the camera angle about
+  // the frame's centre and scaled so that the frame fills the picture.
+  QTransform getCameraMatrix(int frame, const QSize &size) const;
+  // (width ratio, height ratio) of the picture to the camera frame.
+  QPair<double, double> getCameraScale(int frame, const QSize &size) const;
+  // The other panel's framing at the boundary of the dissolve or wipe.
+  QTransform getDissolveCameraMatrix(int frame, const QSize &size, DissolveTransition *t) const;
+  // The opacity of the other panel's picture over this one's.
+  double getDissolveOpacity(int frame, DissolveTransition *t) const;
+  double getWipeFactor(int frame, WipeTransition *t) const;
+  // Where the other panel's picture is drawn; empty without a transition.
+  QRect getWipeClipRect(int frame, WipeTransition *t, const QSize &size) const;
+
+  // --- Composed pictures (premultiplied ARGB32)
+
+  // The area of the canvas: layers only, no objects, no main matrix.
+  QImage getOverallImage(const QRect &rect) const;
+  // The current placements. With neither view nor objects the bare layers (layer 0 itself when
+  // it is alone); otherwise a picture scaled by `scale` on the opaque background colour, through
+  // the main matrix when view is set, with the objects when asked.
+  QImage getOverallImage(bool view, bool objects, const QColor &background, double scale,
+                         bool smooth) const;
+  // The layers placed at a frame, tinted by a fade; layer 0 itself when it is alone and no
+  // transition is given.
+  QImage getOverallImage(int frame, bool view, bool objects, Transition *t) const;
+  // Every visible layer over a copy of layer 0, hidden or not.
+  QImage getMergedImage() const;
+  // Layer 0 over white, with the objects when asked.
+  QImage getBGImage(bool objects) const;
+  // The other panel's picture at the boundary of the dissolve or wipe; null without one.
+  QImage getDissolveImage(DissolveTransition *t, bool view, bool objects) const;
 
 signals:
   void sketchModified();
   void layerChanged();
 
 private:
-  QList<Layer *> m_layers;    // one reference each
-  Camera *m_camera = nullptr; // one reference
+  int getDuration() const;
+  // The ease fraction of the camera's move at a frame of a motion ending at `last`.
+  double cameraEase(int frame, int last) const;
+  void drawObjects(QPainter &painter) const;
+  void releaseCamera();
+
+  QList<Layer *> m_layers;         // one reference each
+  QList<VectorObject *> m_objects; // one reference each
+  Camera *m_camera = nullptr;      // see setCamera
   QTransform m_mainMatrix;
   Larkmere::Panel *m_panel = nullptr; // not owned
   int m_currentLayerIndex = 0;
