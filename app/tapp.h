@@ -178,6 +178,7 @@ public:
   bool isAnimationStripVisible(int i) const;
   void insertAnimationStripVisible(int i, bool visible);
   void setAnimationStripVisible(int i, bool visible);
+  void clearAnimationStripVisible() { m_animationStripVisible.clear(); }
   const QList<bool> &getAnimationStripVisibility() const { return m_animationStripVisible; }
 
   // Every bound tool refreshes its translated texts.

@@ -38,6 +38,10 @@ public:
   // Writes the storyboard to its file; false when nothing was written.
   bool doSave();
 
+  // The notepad's rich text (HTML), which the storyboard document carries. The window keeps it
+  // until there is a notepad dock to show it.
+  QString getDockNoteText() const { return m_dockNoteText; }
+  void setDockNoteText(const QString &text) { m_dockNoteText = text; }
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -48,5 +52,6 @@ private:
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;
   QString m_currentFile;
+  QString m_dockNoteText;
   QUndoStack *m_undoStack = nullptr;
 };

@@ -31,17 +31,7 @@ Panel::Panel(Scene *scene, bool withSketch) : m_scene(scene) {
   setNumber((sb ? sb->getPanelCount() : 0) + 1);
   if (scene) scene->addPanel(this);
   m_time = std::max(1, TApp::instance()->getDefaultPanelDuration());
-  if (withSketch) {
-    auto *sketch = new Sketch(this);
-    auto *bg = new Layer(true);
-    bg->setName(QStringLiteral("BG"));
-    sketch->addLayer(bg);
-    const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
-    auto *camera = new Camera();
-    camera->setStartPos(QPointF(canvas.width() * 0.5, canvas.height() * 0.5));
-    sketch->setCamera(camera);
-    setSketch(sketch);
-  }
+  if (withSketch) createSketch();
   if (sb) {
     for (int i = 0; i < sb->getCaptionCount(); ++i)
       m_captions.append(new Caption(sb->getCaptionTitle(i), QString()));
@@ -105,6 +95,18 @@ void Panel::setTime(int frames) {
 }
 
 void Panel::setSketch(Sketch *sketch) { replaceCounted(m_sketch, sketch); }
+
+void Panel::createSketch() {
+  auto *sketch = new Sketch(this);
+  auto *bg = new Layer(true);
+  bg->setName(QStringLiteral("BG"));
+  sketch->addLayer(bg);
+  const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
+  auto *camera = new Camera();
+  camera->setStartPos(QPointF(canvas.width() * 0.5, canvas.height() * 0.5));
+  sketch->setCamera(camera);
+  setSketch(sketch);
+}
 
 void Panel::addSketchNote() {
   if (m_hasSketchNote) return;

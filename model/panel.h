@@ -43,6 +43,9 @@ public:
 
   Sketch *getSketch() const { return m_sketch; }
   void setSketch(Sketch *sketch);
+  // Replaces the sketch by the one a new panel starts with: a white background layer "BG" and a
+  // camera framing the canvas centre.
+  void createSketch();
 
   bool hasSketchNote() const { return m_hasSketchNote; }
   Sketch *getSketchNote() const { return m_sketchNote; }

@@ -39,6 +39,8 @@ public:
   void setEndDuration(int frames) { m_endDuration = frames; }
   Larkmere::Panel *getFirstPanel() const { return m_firstPanel; }
   Larkmere::Panel *getSecondPanel() const { return m_secondPanel; }
+  // A stored two-panel transition is read from its first panel and joined to the next one.
+  void setSecondPanel(Larkmere::Panel *panel) { m_secondPanel = panel; }
 
   // A dissolve or a wipe: the types whose lengths are their start and end durations.
   bool isTwoPanel() const { return m_type >= DissolveType; }

@@ -1,0 +1,828 @@
+#include "document/plvreader.h"
+
+#include "app/panelhandle.h"
+#include "app/popuputils.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "document/companionfolder.h"
+#include "document/plvcommon.h"
+#include "mainwindow/mainwindow.h"
+#include "model/arrow.h"
+#include "model/camera.h"
+#include "model/dialogue.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/placement.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "model/textbox.h"
+#include "model/transition.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QObject>
+#include <QPixmapCache>
+#include <QProgressDialog>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using Larkmere::Panel;
+using Larkmere::Scene;
+
+namespace {
+
+// Limits of what a document may ask of the program. They are those of the settings dialogs
+// (canvas, camera, frame rate, panel duration); positions and lengths in frames are bounded so
+// that frame arithmetic cannot overflow.
+constexpr int MaxCanvasSide = 5000;
+constexpr int MaxCameraSide = 9999;
+constexpr int MaxFps = 99;
+constexpr int MaxPanelDuration = 99999;
+constexpr int MaxFrame = 10000000;
+constexpr int MaxCoordinate = 1000000;
+constexpr int MaxBorderSize = 100;
+constexpr int MaxAnimationStrips = 1000;
+constexpr int DefaultFps = 24;
+
+const char *const acceptedVersions[] = {"1.0", "1.0P", "3.2", "3.2P", "3.3", "3.3P", "3.4", "3.4P"};
+
+int toInt(QStringView text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok, 10);
+  return ok ? value : 0;
+}
+
+double toDouble(QStringView text) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// Rounded to the nearest integer, halves upward, within +-MaxCoordinate.
+int roundCoordinate(double value) {
+  return int(std::floor(std::clamp(value, -double(MaxCoordinate), double(MaxCoordinate)) + 0.5));
+}
+
+// A positive value up to the limit; anything else gives the fallback.
+int positive(int value, int limit, int fallback) {
+  return value > 0 ? std::min(value, limit) : fallback;
+}
+
+// A size whose sides are both positive, each up to the limit; anything else gives the fallback.
+QSize sane(const QSize &size, int limit, const QSize &fallback) {
+  if (size.width() <= 0 || size.height() <= 0) return fallback;
+  return QSize(std::min(size.width(), limit), std::min(size.height(), limit));
+}
+
+int frames(int value) { return std::clamp(value, 0, MaxFrame); }
+
+} // namespace
+
+PlvReader::PlvReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
+    : m_storyBoard(storyBoard), m_fileInfo(file) {}
+
+PlvReader::~PlvReader() { delete m_progress; }
+
+// --- Reading primitives
+
+template <class F> void PlvReader::readChildren(F &&readChild) {
+  while (!m_stream.atEnd()) {
+    m_stream.readNext();
+    // Every child is read up to its own end tag, so the next end tag is this element's.
+    if (m_stream.isEndElement()) return;
+    if (m_stream.isStartElement() && !readChild(m_stream.name())) readUnknownElement();
+  }
+}
+
+void PlvReader::readUnknownElement() {
+  // Counts its depth rather than recursing: no nesting in a file can exhaust the stack.
+  m_stream.skipCurrentElement();
+}
+
+QString PlvReader::readString() { return m_stream.readElementText(); }
+
+int PlvReader::readInt() { return toInt(m_stream.readElementText()); }
+
+double PlvReader::readDouble() { return toDouble(m_stream.readElementText()); }
+
+void PlvReader::endValue() { m_stream.skipCurrentElement(); }
+
+template <class T> T PlvReader::readValue(T (PlvReader::*reader)()) {
+  const T value = (this->*reader)();
+  endValue();
+  return value;
+}
+
+QPointF PlvReader::readPoint() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  return QPointF(toDouble(a.value("X")), toDouble(a.value("Y")));
+}
+
+QRectF PlvReader::readRect() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  return QRectF(toDouble(a.value("X")), toDouble(a.value("Y")), toDouble(a.value("W")),
+                toDouble(a.value("H")));
+}
+
+QSize PlvReader::readSize() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  return QSize(toInt(a.value("width")), toInt(a.value("height")));
+}
+
+QColor PlvReader::readColor() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  const int r = toInt(a.value("R")), g = toInt(a.value("G")), b = toInt(a.value("B"));
+  const auto inRange = [](int c) { return c >= 0 && c <= 255; };
+  // Out-of-range components give an invalid colour, as Qt's own rule does.
+  return inRange(r) && inRange(g) && inRange(b) ? QColor(r, g, b) : QColor();
+}
+
+QTransform PlvReader::readMatrix() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  return QTransform(toDouble(a.value("m11")), toDouble(a.value("m12")), toDouble(a.value("m21")),
+                    toDouble(a.value("m22")), toDouble(a.value("dx")), toDouble(a.value("dy")));
+}
+
+Placement PlvReader::readPlacement() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  Placement p;
+  p.pos = QPointF(toDouble(a.value("posX")), toDouble(a.value("posY")));
+  p.updateMatrix();
+  p.scaleX = toDouble(a.value("scaleX"));
+  p.scaleY = toDouble(a.value("scaleY"));
+  p.updateMatrix();
+  p.setCenter(QPointF(toDouble(a.value("centerX")), toDouble(a.value("centerY"))), false);
+  p.angle = toDouble(a.value("angle"));
+  p.updateMatrix();
+  return p;
+}
+
+// --- The document
+
+bool PlvReader::read(QIODevice *device) {
+  TApp *app = TApp::instance();
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  m_stream.setDevice(device);
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  m_sceneCount = m_audioStripCount = 0;
+  QUndoStack *stack = app->undoStack();
+  const bool wasBlocked = stack && stack->blockSignals(true);
+
+  bool hasRoot = false;
+  while (!m_stream.atEnd()) {
+    m_stream.readNext();
+    if (!m_stream.isStartElement()) continue;
+    if (m_stream.name() != QLatin1String("Storyboard")) {
+      m_stream.raiseError(QObject::tr("The file is not a valid Plotvane file."));
+      break;
+    }
+    const QString version = m_stream.attributes().value("version").toString();
+    const bool accepted = std::any_of(std::begin(acceptedVersions), std::end(acceptedVersions),
+                                      [&](const char *v) { return version == QLatin1String(v); });
+    if (!accepted) {
+      m_stream.raiseError(version.isEmpty()
+                              ? QObject::tr("The file has no version.")
+                              : QObject::tr("The file version %1 is not supported.").arg(version));
+      break;
+    }
+    hasRoot = true;
+    readStoryBoard();
+  }
+  // A document of nothing but a declaration and comments has no storyboard either.
+  if (!m_stream.hasError() && !hasRoot)
+    m_stream.raiseError(QObject::tr("The file is not a valid Plotvane file."));
+
+  delete m_progress;
+  m_progress = nullptr;
+  m_pendingTransition.reset();
+  QGuiApplication::restoreOverrideCursor();
+  if (stack) stack->blockSignals(wasBlocked);
+
+  if (m_stream.hasError()) {
+    PopupUtils::warning(app->getMainWindow(), m_stream.errorString());
+    if (handle->getStoryBoard() == m_storyBoard) m_storyBoard = nullptr;
+    handle->setStoryBoard(new Larkmere::StoryBoard());
+    app->getSelectionHandle()->selectNone(true);
+    app->getPanelHandle()->setPanel(nullptr);
+    app->clearAnimationStripVisible();
+    // Pictures found unreadable belong to the storyboard that is gone.
+    Layer::takeUnreadablePictures();
+  } else {
+    m_storyBoard->update();
+    handle->setModified(true);
+    emit handle->cameraSizeChanged();
+    handle->notifyStoryBoardChanged();
+    handle->setModified(true);
+    emit handle->FPSChanged();
+    showLoadMessages();
+  }
+  QPixmapCache::clear();
+  return !m_stream.hasError();
+}
+
+void PlvReader::readStoryBoard() {
+  readChildren([this](QStringView name) {
+    if (name == QLatin1String("Captions"))
+      readCaptions();
+    else if (name == QLatin1String("Notes"))
+      readNotes();
+    else if (name == QLatin1String("Info"))
+      readInfo();
+    else if (name == QLatin1String("Settings"))
+      readSettings();
+    else if (name == QLatin1String("Scene"))
+      readScene();
+    else if (name == QLatin1String("AudioStrip"))
+      readAudioStrip();
+    else if (name == QLatin1String("AnimationStrip"))
+      readAnimationStrip();
+    else if (name == QLatin1String("Dialogue"))
+      readDialogue();
+    else
+      return false;
+    return true;
+  });
+}
+
+void PlvReader::readCaptions() {
+  m_storyBoard->resetCaptions();
+  int i = 0;
+  readChildren([&](QStringView name) {
+    if (name != QLatin1String("CaptionTitle")) return false;
+    m_storyBoard->addTextCaption(i++, readString());
+    return true;
+  });
+}
+
+void PlvReader::readSettings() {
+  QString production, title, episode, episodeCode;
+  int frameCountOffset = 0, fps = DefaultFps, shrink = 1;
+  double fieldAR = 4.0 / 3.0, defaultCameraSize = 1.0;
+  bool verticalFit = false, printHighRes = false;
+  QSize cameraSize(-1, -1), canvasSize(-1, -1);
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("production"))
+      production = readString();
+    else if (name == QLatin1String("title"))
+      title = readString();
+    else if (name == QLatin1String("episode"))
+      episode = readString();
+    else if (name == QLatin1String("episodeCode"))
+      episodeCode = readString();
+    else if (name == QLatin1String("frameCountOffset"))
+      frameCountOffset = std::clamp(readInt(), -MaxFrame, MaxFrame);
+    else if (name == QLatin1String("FieldAR"))
+      fieldAR = readDouble();
+    else if (name == QLatin1String("fps"))
+      fps = readInt();
+    else if (name == QLatin1String("shrink"))
+      shrink = readInt();
+    else if (name == QLatin1String("defaultCameraSize"))
+      defaultCameraSize = readDouble();
+    else if (name == QLatin1String("verticalFit"))
+      verticalFit = readInt() != 0;
+    else if (name == QLatin1String("printHighRes"))
+      printHighRes = readInt() != 0;
+    else if (name == QLatin1String("cameraSize"))
+      cameraSize = readValue(&PlvReader::readSize);
+    else if (name == QLatin1String("canvasSize"))
+      canvasSize = readValue(&PlvReader::readSize);
+    else
+      return false;
+    return true;
+  });
+
+  TApp *app = TApp::instance();
+  m_storyBoard->setProduction(production);
+  m_storyBoard->setTitle(title);
+  m_storyBoard->setEpisode(episode);
+  m_storyBoard->setEpisodeCode(episodeCode);
+  m_storyBoard->setFrameCountOffset(frameCountOffset);
+  // Later code divides by the frame rate, the shrink factor, the aspect ratio and the sizes: a
+  // value that is missing, no number or not positive takes its default.
+  m_storyBoard->setFPS(positive(fps, MaxFps, DefaultFps));
+  shrink = shrink > 0 ? shrink : 1;
+  m_storyBoard->setShrink(shrink);
+  m_storyBoard->setFieldAR(fieldAR > 0 ? fieldAR : 4.0 / 3.0);
+  m_storyBoard->setVerticalFit(verticalFit);
+  m_storyBoard->setPrintHighRes(printHighRes);
+  // A camera of size 0 frames nothing.
+  m_storyBoard->setDefaultCameraSize(defaultCameraSize > 0 ? defaultCameraSize : 1.0);
+  // The sizes a new storyboard takes stand in for sizes no canvas can have.
+  m_storyBoard->setCameraSize(sane(cameraSize, MaxCameraSide, app->getCameraSize()));
+  m_storyBoard->setCanvasSize(sane(canvasSize, MaxCanvasSide, app->getCanvasSize()));
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  handle->setModified(true);
+  emit handle->FPSChanged();
+  app->setShrink(shrink);
+}
+
+void PlvReader::readNotes() {
+  std::optional<QString> text;
+  readChildren([&](QStringView name) {
+    if (name != QLatin1String("text")) return false;
+    text = readString();
+    return true;
+  });
+  if (MainWindow *mainWindow = TApp::instance()->getMainWindow())
+    mainWindow->setDockNoteText(text.value_or(QString()));
+}
+
+void PlvReader::readInfo() {
+  readChildren([this](QStringView name) {
+    if (name == QLatin1String("SceneCount")) {
+      m_sceneCount = std::clamp(readInt(), 0, MaxFrame);
+    } else if (name == QLatin1String("AudioStripCount")) {
+      m_audioStripCount = std::clamp(readInt(), 0, MaxFrame);
+    } else if (name == QLatin1String("TimeLineScaleFactor")) {
+      TimeLine *timeLine = TApp::instance()->getTimeLine();
+      if (!timeLine) return false;
+      // A zoom of nothing cannot be drawn.
+      const double scale = readDouble();
+      if (scale > 0) timeLine->setScaleFactor(scale);
+    } else {
+      return false;
+    }
+    return true;
+  });
+  if (m_sceneCount + m_audioStripCount != 0) initProgressDialog();
+}
+
+void PlvReader::initProgressDialog() {
+  // A document with several Info elements counts by the last one.
+  delete m_progress;
+  m_progress = Plv::newProgressDialog(QObject::tr("Loading Storyboard..."),
+                                      m_sceneCount + m_audioStripCount);
+  m_progressValue = 0;
+}
+
+void PlvReader::addProgress() {
+  if (m_progress) m_progress->setValue(++m_progressValue);
+}
+
+// --- Scenes, panels, tracks
+
+void PlvReader::readScene() {
+  const int number = toInt(m_stream.attributes().value("number"));
+  auto *scene = new Scene(true);
+  m_scene = scene;
+  scene->setNumber(number);
+  m_storyBoard->insertSceneEntry(m_storyBoard->getSceneCount(), scene);
+  // The scenes read so far are numbered already; only the new one takes its place's number.
+  scene->setNumber(m_storyBoard->getSceneCount());
+  readChildren([this](QStringView name) {
+    if (name != QLatin1String("Panel")) return false;
+    readPanel();
+    return true;
+  });
+  addProgress();
+}
+
+void PlvReader::readPanel() {
+  const int number = toInt(m_stream.attributes().value("number"));
+  m_previousPanel = m_panel;
+  auto *panel = new Panel(m_scene, false);
+  m_panel = panel;
+  panel->setNumber(number);
+  QString note1, note2;
+  int time = 0;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("Note1"))
+      note1 = readString();
+    else if (name == QLatin1String("Note2"))
+      note2 = readString();
+    else if (name == QLatin1String("Frames"))
+      time = readInt();
+    else if (name == QLatin1String("Sketch"))
+      readSketch();
+    else if (name == QLatin1String("SketchNote"))
+      readSketchNote();
+    else if (name == QLatin1String("StartTransition"))
+      readStartTransition();
+    else if (name == QLatin1String("EndTransition"))
+      readEndTransition();
+    else if (name == QLatin1String("PanelCaptions"))
+      readPanelCaptions();
+    else
+      return false;
+    return true;
+  });
+  panel->setNote1(note1);
+  panel->setNote2(note2);
+  panel->setTime(positive(time, MaxPanelDuration, 1));
+  // Copying, saving and previewing all expect a panel to have a sketch.
+  if (!panel->getSketch()) panel->createSketch();
+}
+
+void PlvReader::readPanelCaptions() {
+  int i = 0;
+  readChildren([&](QStringView name) {
+    if (name != QLatin1String("Text")) return false;
+    m_panel->setTextCaption(i++, readString());
+    return true;
+  });
+}
+
+void PlvReader::readAudioStrip() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  const QString name = a.value("name").toString();
+  const bool visible = toInt(a.value("visible")) != 0;
+  const bool enabled = toInt(a.value("enabled")) != 0;
+  const double volume = toDouble(a.value("volume"));
+  TimeLine *timeLine = TApp::instance()->getTimeLine();
+  m_audioStrip = timeLine ? timeLine->addAudioStrip(name, visible, enabled, volume) : nullptr;
+  readChildren([this](QStringView name) {
+    if (name != QLatin1String("SoundSequence")) return false;
+    readSoundSequence();
+    return true;
+  });
+  addProgress();
+}
+
+void PlvReader::readSoundSequence() {
+  int startFrame = 0, startOffset = 0, endOffset = 0;
+  QString fileName;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("startFrame"))
+      startFrame = std::clamp(readInt(), -MaxFrame, MaxFrame);
+    else if (name == QLatin1String("fileName"))
+      fileName = readString();
+    else if (name == QLatin1String("startOffset"))
+      startOffset = frames(readInt());
+    else if (name == QLatin1String("endOffset"))
+      endOffset = frames(readInt());
+    else
+      return false;
+    return true;
+  });
+  const QString path = companionPath(fileName);
+  if (path.isEmpty() || !m_audioStrip) return;
+  m_audioStrip->insertSoundSequence(startFrame, path, startOffset, endOffset);
+}
+
+void PlvReader::readDialogue() {
+  Dialogue *dialogue = m_storyBoard->getDialogue(toInt(m_stream.attributes().value("index")));
+  if (!dialogue) {
+    readUnknownElement();
+    return;
+  }
+  readChildren([&](QStringView name) {
+    if (name != QLatin1String("Row")) return false;
+    const QXmlStreamAttributes a = m_stream.attributes();
+    dialogue->addElement(toInt(a.value("Frame")), a.value("Phoneme").toString(),
+                         a.value("Comment").toString());
+    endValue();
+    return true;
+  });
+}
+
+void PlvReader::readAnimationStrip() {
+  const QXmlStreamAttributes a = m_stream.attributes();
+  const int index = toInt(a.value("index"));
+  // The list grows up to the index: a huge one would take all memory.
+  if (index < MaxAnimationStrips)
+    TApp::instance()->setAnimationStripVisible(index, toInt(a.value("visible")) != 0);
+  endValue();
+}
+
+// --- Sketches
+
+void PlvReader::readSketch() {
+  // The panel holds the sketch from the start; what follows fills it in place.
+  m_sketch = new Sketch(m_panel);
+  m_panel->setSketch(m_sketch);
+  readChildren([this](QStringView name) {
+    if (name == QLatin1String("MainMatrix"))
+      m_sketch->setMainMatrix(readValue(&PlvReader::readMatrix));
+    else if (name == QLatin1String("Layer"))
+      readLayer();
+    else if (name == QLatin1String("Arrow"))
+      readArrow();
+    else if (name == QLatin1String("Text"))
+      readText();
+    else if (name == QLatin1String("Camera"))
+      readCamera();
+    else
+      return false;
+    return true;
+  });
+}
+
+void PlvReader::readLayer() {
+  int matrixPos = 0;
+  Placement start, end;
+  std::optional<QTransform> startMatrix, endMatrix;
+  bool linear = true, locked = false, hidden = false;
+  QPointF control;
+  QString pixmap, name;
+  std::optional<QRectF> box;
+  int startOffset = 0, endOffset = 0, easeIn = 0, easeOut = 0;
+  readChildren([&](QStringView tag) {
+    if (tag == QLatin1String("currentMatrixPos"))
+      matrixPos = readInt();
+    else if (tag == QLatin1String("startPlacement"))
+      start = readValue(&PlvReader::readPlacement);
+    else if (tag == QLatin1String("endPlacement"))
+      end = readValue(&PlvReader::readPlacement);
+    else if (tag == QLatin1String("hasLinearPath"))
+      linear = readInt() != 0;
+    else if (tag == QLatin1String("curveControlPoint"))
+      control = readValue(&PlvReader::readPoint);
+    else if (tag == QLatin1String("pixmap"))
+      pixmap = readString();
+    else if (tag == QLatin1String("bbox"))
+      box = readValue(&PlvReader::readRect);
+    else if (tag == QLatin1String("name"))
+      name = readString();
+    else if (tag == QLatin1String("locked"))
+      locked = readInt() != 0;
+    else if (tag == QLatin1String("hidden"))
+      hidden = readInt() != 0;
+    else if (tag == QLatin1String("StartOffset"))
+      startOffset = frames(readInt());
+    else if (tag == QLatin1String("EndOffset"))
+      endOffset = frames(readInt());
+    else if (tag == QLatin1String("EaseIn"))
+      easeIn = frames(readInt());
+    else if (tag == QLatin1String("EaseOut"))
+      easeOut = frames(readInt());
+    // Older documents kept matrices instead of placements.
+    else if (tag == QLatin1String("startMatrix"))
+      startMatrix = readValue(&PlvReader::readMatrix);
+    else if (tag == QLatin1String("endMatrix"))
+      endMatrix = readValue(&PlvReader::readMatrix);
+    else if (tag == QLatin1String("matrix"))
+      startMatrix = endMatrix = readValue(&PlvReader::readMatrix);
+    else
+      return false;
+    return true;
+  });
+
+  if (startMatrix || endMatrix) {
+    start = Placement::fromMatrix(startMatrix.value_or(QTransform()));
+    end = Placement::fromMatrix(endMatrix.value_or(QTransform()));
+  }
+  auto *layer = new Layer(TFilePath(companionPath(pixmap)), start, false);
+  layer->setPlacement(start, Layer::StartMatrix);
+  layer->setPlacement(end, Layer::EndMatrix);
+  layer->setCurrentMatrixPos(matrixPos == 1 ? Layer::EndMatrix : Layer::StartMatrix);
+  layer->hasLinearPath = linear;
+  layer->curveControlPoint = control;
+  layer->setHidden(hidden);
+  layer->setLocked(locked);
+  if (!name.isEmpty()) layer->setName(name);
+  if (box) {
+    const int x = roundCoordinate(box->x()), y = roundCoordinate(box->y());
+    const int w = roundCoordinate(box->width()), h = roundCoordinate(box->height());
+    // The box is where the picture's pixels lie on the canvas; one larger than any canvas is
+    // not kept, so that no picture of that size is ever made for it.
+    if (w >= 1 && h >= 1 && w <= MaxCanvasSide && h <= MaxCanvasSide)
+      layer->setBBox(QRect(x, y, w, h));
+  }
+  layer->startOffset = startOffset;
+  layer->endOffset = endOffset;
+  layer->easeIn = easeIn;
+  layer->easeOut = easeOut;
+  m_sketch->addLayer(layer);
+  checkPicture(layer);
+}
+
+void PlvReader::readArrow() {
+  QString text;
+  int borderSize = 1;
+  QPointF start, mid, end, edge;
+  double startWidth = 10, endWidth = 10;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("ArrowText"))
+      text = readString();
+    else if (name == QLatin1String("BorderSize"))
+      borderSize = std::clamp(readInt(), 0, MaxBorderSize);
+    else if (name == QLatin1String("Start"))
+      start = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("Mid"))
+      mid = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("End"))
+      end = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("Edge"))
+      edge = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("StartWidth"))
+      startWidth = readDouble();
+    else if (name == QLatin1String("EndWidth"))
+      endWidth = readDouble();
+    else
+      return false;
+    return true;
+  });
+  auto *arrow = new Arrow();
+  arrow->setStart(start);
+  arrow->setMid(mid);
+  arrow->setEnd(end);
+  arrow->setArrowCornerOffset(edge);
+  arrow->setStartWidth(startWidth);
+  arrow->setEndWidth(endWidth);
+  arrow->text = text;
+  arrow->borderSize = borderSize;
+  m_sketch->addArrow(arrow);
+}
+
+void PlvReader::readText() {
+  QRectF rect;
+  QString html;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("Rect"))
+      rect = readValue(&PlvReader::readRect);
+    else if (name == QLatin1String("Html"))
+      html = readString();
+    else
+      return false;
+    return true;
+  });
+  auto *text = new Text();
+  text->setHtml(html);
+  // The stored rectangle wins over the size the text itself takes.
+  text->setRect(rect);
+  m_sketch->addText(text);
+}
+
+void PlvReader::readCamera() {
+  auto *camera = new Camera();
+  m_sketch->setCamera(camera);
+  std::optional<QPointF> startPos, endPos;
+  std::optional<double> startScale, endScale, startAngle, endAngle;
+  QString startLabel, endLabel;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("StartLabel"))
+      startLabel = readString();
+    else if (name == QLatin1String("EndLabel"))
+      endLabel = readString();
+    else if (name == QLatin1String("hasLinearPath"))
+      camera->hasLinearPath = readInt() != 0;
+    else if (name == QLatin1String("startCameraLinked"))
+      camera->startCameraLinked = readInt() != 0;
+    else if (name == QLatin1String("endCameraLinked"))
+      camera->endCameraLinked = readInt() != 0;
+    else if (name == QLatin1String("curveControlPoint"))
+      camera->curveControlPoint = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("StartPos"))
+      startPos = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("StartScale"))
+      startScale = readDouble();
+    else if (name == QLatin1String("StartAngle"))
+      startAngle = readDouble();
+    else if (name == QLatin1String("EndPos"))
+      endPos = readValue(&PlvReader::readPoint);
+    else if (name == QLatin1String("EndScale"))
+      endScale = readDouble();
+    else if (name == QLatin1String("EndAngle"))
+      endAngle = readDouble();
+    else if (name == QLatin1String("StartOffset"))
+      camera->startOffset = frames(readInt());
+    else if (name == QLatin1String("EndOffset"))
+      camera->endOffset = frames(readInt());
+    else if (name == QLatin1String("EaseIn"))
+      camera->easeIn = frames(readInt());
+    else if (name == QLatin1String("EaseOut"))
+      camera->easeOut = frames(readInt());
+    else
+      return false;
+    return true;
+  });
+  camera->startLabel = startLabel;
+  camera->endLabel = endLabel;
+  // A framing stored in the document is applied wherever it lies, the canvas corner included;
+  // the setters refuse scales that are not positive.
+  if (startScale) camera->setStartScale(*startScale);
+  if (startAngle) camera->setStartAngle(*startAngle);
+  if (startPos) camera->setStartPos(*startPos);
+  if (endScale) camera->setEndScale(*endScale);
+  if (endAngle) camera->setEndAngle(*endAngle);
+  if (endPos) camera->setEndPos(*endPos);
+}
+
+Transition *PlvReader::readTransition(bool start) {
+  int type = 0, duration = 0, startDuration = -1, endDuration = -1;
+  QColor color = Qt::black;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("Type"))
+      type = readInt();
+    else if (name == QLatin1String("Duration"))
+      duration = readInt();
+    else if (name == QLatin1String("StartDuration"))
+      startDuration = readInt();
+    else if (name == QLatin1String("EndDuration"))
+      endDuration = readInt();
+    else if (name == QLatin1String("Color"))
+      color = readValue(&PlvReader::readColor);
+    else
+      return false;
+    return true;
+  });
+  // Fades and dissolves divide by their lengths: each lasts at least one frame.
+  Transition *t = nullptr;
+  switch (type) {
+  case Transition::FadeInType:
+  case Transition::FadeOutType:
+    if (type == Transition::FadeInType)
+      t = new FadeInTransition(m_panel, color);
+    else
+      t = new FadeOutTransition(m_panel, color);
+    t->setDuration(positive(duration, MaxPanelDuration, 1));
+    return t;
+  case Transition::DissolveType:
+  case Transition::WipeLeftType:
+  case Transition::WipeRightType:
+    if (start) {
+      // A two-panel transition is read whole from its first panel's end; the next panel takes it.
+      TSmartPointerT<Transition> pending;
+      std::swap(pending, m_pendingTransition);
+      if (!pending || pending->getFirstPanel() != m_previousPanel || !m_previousPanel)
+        return nullptr;
+      pending->setSecondPanel(m_panel);
+      return pending.getPointer();
+    }
+    if (type == Transition::DissolveType)
+      t = new DissolveTransition(m_panel, nullptr);
+    else
+      t = new WipeTransition(m_panel, nullptr, type == Transition::WipeLeftType);
+    t->setStartDuration(positive(startDuration, MaxPanelDuration, 1));
+    t->setEndDuration(positive(endDuration, MaxPanelDuration, 1));
+    m_pendingTransition = t;
+    return t;
+  default: return nullptr;
+  }
+}
+
+void PlvReader::readStartTransition() { m_panel->setStartTransition(readTransition(true)); }
+
+void PlvReader::readEndTransition() { m_panel->setEndTransition(readTransition(false)); }
+
+void PlvReader::readSketchNote() {
+  m_sketchNote = new Sketch(m_panel);
+  m_panel->setSketchNote(m_sketchNote);
+  readChildren([this](QStringView name) {
+    if (name == QLatin1String("MainMatrix"))
+      m_sketchNote->setMainMatrix(readValue(&PlvReader::readMatrix));
+    else if (name == QLatin1String("SketchNoteLayer"))
+      readSketchNoteLayer();
+    else
+      return false;
+    return true;
+  });
+}
+
+void PlvReader::readSketchNoteLayer() {
+  QTransform matrix;
+  QString pixmap;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("matrix"))
+      matrix = readValue(&PlvReader::readMatrix);
+    else if (name == QLatin1String("pixmap"))
+      pixmap = readString();
+    else
+      return false;
+    return true;
+  });
+  auto *layer = new Layer(TFilePath(companionPath(pixmap)), Placement::fromMatrix(matrix), false);
+  m_sketchNote->addLayer(layer);
+  checkPicture(layer);
+}
+
+// --- Companion folder
+
+QString PlvReader::companionPath(const QString &name) {
+  if (name.isEmpty()) return QString();
+  const QString path = CompanionFolder::filePath(m_fileInfo, name);
+  // Treated as a missing file; the load names it once.
+  if (path.isEmpty() && !m_refusedNames.contains(name)) m_refusedNames.append(name);
+  return path;
+}
+
+void PlvReader::checkPicture(Layer *layer) {
+  const QString path = layer->getPath().getQString();
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  QImageReader reader(path);
+  // Reading fails at once for such a file; the layer then keeps the file and notes it.
+  if (!reader.canRead()) layer->getRaster(false);
+}
+
+void PlvReader::showLoadMessages() {
+  QStringList parts;
+  if (!m_refusedNames.isEmpty())
+    parts << QObject::tr("These file names do not name a file in the storyboard's folder and "
+                         "were not used:\n%1")
+                 .arg(m_refusedNames.join(QLatin1Char('\n')));
+  const QStringList unreadable = Layer::takeUnreadablePictures();
+  if (!unreadable.isEmpty())
+    parts << QObject::tr("These pictures could not be read:\n%1")
+                 .arg(unreadable.join(QLatin1Char('\n')));
+  if (!parts.isEmpty())
+    PopupUtils::warning(TApp::instance()->getMainWindow(), parts.join(QStringLiteral("\n\n")));
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "tsmartobject.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+#include <QXmlStreamReader>
+
+class AudioStrip;
+class Layer;
+class Placement;
+class QIODevice;
+class QProgressDialog;
+class Sketch;
+class Transition;
+class XSheetPage;
+namespace Larkmere {
+class Panel;
+class Scene;
+class StoryBoard;
+} // namespace Larkmere
+
+// Reads a storyboard document (.plv) into a fresh storyboard, which must be the storyboard
+// handle's current one: settings, captions, notes, scenes with panels, sketches and
+// exposure-sheet pages, the timeline's audio tracks, dialogue tracks and the animation strips'
+// visibility. Made for one file and one pass.
+//
+// Elements may come in any order; unknown ones are skipped with everything inside them. Numbers
+// that do not parse read as 0, and values the program could not work with (a frame rate, size,
+// duration or transition length that is not positive, sizes beyond what a canvas can be) take
+// safe defaults. Picture and audio names must be plain names inside the companion folder.
+class PlvReader {
+public:
+  PlvReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file);
+  ~PlvReader();
+  PlvReader(const PlvReader &) = delete;
+  PlvReader &operator=(const PlvReader &) = delete;
+
+  // Reads the document from the open device. On an error the user is told why and the
+  // storyboard handle gets a new empty storyboard (deleting the partly filled one); false then.
+  bool read(QIODevice *device);
+
+  void readStoryBoard();
+  void readCaptions();
+  void readSettings();
+  void readNotes();
+  void readInfo();
+  // Skips the current element with everything inside it.
+  void readUnknownElement();
+  void initProgressDialog();
+
+  void readScene();
+  void readPanel();
+  void readPanelCaptions();
+  void readAudioStrip();
+  void readSoundSequence();
+  void readDialogue();
+  void readAnimationStrip();
+
+  void readSketch();
+  void readLayer();
+  void readArrow();
+  void readText();
+  void readCamera();
+  void readStartTransition();
+  void readEndTransition();
+  void readSketchNote();
+  void readSketchNoteLayer();
+
+  // The value encodings, read from the attributes of the current start tag.
+  QPointF readPoint();
+  QRectF readRect();
+  QSize readSize();
+  QColor readColor();
+  QTransform readMatrix();
+  Placement readPlacement();
+
+private:
+  // Reads the children of the current element up to its end tag: each start tag goes to
+  // readChild, and what it does not take is skipped.
+  template <class F> void readChildren(F &&readChild);
+  // A text element's text; its end tag is consumed.
+  QString readString();
+  int readInt();
+  double readDouble();
+  // A value element's end tag, after its attributes have been read.
+  void endValue();
+  // The value element's attributes and its end tag.
+  template <class T> T readValue(T (PlvReader::*reader)());
+
+  Transition *readTransition(bool start);
+  // The companion-folder path of a stored picture or audio name; empty for an empty name and
+  // for a name that is no plain file name, which is noted for the load's message.
+  QString companionPath(const QString &name);
+  // A picture file that is there but is no picture is tried at once, so that the load can say so.
+  void checkPicture(Layer *layer);
+  void addProgress();
+  void showLoadMessages();
+
+  QXmlStreamReader m_stream;
+  Larkmere::StoryBoard *m_storyBoard; // not owned
+  Larkmere::Scene *m_scene = nullptr;
+  Larkmere::Panel *m_panel = nullptr;
+  XSheetPage *m_page = nullptr;
+  Sketch *m_sketch = nullptr;
+  Sketch *m_sketchNote = nullptr;
+  Sketch *m_pageSketch = nullptr;
+  AudioStrip *m_audioStrip = nullptr;
+  // A dissolve or wipe read from a panel's end, waiting for the next panel's start.
+  TSmartPointerT<Transition> m_pendingTransition;
+  QFileInfo m_fileInfo;
+  QProgressDialog *m_progress = nullptr; // owned
+  int m_progressValue = 0;
+  int m_sceneCount = 0;
+  int m_audioStripCount = 0;
+
+  // The panel read before the current one: the only one whose dissolve or wipe it may take.
+  Larkmere::Panel *m_previousPanel = nullptr;
+  QStringList m_refusedNames;
+};
