@@ -265,9 +265,14 @@ void PlvWriter::writeLayer(Layer *layer) {
     layer->setPlacement(Placement(), Layer::EndMatrix);
   } else {
     // The picture file holds only the box of visible pixels; bbox says where it lies.
+    const Layer::Status status = layer->getStatus();
     const QRect &box = layer->getBBox();
     if (box.left() > box.right() || box.top() > box.bottom()) layer->enlargePixmap();
     layer->updatePixmapBBox();
+    // Reading the picture for the crop marks it as the file's; a layer due to be written (a
+    // picture kept in another format) must stay due.
+    if (status == Layer::Modified && layer->getStatus() != Layer::Modified)
+      layer->setStatus(Layer::Modified);
   }
   writeText(QStringLiteral("currentMatrixPos"), number(int(layer->getCurrentMatrixPos())));
   writePlacement(QStringLiteral("startPlacement"), layer->getPlacement(Layer::StartMatrix));

@@ -211,6 +211,55 @@ private Q_SLOTS:
     m_stack->clear();
     TApp::instance()->setTimeLine(nullptr);
   }
+
+  // Text XML cannot hold is dropped on writing, wherever it stands, so the document stays
+  // readable; tabs, line breaks and characters beyond the basic plane stay.
+  void controlCharactersAreDropped() {
+    StoryBoard *sb = fixture::freshStoryBoard(m_stack);
+    auto timeLine = std::make_unique<TimeLine>();
+    TApp::instance()->setTimeLine(timeLine.get());
+    const QString bad = QStringLiteral("a\x01"
+                                       "b\x1b"
+                                       "c") +
+                        QChar(0xfffe) + QChar(0xd800) + QStringLiteral("\td\ne\U0001F327");
+    const QString good = QStringLiteral("abc\td\ne\U0001F327");
+    sb->setProduction(bad);
+    sb->renameCaptionTitle(0, bad);
+    Panel *p = fixture::addScene(sb, {4})->getPanel(0);
+    p->setNote1(bad);
+    p->setTextCaption(1, bad + QChar(0));
+    p->getSketch()->getLayer(0)->setName(bad);
+    p->getSketch()->addArrow(QPointF(1, 1), QPointF(30, 20))->text = bad;
+    Text *text = p->getSketch()->addText(QPointF(2, 2));
+    text->setHtml(QStringLiteral("x\x02y"));
+    sb->getDialogue(1)->addElement(3, bad, bad);
+    timeLine->addAudioStrip(bad, true, true, 1);
+    m_window->setDockNoteText(bad);
+
+    const QByteArray bytes = fixture::writeDocument(sb, m_path);
+    const QString lint = fixture::xmllint(bytes);
+    QVERIFY2(lint.isEmpty() || lint == QLatin1String("unavailable"), qPrintable(lint));
+    m_stack->clear();
+    auto readTimeLine = std::make_unique<TimeLine>();
+    TApp::instance()->setTimeLine(readTimeLine.get());
+    timeLine.reset();
+    QVERIFY(fixture::readDocument(bytes, m_path, m_stack));
+    StoryBoard *read = fixture::current();
+    QCOMPARE(read->getProduction(), good);
+    QCOMPARE(read->getCaptionTitle(0), good);
+    Panel *q = read->getPanel(0);
+    QCOMPARE(q->getNote1(), good);
+    QCOMPARE(q->getCaption(1)->getText(), good);
+    QCOMPARE(q->getSketch()->getLayer(0)->getName(), good);
+    QCOMPARE(static_cast<Arrow *>(q->getSketch()->getVectorObject(1))->text, good);
+    QVERIFY(static_cast<Text *>(q->getSketch()->getVectorObject(2))->toHtml().contains("xy"));
+    QCOMPARE(read->getDialogue(1)->getElement(3).comment, good);
+    QCOMPARE(read->getDialogue(1)->getElement(3).phoneme, good);
+    QCOMPARE(readTimeLine->getAudioStrip(0)->getName(), good);
+    QCOMPARE(m_window->getDockNoteText(), good);
+    m_stack->clear();
+    TApp::instance()->setTimeLine(nullptr);
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestPlvRoundTrip)

@@ -1,0 +1,649 @@
+#include "testmain.h"
+
+#include "documentfixture.h"
+#include "soundfixture.h"
+
+#include "app/panelhandle.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using fixture::MessageLog;
+using Larkmere::Panel;
+using Larkmere::Scene;
+using Larkmere::StoryBoard;
+
+Q_DECLARE_METATYPE(QSize)
+
+namespace {
+QByteArray doc(const QByteArray &body, const QByteArray &version = "3.4P") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Storyboard version=\"" + version + "\">\n" +
+         body + "\n</Storyboard>\n";
+}
+
+QByteArray panel(const QByteArray &content, int number = 1) {
+  return "<Panel number=\"" + QByteArray::number(number) + "\">" + content + "</Panel>";
+}
+
+QByteArray scene(const QByteArray &panels) { return "<Scene number=\"1\">" + panels + "</Scene>"; }
+
+QByteArray sketch(const QByteArray &content) { return "<Sketch>" + content + "</Sketch>"; }
+
+const QByteArray bgLayer = "<Layer><pixmap>bg.png</pixmap><name>BG</name></Layer>";
+
+QStringList texts(const MessageLog &log) {
+  QStringList out;
+  for (const auto &m : log.messages)
+    out << m.text;
+  return out;
+}
+} // namespace
+
+// The reader without a main window: what each element gives, the defaults that stand in for
+// missing and unusable values, and documents that are not what they should be.
+class TestPlvReader : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QUndoStack> m_stack;
+  QTemporaryDir m_dir;
+  QString m_path;
+
+  bool read(const QByteArray &bytes) { return fixture::readDocument(bytes, m_path, m_stack); }
+  StoryBoard *sb() { return fixture::current(); }
+  Panel *panelAt(int index) { return sb()->getPanel(index); }
+
+private Q_SLOTS:
+  void initTestCase() {
+    m_path = m_dir.filePath(QStringLiteral("Story.plv"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("Story")));
+    TApp::instance()->setCanvasSize(QSize(64, 48));
+    TApp::instance()->setCameraSize(QSize(32, 24));
+  }
+
+  void cleanup() {
+    if (m_stack) m_stack->clear();
+    TApp::instance()->setTimeLine(nullptr);
+    TApp::instance()->clearAnimationStripVisible();
+  }
+
+  void cleanupTestCase() { TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr); }
+
+  // A failed load leaves an empty storyboard, no selection, no current panel and no animation
+  // strips, and gives the undo stack its signals back.
+  void failedLoadStartsAfresh() {
+    MessageLog log;
+    TApp::instance()->setAnimationStripVisible(2, true);
+    QVERIFY(!read(doc(scene(panel(sketch(bgLayer))) + "<AnimationStrip index=\"1\" visible=\"1\"/>"
+                                                      "<Broken>")));
+    QCOMPARE(sb()->getSceneCount(), 0);
+    QVERIFY(TApp::instance()->getAnimationStripVisibility().isEmpty());
+    QVERIFY(!m_stack->signalsBlocked());
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  // After a load the handle announces the new sizes, the change and the frame rate, in this
+  // order, and the stack is quiet while the reader pushes its clips.
+  void loadAnnouncesTheStoryBoard() {
+    StoryBoardHandle *h = TApp::instance()->getStoryBoardHandle();
+    QStringList order;
+    QMetaObject::Connection c[3] = {
+        connect(h, &StoryBoardHandle::cameraSizeChanged, this, [&] { order << "camera"; }),
+        connect(h, &StoryBoardHandle::storyBoardChanged, this, [&] { order << "changed"; }),
+        connect(h, &StoryBoardHandle::FPSChanged, this, [&] { order << "fps"; })};
+    StoryBoard *fresh = fixture::freshStoryBoard(m_stack);
+    order.clear();
+    QBuffer buffer;
+    buffer.setData(doc("<Settings><fps>8</fps></Settings>" + scene(panel(sketch(bgLayer)))));
+    buffer.open(QIODevice::ReadOnly);
+    PlvReader reader(fresh, QFileInfo(m_path));
+    QVERIFY(reader.read(&buffer));
+    for (auto &connection : c)
+      disconnect(connection);
+    // The settings announce the frame rate as soon as they are read.
+    QCOMPARE(order, (QStringList{"fps", "camera", "changed", "fps"}));
+    QVERIFY(h->isModified());
+    QCOMPARE(fresh->getPanelCount(), 1);
+    QVERIFY(!m_stack->signalsBlocked());
+  }
+
+  // --- Settings, captions, notes, info
+
+  void settings() {
+    TApp *app = TApp::instance();
+    app->setFPS(12);
+    // Without Settings the storyboard keeps what a new storyboard has.
+    QVERIFY(read(doc("")));
+    QCOMPARE(sb()->getFPS(), 12);
+    QCOMPARE(sb()->getCanvasSize(), QSize(64, 48));
+
+    QVERIFY(read(doc("<Settings><production>P &amp; Q</production><title>T</title>"
+                     "<episode>E</episode><episodeCode>C</episodeCode>"
+                     "<frameCountOffset>-7</frameCountOffset><FieldAR>1.33333</FieldAR>"
+                     "<fps>15</fps><shrink>3</shrink><defaultCameraSize>0.5</defaultCameraSize>"
+                     "<verticalFit>2</verticalFit><printHighRes>1</printHighRes>"
+                     "<cameraSize width=\"20\" height=\"10\"/>"
+                     "<canvasSize width=\"300\" height=\"200\"/></Settings>")));
+    QCOMPARE(sb()->getProduction(), QStringLiteral("P & Q"));
+    QCOMPARE(sb()->getTitle(), QStringLiteral("T"));
+    QCOMPARE(sb()->getEpisode(), QStringLiteral("E"));
+    QCOMPARE(sb()->getEpisodeCode(), QStringLiteral("C"));
+    QCOMPARE(sb()->getFrameCountOffset(), -7);
+    QCOMPARE(sb()->getFieldAR(), 1.33333);
+    QCOMPARE(sb()->getFPS(), 15);
+    QCOMPARE(sb()->getShrink(), 3);
+    QCOMPARE(app->getShrink(), 3);
+    QCOMPARE(sb()->getDefaultCameraSize(), 0.5);
+    QVERIFY(sb()->getVerticalFit());
+    QVERIFY(sb()->getPrintHighRes());
+    QCOMPARE(sb()->getCameraSize(), QSize(20, 10));
+    QCOMPARE(sb()->getCanvasSize(), QSize(300, 200));
+    QCOMPARE(sb()->getCanvasAspect(), 1.5);
+
+    // A second Settings starts again from the defaults; a default camera size outside 0..1
+    // leaves the storyboard's own, and one of 0 (which frames nothing) takes the default.
+    QVERIFY(read(doc("<Settings><fps>15</fps><shrink>4</shrink></Settings>"
+                     "<Settings><defaultCameraSize>1.5</defaultCameraSize><shrink>-2</shrink>"
+                     "<FieldAR>0</FieldAR></Settings>")));
+    QCOMPARE(sb()->getFPS(), 24);
+    QCOMPARE(sb()->getShrink(), 1);
+    QCOMPARE(app->getShrink(), 1);
+    QCOMPARE(sb()->getFieldAR(), 4.0 / 3.0);
+    QCOMPARE(sb()->getDefaultCameraSize(), app->getDefaultCameraSize());
+    QVERIFY(!sb()->getVerticalFit());
+    QVERIFY(read(doc("<Settings><defaultCameraSize>0</defaultCameraSize></Settings>")));
+    QCOMPARE(sb()->getDefaultCameraSize(), 1.0);
+    QVERIFY(read(doc("<Settings><defaultCameraSize>nan</defaultCameraSize></Settings>")));
+    QCOMPARE(sb()->getDefaultCameraSize(), 1.0);
+  }
+
+  void captionsAndInfo() {
+    // Titles replace the storyboard's; panels read before them lose their captions.
+    QVERIFY(
+        read(doc(scene(panel(sketch(bgLayer) + "<PanelCaptions><Text>a</Text></PanelCaptions>")) +
+                 "<Captions><CaptionTitle>One</CaptionTitle><CaptionTitle></CaptionTitle>"
+                 "<Other/></Captions>" +
+                 scene(panel(sketch(bgLayer) + "<PanelCaptions><Text>b</Text><Text>c</Text>"
+                                               "<Text>dropped</Text></PanelCaptions>")))));
+    QCOMPARE(sb()->getCaptionTitles(), (QStringList{"One", "Text"}));
+    QCOMPARE(panelAt(0)->getCaptionCount(), 2);
+    QCOMPARE(panelAt(0)->getCaption(0)->getText(), QString());
+    QCOMPARE(panelAt(1)->getCaption(0)->getText(), QStringLiteral("b"));
+    QCOMPARE(panelAt(1)->getCaption(1)->getText(), QStringLiteral("c"));
+
+    // The zoom goes to the timeline when there is one; a zoom of nothing is not taken.
+    TimeLine timeLine;
+    TApp::instance()->setTimeLine(&timeLine);
+    QVERIFY(
+        read(doc("<Info><SceneCount>1</SceneCount><TimeLineScaleFactor>2.5</TimeLineScaleFactor>"
+                 "</Info>")));
+    QCOMPARE(timeLine.getScaleFactor(), 2.5);
+    QVERIFY(read(doc("<Info><TimeLineScaleFactor>0</TimeLineScaleFactor></Info>")));
+    QCOMPARE(timeLine.getScaleFactor(), 2.5);
+    TApp::instance()->setTimeLine(nullptr);
+    // Without a timeline, and without a main window for the notes, both are passed over.
+    QVERIFY(read(doc("<Info><TimeLineScaleFactor>3</TimeLineScaleFactor></Info>"
+                     "<Notes><text>kept nowhere</text></Notes>")));
+  }
+
+  // --- Scenes and panels
+
+  void scenesAndPanels() {
+    TApp::instance()->setDefaultPanelDuration(5);
+    QVERIFY(read(doc("<Scene number=\"7\">" +
+                     panel("<Frames>4</Frames><Note1>n1</Note1>" + sketch(bgLayer), 9) +
+                     panel(sketch(bgLayer), 2) + "</Scene>" + "<Scene>" +
+                     panel("<Frames>-3</Frames><Note2>n2</Note2>") +
+                     panel("<Frames>0</Frames>" + sketch("")) + "</Scene>")));
+    QCOMPARE(sb()->getSceneCount(), 2);
+    // Scenes are numbered in document order; panels keep the number of the file.
+    QCOMPARE(sb()->getScene(0)->getNumber(), 1);
+    QCOMPARE(sb()->getScene(1)->getNumber(), 2);
+    QCOMPARE(panelAt(0)->getNumber(), 9);
+    QCOMPARE(panelAt(1)->getNumber(), 2);
+    QCOMPARE(panelAt(0)->getNote1(), QStringLiteral("n1"));
+    QCOMPARE(panelAt(2)->getNote2(), QStringLiteral("n2"));
+    // Durations: as read, and one frame when missing, zero or negative.
+    QCOMPARE(panelAt(0)->getTime(), 4);
+    QCOMPARE(panelAt(1)->getTime(), 1);
+    QCOMPARE(panelAt(2)->getTime(), 1);
+    QCOMPARE(panelAt(3)->getTime(), 1);
+    QCOMPARE(sb()->getTotalFrameCount(), 7);
+    QCOMPARE(panelAt(3)->getGlobalIndex(), 3);
+
+    // A panel without a Sketch gets the one a new panel has; an empty Sketch stays empty.
+    Sketch *made = panelAt(2)->getSketch();
+    QVERIFY(made);
+    QCOMPARE(made->getLayerCount(), 1);
+    QCOMPARE(made->getLayer(0)->getName(), QStringLiteral("BG"));
+    QVERIFY(made->getLayer(0)->isBackground());
+    QVERIFY(made->getCamera());
+    QCOMPARE(made->getCamera()->getStartPos(), QPointF(32, 24));
+    QCOMPARE(panelAt(3)->getSketch()->getLayerCount(), 0);
+    QVERIFY(!panelAt(3)->getSketch()->getCamera());
+  }
+
+  // --- Sketch contents
+
+  void layers() {
+    QVERIFY(read(doc(scene(panel(sketch(
+        "<MainMatrix m11=\"2\" m12=\"0\" m21=\"0\" m22=\"2\" dx=\"5\" dy=\"-1\"/>"
+        "<Layer><startPlacement posX=\"4\" posY=\"4\" scaleX=\"2\" scaleY=\"2\"/>"
+        "<bbox X=\"1\" Y=\"1\" W=\"5\" H=\"5\"/><pixmap>first.png</pixmap><name></name></Layer>"
+        "<Layer><currentMatrixPos>1</currentMatrixPos>"
+        "<startPlacement posX=\"1\" posY=\"2\" angle=\"0.5\" centerX=\"3\" centerY=\"4\"/>"
+        "<endPlacement posX=\"6\" posY=\"7\" scaleX=\"1\" scaleY=\"3\"/>"
+        "<hasLinearPath>0</hasLinearPath><curveControlPoint X=\"9\" Y=\"8\"/>"
+        "<pixmap>second.png</pixmap><bbox X=\"1.5\" Y=\"-2.5\" W=\"10.4\" H=\"2.5\"/>"
+        "<name>Moving</name><locked>1</locked><hidden>1</hidden>"
+        "<StartOffset>1</StartOffset><EndOffset>2</EndOffset><EaseIn>3</EaseIn>"
+        "<EaseOut>-4</EaseOut></Layer>"
+        "<Layer><matrix m11=\"1\" m12=\"0\" m21=\"0\" m22=\"1\" dx=\"10\" dy=\"20\"/>"
+        "<startPlacement posX=\"99\" posY=\"99\" scaleX=\"1\" scaleY=\"1\"/>"
+        "<bbox X=\"0\" Y=\"0\" W=\"0.4\" H=\"9\"/></Layer>"
+        "<Layer><startMatrix m11=\"2\" m12=\"0\" m21=\"0\" m22=\"2\" dx=\"1\" dy=\"1\"/>"
+        "<bbox X=\"0\" Y=\"0\" W=\"6000\" H=\"9\"/></Layer>"))))));
+    Sketch *s = panelAt(0)->getSketch();
+    QCOMPARE(s->getMainMatrix(), QTransform(2, 0, 0, 2, 5, -1));
+    QCOMPARE(s->getLayerCount(), 4);
+
+    // The first layer is the background: identity placements, whatever the file says.
+    Layer *bg = s->getLayer(0);
+    QVERIFY(bg->isBackground());
+    QVERIFY(bg->getPlacement(Layer::StartMatrix).isIdentity());
+    QCOMPARE(bg->getName(), QStringLiteral("Layer"));
+    QCOMPARE(bg->getStatus(), Layer::NotLoaded);
+    QCOMPARE(bg->getPath().getQString(), m_dir.filePath(QStringLiteral("Story/first.png")));
+
+    Layer *l = s->getLayer(1);
+    QVERIFY(!l->isBackground());
+    QCOMPARE(l->getCurrentMatrixPos(), Layer::EndMatrix);
+    const Placement &start = l->getPlacement(Layer::StartMatrix);
+    QCOMPARE(start.pos, QPointF(1, 2));
+    // A placement without its scales reads them as 0.
+    QCOMPARE(start.scaleX, 0.0);
+    QCOMPARE(start.angle, 0.5);
+    QCOMPARE(start.center, QPointF(3, 4));
+    QCOMPARE(l->getPlacement(Layer::EndMatrix).scaleY, 3.0);
+    QVERIFY(!l->hasLinearPath);
+    QCOMPARE(l->curveControlPoint, QPointF(9, 8));
+    QCOMPARE(l->getName(), QStringLiteral("Moving"));
+    QVERIFY(l->isLocked());
+    QVERIFY(l->isHidden());
+    // Rounded halves upward: X 2, Y -2, W 10, H 3.
+    QCOMPARE(l->getBBox(), QRect(2, -2, 10, 3));
+    QCOMPARE(l->startOffset, 1);
+    QCOMPARE(l->endOffset, 2);
+    QCOMPARE(l->easeIn, 3);
+    QCOMPARE(l->easeOut, 0);
+
+    // The older matrix form wins over placements; a box thinner than a pixel, or wider than any
+    // canvas, is not kept.
+    Layer *legacy = s->getLayer(2);
+    QCOMPARE(legacy->getPlacement(Layer::StartMatrix).getMatrix(), QTransform().translate(10, 20));
+    QCOMPARE(legacy->getPlacement(Layer::EndMatrix).getMatrix(), QTransform().translate(10, 20));
+    QVERIFY(!legacy->getBBox().isValid());
+    Layer *startOnly = s->getLayer(3);
+    QCOMPARE(startOnly->getPlacement(Layer::StartMatrix).getMatrix(), QTransform(2, 0, 0, 2, 1, 1));
+    QVERIFY(startOnly->getPlacement(Layer::EndMatrix).isIdentity());
+    QVERIFY(!startOnly->getBBox().isValid());
+  }
+
+  void arrowsAndTextBoxes() {
+    QVERIFY(read(doc(scene(panel(sketch(
+        "<Arrow><Start X=\"0\" Y=\"0\"/><End X=\"100\" Y=\"0\"/></Arrow>"
+        "<Arrow><ArrowText>Go</ArrowText><BorderSize>3000</BorderSize><Start X=\"1\" Y=\"2\"/>"
+        "<Mid X=\"50\" Y=\"30\"/><End X=\"90\" Y=\"2\"/><Edge X=\"-10\" Y=\"-12\"/>"
+        "<StartWidth>6</StartWidth><EndWidth>5</EndWidth></Arrow>"
+        "<Text><Html>&lt;p&gt;Hi&lt;/p&gt;</Html><Rect X=\"3\" Y=\"4\" W=\"50\" "
+        "H=\"20\"/></Text>"))))));
+    Sketch *s = panelAt(0)->getSketch();
+    QCOMPARE(s->getVectorObjectCount(), 3);
+    auto *plain = static_cast<Arrow *>(s->getVectorObject(0));
+    QCOMPARE(plain->getType(), int(VectorObject::ArrowType));
+    QCOMPARE(plain->text, QString()); // not the text a new arrow has
+    QCOMPARE(plain->borderSize, 1);
+    QCOMPARE(plain->getStartWidth(), 10.0);
+    auto *arrow = static_cast<Arrow *>(s->getVectorObject(1));
+    QCOMPARE(arrow->text, QStringLiteral("Go"));
+    QCOMPARE(arrow->borderSize, 100);
+    QCOMPARE(arrow->getMid(), QPointF(50, 30));
+    QCOMPARE(arrow->getArrowCornerOffset(), QPointF(-10, -12));
+    QCOMPARE(arrow->getStartWidth(), 6.0);
+    QCOMPARE(arrow->getEndWidth(), 5.0);
+    auto *text = static_cast<Text *>(s->getVectorObject(2));
+    QCOMPARE(text->getType(), int(VectorObject::TextType));
+    QCOMPARE(text->boundingRect(), QRectF(3, 4, 50, 20));
+    QVERIFY(text->toHtml().contains(QStringLiteral(">Hi<")));
+  }
+
+  void cameras() {
+    QVERIFY(read(doc(scene(
+        panel(sketch("<Camera><StartLabel>first</StartLabel></Camera>"
+                     "<Camera><hasLinearPath>0</hasLinearPath><curveControlPoint X=\"5\" Y=\"6\"/>"
+                     "<StartPos X=\"0\" Y=\"0\"/><StartScale>0.5</StartScale>"
+                     "<StartAngle>30</StartAngle><EndScale>0</EndScale><EndAngle>-10</EndAngle>"
+                     "<startCameraLinked>1</startCameraLinked>"
+                     "<StartOffset>1</StartOffset><EndOffset>9</EndOffset>"
+                     "<EaseIn>2</EaseIn><EaseOut>3</EaseOut></Camera>")) +
+        panel(sketch("<Camera><EndPos X=\"7\" Y=\"8\"/><EndScale>-1</EndScale></Camera>"), 2)))));
+    Sketch *s = panelAt(0)->getSketch();
+    // The second camera replaces the first; it is the sketch's only object.
+    QCOMPARE(s->getVectorObjectCount(), 1);
+    Camera *c = s->getCamera();
+    QCOMPARE(c->startLabel, QString());
+    QCOMPARE(c->endLabel, QString());
+    QVERIFY(!c->hasLinearPath);
+    QCOMPARE(c->curveControlPoint, QPointF(5, 6));
+    // A framing at the canvas corner is a framing: it is applied.
+    QVERIFY(c->hasStart);
+    QCOMPARE(c->getStartPos(), QPointF(0, 0));
+    QCOMPARE(c->startScale, 0.5);
+    QCOMPARE(c->startAngle, 30.0);
+    // An end scale of 0 is refused; the angle is taken, but without EndPos there is no end box.
+    QVERIFY(!c->hasEnd);
+    QCOMPARE(c->endScale, sb()->getDefaultCameraSize());
+    QCOMPARE(c->endAngle, -10.0);
+    QVERIFY(c->startCameraLinked);
+    QVERIFY(!c->endCameraLinked);
+    // Timing is kept as read even where it exceeds the panel.
+    QCOMPARE(c->startOffset, 1);
+    QCOMPARE(c->endOffset, 9);
+    QCOMPARE(c->easeIn, 2);
+    QCOMPARE(c->easeOut, 3);
+
+    Camera *d = panelAt(1)->getSketch()->getCamera();
+    QVERIFY(!d->hasStart);
+    QVERIFY(d->hasEnd);
+    QCOMPARE(d->getEndPos(), QPointF(7, 8));
+    QCOMPARE(d->endScale, sb()->getDefaultCameraSize());
+  }
+
+  void transitions_data() {
+    QTest::addColumn<QByteArray>("panels");
+    QTest::addColumn<QStringList>("expected");
+    const auto t = [](const char *element, int type, const QByteArray &more = "") {
+      return "<" + QByteArray(element) + "><Type>" + QByteArray::number(type) + "</Type>" + more +
+             "</" + element + ">";
+    };
+    const QByteArray fadeValues = "<Duration>4</Duration><Color R=\"255\" G=\"0\" B=\"0\"/>";
+    QTest::newRow("fades") << panel(t("StartTransition", 0, fadeValues) +
+                                    t("EndTransition", 1, fadeValues))
+                           << QStringList{"start 0 4 #ff0000 0 -1", "end 1 4 #ff0000 0 -1"};
+    QTest::newRow("fade lengths and colours")
+        << panel(t("StartTransition", 0, "<Color R=\"300\" G=\"0\" B=\"0\"/>") +
+                 t("EndTransition", 1, "<Duration>-5</Duration>"))
+        << QStringList{"start 0 1 invalid 0 -1", "end 1 1 #000000 0 -1"};
+    QTest::newRow("dissolve joins the next panel")
+        << panel(t("EndTransition", 2,
+                   "<StartDuration>2</StartDuration><EndDuration>6</EndDuration>"
+                   "<Duration>9</Duration>")) +
+               panel(t("StartTransition", 2,
+                       "<StartDuration>7</StartDuration><EndDuration>7</EndDuration>"),
+                     2)
+        << QStringList{"end 2 2/6 0 1", "start 2 2/6 0 1"};
+    QTest::newRow("wipes") << panel(t("EndTransition", 3)) +
+                                  panel(t("StartTransition", 3) + t("EndTransition", 4), 2) +
+                                  panel(t("StartTransition", 4), 3)
+                           << QStringList{"end 3 1/1 0 1", "start 3 1/1 0 1", "end 4 1/1 1 2",
+                                          "start 4 1/1 1 2"};
+    QTest::newRow("start without pending") << panel(t("StartTransition", 2)) << QStringList{};
+    QTest::newRow("unknown types")
+        << panel(t("StartTransition", 5) + t("EndTransition", -1)) << QStringList{};
+    QTest::newRow("last panel keeps its end")
+        << panel(t("EndTransition", 2)) << QStringList{"end 2 1/1 0 -1"};
+    QTest::newRow("only the next panel takes it")
+        << panel(t("EndTransition", 2)) + panel("", 2) + panel(t("StartTransition", 2), 3)
+        << QStringList{"end 2 1/1 0 -1"};
+  }
+
+  void transitions() {
+    QFETCH(QByteArray, panels);
+    QFETCH(QStringList, expected);
+    QVERIFY(read(doc(scene(panels))));
+    QStringList got;
+    const auto index = [](Panel *p) { return p ? p->getGlobalIndex() : -1; };
+    for (int i = 0; i < sb()->getPanelCount(); ++i) {
+      Panel *p = panelAt(i);
+      for (auto [name, tr] :
+           {std::pair{"start", p->getStartTransition()}, std::pair{"end", p->getEndTransition()}}) {
+        if (!tr) continue;
+        const QString lengths =
+            tr->isTwoPanel()
+                ? QStringLiteral("%1/%2").arg(tr->getStartDuration()).arg(tr->getEndDuration())
+                : QString::number(tr->getDuration());
+        got << QStringLiteral("%1 %2 %3 %4%5 %6")
+                   .arg(name)
+                   .arg(tr->getType())
+                   .arg(lengths)
+                   .arg(tr->isTwoPanel() ? QString()
+                                         : (tr->getColor().isValid() ? tr->getColor().name()
+                                                                     : QStringLiteral("invalid")) +
+                                               ' ')
+                   .arg(index(tr->getFirstPanel()))
+                   .arg(index(tr->getSecondPanel()));
+      }
+    }
+    QCOMPARE(got, expected);
+  }
+
+  void sketchNotes() {
+    QVERIFY(read(doc(scene(
+        panel(sketch(bgLayer + "<Layer/><Layer/>") +
+              "<SketchNote><MainMatrix m11=\"1\" m12=\"0\" m21=\"0\" m22=\"1\" dx=\"2\" dy=\"3\"/>"
+              "<SketchNoteLayer><matrix m11=\"1\" m12=\"0\" m21=\"0\" m22=\"1\" dx=\"9\" dy=\"9\"/>"
+              "<pixmap>note.png</pixmap></SketchNoteLayer>"
+              "<SketchNoteLayer><pixmap>other.png</pixmap></SketchNoteLayer></SketchNote>")))));
+    Panel *p = panelAt(0);
+    QVERIFY(p->hasSketchNote());
+    Sketch *note = p->getSketchNote();
+    QCOMPARE(note->getMainMatrix(), QTransform().translate(2, 3));
+    QCOMPARE(note->getLayerCount(), 2);
+    // The first layer is the note's background: its stored matrix does not survive.
+    QVERIFY(note->getLayer(0)->isBackground());
+    QVERIFY(note->getLayer(0)->getPlacement(Layer::StartMatrix).isIdentity());
+    QVERIFY(!note->getLayer(1)->isBackground());
+    QCOMPARE(note->getLayer(0)->getPath().getQName(), QStringLiteral("note.png"));
+    // A layer without picture name has no picture file at all.
+    QVERIFY(p->getSketch()->getLayer(1)->getPath().isEmpty());
+  }
+
+  // --- Dialogue, animation strips, audio
+
+  void dialogueAndAnimationStrips() {
+    QVERIFY(read(doc("<Dialogue index=\"3\"><Row Frame=\"1\" Phoneme=\"X\"/></Dialogue>"
+                     "<Dialogue index=\"-1\"><Row Frame=\"1\" Phoneme=\"X\"/></Dialogue>"
+                     "<Dialogue index=\"1\"><Row Frame=\"4\" Phoneme=\"A\" Comment=\"hi\"/>"
+                     "<Row Frame=\"4\" Phoneme=\"&lt;none&gt;\" Comment=\"later\"/>"
+                     "<Row Frame=\"9\"/><Other/></Dialogue>"
+                     "<AnimationStrip index=\"5\" visible=\"1\"/>"
+                     "<AnimationStrip index=\"2000000000\" visible=\"1\"/>"
+                     "<AnimationStrip index=\"-1\" visible=\"1\"/>")));
+    QVERIFY(sb()->getDialogue(0)->isEmpty());
+    QVERIFY(sb()->getDialogue(2)->isEmpty());
+    Dialogue *d = sb()->getDialogue(1);
+    QCOMPARE(d->getElement(4).phoneme, QStringLiteral("A"));
+    QCOMPARE(d->getElement(4).comment, QStringLiteral("later"));
+    QCOMPARE(d->getElements().size(), 2);
+    QCOMPARE(TApp::instance()->getAnimationStripVisibility(),
+             (QList<bool>{false, false, false, false, false, true}));
+  }
+
+  void audioStrips() {
+    const QString folder = m_dir.filePath(QStringLiteral("Story"));
+    QFile::remove(folder + "/tone.wav");
+    QVERIFY(QFile::copy(fixture::soundFile(QStringLiteral("sine440-22050-mono16.wav")),
+                        folder + "/tone.wav"));
+    const QByteArray tracks =
+        "<AudioStrip/>"
+        "<AudioStrip name=\"Voice\" visible=\"1\" volume=\"0.5\" enabled=\"1\">"
+        "<SoundSequence><startFrame>3</startFrame><fileName>tone.wav</fileName>"
+        "<startOffset>1</startOffset><endOffset>2</endOffset></SoundSequence>"
+        "<SoundSequence><fileName>../tone.wav</fileName></SoundSequence>"
+        "<SoundSequence><startFrame>3</startFrame></SoundSequence>"
+        "<SoundSequence><fileName>missing.wav</fileName></SoundSequence><Other/>"
+        "</AudioStrip>";
+    {
+      // Without a timeline the tracks and their clips are dropped; the refused name is still
+      // said.
+      MessageLog log;
+      QVERIFY(read(doc(tracks)));
+      QCOMPARE(texts(log).size(), 1);
+      QVERIFY(texts(log)[0].endsWith(QStringLiteral("../tone.wav")));
+    }
+    MessageLog log;
+    TimeLine timeLine;
+    TApp::instance()->setTimeLine(&timeLine);
+    QVERIFY(read(doc(tracks)));
+    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 2);
+    AudioStrip *bare = timeLine.getAudioStrip(0);
+    QVERIFY(bare->isHidden());
+    QCOMPARE(bare->getVolume(), 0.0);
+    QVERIFY(!bare->isSoundEnabled());
+    QCOMPARE(bare->getName(), QStringLiteral("Audio 1"));
+    AudioStrip *voice = timeLine.getAudioStrip(1);
+    QCOMPARE(voice->getName(), QStringLiteral("Voice"));
+    QVERIFY(!voice->isHidden());
+    QCOMPARE(voice->getVolume(), 0.5);
+    QCOMPARE(voice->getSoundSequenceCount(), 1);
+    SoundSequence *clip = voice->getSoundSequence(0);
+    QCOMPARE(clip->startFrame, 3);
+    QCOMPARE(clip->startOffset, 1);
+    QCOMPARE(clip->endOffset, 2);
+    QCOMPARE(clip->fileName, folder + "/tone.wav");
+    // The missing file is the track's to report; the refused name the reader's, once.
+    const QStringList shown = texts(log);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].contains(QStringLiteral("missing.wav")));
+    QVERIFY(shown[1].endsWith(QStringLiteral("../tone.wav")));
+    m_stack->clear();
+  }
+
+  // A picture file that is no picture is named in the load's message, once; a missing one is
+  // noticed only when it is needed.
+  void picturesThatCannotBeRead() {
+    const QString folder = m_dir.filePath(QStringLiteral("Story"));
+    QFile bad(folder + "/bad.png");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("This is not a picture.\n");
+    bad.close();
+    MessageLog log;
+    QVERIFY(read(doc(scene(panel(sketch(bgLayer + "<Layer><pixmap>bad.png</pixmap>"
+                                                  "<bbox X=\"1\" Y=\"1\" W=\"4\" H=\"3\"/></Layer>"
+                                                  "<Layer><pixmap>bad.png</pixmap></Layer>"
+                                                  "<Layer><pixmap>gone.png</pixmap></Layer>"))))));
+    const QStringList shown = texts(log);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
+             qPrintable(shown[0]));
+    Layer *l = panelAt(0)->getSketch()->getLayer(1);
+    QVERIFY(l->isPictureUnreadable());
+    // It shows blank pixels of its box, and keeps its file and status.
+    QCOMPARE(l->getSize(), QSize(4, 3));
+    QCOMPARE(l->getStatus(), Layer::NotLoaded);
+    QVERIFY(QFile::exists(bad.fileName()));
+    QVERIFY(Layer::takeUnreadablePictures().isEmpty());
+    QCOMPARE(panelAt(0)->getSketch()->getLayer(3)->getStatus(), Layer::NotLoaded);
+  }
+
+  // --- Documents that are not what they should be
+
+  void malformedDocuments_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<QSize>("canvas");
+    const QSize pref(64, 48);
+    const QByteArray settings = "<Settings><fps>30</fps>"
+                                "<canvasSize width=\"320\" height=\"240\"/></Settings>";
+
+    QTest::newRow("wrong root") << QByteArray(
+                                       "<?xml version=\"1.0\"?><PageLayout version=\"3.4P\"/>")
+                                << false << "The file is not a valid Plotvane file." << 0
+                                << QSize();
+    QTest::newRow("refused version") << doc(settings, "3.5") << false << "3.5" << 0 << QSize();
+    QTest::newRow("no version") << QByteArray("<Storyboard>" + settings + "</Storyboard>") << false
+                                << "no version" << 0 << QSize();
+    QTest::newRow("version 1.0") << doc(settings, "1.0") << true << "" << 30 << QSize(320, 240);
+    QTest::newRow("version 3.2") << doc(settings, "3.2") << true << "" << 30 << QSize(320, 240);
+    QTest::newRow("version 3.3P") << doc(settings, "3.3P") << true << "" << 30 << QSize(320, 240);
+    QTest::newRow("unknown elements")
+        << doc("<Extra a=\"1\"><Settings><fps>5</fps></Settings><x><y/></x></Extra>"
+               "<Settings><Unknown><fps>7</fps></Unknown><fps>30</fps><More/>"
+               "<canvasSize width=\"320\" height=\"240\"><child/></canvasSize></Settings>"
+               "<Info><Whatever>3</Whatever></Info><Notes><Other/></Notes>")
+        << true << "" << 30 << QSize(320, 240);
+    QTest::newRow("x as a number")
+        << doc("<Settings><fps>x</fps><canvasSize width=\"x\" height=\"240\"/></Settings>") << true
+        << "" << 24 << pref;
+    QTest::newRow("no fps") << doc("<Settings></Settings>") << true << "" << 24 << pref;
+    QTest::newRow("zero and negative")
+        << doc("<Settings><fps>0</fps><canvasSize width=\"-5\" height=\"0\"/></Settings>") << true
+        << "" << 24 << pref;
+    QTest::newRow("huge numbers")
+        << doc("<Settings><fps>99999999999999999999</fps>"
+               "<canvasSize width=\"2000000000\" height=\"240\"/></Settings>")
+        << true << "" << 24 << QSize(5000, 240);
+    QTest::newRow("large frame rate")
+        << doc("<Settings><fps>1000</fps></Settings>") << true << "" << 99 << pref;
+    QTest::newRow("control character") << doc("<Settings><title>a\x01"
+                                              "b</title></Settings>")
+                                       << false << "" << 0 << QSize();
+    QTest::newRow("control character reference")
+        << doc("<Settings><title>a&#1;b</title></Settings>") << false << "" << 0 << QSize();
+    QTest::newRow("text holding an element")
+        << doc("<Settings><fps><b>3</b></fps></Settings>") << false << "" << 0 << QSize();
+    QTest::newRow("truncated") << doc(settings + scene(panel(sketch(bgLayer)))).left(150) << false
+                               << "" << 0 << QSize();
+    QTest::newRow("empty file") << QByteArray() << false << "" << 0 << QSize();
+    QTest::newRow("declaration only")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!-- nothing -->\n") << false << "" << 0 << QSize();
+    QTest::newRow("content after the root")
+        << QByteArray(doc(settings) + "<Storyboard version=\"3.4P\"/>") << false << "" << 0
+        << QSize();
+    QTest::newRow("one line") << QByteArray("<?xml version=\"1.0\"?><Storyboard version=\"3.4P\">" +
+                                            settings +
+                                            scene(panel("<Frames>3</Frames>" + sketch(bgLayer))) +
+                                            "</Storyboard>")
+                              << true << "" << 30 << QSize(320, 240);
+    QTest::newRow("names outside the folder")
+        << doc(settings +
+               scene(panel(sketch(bgLayer + "<Layer><pixmap>../secret.png</pixmap></Layer>"
+                                            "<Layer><pixmap>/etc/passwd</pixmap></Layer>"
+                                            "<Layer><pixmap>..</pixmap></Layer>"
+                                            "<Layer><pixmap>../secret.png</pixmap></Layer>"))))
+        << true << "../secret.png\n/etc/passwd\n.." << 30 << QSize(320, 240);
+  }
+
+  void malformedDocuments() {
+    QFETCH(QByteArray, document);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QFETCH(int, fps);
+    QFETCH(QSize, canvas);
+    MessageLog log;
+    QCOMPARE(read(document), ok);
+    const QStringList shown = texts(log);
+    if (ok) {
+      QCOMPARE(sb()->getFPS(), fps);
+      QCOMPARE(sb()->getCanvasSize(), canvas);
+      if (message.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
+      } else {
+        // Said once, each name once.
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].endsWith(message), qPrintable(shown[0]));
+      }
+    } else {
+      // One warning with the reason, and an empty storyboard in place of the partly read one.
+      QCOMPARE(shown.size(), 1);
+      QVERIFY(!shown[0].isEmpty());
+      QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+      QVERIFY(sb());
+      QCOMPARE(sb()->getSceneCount(), 0);
+      QVERIFY(!TApp::instance()->getPanelHandle()->getPanel());
+    }
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestPlvReader)
+#include "test_plvreader.moc"
