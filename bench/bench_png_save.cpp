@@ -1,6 +1,8 @@
 // Saving a 1920x1080 layer to PNG: our writer beside a plain QImage::save of the same pixels at
 // Qt's default settings, measured in the same run.
 
+#include "benchutil.h"
+
 #include "timageio.h"
 #include "traster.h"
 
@@ -36,18 +38,6 @@ TRaster32P makeLayer() {
   return r;
 }
 
-template <class F>
-double medianMs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 } // namespace
 
 int main(int argc, char *argv[]) {
