@@ -122,7 +122,9 @@ void XSheetPage::generateThumbnails() {
   if (!(aspect > 0)) return;
   const int size = app->getThumbnailSize();
   const int alignment = app->getThumbnailAlignment();
-  const int w = int(qint64(m_width) * size / 100);
+  const qint64 w64 = qint64(m_width) * size / 100;
+  if (!fitsInt(w64)) return;
+  const int w = int(w64);
   const double hd = w / aspect;
   if (!(hd >= 0 && hd <= std::numeric_limits<int>::max())) return;
   const int h = int(hd);
