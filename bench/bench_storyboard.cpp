@@ -108,9 +108,10 @@ int main(int argc, char *argv[]) {
               small.lookupsPerSecond / 1e6, large.lookupsPerSecond / 1e6,
               small.lookupsPerSecond / large.lookupsPerSecond,
               std::log2(10000.0) / std::log2(100.0));
-  std::printf("  walk over scenes  %10.2f M/s  %10.2f M/s  %7.2f  (the search the index replaces)\n",
-              small.walkLookupsPerSecond / 1e6, large.walkLookupsPerSecond / 1e6,
-              small.walkLookupsPerSecond / large.walkLookupsPerSecond);
+  std::printf(
+      "  walk over scenes  %10.2f M/s  %10.2f M/s  %7.2f  (the search the index replaces)\n",
+      small.walkLookupsPerSecond / 1e6, large.walkLookupsPerSecond / 1e6,
+      small.walkLookupsPerSecond / large.walkLookupsPerSecond);
   std::printf("  index over walk at 10000 panels: %.0fx faster\n",
               large.lookupsPerSecond / large.walkLookupsPerSecond);
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);

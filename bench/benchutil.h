@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-template <class F>
-double medianMs(F f, int runs) {
+template <class F> double medianMs(F f, int runs) {
   std::vector<double> t;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
@@ -21,7 +20,4 @@ double medianMs(F f, int runs) {
   return t[t.size() / 2];
 }
 
-template <class F>
-double medianUs(F f, int runs) {
-  return medianMs(f, runs) * 1e3;
-}
+template <class F> double medianUs(F f, int runs) { return medianMs(f, runs) * 1e3; }

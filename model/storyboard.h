@@ -142,7 +142,7 @@ private:
   // End frame (exclusive) by global index: ascending, so it is also the frame index that
   // getPanelByFrame searches.
   std::vector<int> m_endFrames;
-  QList<Panel *> m_panels;      // no references
+  QList<Panel *> m_panels; // no references
   int m_panelCount = 0;
   int m_totalFrameCount = 0;
   int m_frameCountOffset = 0;
