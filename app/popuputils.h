@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-
 class QLineEdit;
 
 // Small helpers shared by the settings dialogs.

@@ -74,6 +74,7 @@ public:
   void setTimeLineHeader(TimeLineHeader *h) { m_timeLineHeader = h; }
   // Views of the main window's; null until the main window provides them.
   XSheetViewer *getXSheetViewer() const { return m_xsheetViewer; }
+  void setXSheetViewer(XSheetViewer *v) { m_xsheetViewer = v; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
   const QString &getApplicationTitle() const { return m_applicationTitle; }
   // Also the caption of every message box.

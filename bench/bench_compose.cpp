@@ -3,6 +3,8 @@
 // the same run. The composition draws straight from the cached rasters; it should stay within
 // 1.5 times the plain draw.
 
+#include "benchutil.h"
+
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "model/layer.h"
@@ -23,18 +25,6 @@
 #include <vector>
 
 namespace {
-template <class F> double medianMs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 // Strokes over part of the picture, transparent elsewhere, as drawn layers are.
 void paintStrokes(QImage &image, int seed) {
   QRandomGenerator rng(seed);

@@ -1,6 +1,8 @@
 // Saving a 1920x1080 layer to PNG: our writer beside a plain QImage::save of the same pixels at
 // Qt's default settings, measured in the same run.
 
+#include "benchutil.h"
+
 #include "timageio.h"
 #include "traster.h"
 
@@ -25,7 +27,8 @@ TRaster32P makeLayer() {
   p.setRenderHint(QPainter::Antialiasing);
   QRandomGenerator rng(7);
   for (int i = 0; i < 400; ++i) {
-    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256), 60 + rng.bounded(196)));
+    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256),
+                             60 + rng.bounded(196)));
     pen.setWidthF(1 + rng.bounded(12));
     p.setPen(pen);
     QPainterPath path(QPointF(rng.bounded(1920), rng.bounded(1080)));
@@ -36,18 +39,6 @@ TRaster32P makeLayer() {
   return r;
 }
 
-template <class F>
-double medianMs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -63,7 +54,8 @@ int main(int argc, char *argv[]) {
   const double ourMs = medianMs([&] { TImageWriter::save(TFilePath(ours), layer); }, runs);
 
   std::printf("PNG save of a 1920x1080 layer (median of %d)\n", runs);
-  std::printf("  QImage::save, defaults : %8.2f ms  %8lld bytes\n", baseline, QFileInfo(base).size());
+  std::printf("  QImage::save, defaults : %8.2f ms  %8lld bytes\n", baseline,
+              QFileInfo(base).size());
   std::printf("  TImageWriter::save     : %8.2f ms  %8lld bytes\n", ourMs, QFileInfo(ours).size());
   std::printf("  ratio ours/baseline    : %8.2f\n", ourMs / baseline);
   return 0;

@@ -1,6 +1,8 @@
 // Reading a 1920x1080 layered image: our reader's flattened picture and layer beside Qt's PNG
 // decoder reading the same pixels, measured in the same run.
 
+#include "benchutil.h"
+
 #include "texception.h"
 #include "tpsdparser.h"
 #include "traster.h"
@@ -119,17 +121,6 @@ QByteArray makeDocument(const QImage &picture) {
          layerSection + be(1, 2) + planes;
 }
 
-template <class F> double medianMs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 } // namespace
 
 int main(int argc, char *argv[]) {

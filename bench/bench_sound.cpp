@@ -2,6 +2,8 @@
 // conversion of a three-second buffer and the mixing of two tracks. Each beside a plain loop or a
 // direct libswresample call over the same samples, measured in the same run.
 
+#include "benchutil.h"
+
 #include "tsop.h"
 #include "tsound.h"
 
@@ -20,18 +22,6 @@ extern "C" {
 #include <vector>
 
 namespace {
-template <class F> double medianMs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 // A 16-bit stereo sine track.
 TSoundTrackP sineTrack(unsigned rate, int count, double freq) {
   TSoundTrackP t = TSoundTrack::create(TSoundTrackFormat(rate, 16, 2, true), count);

@@ -2,6 +2,8 @@
 // the same for 100 panels, measured in the same run. update() is linear in the panels; a lookup
 // should grow with the logarithm of the panel count only.
 
+#include "benchutil.h"
+
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "model/panel.h"
@@ -36,18 +38,6 @@ std::unique_ptr<Larkmere::StoryBoard> build(int panels) {
   sb->renumberScenes();
   sb->update();
   return sb;
-}
-
-template <class F> double medianUs(F f, int runs) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    t.push_back(timer.nsecsElapsed() / 1e3);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
 }
 
 struct Figures {
@@ -118,10 +108,11 @@ int main(int argc, char *argv[]) {
               small.lookupsPerSecond / 1e6, large.lookupsPerSecond / 1e6,
               small.lookupsPerSecond / large.lookupsPerSecond,
               std::log2(10000.0) / std::log2(100.0));
-  std::printf("  walk over scenes  %10.2f M/s  %10.2f M/s  %7.2f  (the search the map replaces)\n",
-              small.walkLookupsPerSecond / 1e6, large.walkLookupsPerSecond / 1e6,
-              small.walkLookupsPerSecond / large.walkLookupsPerSecond);
-  std::printf("  map over walk at 10000 panels: %.0fx faster\n",
+  std::printf(
+      "  walk over scenes  %10.2f M/s  %10.2f M/s  %7.2f  (the search the index replaces)\n",
+      small.walkLookupsPerSecond / 1e6, large.walkLookupsPerSecond / 1e6,
+      small.walkLookupsPerSecond / large.walkLookupsPerSecond);
+  std::printf("  index over walk at 10000 panels: %.0fx faster\n",
               large.lookupsPerSecond / large.walkLookupsPerSecond);
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   return 0;

@@ -8,9 +8,9 @@ void Placement::updateMatrix() {
   //   u = (x - cx) sx, v = (y - cy) sy
   //   x' =  u c + v s + cx + px,  y' = -u s + v c + cy + py
   const double tx = -center.x() * scaleX, ty = -center.y() * scaleY;
-  m_matrix = QTransform(scaleX * c, -scaleX * s, scaleY * s, scaleY * c,
-                        tx * c + ty * s + center.x() + pos.x(),
-                        -tx * s + ty * c + center.y() + pos.y());
+  m_matrix =
+      QTransform(scaleX * c, -scaleX * s, scaleY * s, scaleY * c,
+                 tx * c + ty * s + center.x() + pos.x(), -tx * s + ty * c + center.y() + pos.y());
 }
 
 bool Placement::isIdentity() const {
@@ -24,8 +24,8 @@ bool Placement::operator==(const Placement &o) const {
   constexpr double eps = 1e-12;
   return std::fabs(pos.x() - o.pos.x()) <= eps && std::fabs(pos.y() - o.pos.y()) <= eps &&
          std::fabs(center.x() - o.center.x()) <= eps &&
-         std::fabs(center.y() - o.center.y()) <= eps && scaleX == o.scaleX &&
-         scaleY == o.scaleY && angle == o.angle;
+         std::fabs(center.y() - o.center.y()) <= eps && scaleX == o.scaleX && scaleY == o.scaleY &&
+         angle == o.angle;
 }
 
 void Placement::setCenter(const QPointF &k, bool keepMapping) {

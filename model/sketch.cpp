@@ -6,6 +6,7 @@
 #include "model/textbox.h"
 #include "model/transition.h"
 #include "model/vectorobject.h"
+#include "model/xsheetpage.h"
 
 #include "easeinout.h"
 
@@ -203,6 +204,8 @@ int Sketch::getAnimationNumber(Layer *layer) const {
 void Sketch::addArrow(Arrow *arrow) { insertObject(getVectorObjectCount(), arrow); }
 
 void Sketch::addText(Text *text) { insertObject(getVectorObjectCount(), text); }
+
+void Sketch::addXSheetThumb(XSheetThumb *thumb) { insertObject(getVectorObjectCount(), thumb); }
 
 Arrow *Sketch::addArrow(const QPointF &start, const QPointF &end) {
   auto *a = new Arrow(start, end);

@@ -22,6 +22,7 @@ class Text;
 class Transition;
 class VectorObject;
 class WipeTransition;
+class XSheetThumb;
 namespace Larkmere {
 class Panel;
 }
@@ -97,6 +98,7 @@ public:
 
   void addArrow(Arrow *arrow);
   void addText(Text *text);
+  void addXSheetThumb(XSheetThumb *thumb);
   Arrow *addArrow(const QPointF &start, const QPointF &end);
   Text *addText(const QPointF &pos);
   // Index in 0 .. count.

@@ -100,7 +100,6 @@ void StoryBoard::removeScene(Scene *scene) {
 
 int StoryBoard::update() {
   m_panelCount = 0;
-  m_frameMap.clear();
   m_endFrames.clear();
   m_panels.clear();
   int total = 0;
@@ -112,8 +111,6 @@ int StoryBoard::update() {
       p->setGlobalIndex(index);
       m_panels.append(p);
       total += p->getTime();
-      // After any entry with the same key, so equal keys keep the panels' order.
-      m_frameMap.emplace_hint(m_frameMap.end(), total, index);
       m_endFrames.push_back(total);
       ++index;
     }
@@ -130,10 +127,12 @@ Panel *StoryBoard::getPanel(int index) const {
 }
 
 Panel *StoryBoard::getPanelByFrame(int frame) const {
-  if (m_frameMap.empty() || frame >= m_totalFrameCount) return nullptr;
-  // The first panel whose end frame lies past the frame.
-  const auto it = m_frameMap.upper_bound(frame);
-  return it == m_frameMap.end() ? nullptr : getPanel(it->second);
+  if (m_endFrames.empty() || frame >= m_totalFrameCount) return nullptr;
+  // The first panel whose end frame lies past the frame. End frames never decrease along the
+  // global order, so equal ends (a panel of no length) keep the panels' order and the search
+  // never lands on a panel before its neighbour's frames.
+  const auto it = std::upper_bound(m_endFrames.begin(), m_endFrames.end(), frame);
+  return it == m_endFrames.end() ? nullptr : getPanel(int(it - m_endFrames.begin()));
 }
 
 int StoryBoard::getFrameByPanel(int index) const {

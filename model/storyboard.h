@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <vector>
 
 class Dialogue;
@@ -140,10 +139,10 @@ private:
   int m_shrink = 1;
   QList<Scene *> m_scenes; // one reference each
   QStringList m_captionTitles;
-  // End frame to global index. Equal keys stay in insertion order, which std::multimap keeps.
-  std::multimap<int, int> m_frameMap;
-  std::vector<int> m_endFrames; // end frame by global index
-  QList<Panel *> m_panels;      // no references
+  // End frame (exclusive) by global index: ascending, so it is also the frame index that
+  // getPanelByFrame searches.
+  std::vector<int> m_endFrames;
+  QList<Panel *> m_panels; // no references
   int m_panelCount = 0;
   int m_totalFrameCount = 0;
   int m_frameCountOffset = 0;

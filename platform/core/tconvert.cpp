@@ -26,7 +26,8 @@ namespace {
 // Leading blanks and a "+" sign are skipped, as the C conversions do.
 const char *numberStart(const std::string &text) {
   const char *p = text.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
+  while (*p == ' ' || *p == '\t')
+    ++p;
   if (*p == '+' && p[1] != '-') ++p;
   return p;
 }

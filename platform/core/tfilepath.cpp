@@ -4,7 +4,8 @@ namespace {
 QString normalized(QString p) {
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // Collapse repeated separators, but keep a leading "//" out of the picture: Linux paths only.
-  while (p.contains(QLatin1String("//"))) p.replace(QLatin1String("//"), QLatin1String("/"));
+  while (p.contains(QLatin1String("//")))
+    p.replace(QLatin1String("//"), QLatin1String("/"));
   if (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
   return p;
 }
@@ -23,7 +24,8 @@ TFilePath TFilePath::operator+(const TFilePath &child) const {
   if (child.isEmpty()) return *this;
   if (isEmpty()) return child;
   QString c = child.m_path;
-  while (c.startsWith(QLatin1Char('/'))) c.remove(0, 1);
+  while (c.startsWith(QLatin1Char('/')))
+    c.remove(0, 1);
   if (m_path.endsWith(QLatin1Char('/'))) return TFilePath(m_path + c);
   return TFilePath(m_path + QLatin1Char('/') + c);
 }

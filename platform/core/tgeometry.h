@@ -2,8 +2,7 @@
 
 // Plain geometry values of the core layer.
 
-template <class T>
-struct TPointT {
+template <class T> struct TPointT {
   T x = 0, y = 0;
   TPointT() = default;
   TPointT(T x_, T y_) : x(x_), y(y_) {}
@@ -22,8 +21,7 @@ struct TThickPoint {
   TThickPoint(double x_, double y_, double t_ = 0) : x(x_), y(y_), thick(t_) {}
 };
 
-template <class T>
-struct TDimensionT {
+template <class T> struct TDimensionT {
   T lx = 0, ly = 0;
   TDimensionT() = default;
   TDimensionT(T lx_, T ly_) : lx(lx_), ly(ly_) {}

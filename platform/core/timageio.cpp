@@ -18,7 +18,8 @@ bool fail(QString *error, const QString &why) {
 } // namespace
 
 bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *error) {
-  if (path.isEmpty()) return fail(error, QCoreApplication::translate("TImageWriter", "No file name given"));
+  if (path.isEmpty())
+    return fail(error, QCoreApplication::translate("TImageWriter", "No file name given"));
   const TRaster32P ras32(raster);
   if (!ras32 || ras32->isEmpty())
     return fail(error, QCoreApplication::translate("TImageWriter", "The picture is empty"));

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-template <class T>
-class TRangeProperty;
+template <class T> class TRangeProperty;
 class TStringProperty;
 
 // A named, user-adjustable value of a tool.
@@ -40,8 +39,7 @@ private:
   std::string m_id;
 };
 
-template <class T>
-class TRangeProperty : public TProperty {
+template <class T> class TRangeProperty : public TProperty {
 public:
   // Throws RangeError when the initial value is refused.
   TRangeProperty(std::string name, T minValue, T maxValue, T value, bool isMaxRangeLimited = true)
@@ -70,8 +68,7 @@ private:
   bool m_isMaxRangeLimited;
 };
 
-template <>
-std::string TRangeProperty<double>::getValueAsString();
+template <> std::string TRangeProperty<double>::getValueAsString();
 
 using TDoubleProperty = TRangeProperty<double>;
 

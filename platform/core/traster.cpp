@@ -57,7 +57,8 @@ void TRaster::fillRawData(const std::uint8_t *pixel) {
     return;
   }
   for (int y = 0; y < m_ly; ++y)
-    for (int x = 0; x < m_lx; ++x) std::memcpy(getRawData(x, y), pixel, m_pixelSize);
+    for (int x = 0; x < m_lx; ++x)
+      std::memcpy(getRawData(x, y), pixel, m_pixelSize);
 }
 
 void TRaster::yMirror() {

@@ -66,11 +66,9 @@ protected:
   std::shared_ptr<void> m_owner; // keeps the memory alive, shared by views
 };
 
-template <class T>
-class TRasterPT;
+template <class T> class TRasterPT;
 
-template <class T>
-class TRasterT : public TRaster {
+template <class T> class TRasterT : public TRaster {
 public:
   // A new raster of the size with all bytes 0 (transparent); 0x0 for a size that is not positive
   // or cannot be allocated.
@@ -99,8 +97,7 @@ protected:
 
 using TRaster32 = TRasterT<TPixelRGBM32>;
 
-template <class T>
-class TRasterPT : public TSmartPointerT<TRasterT<T>> {
+template <class T> class TRasterPT : public TSmartPointerT<TRasterT<T>> {
   using Base = TSmartPointerT<TRasterT<T>>;
 
 public:
@@ -127,27 +124,23 @@ public:
 // the raster alive until the image and all its copies are gone.
 QImage wrapAsQImage(const TRaster32P &raster);
 
-template <class T>
-TRasterPT<T> TRasterT<T>::clone() const {
+template <class T> TRasterPT<T> TRasterT<T>::clone() const {
   TRasterPT<T> r(m_lx, m_ly);
   for (int y = 0; y < m_ly && !r->isEmpty(); ++y)
     std::copy(pixels(y), pixels(y) + m_lx, r->pixels(y));
   return r;
 }
 
-template <class T>
-TRasterPT<T> TRasterT<T>::extract(int x0, int y0, int x1, int y1) {
+template <class T> TRasterPT<T> TRasterT<T>::extract(int x0, int y0, int x1, int y1) {
   TRect r(std::max(x0, 0), std::max(y0, 0), std::min(x1, m_lx - 1), std::min(y1, m_ly - 1));
   if (r.isEmpty()) return TRasterPT<T>();
   return TRasterPT<T>(new TRasterT<T>(*this, r));
 }
 
-template <class T>
-TRasterP TRasterT<T>::cloneRaster() const {
+template <class T> TRasterP TRasterT<T>::cloneRaster() const {
   return TRasterP(clone().getPointer());
 }
 
-template <class T>
-TRasterP TRasterT<T>::extractRaster(const TRect &rect) {
+template <class T> TRasterP TRasterT<T>::extractRaster(const TRect &rect) {
   return TRasterP(extract(rect).getPointer());
 }

@@ -6,8 +6,7 @@
 namespace TRop {
 
 namespace {
-template <class F>
-void forEachPixel(const TRaster32P &ras, F f) {
+template <class F> void forEachPixel(const TRaster32P &ras, F f) {
   if (!ras) return;
   for (int y = 0; y < ras->getLy(); ++y) {
     TPixelRGBM32 *p = ras->pixels(y), *end = p + ras->getLx();
@@ -42,7 +41,8 @@ void depremultiply(const TRaster32P &ras) {
 bool copy(const TRaster32P &dst, const TRaster32P &src) {
   if (!dst || !src || dst->getSize() != src->getSize()) return false;
   const size_t rowBytes = size_t(src->getLx()) * sizeof(TPixelRGBM32);
-  for (int y = 0; y < src->getLy(); ++y) std::memmove(dst->pixels(y), src->pixels(y), rowBytes);
+  for (int y = 0; y < src->getLy(); ++y)
+    std::memmove(dst->pixels(y), src->pixels(y), rowBytes);
   return true;
 }
 

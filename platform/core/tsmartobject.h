@@ -24,8 +24,7 @@ private:
 };
 
 // Smart pointer over a TSmartObject: holds one reference while it points at the object.
-template <class T>
-class TSmartPointerT {
+template <class T> class TSmartPointerT {
 public:
   TSmartPointerT() = default;
   TSmartPointerT(T *p) : m_p(p) { acquire(); }
@@ -49,12 +48,15 @@ public:
   bool operator!() const { return m_p == nullptr; }
   void reset() { *this = TSmartPointerT(); }
 
-  friend bool operator==(const TSmartPointerT &a, const TSmartPointerT &b) { return a.m_p == b.m_p; }
-  friend bool operator!=(const TSmartPointerT &a, const TSmartPointerT &b) { return a.m_p != b.m_p; }
+  friend bool operator==(const TSmartPointerT &a, const TSmartPointerT &b) {
+    return a.m_p == b.m_p;
+  }
+  friend bool operator!=(const TSmartPointerT &a, const TSmartPointerT &b) {
+    return a.m_p != b.m_p;
+  }
 
   // A pointer of a derived type, or null when the object is of another type.
-  template <class U>
-  TSmartPointerT<U> dynamicCast() const {
+  template <class U> TSmartPointerT<U> dynamicCast() const {
     return TSmartPointerT<U>(dynamic_cast<U *>(m_p));
   }
 
@@ -72,8 +74,7 @@ private:
 
 // A smart pointer to T that can also be made from a pointer to its base B: it is null when the
 // object is not a T.
-template <class T, class B>
-class TDerivedSmartPointerT : public TSmartPointerT<T> {
+template <class T, class B> class TDerivedSmartPointerT : public TSmartPointerT<T> {
 public:
   using TSmartPointerT<T>::TSmartPointerT;
   TDerivedSmartPointerT() = default;

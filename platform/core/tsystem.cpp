@@ -76,7 +76,8 @@ bool readDirectory(QList<TFilePath> &entries, const TFilePath &dir, bool, bool o
   if (!onlyFiles) filters |= QDir::Dirs;
   if (getHiddenFiles) filters |= QDir::Hidden;
   const QStringList names = d.entryList(filters, QDir::Name);
-  for (const QString &name : names) entries.append(dir + TFilePath(name));
+  for (const QString &name : names)
+    entries.append(dir + TFilePath(name));
   return true;
 }
 

@@ -22,12 +22,9 @@ QString format(int frame, int fps, int mode) {
            twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
   case 1:
     return twoDigits(mm) + QLatin1Char(':') + twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
-  case 2:
-    return twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
-  case 3:
-    return QStringLiteral("FF: ") + QString::number(frame);
-  default:
-    return QString();
+  case 2: return twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
+  case 3: return QStringLiteral("FF: ") + QString::number(frame);
+  default: return QString();
   }
 }
 

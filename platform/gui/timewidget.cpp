@@ -4,7 +4,8 @@
 
 #include <QFocusEvent>
 
-TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width) : QLineEdit(parent) {
+TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width)
+    : QLineEdit(parent) {
   setReadOnly(!editable);
   if (fontSize > 0) {
     QFont f = font();

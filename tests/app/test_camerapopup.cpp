@@ -116,9 +116,10 @@ private Q_SLOTS:
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &texts,
                             int defaultIndex) {
       // Back from the button texts to the standard buttons the dialog asked for.
-      const std::map<QString, QMessageBox::StandardButton> byText{
-          {"Yes", QMessageBox::Yes}, {"No", QMessageBox::No}, {"OK", QMessageBox::Ok},
-          {"Cancel", QMessageBox::Cancel}};
+      const std::map<QString, QMessageBox::StandardButton> byText{{"Yes", QMessageBox::Yes},
+                                                                  {"No", QMessageBox::No},
+                                                                  {"OK", QMessageBox::Ok},
+                                                                  {"Cancel", QMessageBox::Cancel}};
       Message m{msgBoxCaption(), text, {}, QMessageBox::NoButton};
       int answer = 0;
       for (size_t i = 0; i < texts.size(); ++i) {

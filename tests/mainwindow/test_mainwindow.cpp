@@ -27,14 +27,14 @@ class TestMainWindow : public QObject {
 
   void answer(int button) {
     m_asked = Asked();
-    setMsgBoxHandler([this, button](LkMsgType, const QString &text,
-                                    const std::vector<QString> &buttons, int) {
-      ++m_asked.count;
-      m_asked.title = msgBoxCaption();
-      m_asked.text = text;
-      m_asked.buttons = QStringList(buttons.begin(), buttons.end());
-      return button;
-    });
+    setMsgBoxHandler(
+        [this, button](LkMsgType, const QString &text, const std::vector<QString> &buttons, int) {
+          ++m_asked.count;
+          m_asked.title = msgBoxCaption();
+          m_asked.text = text;
+          m_asked.buttons = QStringList(buttons.begin(), buttons.end());
+          return button;
+        });
   }
 
 private Q_SLOTS:

@@ -32,8 +32,8 @@ private Q_SLOTS:
     QTest::newRow("scale about centre")
         << make({}, {10, 10}, 2, 3, 0) << QPointF(11, 11) << QPointF(12, 13);
     // A positive angle turns the x axis towards negative y (counter-clockwise on screen).
-    QTest::newRow("quarter turn")
-        << make({}, {}, 1, 1, M_PI / 2) << QPointF(1, 0) << QPointF(0, -1);
+    QTest::newRow("quarter turn") << make({}, {}, 1, 1, M_PI / 2) << QPointF(1, 0)
+                                  << QPointF(0, -1);
     QTest::newRow("turn about centre plus move")
         << make({5, 0}, {10, 0}, 1, 1, M_PI / 2) << QPointF(11, 0) << QPointF(15, -1);
   }
@@ -41,9 +41,9 @@ private Q_SLOTS:
     QFETCH(Placement, p);
     QFETCH(QPointF, in);
     QFETCH(QPointF, out);
-    QVERIFY2(near(p.getMatrix().map(in), out), qPrintable(QString("%1,%2")
-                                                               .arg(p.getMatrix().map(in).x())
-                                                               .arg(p.getMatrix().map(in).y())));
+    QVERIFY2(
+        near(p.getMatrix().map(in), out),
+        qPrintable(QString("%1,%2").arg(p.getMatrix().map(in).x()).arg(p.getMatrix().map(in).y())));
   }
 
   void identityAndEquality() {
@@ -67,7 +67,8 @@ private Q_SLOTS:
     const QList<QPointF> pts{{0, 0}, {10, 5}, {-3, 8}};
     Placement kept = base;
     kept.setCenter({20, 30}, true);
-    for (const QPointF &q : pts) QVERIFY(near(kept.getMatrix().map(q), base.getMatrix().map(q)));
+    for (const QPointF &q : pts)
+      QVERIFY(near(kept.getMatrix().map(q), base.getMatrix().map(q)));
     Placement moved = base;
     moved.setCenter({20, 30}, false);
     QVERIFY(!near(moved.getMatrix().map(QPointF(0, 0)), base.getMatrix().map(QPointF(0, 0))));

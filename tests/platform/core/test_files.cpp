@@ -46,12 +46,31 @@ private Q_SLOTS:
     QTest::addColumn<QString>("joined");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::newRow("plain") << "/a/b" << "c.png" << "/a/b/c.png" << "c" << "png";
-    QTest::newRow("backslash child") << "/a" << "x\\y.plv" << "/a/x/y.plv" << "y" << "plv";
-    QTest::newRow("trailing slash") << "/a/" << "c" << "/a/c" << "c" << "";
-    QTest::newRow("unicode") << "/tmp/Szenen ü" << "Bild ß.png" << "/tmp/Szenen ü/Bild ß.png"
-                             << "Bild ß" << "png";
-    QTest::newRow("dot file") << "/a" << ".hidden" << "/a/.hidden" << ".hidden" << "";
+    QTest::newRow("plain") << "/a/b"
+                           << "c.png"
+                           << "/a/b/c.png"
+                           << "c"
+                           << "png";
+    QTest::newRow("backslash child") << "/a"
+                                     << "x\\y.plv"
+                                     << "/a/x/y.plv"
+                                     << "y"
+                                     << "plv";
+    QTest::newRow("trailing slash") << "/a/"
+                                    << "c"
+                                    << "/a/c"
+                                    << "c"
+                                    << "";
+    QTest::newRow("unicode") << "/tmp/Szenen ü"
+                             << "Bild ß.png"
+                             << "/tmp/Szenen ü/Bild ß.png"
+                             << "Bild ß"
+                             << "png";
+    QTest::newRow("dot file") << "/a"
+                              << ".hidden"
+                              << "/a/.hidden"
+                              << ".hidden"
+                              << "";
   }
   void filePathParts() {
     QFETCH(QString, base);

@@ -9,7 +9,9 @@
 #include <set>
 
 namespace {
-TImageP rasterImage(int lx, int ly) { return TImageP(new TRasterImage(TRasterP(new TRaster32(lx, ly)))); }
+TImageP rasterImage(int lx, int ly) {
+  return TImageP(new TRasterImage(TRasterP(new TRaster32(lx, ly))));
+}
 } // namespace
 
 class TestImageCache : public QObject {
@@ -60,12 +62,14 @@ private Q_SLOTS:
       futures.append(QtConcurrent::run(&pool, [&]() -> TImage * {
         TImageP mine = rasterImage(64, 64); // each loader makes its own raster
         ++ready;
-        while (ready.load() < kThreads) QThread::yieldCurrentThread();
+        while (ready.load() < kThreads)
+          QThread::yieldCurrentThread();
         return cache->getOrAdd("layer", mine).getPointer();
       }));
     }
     std::set<TImage *> seen;
-    for (auto &f : futures) seen.insert(f.result());
+    for (auto &f : futures)
+      seen.insert(f.result());
     QCOMPARE(int(seen.size()), 1);
     QVERIFY(cache->get("layer").getPointer() == *seen.begin());
   }

@@ -38,7 +38,8 @@ private Q_SLOTS:
     // Top row: red at half matte, premultiplied in memory (128, 0, 0, 128). Bottom row: blue.
     TRaster32P r(5, 4);
     r->fill(TPixelRGBM32(0, 0, 255, 255));
-    for (int x = 0; x < 5; ++x) r->pixels(0)[x] = TPixelRGBM32(128, 0, 0, 128);
+    for (int x = 0; x < 5; ++x)
+      r->pixels(0)[x] = TPixelRGBM32(128, 0, 0, 128);
     QTemporaryDir tmp;
     const TFilePath path(tmp.path() + QStringLiteral("/layer ü.png"));
     QString error;

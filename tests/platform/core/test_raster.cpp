@@ -15,7 +15,8 @@ private Q_SLOTS:
     QVERIFY(r->pixels(1)[2] == TPixelRGBM32::Transparent);
     r->fillRawData(TPixelRGBM32::White);
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) QVERIFY(r->pixels(y)[x] == TPixelRGBM32::White);
+      for (int x = 0; x < 3; ++x)
+        QVERIFY(r->pixels(y)[x] == TPixelRGBM32::White);
   }
 
   void cloneIsDeepExtractIsAView() {
@@ -41,9 +42,11 @@ private Q_SLOTS:
 
   void yMirrorReversesRows() {
     TRaster32P r(2, 3);
-    for (int y = 0; y < 3; ++y) r->pixels(y)[0] = TPixelRGBM32(y, 0, 0, 255);
+    for (int y = 0; y < 3; ++y)
+      r->pixels(y)[0] = TPixelRGBM32(y, 0, 0, 255);
     r->yMirror();
-    for (int y = 0; y < 3; ++y) QCOMPARE(int(r->pixels(y)[0].r), 2 - y);
+    for (int y = 0; y < 3; ++y)
+      QCOMPARE(int(r->pixels(y)[0].r), 2 - y);
   }
 
   void premultiplyRoundTrip() {
@@ -85,7 +88,8 @@ private Q_SLOTS:
     QFETCH(QList<QPoint>, visible);
     QFETCH(QRect, box);
     TRaster32P r(10, 8);
-    for (const QPoint &p : visible) r->pixels(p.y())[p.x()] = TPixelRGBM32(0, 0, 0, 1);
+    for (const QPoint &p : visible)
+      r->pixels(p.y())[p.x()] = TPixelRGBM32(0, 0, 0, 1);
     const TRect b = TRop::computeBBox(r);
     if (box.isNull()) {
       QVERIFY(b.isEmpty());
