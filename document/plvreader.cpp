@@ -19,6 +19,7 @@
 #include "model/storyboard.h"
 #include "model/textbox.h"
 #include "model/transition.h"
+#include "model/xsheetpage.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
@@ -50,6 +51,7 @@ constexpr int MaxFrame = 10000000;
 constexpr int MaxCoordinate = 1000000;
 constexpr int MaxBorderSize = 100;
 constexpr int MaxAnimationStrips = 1000;
+constexpr int LastPageRow = 100;
 constexpr int DefaultFps = 24;
 
 const char *const acceptedVersions[] = {"1.0", "1.0P", "3.2", "3.2P", "3.3", "3.3P", "3.4", "3.4P"};
@@ -379,8 +381,12 @@ void PlvReader::readScene() {
   // The scenes read so far are numbered already; only the new one takes its place's number.
   scene->setNumber(m_storyBoard->getSceneCount());
   readChildren([this](QStringView name) {
-    if (name != QLatin1String("Panel")) return false;
-    readPanel();
+    if (name == QLatin1String("Panel"))
+      readPanel();
+    else if (name == QLatin1String("XSheetPage"))
+      readXSheetPage();
+    else
+      return false;
     return true;
   });
   addProgress();
@@ -793,6 +799,69 @@ void PlvReader::readSketchNoteLayer() {
   auto *layer = new Layer(TFilePath(companionPath(pixmap)), Placement::fromMatrix(matrix), false);
   m_sketchNote->addLayer(layer);
   checkPicture(layer);
+}
+
+// --- Exposure-sheet pages
+
+void PlvReader::readXSheetPage() {
+  auto *page = new XSheetPage(m_scene);
+  m_page = page;
+  page->setNumber(toInt(m_stream.attributes().value("number")));
+  readChildren([this](QStringView name) {
+    if (name != QLatin1String("XSheetSketch")) return false;
+    readXSheetSketch();
+    return true;
+  });
+  // Numbered after the scene's pages read so far, whatever the file says.
+  m_scene->addXSheetPage(page);
+}
+
+void PlvReader::readXSheetSketch() {
+  m_pageSketch = m_page->getSketch();
+  readChildren([this](QStringView name) {
+    if (name == QLatin1String("XSheetLayer"))
+      readXSheetLayer();
+    else if (name == QLatin1String("Thumb"))
+      readThumb();
+    else
+      return false;
+    return true;
+  });
+}
+
+void PlvReader::readXSheetLayer() {
+  QString pixmap;
+  readChildren([&](QStringView name) {
+    if (name != QLatin1String("pixmap")) return false;
+    pixmap = readString();
+    return true;
+  });
+  // A page has one drawing: a later one replaces an earlier one.
+  while (m_pageSketch->getLayerCount() > 0)
+    m_pageSketch->removeLayer(0);
+  m_pageSketch->createXSheetLayer(companionPath(pixmap));
+  checkPicture(m_pageSketch->getLayer(0));
+}
+
+void PlvReader::readThumb() {
+  int frame = 0;
+  QRectF rect;
+  readChildren([&](QStringView name) {
+    if (name == QLatin1String("Frame"))
+      frame = std::clamp(readInt(), 0, LastPageRow);
+    else if (name == QLatin1String("Rect"))
+      rect = readValue(&PlvReader::readRect);
+    else
+      return false;
+    return true;
+  });
+  auto *thumb = new XSheetThumb(m_page);
+  thumb->setFrame(frame);
+  // Its picture is made at the size of the rectangle: none larger than a canvas.
+  const int w = std::clamp(roundCoordinate(rect.width()), 0, MaxCanvasSide);
+  const int h = std::clamp(roundCoordinate(rect.height()), 0, MaxCanvasSide);
+  thumb->setRect(QRect(roundCoordinate(rect.x()), roundCoordinate(rect.y()), w, h));
+  m_pageSketch->addXSheetThumb(thumb);
 }
 
 // --- Companion folder

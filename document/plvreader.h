@@ -73,6 +73,11 @@ public:
   void readSketchNote();
   void readSketchNoteLayer();
 
+  void readXSheetPage();
+  void readXSheetSketch();
+  void readXSheetLayer();
+  void readThumb();
+
   // The value encodings, read from the attributes of the current start tag.
   QPointF readPoint();
   QRectF readRect();

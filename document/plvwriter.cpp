@@ -17,6 +17,7 @@
 #include "model/storyboard.h"
 #include "model/textbox.h"
 #include "model/transition.h"
+#include "model/xsheetpage.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
@@ -126,6 +127,8 @@ void PlvWriter::writeScene(Larkmere::Scene *scene) {
   m_stream.writeAttribute(QStringLiteral("number"), number(scene->getNumber()));
   for (int i = 0; i < scene->getPanelCount(); ++i)
     writePanel(scene->getPanel(i));
+  for (int i = 0; i < scene->getXSheetPageCount(); ++i)
+    writeXSheetPage(scene->getXSheetPage(i));
   m_stream.writeEndElement();
 }
 
@@ -321,6 +324,39 @@ void PlvWriter::writeSketchNote(Sketch *sketchNote) {
 void PlvWriter::writeSketchNoteLayer(Layer *layer) {
   m_stream.writeStartElement(QStringLiteral("SketchNoteLayer"));
   writeMatrix(QStringLiteral("matrix"), layer->getPlacement(Layer::StartMatrix).getMatrix());
+  writeText(QStringLiteral("pixmap"), savePixmap(layer));
+  m_stream.writeEndElement();
+}
+
+// --- Exposure-sheet pages
+
+void PlvWriter::writeXSheetPage(XSheetPage *page) {
+  if (!page) return;
+  m_stream.writeStartElement(QStringLiteral("XSheetPage"));
+  m_stream.writeAttribute(QStringLiteral("number"), number(page->getNumber()));
+  if (page->getSketch()) writeXSheetSketch(page->getSketch());
+  m_stream.writeEndElement();
+}
+
+void PlvWriter::writeXSheetSketch(Sketch *sketch) {
+  m_stream.writeStartElement(QStringLiteral("XSheetSketch"));
+  // The page drawing is the sketch's one layer; thumbnails are stored as row and rectangle, their
+  // pictures are made again from the panels.
+  if (Layer *layer = sketch->getLayer(0)) writeXSheetLayer(layer);
+  for (int i = 0; i < sketch->getVectorObjectCount(); ++i) {
+    VectorObject *object = sketch->getVectorObject(i);
+    if (object->getType() != VectorObject::XSheetThumbType) continue;
+    const auto *thumb = static_cast<XSheetThumb *>(object);
+    m_stream.writeStartElement(QStringLiteral("Thumb"));
+    writeText(QStringLiteral("Frame"), number(thumb->getFrame()));
+    writeRect(thumb->boundingRect(), QStringLiteral("Rect"));
+    m_stream.writeEndElement();
+  }
+  m_stream.writeEndElement();
+}
+
+void PlvWriter::writeXSheetLayer(Layer *layer) {
+  m_stream.writeStartElement(QStringLiteral("XSheetLayer"));
   writeText(QStringLiteral("pixmap"), savePixmap(layer));
   m_stream.writeEndElement();
 }

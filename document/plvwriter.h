@@ -16,6 +16,7 @@ class Placement;
 class Sketch;
 class SoundSequence;
 class Transition;
+class XSheetPage;
 class QIODevice;
 namespace Larkmere {
 class Panel;
@@ -55,6 +56,10 @@ public:
   void writeEndTransition(Transition *transition);
   void writeSketchNote(Sketch *sketchNote);
   void writeSketchNoteLayer(Layer *layer);
+
+  void writeXSheetPage(XSheetPage *page);
+  void writeXSheetSketch(Sketch *sketch);
+  void writeXSheetLayer(Layer *layer);
 
   // The value encodings: each an empty element holding the value in its attributes.
   void writePoint(const QString &name, const QPointF &p);

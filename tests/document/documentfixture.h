@@ -18,6 +18,7 @@
 #include "model/soundsequence.h"
 #include "model/textbox.h"
 #include "model/transition.h"
+#include "model/xsheetpage.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
@@ -216,6 +217,25 @@ inline QStringList dump(Larkmere::StoryBoard *sb) {
         out << QStringLiteral(" note main %1 layers %2")
                    .arg(mx(note->getMainMatrix()))
                    .arg(note->getLayerCount());
+      }
+    }
+    for (int g = 0; g < scene->getXSheetPageCount(); ++g) {
+      XSheetPage *page = scene->getXSheetPage(g);
+      Sketch *k = page->getSketch();
+      QStringList layers;
+      for (int i = 0; i < k->getLayerCount(); ++i)
+        layers << k->getLayer(i)->getName();
+      out << QStringLiteral("page %1 layers %2").arg(page->getNumber()).arg(layers.join(','));
+      for (int i = 0; i < k->getVectorObjectCount(); ++i) {
+        VectorObject *o = k->getVectorObject(i);
+        if (o->getType() != VectorObject::XSheetThumbType) {
+          out << QStringLiteral(" object of type %1").arg(o->getType());
+          continue;
+        }
+        auto *t = static_cast<XSheetThumb *>(o);
+        out << QStringLiteral(" thumb row %1 rect %2")
+                   .arg(t->getFrame())
+                   .arg(rc(t->boundingRect()));
       }
     }
   }

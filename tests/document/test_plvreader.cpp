@@ -4,6 +4,7 @@
 #include "soundfixture.h"
 
 #include "app/panelhandle.h"
+#include "xsheet/xsheetviewer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -542,6 +543,65 @@ private Q_SLOTS:
     QVERIFY(QFile::exists(bad.fileName()));
     QVERIFY(Layer::takeUnreadablePictures().isEmpty());
     QCOMPARE(panelAt(0)->getSketch()->getLayer(3)->getStatus(), Layer::NotLoaded);
+  }
+
+  // --- Exposure-sheet pages
+
+  void exposureSheetPages() {
+    const QByteArray pages =
+        "<XSheetPage number=\"5\"><XSheetSketch/></XSheetPage>"
+        "<XSheetPage><XSheetSketch><XSheetLayer><pixmap>old.png</pixmap></XSheetLayer>"
+        "<XSheetLayer><pixmap>page.png</pixmap><x/></XSheetLayer>"
+        "<Thumb><Rect X=\"1.4\" Y=\"0\" W=\"100.5\" H=\"60\"/></Thumb>"
+        "<Thumb><Frame>3</Frame><Rect X=\"0\" Y=\"130\" W=\"50\" H=\"30\"/></Thumb>"
+        "<Thumb><Frame>500</Frame><Rect X=\"0\" Y=\"0\" W=\"99999\" H=\"-4\"/></Thumb>"
+        "<Unknown/></XSheetSketch></XSheetPage>"
+        "<XSheetPage number=\"1\"/>";
+    const QByteArray document = doc(scene(panel(sketch(bgLayer)) + pages));
+    QVERIFY(read(document));
+    Scene *s = sb()->getScene(0);
+    QCOMPARE(s->getXSheetPageCount(), 3);
+    // Pages are numbered in document order, whatever their numbers say.
+    for (int g = 0; g < 3; ++g) {
+      QCOMPARE(s->getXSheetPage(g)->getNumber(), g + 1);
+      QCOMPARE(s->getXSheetPage(g)->getScene(), s);
+    }
+    QVERIFY(!s->getXSheetPage(0)->hasSketchLayer());
+    QCOMPARE(s->getXSheetPage(0)->getVectorObjectCount(), 0);
+    QVERIFY(!s->getXSheetPage(2)->hasSketchLayer());
+
+    XSheetPage *page = s->getXSheetPage(1);
+    // One drawing, the later one, read from the folder when first needed.
+    QVERIFY(page->hasSketchLayer());
+    Layer *drawing = page->getSketch()->getLayer(0);
+    QCOMPARE(drawing->getName(), QStringLiteral("XSHBG"));
+    QCOMPARE(drawing->getPath().getQName(), QStringLiteral("page.png"));
+    QCOMPARE(drawing->getStatus(), Layer::NotLoaded);
+    QCOMPARE(page->getVectorObjectCount(), 3);
+    const auto thumb = [&](int i) { return static_cast<XSheetThumb *>(page->getVectorObject(i)); };
+    QCOMPARE(thumb(0)->getType(), int(VectorObject::XSheetThumbType));
+    QCOMPARE(thumb(0)->getXSheetPage(), page);
+    QCOMPARE(thumb(0)->getScene(), s);
+    QCOMPARE(thumb(0)->getFrame(), 0);
+    QCOMPARE(thumb(0)->getRect(), QRect(1, 0, 101, 60));
+    // Without the view the row is the one stored; the rows end at 100, and no rectangle is
+    // larger than a canvas.
+    QCOMPARE(thumb(1)->getFrame(), 3);
+    QCOMPARE(thumb(1)->getRect(), QRect(0, 130, 50, 30));
+    QCOMPARE(thumb(2)->getFrame(), 100);
+    QCOMPARE(thumb(2)->getRect().width(), 5000);
+    QCOMPARE(thumb(2)->getRect().height(), 0);
+
+    // With the view a thumbnail reads back on the row its rectangle gives.
+    XSheetViewer viewer;
+    viewer.rowHeight = 13;
+    TApp::instance()->setXSheetViewer(&viewer);
+    QVERIFY(read(document));
+    page = sb()->getScene(0)->getXSheetPage(1);
+    QCOMPARE(thumb(1)->getFrame(), 10);
+    QCOMPARE(thumb(1)->getRect(), QRect(0, 130, 50, 30));
+    QCOMPARE(thumb(0)->getFrame(), 0);
+    TApp::instance()->setXSheetViewer(nullptr);
   }
 
   // --- Documents that are not what they should be

@@ -5,6 +5,8 @@
 
 #include "../app/settingsfixture.h"
 
+#include "xsheet/xsheetviewer.h"
+
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -43,6 +45,7 @@ class TestPlvRoundTrip : public QObject {
   std::unique_ptr<QUndoStack> m_stack;
   QTemporaryDir m_dir;
   QString m_path;
+  XSheetViewer m_viewer;
 
   void build(StoryBoard *sb, TimeLine *timeLine) {
     StoryBoardHandle *h = TApp::instance()->getStoryBoardHandle();
@@ -142,6 +145,18 @@ class TestPlvRoundTrip : public QObject {
     p4->setEndTransition(wipeRight);
     p5->setStartTransition(wipeRight);
 
+    // Exposure-sheet pages: one with a drawing and two thumbnails, one empty.
+    auto *page = new XSheetPage(s1);
+    s1->addXSheetPage(page);
+    page->createXSheetLayer();
+    auto *thumb = new XSheetThumb(page);
+    thumb->setRect(QRect(10, 26, 120, 90));
+    page->getSketch()->addXSheetThumb(thumb);
+    auto *other = new XSheetThumb(page);
+    other->setRect(QRect(30, 260, 200, 150));
+    page->getSketch()->addXSheetThumb(other);
+    s1->addXSheetPage(new XSheetPage(s1));
+
     sb->getDialogue(0)->addElement(3, QStringLiteral("AI"), QStringLiteral("Look <up>"));
     sb->getDialogue(0)->addElement(1, QStringLiteral("E"), QString());
     sb->getDialogue(2)->addElement(20, QStringLiteral("O"), QStringLiteral("\"quoted\" & more"));
@@ -166,6 +181,8 @@ class TestPlvRoundTrip : public QObject {
 
 private Q_SLOTS:
   void initTestCase() {
+    m_viewer.rowHeight = 13;
+    TApp::instance()->setXSheetViewer(&m_viewer);
     m_window = std::make_unique<MainWindow>();
     m_path = m_dir.filePath(QStringLiteral("Story.plv"));
   }
@@ -174,6 +191,7 @@ private Q_SLOTS:
     if (m_stack) m_stack->clear();
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
     m_window.reset();
+    TApp::instance()->setXSheetViewer(nullptr);
   }
 
   void everyElementTravels() {

@@ -3,6 +3,8 @@
 #include "documentfixture.h"
 #include "soundfixture.h"
 
+#include "model/xsheetpage.h"
+
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -146,13 +148,32 @@ private Q_SLOTS:
     auto *jpeg = new Layer(TFilePath(m_dir.filePath("Story/old.jpg")), Placement(), false);
     s1->getPanel(0)->getSketch()->addLayer(jpeg);
     QCOMPARE(jpeg->getStatus(), Layer::NotLoaded);
+    // Pages: the drawing of a page is named by the page's place; a page of two layers, which
+    // editing never makes, gets no name.
+    s2->addXSheetPage(new XSheetPage(s2));
+    s2->addXSheetPage(new XSheetPage(s2));
+    s2->getXSheetPage(1)->createXSheetLayer();
+    auto *doubled = new XSheetPage(s2);
+    s2->addXSheetPage(doubled);
+    doubled->createXSheetLayer();
+    doubled->createXSheetLayer();
     m_sb->update();
 
     const QByteArray bytes = fixture::writeDocument(m_sb, m_path);
+    const QString prefix = m_dir.filePath(QStringLiteral("Story/Story_"));
+    QCOMPARE(s2->getXSheetPage(1)->getSketch()->getLayer(0)->getTargetImagePath(),
+             prefix + "xsheet_2_2.png");
+    QVERIFY(doubled->getSketch()->getLayer(0)->getTargetImagePath().isEmpty());
+    QCOMPARE(section(bytes, "<XSheetPage number=\"1\"", "</Scene>"),
+             (QStringList{"<XSheetPage number=\"1\">", "<XSheetSketch/>", "</XSheetPage>",
+                          "<XSheetPage number=\"2\">", "<XSheetSketch>", "<XSheetLayer>",
+                          "<pixmap>Story_xsheet_2_2.png</pixmap>", "</XSheetLayer>",
+                          "</XSheetSketch>", "</XSheetPage>", "<XSheetPage number=\"3\">",
+                          "<XSheetSketch>", "<XSheetLayer>", "<pixmap></pixmap>", "</XSheetLayer>",
+                          "</XSheetSketch>", "</XSheetPage>", "</Scene>"}));
     QVERIFY(bg->getPlacement(Layer::EndMatrix).isIdentity());
     QCOMPARE(drawn->getBBox(), QRect(10, 20, 4, 2));
     QVERIFY(!drawn->isEnlarged());
-    const QString prefix = m_dir.filePath(QStringLiteral("Story/Story_"));
     QCOMPARE(drawn->getTargetImagePath(), prefix + "2_2_2.png");
     QCOMPARE(s2->getPanel(1)->getSketchNote()->getLayer(0)->getTargetImagePath(),
              prefix + "SN_2_2_3.png");
