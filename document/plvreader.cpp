@@ -170,6 +170,7 @@ Placement PlvReader::readPlacement() {
 // --- The document
 
 bool PlvReader::read(QIODevice *device) {
+  if (!m_storyBoard || !device) return false;
   TApp *app = TApp::instance();
   StoryBoardHandle *handle = app->getStoryBoardHandle();
   m_stream.setDevice(device);
@@ -713,7 +714,7 @@ void PlvReader::readCamera() {
   if (endPos) camera->setEndPos(*endPos);
 }
 
-Transition *PlvReader::readTransition(bool start) {
+TSmartPointerT<Transition> PlvReader::readTransition(bool start) {
   int type = 0, duration = 0, startDuration = -1, endDuration = -1;
   QColor color = Qt::black;
   readChildren([&](QStringView name) {
@@ -732,27 +733,28 @@ Transition *PlvReader::readTransition(bool start) {
     return true;
   });
   // Fades and dissolves divide by their lengths: each lasts at least one frame.
-  Transition *t = nullptr;
+  TSmartPointerT<Transition> t;
   switch (type) {
   case Transition::FadeInType:
+    t = new FadeInTransition(m_panel, color);
+    t->setDuration(positive(duration, MaxPanelDuration, 1));
+    return t;
   case Transition::FadeOutType:
-    if (type == Transition::FadeInType)
-      t = new FadeInTransition(m_panel, color);
-    else
-      t = new FadeOutTransition(m_panel, color);
+    t = new FadeOutTransition(m_panel, color);
     t->setDuration(positive(duration, MaxPanelDuration, 1));
     return t;
   case Transition::DissolveType:
   case Transition::WipeLeftType:
   case Transition::WipeRightType:
     if (start) {
-      // A two-panel transition is read whole from its first panel's end; the next panel takes it.
-      TSmartPointerT<Transition> pending;
-      std::swap(pending, m_pendingTransition);
-      if (!pending || pending->getFirstPanel() != m_previousPanel || !m_previousPanel)
-        return nullptr;
-      pending->setSecondPanel(m_panel);
-      return pending.getPointer();
+      // A two-panel transition is read whole from its first panel's end; the panel read right
+      // after that one takes it, while the first panel still holds it.
+      std::swap(t, m_pendingTransition);
+      Panel *first = t ? t->getFirstPanel() : nullptr;
+      if (!first || first != m_previousPanel || first->getEndTransition() != t.getPointer())
+        return TSmartPointerT<Transition>();
+      t->setSecondPanel(m_panel);
+      return t;
     }
     if (type == Transition::DissolveType)
       t = new DissolveTransition(m_panel, nullptr);
@@ -762,13 +764,23 @@ Transition *PlvReader::readTransition(bool start) {
     t->setEndDuration(positive(endDuration, MaxPanelDuration, 1));
     m_pendingTransition = t;
     return t;
-  default: return nullptr;
+  default: return TSmartPointerT<Transition>();
   }
 }
 
-void PlvReader::readStartTransition() { m_panel->setStartTransition(readTransition(true)); }
+void PlvReader::readStartTransition() {
+  const TSmartPointerT<Transition> t = readTransition(true);
+  // A dissolve this panel no longer starts with no longer leads into it.
+  Transition *old = m_panel->getStartTransition();
+  if (old && old != t.getPointer() && old->getSecondPanel() == m_panel)
+    old->setSecondPanel(nullptr);
+  m_panel->setStartTransition(t.getPointer());
+}
 
-void PlvReader::readEndTransition() { m_panel->setEndTransition(readTransition(false)); }
+void PlvReader::readEndTransition() {
+  const TSmartPointerT<Transition> t = readTransition(false);
+  m_panel->setEndTransition(t.getPointer());
+}
 
 void PlvReader::readSketchNote() {
   m_sketchNote = new Sketch(m_panel);

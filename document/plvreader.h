@@ -99,7 +99,7 @@ private:
   // The value element's attributes and its end tag.
   template <class T> T readValue(T (PlvReader::*reader)());
 
-  Transition *readTransition(bool start);
+  TSmartPointerT<Transition> readTransition(bool start);
   // The companion-folder path of a stored picture or audio name; empty for an empty name and
   // for a name that is no plain file name, which is noted for the load's message.
   QString companionPath(const QString &name);

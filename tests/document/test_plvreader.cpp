@@ -391,6 +391,13 @@ private Q_SLOTS:
         << panel(t("StartTransition", 5) + t("EndTransition", -1)) << QStringList{};
     QTest::newRow("last panel keeps its end")
         << panel(t("EndTransition", 2)) << QStringList{"end 2 1/1 0 -1"};
+    QTest::newRow("a replaced end is not taken")
+        << panel(t("EndTransition", 2) + t("EndTransition", 7)) + panel(t("StartTransition", 2), 2)
+        << QStringList{};
+    QTest::newRow("a start taken once")
+        << panel(t("EndTransition", 4)) +
+               panel(t("StartTransition", 4) + t("StartTransition", 4), 2)
+        << QStringList{"end 4 1/1 0 -1"};
     QTest::newRow("only the next panel takes it")
         << panel(t("EndTransition", 2)) + panel("", 2) + panel(t("StartTransition", 2), 3)
         << QStringList{"end 2 1/1 0 -1"};

@@ -5,9 +5,13 @@
 
 #include "../app/settingsfixture.h"
 
+#include "document/plvcommon.h"
+
 #include "xsheet/xsheetviewer.h"
 
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using Larkmere::Panel;
@@ -225,9 +229,30 @@ private Q_SLOTS:
 
     const QByteArray second = fixture::writeDocument(fixture::current(), m_path);
     QCOMPARE(second, first);
+    // The progress dialogs go with their pass.
+    QVERIFY(m_window->findChildren<QProgressDialog *>().isEmpty());
 
     m_stack->clear();
     TApp::instance()->setTimeLine(nullptr);
+  }
+
+  // Loads and saves show their progress over the main window, only when they last, without a
+  // way to stop them half way; without a main window there is none.
+  void progressDialogs() {
+    std::unique_ptr<QProgressDialog> d(Plv::newProgressDialog(QStringLiteral("Working..."), 7));
+    QVERIFY(d);
+    QCOMPARE(d->parentWidget(), m_window.get());
+    QCOMPARE(d->labelText(), QStringLiteral("Working..."));
+    QCOMPARE(d->maximum(), 7);
+    QCOMPARE(d->windowModality(), Qt::WindowModal);
+    QCOMPARE(d->minimumDuration(), 400);
+    QCOMPARE(d->minimumWidth(), 300);
+    QCOMPARE(d->windowTitle(), TApp::instance()->getApplicationTitle());
+    QVERIFY(!d->findChild<QPushButton *>());
+    QVERIFY(!d->isVisible());
+    TApp::instance()->setMainWindow(nullptr);
+    QVERIFY(!Plv::newProgressDialog(QStringLiteral("Working..."), 7));
+    TApp::instance()->setMainWindow(m_window.get());
   }
 
   // Text XML cannot hold is dropped on writing, wherever it stands, so the document stays
