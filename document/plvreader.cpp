@@ -888,7 +888,10 @@ QString PlvReader::companionPath(const QString &name) {
 
 void PlvReader::checkPicture(Layer *layer) {
   const QString path = layer->getPath().getQString();
-  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  // Each file once: other layers showing it find out when they first need their pixels.
+  if (path.isEmpty() || m_checkedPictures.contains(path)) return;
+  m_checkedPictures.insert(path);
+  if (!QFileInfo(path).isFile()) return;
   QImageReader reader(path);
   // Reading fails at once for such a file; the layer then keeps the file and notes it.
   if (!reader.canRead()) layer->getRaster(false);

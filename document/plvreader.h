@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -128,4 +129,5 @@ private:
   // The panel read before the current one: the only one whose dissolve or wipe it may take.
   Larkmere::Panel *m_previousPanel = nullptr;
   QStringList m_refusedNames;
+  QSet<QString> m_checkedPictures;
 };
