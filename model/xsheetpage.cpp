@@ -315,7 +315,7 @@ void XSheetThumb::draw(QPainter &painter, bool) {
 void XSheetThumb::drawTools(QPainter &painter, double zoom) {
   m_zoom = zoom;
   // One screen pixel whatever the view's zoom.
-  QPen pen(QColor(Qt::blue));
+  QPen pen{QColor(Qt::blue)};
   pen.setCosmetic(true);
   painter.setPen(pen);
   const QBrush oldBrush = painter.brush();
