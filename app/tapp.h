@@ -35,8 +35,9 @@ class TOutputProperties;
 class TApp : public QObject {
   Q_OBJECT
 public:
-  enum TimeCode { HHMMSSFF = 0, MMSSFF = 1, SSFF = 2, Frames = 3 };
-  enum SceneNumbering {
+  // Fixed to int, so that a value read from settings or a document is never out of the type.
+  enum TimeCode : int { HHMMSSFF = 0, MMSSFF = 1, SSFF = 2, Frames = 3 };
+  enum SceneNumbering : int {
     SceneNumber = 0,
     ScenePanelNumber = 1,
     ScenePanelTotalNumber = 2,

@@ -32,10 +32,11 @@ class Sketch;
 // placed at the box's corner); while it is drawn on it covers the whole canvas (enlarged).
 class Layer : public TSmartObject {
 public:
-  enum MatrixPos { StartMatrix = 0, EndMatrix = 1 };
+  // Fixed to int: any stored number is a value, and those outside name no placement.
+  enum MatrixPos : int { StartMatrix = 0, EndMatrix = 1 };
   // NotLoaded: the pixels are still only in the file. Loaded: the cached pixels are what the file
   // holds (or the layer is new and unchanged). Modified: changed since the last write.
-  enum Status { NotLoaded = 0, Loaded = 1, Modified = 2 };
+  enum Status : int { NotLoaded = 0, Loaded = 1, Modified = 2 };
 
   // A layer showing the image (cached as it is, not copied); whole-canvas, Loaded.
   Layer(const TImageP &image, const Placement &placement, bool background);
