@@ -23,19 +23,7 @@ namespace {
 TRaster32P makeLayer() {
   TRaster32P r(1920, 1080);
   QImage img = wrapAsQImage(r);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRandomGenerator rng(7);
-  for (int i = 0; i < 400; ++i) {
-    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256),
-                             60 + rng.bounded(196)));
-    pen.setWidthF(1 + rng.bounded(12));
-    p.setPen(pen);
-    QPainterPath path(QPointF(rng.bounded(1920), rng.bounded(1080)));
-    path.cubicTo(rng.bounded(1920), rng.bounded(1080), rng.bounded(1920), rng.bounded(1080),
-                 rng.bounded(1920), rng.bounded(1080));
-    p.drawPath(path);
-  }
+  paintSketchStrokes(img);
   return r;
 }
 

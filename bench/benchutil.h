@@ -4,6 +4,10 @@
 // shared machine better than the mean.
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <vector>
@@ -21,3 +25,22 @@ template <class F> double medianMs(F f, int runs) {
 }
 
 template <class F> double medianUs(F f, int runs) { return medianMs(f, runs) * 1e3; }
+
+// Paints what a drawn layer looks like into the picture: a few hundred soft strokes of random
+// colour and width over the whole picture. The same seed gives the same strokes.
+inline void paintSketchStrokes(QImage &picture, quint32 seed = 7) {
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRandomGenerator rng(seed);
+  const int w = picture.width(), h = picture.height();
+  for (int i = 0; i < 400; ++i) {
+    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256),
+                             60 + rng.bounded(196)));
+    pen.setWidthF(1 + rng.bounded(12));
+    p.setPen(pen);
+    QPainterPath path(QPointF(rng.bounded(w), rng.bounded(h)));
+    path.cubicTo(rng.bounded(w), rng.bounded(h), rng.bounded(w), rng.bounded(h), rng.bounded(w),
+                 rng.bounded(h));
+    p.drawPath(path);
+  }
+}
