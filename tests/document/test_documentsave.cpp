@@ -482,6 +482,46 @@ private Q_SLOTS:
     QCOMPARE(elsewhere->getPath().getQString(), m_folder + "/Story_1_1_3.png");
   }
 
+  // A picture file that does not decode is never written over: saving in place carries it to
+  // its new name as it is, Save As copies it, also under another suffix.
+  void undecodablePicturesAreCarriedAsTheyAre() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    const QByteArray junk("not a picture at all");
+    for (const char *name : {"Story_1_1_2.png", "junk.jpg"}) {
+      QFile f(m_folder + '/' + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(junk);
+    }
+    QByteArray doc = bytesOf(m_path);
+    doc.replace("<pixmap>Story_1_2_2.png</pixmap>", "<pixmap>junk.jpg</pixmap>");
+    {
+      QFile f(m_path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(doc);
+    }
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("could not be read"));
+    StoryBoard *sb = fixture::current();
+    Layer *first = sb->getScene(0)->getPanel(0)->getSketch()->getLayer(1);
+    Layer *second = sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
+    QVERIFY(first->isPictureUnreadable() && second->isPictureUnreadable());
+
+    sb->getScene(0)->insertPanel(new Panel(nullptr, true), 0);
+    sb->update();
+    QVERIFY(save(m_path));
+    QCOMPARE(bytesOf(m_folder + "/Story_1_2_2.png"), junk);
+    QCOMPARE(bytesOf(m_folder + "/Story_1_3_2.png"), junk);
+    QVERIFY(!QFileInfo::exists(m_folder + "/junk.jpg"));
+    QVERIFY(first->isPictureUnreadable());
+
+    QVERIFY(save(file("Other.plv")));
+    QCOMPARE(bytesOf(file("Other/Other_1_2_2.png")), junk);
+    QCOMPARE(bytesOf(file("Other/Other_1_3_2.png")), junk);
+    QCOMPARE(bytesOf(m_folder + "/Story_1_2_2.png"), junk);
+  }
+
   // A write that fails: the message, the modified flag kept, the previous document, its folder
   // and the layers' states as they were; a later save then goes through.
   void failedSaveLeavesEverything_data() {
