@@ -21,23 +21,81 @@
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QProgressDialog>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+using CompanionFolder::isSameFile;
+using CompanionFolder::normalPath;
 using Plv::boolean;
 using Plv::number;
 
+namespace {
+bool entryExists(const QString &path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+bool sameContent(const QString &a, const QString &b) {
+  QFile fa(a), fb(b);
+  if (fa.size() != fb.size()) return false;
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 chunk = 1 << 16;
+  while (!fa.atEnd()) {
+    const QByteArray x = fa.read(chunk), y = fb.read(chunk);
+    if (x != y || x.isEmpty()) return false;
+  }
+  return fb.atEnd();
+}
+} // namespace
+
 PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
-    : m_storyBoard(storyBoard), m_fileInfo(file) {
+    : m_storyBoard(storyBoard), m_fileInfo(file), m_changes(CompanionFolder::folderPath(file)) {
   m_stream.setAutoFormatting(true);
-  CompanionFolder::updateLayersImageFileName(m_storyBoard, CompanionFolder::folderPath(m_fileInfo) +
-                                                               QLatin1Char('/') +
+  const QList<Layer *> live = Layer::liveLayers();
+  m_before.reserve(size_t(live.size()));
+  for (Layer *layer : live) {
+    m_before.emplace_back(layer, layer->getPictureState());
+    if (layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable())
+      m_readers.insert(normalPath(layer->getPath().getQString()), layer);
+  }
+  m_changes.setMoveListener(
+      [this](const QString &from, const QString &to) { followMove(from, to); });
+  QString why;
+  m_folderMade = m_changes.makeFolder(&why);
+  if (!m_folderMade) fail(m_changes.folder(), why);
+  CompanionFolder::updateLayersImageFileName(m_storyBoard, m_changes.folder() + QLatin1Char('/') +
                                                                m_fileInfo.baseName());
+  m_named = CompanionFolder::namedLayers(m_storyBoard);
+  m_namedSet = QSet<Layer *>(m_named.cbegin(), m_named.cend());
+}
+
+PlvWriter::~PlvWriter() { rollback(); }
+
+void PlvWriter::fail(const QString &file, const QString &reason) {
+  if (!m_errorFile.isEmpty()) return;
+  m_errorFile = QDir::toNativeSeparators(file);
+  m_errorReason = reason.isEmpty() ? QObject::tr("Unknown error") : reason;
+}
+
+// Layers not yet loaded read their pixels from wherever their file has gone.
+void PlvWriter::followMove(const QString &from, const QString &to) {
+  const QString key = normalPath(from);
+  const QList<Layer *> readers = m_readers.values(key);
+  if (readers.isEmpty()) return;
+  m_readers.remove(key);
+  const QString destination = normalPath(to);
+  for (Layer *layer : readers) {
+    layer->setPath(TFilePath(destination));
+    m_readers.insert(destination, layer);
+  }
 }
 
 void PlvWriter::writeText(const QString &name, const QString &text) {
@@ -46,7 +104,11 @@ void PlvWriter::writeText(const QString &name, const QString &text) {
 
 bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
-  if (!m_storyBoard) return false;
+  if (!m_storyBoard || m_finished) return false;
+  if (!m_folderMade) {
+    rollback();
+    return false;
+  }
   TApp *app = TApp::instance();
   TimeLine *timeLine = app->getTimeLine();
   const int audioCount = timeLine ? timeLine->getStripCount(TimeLineStrip::AudioType) : 0;
@@ -108,8 +170,21 @@ bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
 
   m_stream.writeEndElement();
   m_stream.writeEndDocument();
+
+  auto *saveFile = qobject_cast<QSaveFile *>(device);
+  const QString documentName = saveFile ? saveFile->fileName() : m_fileInfo.absoluteFilePath();
   // A device that failed part way leaves a document nobody can read: say so.
-  return !m_stream.hasError();
+  if (m_stream.hasError()) fail(documentName, device->errorString());
+  if (m_errorFile.isEmpty()) writePictures();
+  if (m_errorFile.isEmpty() && saveFile && !saveFile->commit())
+    fail(documentName, saveFile->errorString());
+  if (!m_errorFile.isEmpty()) {
+    if (saveFile) saveFile->cancelWriting();
+    rollback();
+    return false;
+  }
+  commit();
+  return true;
 }
 
 void PlvWriter::writeCaptions() {
@@ -413,18 +488,247 @@ void PlvWriter::writePlacement(const QString &name, const Placement &p) {
 
 // --- Companion folder
 
+void PlvWriter::plan() {
+  if (m_planned) return;
+  m_planned = true;
+  QSet<QString> claimed;
+  for (Layer *layer : std::as_const(m_named)) {
+    const QString target = layer->getTargetImagePath();
+    const QString saved = layer->getSavedImagePath();
+    const Layer::Status status = layer->getStatus();
+    if (target.isEmpty()) continue;
+    if (saved.isEmpty() || !QFileInfo(saved).isFile()) {
+      // Pixels with no file to hold them: a new layer, or a picture that has gone missing.
+      if (status == Layer::Loaded) m_mustWrite.insert(layer);
+      continue;
+    }
+    // A file two layers name can be renamed for one of them only; the other is written.
+    const QString key = QFileInfo(saved).canonicalFilePath();
+    if (claimed.contains(key)) {
+      m_mustWrite.insert(layer);
+      continue;
+    }
+    claimed.insert(key);
+    if (isSameFile(saved, target)) continue;
+    // Never renamed or deleted: a file outside the folder is no file of this document.
+    if (!m_changes.contains(saved)) {
+      m_mustWrite.insert(layer);
+      continue;
+    }
+    if (status == Layer::Modified) {
+      m_setAsideFirst << normalPath(saved);
+    } else {
+      m_renumber.addEntry(normalPath(saved), normalPath(target));
+      m_renamed << qMakePair(layer, normalPath(target));
+    }
+  }
+}
+
+bool PlvWriter::renumber() {
+  if (!m_storyBoard || m_finished) return false;
+  if (!m_folderMade) {
+    rollback();
+    return false;
+  }
+  plan();
+  QString why;
+  for (const QString &path : std::as_const(m_setAsideFirst))
+    if (!m_changes.setAside(path, &why)) {
+      fail(path, why);
+      rollback();
+      return false;
+    }
+  QString failed;
+  if (!m_renumber.renumberAll(m_changes, &failed, &why)) {
+    fail(failed, why);
+    rollback();
+    return false;
+  }
+  m_renumbered = true;
+  return true;
+}
+
+bool PlvWriter::willWrite(Layer *layer, bool onlyModified) const {
+  if (layer->getTargetImagePath().isEmpty()) return false;
+  const Layer::Status status = layer->getStatus();
+  if (status == Layer::Modified) return true;
+  if (!onlyModified) {
+    // Every picture goes into the folder, but a file already in its place is not written over
+    // itself.
+    const QString file =
+        status == Layer::NotLoaded ? layer->getPath().getQString() : layer->getSavedImagePath();
+    return !(QFileInfo(file).isFile() && isSameFile(file, layer->getTargetImagePath()));
+  }
+  if (m_planned) return m_mustWrite.contains(layer);
+  const QString saved = layer->getSavedImagePath();
+  return status == Layer::Loaded && (saved.isEmpty() || !QFileInfo(saved).isFile());
+}
+
+QStringList PlvWriter::filesToReplace(bool onlyModified) {
+  QSet<QString> files;
+  if (onlyModified) {
+    plan();
+    for (const QString &path : std::as_const(m_setAsideFirst))
+      files.insert(path);
+    const QMap<QString, QString> &renames = m_renumber.entries();
+    for (auto it = renames.cbegin(); it != renames.cend(); ++it) {
+      files.insert(it.key());
+      if (entryExists(it.value())) files.insert(it.value());
+    }
+  }
+  for (Layer *layer : std::as_const(m_named))
+    if (willWrite(layer, onlyModified) && entryExists(layer->getTargetImagePath()))
+      files.insert(normalPath(layer->getTargetImagePath()));
+  QStringList list(files.cbegin(), files.cend());
+  list.sort();
+  return list;
+}
+
 QString PlvWriter::savePixmap(Layer *layer) {
-  // Writing the pictures into the companion folder comes with the folder's own handling; the
-  // document already names each picture by its target name there.
-  return QFileInfo(layer->getTargetImagePath()).fileName();
+  const QString target = layer->getTargetImagePath();
+  if (willWrite(layer, m_onlyModified)) {
+    PictureJob job;
+    job.layer = layer;
+    job.target = normalPath(target);
+    const bool held = std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                                  [&](const PictureJob &j) { return j.target == job.target; });
+    if (!held) {
+      // A picture not read since the document was opened, or one that does not decode, is
+      // copied as it is: nothing is lost to decoding, and nothing needs loading.
+      job.copy =
+          layer->getStatus() == Layer::NotLoaded &&
+          (layer->isPictureUnreadable() || QFileInfo(layer->getPath().getQString()).isFile());
+      if (!job.copy) job.raster = layer->getRaster(true);
+      m_jobs.push_back(std::move(job));
+    }
+  }
+  return QFileInfo(target).fileName();
+}
+
+bool PlvWriter::writePictures() {
+  QString why;
+  for (const PictureJob &job : m_jobs) {
+    if (entryExists(job.target) && !m_changes.setAside(job.target, &why)) {
+      fail(job.target, why);
+      return false;
+    }
+    if (!m_changes.contains(job.target)) {
+      fail(job.target, QObject::tr("The file is not in the storyboard's folder"));
+      return false;
+    }
+    m_changes.created(job.target);
+  }
+  // Only now: a file set aside above may be the one a layer copies from.
+  for (PictureJob &job : m_jobs)
+    if (job.copy) job.copyFrom = job.layer->getPath().getQString();
+
+  // Each job writes its own file; the pictures are encoded side by side.
+  QtConcurrent::blockingMap(m_jobs, [](PictureJob &job) {
+    if (job.copy) {
+      QFile source(job.copyFrom);
+      job.ok = source.copy(job.target);
+      if (!job.ok) job.error = source.errorString();
+    } else {
+      job.ok = CompanionFolder::writePicture(job.target, job.raster, &job.error);
+    }
+  });
+  for (const PictureJob &job : m_jobs)
+    if (!job.ok) {
+      fail(job.target, job.error);
+      return false;
+    }
+  return true;
+}
+
+void PlvWriter::commit() {
+  m_finished = true;
+  QHash<Layer *, Layer::PictureState> before;
+  for (const auto &[layer, state] : m_before)
+    before.insert(layer, state);
+
+  // Layers outside the storyboard (held by undo records or the clipboard) whose files this save
+  // moved or took away: they follow their file, or keep their pixels in memory and are written
+  // by the next save that holds them again.
+  for (Layer *layer : Layer::liveLayers()) {
+    if (m_namedSet.contains(layer) || !before.contains(layer)) continue;
+    const Layer::PictureState &was = before[layer];
+    const QString path = normalPath(was.path.getQString());
+    const QString saved = normalPath(was.savedImagePath);
+    const bool reads = layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable();
+    if (reads && !path.isEmpty() && m_changes.isSetAside(path)) {
+      if (!layer->isPictureUnreadable()) layer->getRaster(false);
+      if (layer->isPictureUnreadable()) {
+        // Bytes that do not decode cannot be kept in memory: the file itself is kept.
+        const QString kept = m_changes.keep(path);
+        layer->setPath(TFilePath(kept));
+        layer->setSavedImagePath(kept);
+      } else {
+        layer->setSavedImagePath(QString());
+        layer->setStatus(Layer::Modified);
+      }
+    } else if (!saved.isEmpty() && m_changes.isSetAside(saved)) {
+      if (layer->getStatus() == Layer::NotLoaded) layer->getRaster(false);
+      layer->setSavedImagePath(QString());
+      layer->setStatus(Layer::Modified);
+    } else if (!saved.isEmpty() && m_changes.currentLocation(saved) != saved) {
+      layer->setSavedImagePath(m_changes.currentLocation(saved));
+    }
+  }
+  m_changes.commit();
+
+  QSet<Layer *> atTarget;
+  for (const auto &renamed : std::as_const(m_renamed))
+    atTarget.insert(renamed.first);
+  for (const PictureJob &job : m_jobs) {
+    atTarget.insert(job.layer);
+    if (!job.copy) job.layer->setStatus(Layer::Loaded);
+  }
+  for (Layer *layer : std::as_const(m_named)) {
+    const QString target = layer->getTargetImagePath();
+    if (target.isEmpty()) continue;
+    const Layer::PictureState &was = before[layer];
+    if (atTarget.contains(layer) || isSameFile(was.savedImagePath, target) ||
+        isSameFile(was.path.getQString(), target))
+      layer->setPath(TFilePath(target));
+    layer->setSavedImagePath(target);
+  }
+  m_jobs.clear();
+}
+
+void PlvWriter::rollback() {
+  if (m_finished) return;
+  m_finished = true;
+  m_changes.rollback();
+  for (const auto &[layer, state] : m_before)
+    layer->setPictureState(state);
+  m_jobs.clear();
 }
 
 QString PlvWriter::saveAudio(const QString &path) {
-  // Copying the audio file comes with the folder's own handling; a clip is kept in the document
-  // while its file is in the folder or still at its own place.
   const QString name = QFileInfo(path).fileName();
-  if (name.isEmpty()) return QString();
-  if (QFile::exists(CompanionFolder::filePath(m_fileInfo, name)) || QFile::exists(path))
-    return name;
+  if (!CompanionFolder::isPlainName(name)) return QString();
+  const QString source = normalPath(path);
+  if (m_audioNames.contains(source)) return m_audioNames.value(source);
+  const bool haveSource = QFileInfo(path).isFile();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString suffix = dot > 0 ? name.mid(dot) : QString();
+  // The first name that is free, or that holds this very file already: a different file of the
+  // same name is never taken for it.
+  for (int n = 1; n < 100000; ++n) {
+    const QString candidate = n == 1 ? name : stem + QLatin1Char('_') + QString::number(n) + suffix;
+    const QString destination = m_changes.folder() + QLatin1Char('/') + candidate;
+    if (!entryExists(destination)) {
+      if (!haveSource) return QString();
+      QString why;
+      if (!m_changes.copy(path, destination, &why)) fail(destination, why);
+      m_audioNames.insert(source, candidate);
+      return candidate;
+    }
+    if (!haveSource || isSameFile(path, destination) || sameContent(path, destination)) {
+      m_audioNames.insert(source, candidate);
+      return candidate;
+    }
+  }
   return QString();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/companionfolder.h"
+#include "model/layer.h"
+
 #include <QColor>
 #include <QFileInfo>
 #include <QPointF>
@@ -9,9 +12,11 @@
 #include <QTransform>
 #include <QXmlStreamWriter>
 
+#include <utility>
+#include <vector>
+
 class AudioStrip;
 class Dialogue;
-class Layer;
 class Placement;
 class Sketch;
 class SoundSequence;
@@ -29,18 +34,42 @@ class StoryBoard;
 // animation strips' visibility. Made for one file and one pass.
 //
 // The layer pictures and audio copies live in the companion folder beside the document; the
-// document names them by their plain file names.
+// document names them by their plain file names. A save is one transaction over the folder and
+// the document: renumber() renames the pictures of moved layers, writeFile() writes the document
+// and the pictures due and, when everything is written (a QSaveFile device committed too), makes
+// it final. When anything fails, every file in the folder is put back as it was, the layers'
+// picture states are restored and errorFile()/errorReason() say what failed.
 class PlvWriter {
 public:
-  // Names every layer's picture in the companion folder of the file.
+  // Makes the companion folder of the file and names every layer's picture in it.
   PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file);
+  // A save not carried to its end is taken back.
+  ~PlvWriter();
   PlvWriter(const PlvWriter &) = delete;
   PlvWriter &operator=(const PlvWriter &) = delete;
 
-  // Writes the whole document to the open device. onlyModified: only changed pictures are
-  // written (a save under the document's own name), else every picture. False without a
-  // storyboard or when the device failed.
+  // Before a save under the document's own name: renames the pictures of layers that moved,
+  // and sets aside those of modified layers that moved (they are written under their new name).
+  // Files outside the companion folder are never renamed or deleted; such a picture is written
+  // under its new name instead. False without a storyboard or when a rename failed (all taken
+  // back then).
+  bool renumber();
+
+  // Writes the whole document to the open device, then the pictures due. onlyModified: only
+  // changed pictures are written (a save under the document's own name), else every picture.
+  // A QSaveFile device is committed once everything else is written. False without a storyboard
+  // or when anything failed; the save is then taken back.
   bool writeFile(QIODevice *device, bool onlyModified);
+
+  // Files now in the companion folder that the save would rename, set aside or write over.
+  QStringList filesToReplace(bool onlyModified);
+
+  // Takes back a save that is not to be completed: files and layer states as they were.
+  void rollback();
+
+  // What failed: the file and the reason, for "Cannot write file %1:\n%2.".
+  const QString &errorFile() const { return m_errorFile; }
+  const QString &errorReason() const { return m_errorReason; }
 
   void writeCaptions();
   void writeScene(Larkmere::Scene *scene);
@@ -71,18 +100,57 @@ public:
   void writePlacement(const QString &name, const Placement &p);
 
   // The file name, inside the companion folder, under which the document stores the layer's
-  // picture.
+  // picture; the picture is written before the document is complete when it is due.
   QString savePixmap(Layer *layer);
-  // The file name, inside the companion folder, of the clip's audio file; empty when the file is
-  // nowhere to be found, and the clip is then left out of the document.
+  // The file name, inside the companion folder, of the clip's audio file, which is copied there
+  // when it is not yet; a different file of the same name already there makes the copy take a
+  // name of its own. Empty when the file is nowhere to be found, and the clip is then left out of
+  // the document.
   QString saveAudio(const QString &path);
 
 private:
+  struct PictureJob {
+    Layer *layer = nullptr;
+    QString target;
+    TRasterP raster;   // pixels to encode, or
+    bool copy = false; // the layer's file copied as it is
+    QString copyFrom;
+    bool ok = false;
+    QString error;
+  };
+
   void writeTransition(const QString &element, Transition *transition);
   void writeText(const QString &name, const QString &text);
+
+  void plan();
+  bool willWrite(Layer *layer, bool onlyModified) const;
+  bool writePictures();
+  void commit();
+  void fail(const QString &file, const QString &reason);
+  void followMove(const QString &from, const QString &to);
 
   QXmlStreamWriter m_stream;
   Larkmere::StoryBoard *m_storyBoard; // not owned
   QFileInfo m_fileInfo;
   bool m_onlyModified = false;
+
+  CompanionFolder::FolderChanges m_changes;
+  CompanionFolder::Renumber m_renumber;
+  // Every live layer's picture state before the save, to put back when it fails.
+  std::vector<std::pair<Layer *, Layer::PictureState>> m_before;
+  QList<Layer *> m_named;
+  QSet<Layer *> m_namedSet;
+  // Layers not yet loaded, by the normal path of the file they read from.
+  QMultiHash<QString, Layer *> m_readers;
+  bool m_folderMade = false;
+  bool m_planned = false;
+  bool m_renumbered = false;
+  bool m_finished = false;
+  QStringList m_setAsideFirst;              // pictures of modified layers that moved
+  QSet<Layer *> m_mustWrite;                // pictures the renaming cannot carry over
+  QList<QPair<Layer *, QString>> m_renamed; // layers whose file is renamed to its target
+  std::vector<PictureJob> m_jobs;
+  QHash<QString, QString> m_audioNames; // source -> stored name, this save
+  QString m_errorFile;
+  QString m_errorReason;
 };

@@ -4,6 +4,7 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "document/documentcontroller.h"
 #include "model/storyboard.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
@@ -13,6 +14,7 @@
 #include "msgbox.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QToolBar>
@@ -56,6 +58,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
   central->setObjectName(QStringLiteral("mainFrame"));
   setCentralWidget(central);
 
+  m_documents = new DocumentController(this);
+  connect(m_documents, &DocumentController::currentFileChanged, this,
+          &MainWindow::onCurrentFileChanged);
   setWindowTitle(m_app->getApplicationTitle());
 
   // The window starts without a document.
@@ -91,9 +96,20 @@ bool MainWindow::saveIfNeeded() {
 }
 
 bool MainWindow::doSave() {
-  // Documents are written by the document commands; until they are in place a request to save
-  // keeps the window open, so that nothing is lost.
-  return false;
+  // Without a file there is no name to save under until the window can ask for one: the request
+  // fails, so that the caller gives nothing up.
+  const QString file = m_documents->currentFile();
+  if (file.isEmpty()) return false;
+  return m_documents->saveFile(file);
+}
+
+bool MainWindow::loadFile(const QString &fileName) { return m_documents->loadFile(fileName); }
+
+void MainWindow::onCurrentFileChanged(const QString &fileName) {
+  if (fileName.isEmpty())
+    setWindowTitle(m_app->getApplicationTitle());
+  else
+    setWindowTitle(tr("%1 - %2").arg(QFileInfo(fileName).fileName(), m_app->getApplicationTitle()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *e) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ColorChooser;
+class DocumentController;
 class PresetChooser;
 class QUndoStack;
 class TApp;
@@ -35,8 +36,12 @@ public:
   // Asks whether to save a modified storyboard; false means the caller must abandon what it was
   // about to do.
   bool saveIfNeeded();
-  // Writes the storyboard to its file; false when nothing was written.
+  // Writes the storyboard to its current file; false when nothing was written (also while the
+  // storyboard has no file yet: there is no way to choose one so far).
   bool doSave();
+  // Replaces the storyboard by the document in the file; false when it was not read.
+  bool loadFile(const QString &fileName);
+  DocumentController *getDocumentController() const { return m_documents; }
 
   // The notepad's rich text (HTML), which the storyboard document carries. The window keeps it
   // until there is a notepad dock to show it.
@@ -46,12 +51,16 @@ public:
 protected:
   void closeEvent(QCloseEvent *e) override;
 
+private slots:
+  // The title names the current file, or is the application's title alone.
+  void onCurrentFileChanged(const QString &fileName);
+
 private:
   TApp *m_app;
   QWidget *m_dockPreview = nullptr;
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;
-  QString m_currentFile;
+  DocumentController *m_documents = nullptr;
   QString m_dockNoteText;
   QUndoStack *m_undoStack = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,49 @@ QStringList &unreadableFiles() {
   static QStringList files;
   return files;
 }
+
+QMutex &liveMutex() {
+  static QMutex m;
+  return m;
+}
+QSet<Layer *> &liveSet() {
+  static QSet<Layer *> layers;
+  return layers;
+}
 } // namespace
+
+Layer::Registration::Registration(Layer *l) : layer(l) {
+  QMutexLocker lock(&liveMutex());
+  liveSet().insert(layer);
+}
+
+Layer::Registration::~Registration() {
+  QMutexLocker lock(&liveMutex());
+  liveSet().remove(layer);
+}
+
+QList<Layer *> Layer::liveLayers() {
+  QMutexLocker lock(&liveMutex());
+  return liveSet().values();
+}
+
+Layer::PictureState Layer::getPictureState() const {
+  PictureState s;
+  s.path = m_path;
+  s.savedImagePath = m_savedImagePath;
+  s.targetImagePath = m_targetImagePath;
+  s.status = m_status.load();
+  s.unreadable = m_unreadable.load();
+  return s;
+}
+
+void Layer::setPictureState(const PictureState &s) {
+  m_path = s.path;
+  m_savedImagePath = s.savedImagePath;
+  m_targetImagePath = s.targetImagePath;
+  m_status = s.status;
+  m_unreadable = s.unreadable;
+}
 
 Layer::Layer(const TImageP &image, const Placement &placement, bool background)
     : m_cacheId(newCacheId()), m_startPlacement(placement), m_endPlacement(placement),

@@ -74,6 +74,8 @@ public:
   bool isEnlarged() const { return m_enlarged; }
   void setEnlarged(bool enlarged) { m_enlarged = enlarged; }
   const TFilePath &getPath() const { return m_path; }
+  // Points the layer at the file its pixels are read from on first use, after the file moved.
+  void setPath(const TFilePath &path) { m_path = path; }
   const QString &getSavedImagePath() const { return m_savedImagePath; }
   void setSavedImagePath(const QString &path) { m_savedImagePath = path; }
   const QString &getTargetImagePath() const { return m_targetImagePath; }
@@ -89,6 +91,22 @@ public:
   bool isPictureUnreadable() const { return m_unreadable.load(); }
   // The files found undecodable since the last call, each once; the caller reports them.
   static QStringList takeUnreadablePictures();
+
+  // Where the picture lies and how it stands against its file: what a save changes, and puts
+  // back when it fails.
+  struct PictureState {
+    TFilePath path;
+    QString savedImagePath;
+    QString targetImagePath;
+    Status status = NotLoaded;
+    bool unreadable = false;
+  };
+  PictureState getPictureState() const;
+  void setPictureState(const PictureState &state);
+
+  // Every layer alive in the process, wherever it is held: storyboard, undo records, clipboard.
+  // A save needs them all, since it moves the files that layers not yet loaded read from.
+  static QList<Layer *> liveLayers();
 
   // --- Pixels
 
@@ -152,12 +170,22 @@ public:
   void drawAnimationArrow(QPainter &painter, Sketch *sketch);
 
 private:
+  // Keeps the layer in the list of live layers from construction to destruction.
+  struct Registration {
+    explicit Registration(Layer *layer);
+    ~Registration();
+    Registration(const Registration &) = delete;
+    Registration &operator=(const Registration &) = delete;
+    Layer *layer;
+  };
+
   Layer(const QSize &canvasSize, bool background, Status status);
   // The middle of the box, in whole canvas pixels.
   QPoint boxCentre() const;
   Placement *placement(MatrixPos pos);
   void cacheRaster(const TRaster32P &raster);
 
+  Registration m_registration{this};
   std::string m_cacheId;
   MatrixPos m_currentMatrixPos = StartMatrix;
   Placement m_startPlacement;

@@ -177,9 +177,11 @@ private Q_SLOTS:
     QCOMPARE(drawn->getTargetImagePath(), prefix + "2_2_2.png");
     QCOMPARE(s2->getPanel(1)->getSketchNote()->getLayer(0)->getTargetImagePath(),
              prefix + "SN_2_2_3.png");
+    // Due to be written once named, it stays due through its crop and is written as PNG.
     QCOMPARE(jpeg->getTargetImagePath(), prefix + "1_1_2.png");
-    QVERIFY(jpeg->getSavedImagePath().isEmpty());
-    QCOMPARE(jpeg->getStatus(), Layer::Modified);
+    QCOMPARE(jpeg->getSavedImagePath(), prefix + "1_1_2.png");
+    QCOMPARE(jpeg->getStatus(), Layer::Loaded);
+    QVERIFY(QFileInfo(prefix + "1_1_2.png").isFile());
 
     const QStringList layers = section(bytes, "<pixmap>Story_2_2_1.png", "</Sketch>");
     QCOMPARE(layers.mid(0, 5),

@@ -6,12 +6,14 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "document/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/storyboard.h"
 #include "tools/colorchooser.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 // The main window as start-up and the settings store use it: the drawing colour through its
@@ -109,7 +111,7 @@ private Q_SLOTS:
 
   // The save question for a modified storyboard: Cancel keeps the window open and writes
   // nothing; No closes it and writes the preferences; Yes closes it only when the document is
-  // saved, which this window cannot do yet.
+  // saved, which a storyboard without a file cannot be yet.
   void closeModified_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("closes");
@@ -134,6 +136,54 @@ private Q_SLOTS:
     QCOMPARE(m_asked.buttons, QStringList({"Yes", "No", "Cancel"}));
     QCOMPARE(e.isAccepted(), closes);
     QCOMPARE(QSettings().contains("Preferences/MainWindowGeometry"), closes);
+  }
+
+  // A document opened in the window: its name in the title; Yes to the save question on closing
+  // writes it to its file, and a save that fails keeps the window open.
+  void openAndSaveOnClose() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Story.plv");
+    MainWindow w;
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    handle->setStoryBoard(new Larkmere::StoryBoard());
+    QVERIFY(w.getDocumentController()->saveFile(path));
+    QCOMPARE(w.windowTitle(), QString("Story.plv - Plotvane 3.4.2 PRO ML"));
+    handle->setStoryBoard(nullptr);
+    w.getDocumentController()->setCurrentFile(QString());
+    QCOMPARE(w.windowTitle(), QString("Plotvane 3.4.2 PRO ML"));
+
+    QVERIFY(w.loadFile(path));
+    QCOMPARE(w.windowTitle(), QString("Story.plv - Plotvane 3.4.2 PRO ML"));
+    QVERIFY(!handle->isModified());
+    handle->getStoryBoard()->setTitle("Changed");
+    handle->setModified(true);
+
+    // The file cannot be replaced: a folder took its place.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path));
+    // Yes to the question, then the warning is recorded too.
+    m_asked = Asked();
+    QCloseEvent refused;
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      ++m_asked.count;
+      m_asked.text = text;
+      return 1;
+    });
+    QApplication::sendEvent(&w, &refused);
+    QVERIFY(!refused.isAccepted());
+    QCOMPARE(m_asked.count, 2);
+    QVERIFY(m_asked.text.startsWith("Cannot write file " + path + ":\n"));
+    QVERIFY(handle->isModified());
+
+    QVERIFY(QDir(path).removeRecursively());
+    answer(1);
+    QCloseEvent e;
+    QApplication::sendEvent(&w, &e);
+    QVERIFY(e.isAccepted());
+    QVERIFY(!handle->isModified());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("<title>Changed</title>"));
   }
 
   // The window leaves the application when it goes, so nothing reaches a destroyed window.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class PlvWriter;
+class QFileInfo;
+
+// The document commands without a window: reading a document into a new storyboard, writing the
+// storyboard with its companion folder, the current file and the reset before another storyboard
+// is installed. The main window owns one, asks its questions and shows its title from it.
+class DocumentController : public QObject {
+  Q_OBJECT
+public:
+  explicit DocumentController(QObject *parent = nullptr);
+
+  // The document last read or written; empty for a storyboard never saved.
+  const QString &currentFile() const { return m_currentFile; }
+
+  // Replaces the storyboard by the document read from the file; its first panel becomes current,
+  // the undo stack and the modified flag are cleared. A file that cannot be opened is reported and
+  // nothing changes. After a document that does not read, the storyboard is empty and there is no
+  // current file, so that no later save writes it over the previous document unasked.
+  bool loadFile(const QString &fileName);
+
+  // Writes the storyboard to the file: under the current name (or the first time) the pictures of
+  // moved layers are renamed and only changed pictures are written, under a new name every
+  // picture goes into the new companion folder. The document replaced keeps a ".bak" copy made
+  // the first time it is saved over. Nothing is half written: on any failure the previous
+  // document and its folder stay as they were, "Cannot write file %1:\n%2." is shown and the
+  // modified flag is kept. When another document keeps its pictures in the same folder and the
+  // save would replace some of them, the user is asked first.
+  bool saveFile(const QString &fileName);
+
+  // Records the current file, puts it first in the recent-file list and names the storyboard.
+  void setCurrentFile(const QString &fileName);
+
+  // Installs a new empty storyboard and clears everything that belongs to the previous one:
+  // cached pictures, current page, selection, current panel, animation-strip visibility,
+  // clipboard, the arrow tool's state and the notepad text.
+  void resetStoryBoard();
+
+  // The other storyboard documents beside the file whose companion folder is the file's: their
+  // names share the part before the first ".". Backups are not counted.
+  static QStringList documentsSharingFolder(const QString &fileName);
+  // The picture files a document names in its companion folder, as normal paths.
+  static QStringList picturesOf(const QString &documentPath);
+
+signals:
+  // The current file changed (empty: none); the window shows it in its title.
+  void currentFileChanged(const QString &fileName);
+
+private:
+  bool confirmSharedFolder(PlvWriter &writer, const QFileInfo &document, bool inPlace);
+  bool cannotWrite(const QString &file, const QString &reason);
+
+  QString m_currentFile;
+};

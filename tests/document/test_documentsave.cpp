@@ -1,0 +1,741 @@
+#include "testmain.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb/stb_image.h>
+
+#include "../app/settingsfixture.h"
+#include "documentfixture.h"
+#include "soundfixture.h"
+
+#include "app/recentfiles.h"
+#include "commands/panelcmd.h"
+#include "document/companionfolder.h"
+#include "document/documentcontroller.h"
+#include "model/xsheetpage.h"
+
+#include "msgbox.h"
+#include "timageio.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <unistd.h>
+
+using Larkmere::Panel;
+using Larkmere::Scene;
+using Larkmere::StoryBoard;
+
+namespace {
+QByteArray bytesOf(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray sumOf(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+// Every entry of the folder, hidden ones too, with its checksum.
+QMap<QString, QByteArray> folderSums(const QString &folder) {
+  QMap<QString, QByteArray> sums;
+  for (const QString &name :
+       QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    sums.insert(name, sumOf(folder + '/' + name));
+  return sums;
+}
+
+QStringList names(const QString &folder) { return folderSums(folder).keys(); }
+
+// Decodes with stb_image, a PNG decoder independent of Qt's: straight RGBA, top row first.
+QImage decodeWithStb(const QString &path) {
+  const QByteArray bytes = bytesOf(path);
+  int w = 0, h = 0, n = 0;
+  stbi_uc *px = stbi_load_from_memory(reinterpret_cast<const stbi_uc *>(bytes.constData()),
+                                      int(bytes.size()), &w, &h, &n, 4);
+  if (!px) return QImage();
+  QImage image(px, w, h, w * 4, QImage::Format_RGBA8888);
+  QImage copy = image.copy();
+  stbi_image_free(px);
+  return copy;
+}
+
+void paint(Layer *layer, const QRect &rect, const QColor &color) {
+  QImage image = layer->getImage();
+  QPainter p(&image);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(rect, color);
+}
+
+// A drawn layer of one colour, placed by the panel's number so that no two pictures are alike.
+Layer *addDrawnLayer(Panel *panel, const QColor &color, int offset) {
+  auto *layer = new Layer(false);
+  paint(layer, QRect(2 + offset, 3, 5, 4), color);
+  panel->getSketch()->addLayer(layer);
+  return layer;
+}
+
+// Each layer of each panel by its place: (scene, panel, layer) -> the layer.
+QList<Layer *> panelLayers(StoryBoard *sb) {
+  QList<Layer *> layers;
+  for (int s = 0; s < sb->getSceneCount(); ++s)
+    for (int p = 0; p < sb->getScene(s)->getPanelCount(); ++p) {
+      Sketch *k = sb->getScene(s)->getPanel(p)->getSketch();
+      for (int l = 0; l < k->getLayerCount(); ++l)
+        layers << k->getLayer(l);
+    }
+  return layers;
+}
+
+struct StateOf {
+  QString path, saved, target;
+  int status;
+  bool operator==(const StateOf &o) const {
+    return path == o.path && saved == o.saved && target == o.target && status == o.status;
+  }
+};
+QList<StateOf> statesOf(const QList<Layer *> &layers) {
+  QList<StateOf> states;
+  for (Layer *l : layers)
+    states << StateOf{l->getPath().getQString(), l->getSavedImagePath(), l->getTargetImagePath(),
+                      int(l->getStatus())};
+  return states;
+}
+
+// Records the renames by file name.
+struct RenameLog {
+  QStringList steps;
+  int failAt = 0;
+  CompanionFolder::FileRenamer previous;
+  RenameLog() {
+    previous = CompanionFolder::setFileRenamer(
+        [this](const QString &from, const QString &to, QString *error) {
+          if (int(steps.size()) + 1 == failAt) {
+            if (error) *error = QStringLiteral("rename refused");
+            return false;
+          }
+          steps << QFileInfo(from).fileName() + '>' + QFileInfo(to).fileName();
+          return QFile::rename(from, to);
+        });
+  }
+  ~RenameLog() { CompanionFolder::setFileRenamer(previous); }
+};
+
+// Makes the picture writer fail from the given call on (counted from 1, over all threads).
+struct FailingWriter {
+  std::atomic<int> calls{0};
+  CompanionFolder::PictureWriter previous;
+  explicit FailingWriter(int failFrom) {
+    previous = CompanionFolder::setPictureWriter(
+        [this, failFrom](const QString &path, const TRasterP &raster, QString *error) {
+          if (++calls >= failFrom) {
+            if (error) *error = QStringLiteral("disk full");
+            return false;
+          }
+          return TImageWriter::save(TFilePath(path), raster, error);
+        });
+  }
+  ~FailingWriter() { CompanionFolder::setPictureWriter(previous); }
+};
+} // namespace
+
+// Saving and opening as a user does it: the document and its companion folder, pictures renamed
+// when panels move, only changed pictures written, the backup, and what a failure leaves behind.
+class TestDocumentSave : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QUndoStack> m_stack;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<DocumentController> m_ctl;
+  QString m_path;
+  QString m_folder;
+  StoryBoard *m_sb = nullptr;
+  QStringList m_messages;
+  int m_answer = 1;
+
+  QString file(const QString &name) const { return m_dir->filePath(name); }
+  StoryBoardHandle *handle() const { return TApp::instance()->getStoryBoardHandle(); }
+
+  // One scene of three panels, each with its background marked and a drawn layer of its own.
+  void buildThreePanels() {
+    Scene *scene = fixture::addScene(m_sb, {5, 5, 5});
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
+    for (int p = 0; p < 3; ++p) {
+      paint(scene->getPanel(p)->getSketch()->getLayer(0), QRect(p, 0, 1, 1), colors[p]);
+      addDrawnLayer(scene->getPanel(p), colors[p], p);
+    }
+    m_sb->update();
+  }
+
+  // The opaque pixels of each panel layer, by place.
+  QList<QImage> pixelsOf(StoryBoard *sb) {
+    QList<QImage> images;
+    for (Layer *l : panelLayers(sb))
+      images << l->getImageCopy();
+    return images;
+  }
+
+  bool save(const QString &path) { return m_ctl->saveFile(path); }
+  bool reload() { return m_ctl->loadFile(m_path); }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = file(QStringLiteral("Story.plv"));
+    m_folder = file(QStringLiteral("Story"));
+    m_sb = fixture::freshStoryBoard(m_stack);
+    handle()->setCanvasSize(QSize(64, 48));
+    handle()->setCameraSize(QSize(64, 48));
+    m_ctl = std::make_unique<DocumentController>();
+    m_messages.clear();
+    m_answer = 1;
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_messages << text;
+      return m_answer;
+    });
+  }
+
+  void cleanup() {
+    setMsgBoxHandler({});
+    m_stack->clear();
+    m_ctl.reset();
+    handle()->setStoryBoard(nullptr);
+    TApp::instance()->setTimeLine(nullptr);
+    TApp::instance()->setUndoStack(nullptr);
+    m_stack.reset();
+  }
+
+  // The first save names every picture by its place; each file is upright with straight alpha
+  // for a second decoder, and the document reads back with the same pixels.
+  void firstSaveNamesThePictures() {
+    Scene *s1 = fixture::addScene(m_sb, {5, 5});
+    Scene *s2 = fixture::addScene(m_sb, {5});
+    Layer *drawn = new Layer(false);
+    s1->getPanel(0)->getSketch()->addLayer(drawn);
+    paint(drawn, QRect(10, 20, 4, 1), QColor(255, 0, 0, 128));
+    paint(drawn, QRect(10, 21, 4, 1), QColor(0, 0, 255));
+    s1->getPanel(1)->addSketchNote();
+    auto *page = new XSheetPage(s2);
+    s2->addXSheetPage(page);
+    page->createXSheetLayer();
+    // A page drawing is made as a blank, unchanged picture; it has no file yet and is written.
+    QCOMPARE(page->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);
+    m_sb->update();
+    handle()->setModified(true);
+
+    QVERIFY(save(m_path));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(names(m_folder),
+             (QStringList{"Story_1_1_1.png", "Story_1_1_2.png", "Story_1_2_1.png",
+                          "Story_2_1_1.png", "Story_SN_1_2_1.png", "Story_xsheet_2_1.png"}));
+    QVERIFY(QFileInfo(m_path).isFile());
+    QVERIFY(!QFileInfo::exists(file("Story.bak")));
+    QVERIFY(!handle()->isModified());
+    QCOMPARE(m_ctl->currentFile(), m_path);
+    QCOMPARE(TApp::instance()->getCurrentDocumentBaseName(), QStringLiteral("Story"));
+    QCOMPARE(RecentFiles::read(QStringLiteral("recentFileList")), QStringList{m_path});
+
+    for (Layer *l : CompanionFolder::namedLayers(m_sb)) {
+      QCOMPARE(l->getStatus(), Layer::Loaded);
+      QCOMPARE(l->getSavedImagePath(), l->getTargetImagePath());
+      const QImage decoded = decodeWithStb(l->getSavedImagePath());
+      QVERIFY2(!decoded.isNull(), qPrintable(l->getSavedImagePath()));
+      QCOMPARE(decoded.size(), l->getSize());
+    }
+    // Cropped to its box: the half-transparent red row on top, straight, the blue row under it.
+    QCOMPARE(drawn->getBBox(), QRect(10, 20, 4, 2));
+    const QImage stb = decodeWithStb(m_folder + "/Story_1_1_2.png");
+    QCOMPARE(stb.size(), QSize(4, 2));
+    const QColor top = stb.pixelColor(1, 0), bottom = stb.pixelColor(1, 1);
+    QVERIFY2(qAbs(top.red() - 255) <= 1 && top.green() == 0 && top.blue() == 0 &&
+                 top.alpha() == 128,
+             qPrintable(top.name(QColor::HexArgb)));
+    QCOMPARE(bottom, QColor(0, 0, 255));
+
+    const QList<QImage> before = pixelsOf(m_sb);
+    QVERIFY(reload());
+    StoryBoard *read = fixture::current();
+    QCOMPARE(panelLayers(read).first()->getStatus(), Layer::NotLoaded);
+    QCOMPARE(pixelsOf(read).size(), before.size());
+    for (int i = 1; i < before.size(); ++i)
+      if (before[i].pixelColor(0, 0).alpha() == 255) QCOMPARE(pixelsOf(read)[i], before[i]);
+  }
+
+  // A panel inserted at the front: the later pictures move one panel up, renamed from the last
+  // one back, nothing written over; each layer's file keeps its bytes. Layers not yet loaded
+  // read their own pictures afterwards.
+  void panelInsertedAtTheFront_data() {
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("layers loaded") << false;
+    QTest::newRow("layers not yet loaded") << true;
+  }
+  void panelInsertedAtTheFront() {
+    QFETCH(bool, reloaded);
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    const QList<QImage> pixels = pixelsOf(m_sb);
+    if (reloaded) QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    QList<Layer *> old = panelLayers(sb);
+    QList<QByteArray> sums;
+    for (Layer *l : old)
+      sums << sumOf(l->getSavedImagePath());
+
+    auto *front = new Panel(nullptr, true);
+    sb->getScene(0)->insertPanel(front, 0);
+    sb->update();
+    handle()->setModified(true);
+    RenameLog log;
+    QVERIFY(save(m_path));
+
+    QCOMPARE(log.steps,
+             (QStringList{"Story_1_3_1.png>Story_1_4_1.png", "Story_1_2_1.png>Story_1_3_1.png",
+                          "Story_1_1_1.png>Story_1_2_1.png", "Story_1_3_2.png>Story_1_4_2.png",
+                          "Story_1_2_2.png>Story_1_3_2.png", "Story_1_1_2.png>Story_1_2_2.png"}));
+    QCOMPARE(names(m_folder), (QStringList{"Story_1_1_1.png", "Story_1_2_1.png", "Story_1_2_2.png",
+                                           "Story_1_3_1.png", "Story_1_3_2.png", "Story_1_4_1.png",
+                                           "Story_1_4_2.png"}));
+    for (int i = 0; i < old.size(); ++i) {
+      QCOMPARE(sumOf(old[i]->getSavedImagePath()), sums[i]);
+      QCOMPARE(old[i]->getPath().getQString(), old[i]->getSavedImagePath());
+      if (reloaded) QCOMPARE(old[i]->getStatus(), Layer::NotLoaded);
+    }
+    QCOMPARE(front->getSketch()->getLayer(0)->getSavedImagePath(), m_folder + "/Story_1_1_1.png");
+    for (int i = 0; i < old.size(); ++i)
+      QCOMPARE(old[i]->getImageCopy(), pixels[i]);
+
+    // Saved again unchanged: nothing renamed, nothing written.
+    const auto sumsNow = folderSums(m_folder);
+    RenameLog again;
+    FailingWriter none(1);
+    QVERIFY(save(m_path));
+    QVERIFY(again.steps.isEmpty());
+    QCOMPARE(none.calls.load(), 0);
+    QCOMPARE(folderSums(m_folder), sumsNow);
+  }
+
+  // Two panels swapped: their pictures form cycles, resolved through "swap.dat", which does not
+  // remain.
+  void swappedPanelsGoThroughSwapDat() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    const QList<QImage> pixels = pixelsOf(sb);
+    const QList<Layer *> old = panelLayers(sb);
+    QList<QByteArray> sums;
+    for (Layer *l : old)
+      sums << sumOf(l->getSavedImagePath());
+    sb->getScene(0)->movePanel(0, 1);
+    sb->update();
+    RenameLog log;
+    QVERIFY(save(m_path));
+    QCOMPARE(log.steps,
+             (QStringList{"Story_1_1_1.png>swap.dat", "Story_1_2_1.png>Story_1_1_1.png",
+                          "swap.dat>Story_1_2_1.png", "Story_1_1_2.png>swap.dat",
+                          "Story_1_2_2.png>Story_1_1_2.png", "swap.dat>Story_1_2_2.png"}));
+    QVERIFY(!names(m_folder).contains("swap.dat"));
+    QCOMPARE(names(m_folder).size(), 6);
+    for (int i = 0; i < old.size(); ++i) {
+      QCOMPARE(sumOf(old[i]->getSavedImagePath()), sums[i]);
+      QCOMPARE(old[i]->getImageCopy(), pixels[i]);
+    }
+    QCOMPARE(old[0]->getSavedImagePath(), m_folder + "/Story_1_2_1.png");
+  }
+
+  // A modified layer whose place changed: its old file goes and the picture is written under
+  // the new name; a picture that went missing is written again.
+  void modifiedAndMissingPictures() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    Scene *scene = m_sb->getScene(0);
+    Layer *moved = scene->getPanel(2)->getSketch()->getLayer(1);
+    paint(moved, QRect(0, 0, 64, 48), Qt::yellow);
+    moved->setStatus(Layer::Modified);
+    scene->movePanel(2, 0);
+    m_sb->update();
+    Layer *lost = scene->getPanel(2)->getSketch()->getLayer(1);
+    const QByteArray lostSum = sumOf(lost->getSavedImagePath());
+    QVERIFY(QFile::remove(lost->getSavedImagePath()));
+    QVERIFY(save(m_path));
+    QCOMPARE(moved->getSavedImagePath(), m_folder + "/Story_1_1_2.png");
+    QCOMPARE(decodeWithStb(moved->getSavedImagePath()).pixelColor(1, 1), QColor(Qt::yellow));
+    QCOMPARE(moved->getStatus(), Layer::Loaded);
+    QCOMPARE(sumOf(lost->getSavedImagePath()), lostSum);
+    QCOMPARE(names(m_folder).size(), 6);
+  }
+
+  // Save As writes every picture into the new folder and leaves the old document and folder as
+  // they were; pictures not yet loaded are copied as they are.
+  void saveAsWritesANewFolder() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    Layer *edited = sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
+    paint(edited, QRect(0, 0, 2, 2), Qt::black);
+    edited->setStatus(Layer::Modified);
+    const auto oldSums = folderSums(m_folder);
+    const QByteArray oldDocument = bytesOf(m_path);
+    QMap<QString, QByteArray> copiedSums;
+    for (Layer *l : panelLayers(sb))
+      if (l != edited)
+        copiedSums.insert(QFileInfo(l->getSavedImagePath()).fileName().replace("Story", "Other"),
+                          sumOf(l->getSavedImagePath()));
+
+    RenameLog log;
+    const QString other = file("Other.plv");
+    QVERIFY(save(other));
+    QVERIFY(log.steps.isEmpty());
+    QCOMPARE(folderSums(m_folder), oldSums);
+    QCOMPARE(bytesOf(m_path), oldDocument);
+    const auto newSums = folderSums(file("Other"));
+    QCOMPARE(newSums.size(), 6);
+    for (auto it = copiedSums.cbegin(); it != copiedSums.cend(); ++it)
+      QCOMPARE(newSums.value(it.key()), it.value());
+    QVERIFY(newSums.value("Other_1_2_2.png") != oldSums.value("Story_1_2_2.png"));
+    QCOMPARE(m_ctl->currentFile(), other);
+    QVERIFY(!QFileInfo::exists(file("Other.bak")));
+    for (Layer *l : panelLayers(sb)) {
+      QCOMPARE(QFileInfo(l->getSavedImagePath()).absolutePath(), file("Other"));
+      if (l != edited) QCOMPARE(l->getStatus(), Layer::NotLoaded);
+    }
+    // The copies are the layers' files from now on.
+    QVERIFY(m_ctl->loadFile(other));
+    const QList<Layer *> read = panelLayers(fixture::current());
+    QCOMPARE(read[3]->getImageCopy().pixelColor(0, 0), QColor(Qt::black));
+  }
+
+  // The backup keeps the document as it was before it was first saved over.
+  void backupIsMadeOnce() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(!QFileInfo::exists(file("Story.bak")));
+    const QByteArray first = bytesOf(m_path);
+    m_sb->setTitle(QStringLiteral("Second"));
+    QVERIFY(save(m_path));
+    QCOMPARE(bytesOf(file("Story.bak")), first);
+    m_sb->setTitle(QStringLiteral("Third"));
+    QVERIFY(save(m_path));
+    QCOMPARE(bytesOf(file("Story.bak")), first);
+    QVERIFY(bytesOf(m_path).contains("Third"));
+
+    // Scene.final.plv: folder "Scene", backup "Scene.final.bak", nothing else named after it.
+    const QString final = file("Scene.final.plv");
+    m_ctl->setCurrentFile(QString());
+    QVERIFY(save(final));
+    QVERIFY(save(final));
+    QVERIFY(QFileInfo(file("Scene")).isDir());
+    QVERIFY(QFileInfo(file("Scene.final.bak")).isFile());
+    QVERIFY(!QFileInfo::exists(file("Scene.bak")));
+  }
+
+  // Names reaching outside the folder, a layer whose file lies elsewhere, a link in the folder:
+  // nothing outside the folder is renamed, deleted or written.
+  void nothingOutsideTheFolderIsTouched() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(QFile::copy(m_folder + "/Story_1_1_2.png", file("victim.png")));
+    QVERIFY(QFile::copy(m_folder + "/Story_1_1_2.png", file("elsewhere.png")));
+    QVERIFY(QFile::copy(m_folder + "/Story_1_1_2.png", file("modified.png")));
+    QVERIFY(QFile::copy(m_folder + "/Story_1_1_2.png", file("linked.png")));
+    // The document names "../victim.png": the reader refuses it.
+    QByteArray doc = bytesOf(m_path);
+    doc.replace("<pixmap>Story_1_2_2.png</pixmap>", "<pixmap>../victim.png</pixmap>");
+    {
+      QFile f(m_path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(doc);
+    }
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("../victim.png"));
+    StoryBoard *sb = fixture::current();
+    // A layer of a file elsewhere, not yet loaded, and a changed one whose saved file lies
+    // elsewhere: one would be renamed into the folder and the other deleted by a careless save.
+    auto *elsewhere = new Layer(TFilePath(file("elsewhere.png")), Placement(), false);
+    elsewhere->setBBox(QRect(2, 3, 5, 4));
+    sb->getScene(0)->getPanel(0)->getSketch()->addLayer(elsewhere);
+    auto *modified = new Layer(false);
+    paint(modified, QRect(1, 1, 3, 3), Qt::cyan);
+    modified->setSavedImagePath(file("modified.png"));
+    sb->getScene(0)->getPanel(1)->getSketch()->addLayer(modified);
+    // The picture the modified layer is written to is a link to a file outside.
+    QVERIFY(QFile::link(file("linked.png"), m_folder + "/Story_1_2_3.png"));
+    sb->update();
+    const auto outside = folderSums(m_dir->path());
+
+    QVERIFY(save(m_path));
+    const auto after = folderSums(m_dir->path());
+    for (const char *name : {"victim.png", "elsewhere.png", "modified.png", "linked.png"})
+      QCOMPARE(after.value(name), outside.value(name));
+    QCOMPARE(sumOf(m_folder + "/Story_1_1_3.png"), sumOf(file("elsewhere.png")));
+    QVERIFY(!QFileInfo(m_folder + "/Story_1_2_3.png").isSymLink());
+    QCOMPARE(decodeWithStb(m_folder + "/Story_1_2_3.png").pixelColor(2, 2), QColor(Qt::cyan));
+    QCOMPARE(elsewhere->getPath().getQString(), m_folder + "/Story_1_1_3.png");
+  }
+
+  // A picture file that does not decode is never written over: saving in place carries it to
+  // its new name as it is, Save As copies it, also under another suffix.
+  void undecodablePicturesAreCarriedAsTheyAre() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    const QByteArray junk("not a picture at all");
+    for (const char *name : {"Story_1_1_2.png", "junk.jpg"}) {
+      QFile f(m_folder + '/' + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(junk);
+    }
+    QByteArray doc = bytesOf(m_path);
+    doc.replace("<pixmap>Story_1_2_2.png</pixmap>", "<pixmap>junk.jpg</pixmap>");
+    {
+      QFile f(m_path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(doc);
+    }
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("could not be read"));
+    StoryBoard *sb = fixture::current();
+    Layer *first = sb->getScene(0)->getPanel(0)->getSketch()->getLayer(1);
+    Layer *second = sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
+    QVERIFY(first->isPictureUnreadable() && second->isPictureUnreadable());
+
+    sb->getScene(0)->insertPanel(new Panel(nullptr, true), 0);
+    sb->update();
+    QVERIFY(save(m_path));
+    QCOMPARE(bytesOf(m_folder + "/Story_1_2_2.png"), junk);
+    QCOMPARE(bytesOf(m_folder + "/Story_1_3_2.png"), junk);
+    QVERIFY(!QFileInfo::exists(m_folder + "/junk.jpg"));
+    QVERIFY(first->isPictureUnreadable());
+
+    QVERIFY(save(file("Other.plv")));
+    QCOMPARE(bytesOf(file("Other/Other_1_2_2.png")), junk);
+    QCOMPARE(bytesOf(file("Other/Other_1_3_2.png")), junk);
+    QCOMPARE(bytesOf(m_folder + "/Story_1_2_2.png"), junk);
+  }
+
+  // A write that fails: the message, the modified flag kept, the previous document, its folder
+  // and the layers' states as they were; a later save then goes through.
+  void failedSaveLeavesEverything_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("picture writer fails") << "writer";
+    QTest::newRow("rename fails") << "rename";
+    QTest::newRow("picture writer fails, save as") << "writer as";
+    QTest::newRow("document cannot be made") << "document";
+    QTest::newRow("read-only folder") << "read-only";
+  }
+  void failedSaveLeavesEverything() {
+    QFETCH(QString, how);
+    if (how == "read-only" && geteuid() == 0)
+      QSKIP("Running as root: a read-only folder does not stop the save (the injected writer "
+            "covers the failure).");
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    auto *front = new Panel(nullptr, true);
+    sb->getScene(0)->insertPanel(front, 0);
+    Layer *edited = sb->getScene(0)->getPanel(2)->getSketch()->getLayer(1);
+    paint(edited, QRect(0, 0, 3, 3), Qt::magenta);
+    edited->setStatus(Layer::Modified);
+    sb->update();
+    handle()->setModified(true);
+
+    const QString target = how == "writer as" ? file("Other.plv") : m_path;
+    const QList<Layer *> layers = Layer::liveLayers();
+    const QList<StateOf> states = statesOf(layers);
+    const auto sums = folderSums(m_folder);
+    const auto top = folderSums(m_dir->path());
+    const QByteArray document = bytesOf(m_path);
+
+    std::unique_ptr<FailingWriter> writer;
+    std::unique_ptr<RenameLog> renames;
+    if (how.startsWith("writer")) writer = std::make_unique<FailingWriter>(2);
+    if (how == "rename") {
+      renames = std::make_unique<RenameLog>();
+      renames->failAt = 3;
+    }
+    if (how == "document") QVERIFY(QDir().mkpath(file("Other.plv")));
+    if (how == "read-only")
+      QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QString path = how == "document" ? file("Other.plv") : target;
+    m_messages.clear();
+    QVERIFY(!save(path));
+    if (how == "read-only")
+      QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith("Cannot write file ") && m_messages[0].endsWith("."),
+             qPrintable(m_messages[0]));
+    if (how.startsWith("writer")) QVERIFY(m_messages[0].contains(":\ndisk full."));
+    if (how == "rename") QVERIFY(m_messages[0].contains(":\nrename refused."));
+    if (how == "document") QVERIFY(m_messages[0].startsWith("Cannot write file " + path + ":\n"));
+    QVERIFY(handle()->isModified());
+    QCOMPARE(bytesOf(m_path), document);
+    QCOMPARE(folderSums(m_folder), sums);
+    // A backup made before the failure holds the document as it still is.
+    auto nowTop = folderSums(m_dir->path());
+    if (nowTop.contains("Story.bak")) QCOMPARE(bytesOf(file("Story.bak")), document);
+    nowTop.remove("Story.bak");
+    QCOMPARE(nowTop, top);
+    QVERIFY(!QFileInfo::exists(file("Other")));
+    QVERIFY(statesOf(layers) == states);
+    QCOMPARE(m_ctl->currentFile(), m_path);
+
+    writer.reset();
+    renames.reset();
+    QVERIFY(save(m_path));
+    QVERIFY(!handle()->isModified());
+    QCOMPARE(names(m_folder).size(), 7);
+    QCOMPARE(decodeWithStb(edited->getSavedImagePath()).pixelColor(1, 1), QColor(Qt::magenta));
+    QCOMPARE(sumOf(m_folder + "/Story_1_2_2.png"), sums.value("Story_1_1_2.png"));
+    QCOMPARE(sumOf(m_folder + "/Story_1_4_2.png"), sums.value("Story_1_3_2.png"));
+  }
+
+  // Layers held only by an undo record keep their pictures when a save gives their names to
+  // others, and are written again once the undo brings them back.
+  void undoRecordsKeepTheirPictures() {
+    buildThreePanels();
+    fixture::addScene(m_sb, {4});
+    addDrawnLayer(m_sb->getScene(1)->getPanel(0), Qt::darkGreen, 4);
+    m_sb->update();
+    QVERIFY(save(m_path));
+    const QList<QImage> pixels = pixelsOf(m_sb);
+    QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    const auto sums = folderSums(m_folder);
+    Layer *firstBackground = sb->getScene(0)->getPanel(0)->getSketch()->getLayer(0);
+
+    PanelCmd::deleteScene(0);
+    QCOMPARE(sb->getSceneCount(), 1);
+    QVERIFY(save(m_path));
+    // The second scene's pictures took the first scene's names.
+    QCOMPARE(sumOf(m_folder + "/Story_1_1_2.png"), sums.value("Story_2_1_2.png"));
+    QCOMPARE(firstBackground->getStatus(), Layer::Modified);
+    QVERIFY(firstBackground->getSavedImagePath().isEmpty());
+
+    m_stack->undo();
+    QCOMPARE(sb->getSceneCount(), 2);
+    QCOMPARE(pixelsOf(sb), pixels);
+    QVERIFY(save(m_path));
+    QCOMPARE(folderSums(m_folder), sums);
+  }
+
+  // Two audio files of one name are both kept; the same file is copied once.
+  void audioFilesOfTheSameName() {
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    QVERIFY(QDir().mkpath(file("a")) && QDir().mkpath(file("b")));
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), file("a/voice.wav")));
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-8000-float.wav"), file("b/voice.wav")));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, file("a/voice.wav"), 0, 0));
+    QVERIFY(strip->insertSoundSequence(100, file("b/voice.wav"), 0, 0));
+    QVERIFY(strip->insertSoundSequence(200, file("a/voice.wav"), 0, 0));
+    QVERIFY(save(m_path));
+    QCOMPARE(names(m_folder), (QStringList{"voice.wav", "voice_2.wav"}));
+    QCOMPARE(bytesOf(m_folder + "/voice.wav"), bytesOf(file("a/voice.wav")));
+    QCOMPARE(bytesOf(m_folder + "/voice_2.wav"), bytesOf(file("b/voice.wav")));
+    const QByteArray doc = bytesOf(m_path);
+    QCOMPARE(doc.count("<fileName>voice.wav</fileName>"), 2);
+    QCOMPARE(doc.count("<fileName>voice_2.wav</fileName>"), 1);
+    QVERIFY(save(m_path));
+    QCOMPARE(names(m_folder), (QStringList{"voice.wav", "voice_2.wav"}));
+    QCOMPARE(bytesOf(m_path), doc);
+    scope.stack()->clear();
+  }
+
+  // "Story.plv" and "Story.v2.plv" keep their pictures in one folder. Opening and saving without
+  // replacing any of the other's pictures goes on unasked; a save that would replace some asks,
+  // and No leaves everything as it was.
+  void sharedFolderAsksFirst() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    const QString v2 = file("Story.v2.plv");
+    QVERIFY(save(v2));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(DocumentController::documentsSharingFolder(v2), QStringList{m_path});
+    QCOMPARE(DocumentController::documentsSharingFolder(m_path), QStringList{v2});
+    QVERIFY(DocumentController::picturesOf(m_path).contains(m_folder + "/Story_1_2_2.png"));
+
+    Layer *edited = m_sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
+    paint(edited, QRect(0, 0, 2, 2), Qt::black);
+    edited->setStatus(Layer::Modified);
+    handle()->setModified(true);
+    const auto sums = folderSums(m_folder);
+    const QByteArray document = bytesOf(v2);
+    m_answer = 2; // No
+    QVERIFY(!save(v2));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("Story.plv"));
+    QVERIFY(m_messages[0].endsWith("Save anyway?"));
+    QVERIFY(handle()->isModified());
+    QCOMPARE(folderSums(m_folder), sums);
+    QCOMPARE(bytesOf(v2), document);
+    QCOMPARE(edited->getStatus(), Layer::Modified);
+
+    m_answer = 1; // Yes
+    QVERIFY(save(v2));
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(sumOf(m_folder + "/Story_1_2_2.png") != sums.value("Story_1_2_2.png"));
+
+    // Backups, other base names and files that are no storyboards do not share the folder.
+    QVERIFY(QFile::copy(m_path, file("Storyboard.plv")));
+    QVERIFY(QFile::copy(m_path, file("Story.v3.bak")));
+    QFile notes(file("Story.notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Storyboard notes");
+    notes.close();
+    QCOMPARE(DocumentController::documentsSharingFolder(v2), QStringList{m_path});
+  }
+
+  // Opening: a file that cannot be read changes nothing; a good one becomes current with its
+  // first panel; one that does not read leaves an empty storyboard and no current file.
+  void loadingDocuments() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    StoryBoard *before = fixture::current();
+    QVERIFY(!m_ctl->loadFile(file("none.plv")));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith("Cannot read file " + file("none.plv") + ":\n"));
+    QCOMPARE(fixture::current(), before);
+    QCOMPARE(m_ctl->currentFile(), m_path);
+
+    m_stack->push(new QUndoCommand(QStringLiteral("edit")));
+    QSignalSpy titles(m_ctl.get(), &DocumentController::currentFileChanged);
+    QVERIFY(reload());
+    StoryBoard *read = fixture::current();
+    QVERIFY(read != before);
+    QCOMPARE(read->getPanelCount(), 3);
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), read->getPanel(0));
+    QCOMPARE(m_stack->count(), 0);
+    QVERIFY(!handle()->isModified());
+    QCOMPARE(titles.size(), 1);
+    QCOMPARE(titles[0][0].toString(), m_path);
+    QCOMPARE(TApp::instance()->getStoryBoardPath(), m_dir->path());
+
+    QFile broken(file("Broken.plv"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<?xml version=\"1.0\"?><Storyboard version=\"3.4P\"><Scene>");
+    broken.close();
+    m_messages.clear();
+    QVERIFY(!m_ctl->loadFile(file("Broken.plv")));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(fixture::current()->getPanelCount(), 0);
+    QVERIFY(m_ctl->currentFile().isEmpty());
+    QCOMPARE(titles.last()[0].toString(), QString());
+    QVERIFY(!handle()->isModified());
+    QCOMPARE(RecentFiles::read(QStringLiteral("recentFileList")), QStringList{m_path});
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestDocumentSave)
+#include "test_documentsave.moc"
