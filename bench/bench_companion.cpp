@@ -34,19 +34,7 @@ constexpr int kLayers = 100;
 // A sketch-like layer: transparent, with soft strokes across the canvas.
 void drawStrokes(Layer *layer, quint32 seed) {
   QImage image = layer->getImage();
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRandomGenerator rng(seed);
-  for (int i = 0; i < 150; ++i) {
-    QPen pen(QColor::fromRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256),
-                             60 + rng.bounded(196)));
-    pen.setWidthF(1 + rng.bounded(12));
-    p.setPen(pen);
-    QPainterPath path(QPointF(rng.bounded(1920), rng.bounded(1080)));
-    path.cubicTo(rng.bounded(1920), rng.bounded(1080), rng.bounded(1920), rng.bounded(1080),
-                 rng.bounded(1920), rng.bounded(1080));
-    p.drawPath(path);
-  }
+  paintSketchStrokes(image, seed);
 }
 } // namespace
 

@@ -266,15 +266,19 @@ QString FolderChanges::keep(const QString &original) {
   return m_setAside.value(original);
 }
 
-void FolderChanges::commit() {
-  for (auto it = m_setAside.cbegin(); it != m_setAside.cend(); ++it)
-    if (!m_kept.contains(it.key()) && contains(it.value())) QFile::remove(it.value());
+void FolderChanges::forget() {
   m_log.clear();
   m_location.clear();
   m_original.clear();
   m_setAside.clear();
   m_kept.clear();
   m_madeFolder = false;
+}
+
+void FolderChanges::commit() {
+  for (auto it = m_setAside.cbegin(); it != m_setAside.cend(); ++it)
+    if (!m_kept.contains(it.key()) && contains(it.value())) QFile::remove(it.value());
+  forget();
 }
 
 void FolderChanges::rollback() {
@@ -286,12 +290,7 @@ void FolderChanges::rollback() {
     }
   }
   if (m_madeFolder) QDir().rmdir(m_folder);
-  m_log.clear();
-  m_location.clear();
-  m_original.clear();
-  m_setAside.clear();
-  m_kept.clear();
-  m_madeFolder = false;
+  forget();
 }
 
 // --- Renumber

@@ -110,6 +110,8 @@ public:
   void rollback();
 
 private:
+  // Drops the record of the changes (after a commit or a rollback).
+  void forget();
   struct Move {
     QString from, to;
   };
