@@ -47,13 +47,16 @@ bool parse(const QString &text, int fps, int &frames) {
   if (parts.size() > 4) return false;
   // From the right: frames, seconds, minutes, hours.
   static const qint64 scale[] = {1, 1, 60, 3600};
+  constexpr qint64 maxFrames = 0x7fffffff;
   qint64 total = 0;
   for (int i = 0; i < parts.size(); ++i) {
     bool ok = false;
     const qint64 v = parts[parts.size() - 1 - i].trimmed().toLongLong(&ok);
     if (!ok || v < 0) return false;
-    total += i == 0 ? v : v * scale[i] * fps;
-    if (total > 0x7fffffff) return false;
+    // Checked before multiplying: a large field would otherwise wrap to a small count.
+    const qint64 unit = i == 0 ? 1 : scale[i] * fps;
+    if (v > (maxFrames - total) / unit) return false;
+    total += v * unit;
   }
   frames = int(total);
   return true;

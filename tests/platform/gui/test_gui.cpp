@@ -106,6 +106,11 @@ private Q_SLOTS:
     QTest::newRow("negative") << "-3" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
     QTest::newRow("too many parts") << "1:2:3:4:5" << false << 0;
+    // Large fields are refused before they are scaled, not after the product has wrapped around.
+    QTest::newRow("seconds past the range") << "2305843009213693952:05" << false << 0;
+    QTest::newRow("hours past the range") << "144115188075855872:00:00:00" << false << 0;
+    QTest::newRow("largest frame count") << "2147483647" << true << 2147483647;
+    QTest::newRow("one past the largest") << "0:00:00:2147483648" << false << 0;
   }
   void timeCodeParse() {
     QFETCH(QString, text);
