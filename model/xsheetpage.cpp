@@ -61,6 +61,13 @@ XSheetPage::XSheetPage(Larkmere::Scene *scene) : m_sketch(new Sketch()), m_scene
 }
 
 XSheetPage::~XSheetPage() {
+  // An undo record may keep a thumbnail alive: it must not point at a dead page.
+  for (int i = 0; i < getVectorObjectCount(); ++i) {
+    VectorObject *o = getVectorObject(i);
+    if (o->getType() != VectorObject::XSheetThumbType) continue;
+    auto *thumb = static_cast<XSheetThumb *>(o);
+    if (thumb->getXSheetPage() == this) thumb->setXSheetPage(nullptr);
+  }
   if (m_sketch) m_sketch->release();
 }
 

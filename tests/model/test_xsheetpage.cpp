@@ -499,6 +499,20 @@ private Q_SLOTS:
     QVERIFY(!thumb->getImage());
   }
 
+  // A thumbnail kept past its page (by an undo record) no longer points at that page.
+  void thumbnailOutlivesItsPage() {
+    auto *page = new XSheetPage(nullptr);
+    PageP holdPage(page);
+    ObjectP keep(new XSheetThumb(page));
+    auto *thumb = static_cast<XSheetThumb *>(keep.getPointer());
+    page->getSketch()->addXSheetThumb(thumb);
+    holdPage = PageP(); // the page is destroyed
+    QVERIFY(!thumb->getXSheetPage());
+    QVERIFY(!thumb->getScene());
+    thumb->updatePixmap(); // nothing to show
+    QVERIFY(!thumb->getImage());
+  }
+
   void pageAndScene() {
     XSheetPage *a = newPage();
     XSheetPage *b = newPage();
