@@ -16,6 +16,11 @@ int endFrame(const SoundSequence *clip) {
   return clip->startFrame + clip->getFrameCount() - clip->endOffset;
 }
 
+// Deleting or splitting a clip that is not on the track would let an undo put it there.
+bool isOnTrack(const AudioStrip *strip, SoundSequence *clip) {
+  return strip && clip && strip->getSoundSequenceIndex(clip) >= 0;
+}
+
 void pushOn(QUndoStack *stack, QUndoCommand *command) {
   if (stack)
     stack->push(command);
@@ -109,13 +114,13 @@ void addSound(AudioStrip *strip, SoundSequence *clip, int startFrame) {
 }
 
 void deleteSound(AudioStrip *strip, SoundSequence *clip) {
-  if (!strip || !clip) return;
+  if (!isOnTrack(strip, clip)) return;
   Undo::push(new UndoDeleteSound(strip, clip));
 }
 
 void splitSound(AudioStrip *strip, SoundSequence *clip, int frame) {
   // A frame outside the clip would leave one part empty and the other a copy of the clip.
-  if (!strip || !clip || frame <= firstFrame(clip) || frame >= endFrame(clip)) return;
+  if (!isOnTrack(strip, clip) || frame <= firstFrame(clip) || frame >= endFrame(clip)) return;
   Undo::push(new UndoSplitSound(strip, clip, frame));
 }
 

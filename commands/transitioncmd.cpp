@@ -24,32 +24,38 @@ public:
 
   void redo() override {
     // Only slots that still hold this transition are emptied, so a repeated delete never
-    // removes another transition.
+    // removes another transition; undo refills exactly those.
     Transition *t = m_transition.getPointer();
-    if (m_type == Transition::FadeInType) {
-      if (m_first && m_first->getStartTransition() == t) m_first->setStartTransition(nullptr);
-    } else {
-      if (m_first && m_first->getEndTransition() == t) m_first->setEndTransition(nullptr);
-      if (m_type != Transition::FadeOutType && m_second && m_second->getStartTransition() == t)
-        m_second->setStartTransition(nullptr);
-    }
+    m_emptiedFirst = m_first && firstSlot() == t;
+    m_emptiedSecond = m_second && m_second->getStartTransition() == t; // null for fades
+    if (m_emptiedFirst) setFirstSlot(nullptr);
+    if (m_emptiedSecond) m_second->setStartTransition(nullptr);
   }
 
   void undo() override {
-    Transition *t = m_transition.getPointer();
-    if (m_type == Transition::FadeInType) {
-      if (m_first) m_first->setStartTransition(t);
-    } else {
-      if (m_first) m_first->setEndTransition(t);
-      if (m_type != Transition::FadeOutType && m_second) m_second->setStartTransition(t);
-    }
+    if (m_emptiedFirst) setFirstSlot(m_transition.getPointer());
+    if (m_emptiedSecond) m_second->setStartTransition(m_transition.getPointer());
   }
 
 private:
+  // A fade in sits in its panel's start slot, every other transition in the first panel's end.
+  Transition *firstSlot() const {
+    return m_type == Transition::FadeInType ? m_first->getStartTransition()
+                                            : m_first->getEndTransition();
+  }
+  void setFirstSlot(Transition *t) {
+    if (m_type == Transition::FadeInType)
+      m_first->setStartTransition(t);
+    else
+      m_first->setEndTransition(t);
+  }
+
   TSmartPointerT<Panel> m_first;
   TSmartPointerT<Panel> m_second;
   TSmartPointerT<Transition> m_transition;
   int m_type;
+  bool m_emptiedFirst = false;
+  bool m_emptiedSecond = false;
 };
 } // namespace
 

@@ -10,11 +10,16 @@ Scene::Scene(bool empty) {
 }
 
 Scene::~Scene() {
-  for (Panel *p : std::as_const(m_panels))
+  // An undo record may keep a panel or page alive: it must not point at a dead scene.
+  for (Panel *p : std::as_const(m_panels)) {
+    p->setScene(nullptr);
     p->release();
+  }
   m_panels.clear();
-  for (XSheetPage *page : std::as_const(m_pages))
+  for (XSheetPage *page : std::as_const(m_pages)) {
+    page->setScene(nullptr);
     page->release();
+  }
   m_pages.clear();
 }
 

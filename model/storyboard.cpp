@@ -99,7 +99,6 @@ void StoryBoard::removeScene(Scene *scene) {
 }
 
 int StoryBoard::update() {
-  m_panelCount = 0;
   m_endFrames.clear();
   m_panels.clear();
   int total = 0;
@@ -114,20 +113,16 @@ int StoryBoard::update() {
       m_endFrames.push_back(total);
       ++index;
     }
-    m_panelCount += scene->getPanelCount();
   }
-  m_totalFrameCount = total;
   return total;
 }
 
 Panel *StoryBoard::getPanel(int index) const {
-  if (m_panels.isEmpty() || index < 0 || index >= m_panelCount || index >= m_panels.size())
-    return nullptr;
-  return m_panels[index];
+  return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
 }
 
 Panel *StoryBoard::getPanelByFrame(int frame) const {
-  if (m_endFrames.empty() || frame >= m_totalFrameCount) return nullptr;
+  if (frame >= getTotalFrameCount()) return nullptr;
   // The first panel whose end frame lies past the frame. End frames never decrease along the
   // global order, so equal ends (a panel of no length) keep the panels' order and the search
   // never lands on a panel before its neighbour's frames.

@@ -77,9 +77,9 @@ public:
 
   // Rebuilds the flat panel list, the global indices and the frame map; returns the total.
   int update();
-  int getPanelCount() const { return m_panelCount; }
+  int getPanelCount() const { return int(m_panels.size()); }
   Panel *getPanel(int index) const;
-  int getTotalFrameCount() const { return m_totalFrameCount; }
+  int getTotalFrameCount() const { return m_endFrames.empty() ? 0 : m_endFrames.back(); }
   // The panel showing a global frame; a negative frame gives the first panel.
   Panel *getPanelByFrame(int frame) const;
   // The end frame (exclusive) of a panel; 0 for an index without a panel.
@@ -143,8 +143,6 @@ private:
   // getPanelByFrame searches.
   std::vector<int> m_endFrames;
   QList<Panel *> m_panels; // no references
-  int m_panelCount = 0;
-  int m_totalFrameCount = 0;
   int m_frameCountOffset = 0;
   QList<Dialogue *> m_dialogues; // one reference each
 };

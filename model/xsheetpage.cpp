@@ -61,6 +61,13 @@ XSheetPage::XSheetPage(Larkmere::Scene *scene) : m_sketch(new Sketch()), m_scene
 }
 
 XSheetPage::~XSheetPage() {
+  // An undo record may keep a thumbnail alive: it must not point at a dead page.
+  for (int i = 0; i < getVectorObjectCount(); ++i) {
+    VectorObject *o = getVectorObject(i);
+    if (o->getType() != VectorObject::XSheetThumbType) continue;
+    auto *thumb = static_cast<XSheetThumb *>(o);
+    if (thumb->getXSheetPage() == this) thumb->setXSheetPage(nullptr);
+  }
   if (m_sketch) m_sketch->release();
 }
 
@@ -160,16 +167,11 @@ void XSheetPage::createXSheetLayer() {
 
 // --- XSheetThumb
 
-XSheetThumb::XSheetThumb(XSheetPage *page)
-    : VectorObject(XSheetThumbType), m_page(page), m_scene(page ? page->getScene() : nullptr) {}
+XSheetThumb::XSheetThumb(XSheetPage *page) : VectorObject(XSheetThumbType), m_page(page) {}
 
 XSheetThumb::~XSheetThumb() = default;
 
-void XSheetThumb::setXSheetPage(XSheetPage *page) {
-  if (page == m_page) return;
-  m_page = page;
-  m_scene = page ? page->getScene() : nullptr;
-}
+void XSheetThumb::setXSheetPage(XSheetPage *page) { m_page = page; }
 
 void XSheetThumb::setRect(const QRect &rect) {
   if (rect == m_rect) return;
@@ -282,11 +284,12 @@ int XSheetThumb::getClickedTool(const QPointF &p) const {
 
 QImage XSheetThumb::renderPanel() const {
   const int fpp = framesPerPage();
-  if (!m_scene || !m_page || !fpp) return QImage();
+  Larkmere::Scene *scene = getScene();
+  if (!scene || !fpp) return QImage();
   const qint64 sceneFrame = qint64(m_page->getNumber() - 1) * fpp + m_frame;
   if (sceneFrame < 0 || !fitsInt(sceneFrame)) return QImage();
   int panelStart = 0;
-  Larkmere::Panel *panel = m_scene->getPanelByFrame(int(sceneFrame), panelStart);
+  Larkmere::Panel *panel = scene->getPanelByFrame(int(sceneFrame), panelStart);
   if (!panel || !panel->getSketch()) return QImage();
   return panel->getSketch()->getOverallImage(int(sceneFrame) - panelStart, true,
                                              TApp::instance()->getIncludeSymbols(), nullptr);

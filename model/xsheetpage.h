@@ -76,7 +76,8 @@ public:
 
   XSheetPage *getXSheetPage() const { return m_page; }
   void setXSheetPage(XSheetPage *page);
-  Larkmere::Scene *getScene() const { return m_scene; }
+  // Read from the page, so that a page leaving its scene takes its thumbnails along.
+  Larkmere::Scene *getScene() const { return m_page ? m_page->getScene() : nullptr; }
 
   int getFrame() const { return m_frame; }
   const QRect &getRect() const { return m_rect; }
@@ -132,7 +133,6 @@ private:
   XSheetPage *m_page = nullptr; // not owned
   int m_frame = 0;
   QRect m_rect{QPoint(30, 0), QPoint(329, 179)};
-  Larkmere::Scene *m_scene = nullptr; // not owned
   double m_zoom = 0;
   std::unique_ptr<QImage> m_image;
 };

@@ -111,6 +111,25 @@ private Q_SLOTS:
     }
   }
 
+  // A clip that is not on the track is neither deleted from it nor split onto it: an undo could
+  // otherwise put on the track a clip that never lay there.
+  void deleteAndSplitNeedTheClipOnTheTrack() {
+    TimeLineScope scope(fps);
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    TSmartPointerT<SoundSequence> on(fixture::makeClip(0, 10, fps));
+    strip->insertSoundSequence(0, on.getPointer());
+    TSmartPointerT<SoundSequence> off(fixture::makeClip(20, 10, fps));
+    SoundCmd::deleteSound(strip, off.getPointer());
+    SoundCmd::splitSound(strip, off.getPointer(), 25);
+    QCOMPARE(scope.stack()->count(), 0);
+    QCOMPARE(spans(strip), QList<QList<int>>({{0, 10}}));
+    SoundCmd::deleteSound(strip, on.getPointer());
+    SoundCmd::deleteSound(strip, on.getPointer()); // no longer on the track
+    QCOMPARE(scope.stack()->count(), 1);
+    scope.stack()->undo();
+    QCOMPARE(spans(strip), QList<QList<int>>({{0, 10}}));
+  }
+
   void resizeRecordAppliesDeltasAndRestores() {
     TimeLineScope scope(fps);
     TSmartPointerT<SoundSequence> clip(fixture::makeClip(0, 20, fps, 2, 3));

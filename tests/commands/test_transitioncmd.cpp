@@ -118,6 +118,13 @@ private Q_SLOTS:
     TransitionCmd::deleteTransition(old);
     QCOMPARE(m_sb->getPanel(1)->getEndTransition(), newer);
     QCOMPARE(m_sb->getPanel(2)->getStartTransition(), newer);
+    // Its undo puts back only what its redo took out: nothing.
+    m_stack->undo();
+    QCOMPARE(m_sb->getPanel(1)->getEndTransition(), newer);
+    QCOMPARE(m_sb->getPanel(2)->getStartTransition(), newer);
+    m_stack->redo();
+    QCOMPARE(m_sb->getPanel(1)->getEndTransition(), newer);
+    QCOMPARE(m_sb->getPanel(2)->getStartTransition(), newer);
   }
 };
 

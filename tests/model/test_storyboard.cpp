@@ -325,6 +325,18 @@ private Q_SLOTS:
     QCOMPARE(p->getRefCount(), 1);
   }
 
+  // A panel or page that outlives its scene (held by an undo record) must not point at it.
+  void sceneDestructionClearsBackPointers() {
+    auto *s = new Scene(false);
+    s->addXSheetPage(new XSheetPage(s));
+    TSmartPointerT<Panel> panel(s->getPanel(0));
+    TSmartPointerT<XSheetPage> page(s->getXSheetPage(0));
+    { TSmartPointerT<Scene> last(s); } // the only reference: the scene is destroyed
+    QVERIFY(!panel->getScene());
+    QVERIFY(!page->getScene());
+    QCOMPARE(panel->getPanelPosition(), 0);
+  }
+
   void storyBoardSettings() {
     const double aspect = m_sb->getCanvasAspect();
     m_sb->setCanvasSize(QSize(300, 0));

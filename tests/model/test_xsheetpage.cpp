@@ -482,6 +482,37 @@ private Q_SLOTS:
     QVERIFY(!c->getImage());
   }
 
+  // A page taken out of its scene takes its thumbnails with it: none of them keeps pointing at
+  // the scene, which may then go away.
+  void thumbnailFollowsItsPageOutOfTheScene() {
+    auto *scene = new Scene(false);
+    TSmartPointerT<Scene> holdScene(scene);
+    PageP page(new XSheetPage(nullptr));
+    scene->addXSheetPage(page.getPointer());
+    auto *thumb = new XSheetThumb(page.getPointer());
+    page->getSketch()->addXSheetThumb(thumb);
+    QCOMPARE(thumb->getScene(), scene);
+    scene->removeXSheetPage(page.getPointer());
+    holdScene = TSmartPointerT<Scene>(); // the scene is destroyed
+    QVERIFY(!thumb->getScene());
+    thumb->updatePixmap(); // nothing to show
+    QVERIFY(!thumb->getImage());
+  }
+
+  // A thumbnail kept past its page (by an undo record) no longer points at that page.
+  void thumbnailOutlivesItsPage() {
+    auto *page = new XSheetPage(nullptr);
+    PageP holdPage(page);
+    ObjectP keep(new XSheetThumb(page));
+    auto *thumb = static_cast<XSheetThumb *>(keep.getPointer());
+    page->getSketch()->addXSheetThumb(thumb);
+    holdPage = PageP(); // the page is destroyed
+    QVERIFY(!thumb->getXSheetPage());
+    QVERIFY(!thumb->getScene());
+    thumb->updatePixmap(); // nothing to show
+    QVERIFY(!thumb->getImage());
+  }
+
   void pageAndScene() {
     XSheetPage *a = newPage();
     XSheetPage *b = newPage();
