@@ -69,8 +69,14 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
   m_changes.setMoveListener(
       [this](const QString &from, const QString &to) { followMove(from, to); });
   QString why;
-  m_folderMade = m_changes.makeFolder(&why);
-  if (!m_folderMade) fail(m_changes.folder(), why);
+  if (m_fileInfo.baseName().isEmpty()) {
+    // A name starting with "." leaves no base name: the "folder" would be the document's own
+    // folder, whose other files a save could set aside and delete.
+    fail(m_fileInfo.absoluteFilePath(), QObject::tr("The file name must not begin with \".\""));
+  } else {
+    m_folderMade = m_changes.makeFolder(&why);
+    if (!m_folderMade) fail(m_changes.folder(), why);
+  }
   CompanionFolder::updateLayersImageFileName(m_storyBoard, m_changes.folder() + QLatin1Char('/') +
                                                                m_fileInfo.baseName());
   m_named = CompanionFolder::namedLayers(m_storyBoard);

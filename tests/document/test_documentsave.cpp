@@ -482,6 +482,25 @@ private Q_SLOTS:
     QCOMPARE(elsewhere->getPath().getQString(), m_folder + "/Story_1_1_3.png");
   }
 
+  // A document whose name starts with "." has an empty base name: its folder would be the one
+  // the document lies in, among files of nobody's storyboard. Such a save is refused whole.
+  void documentWithoutBaseNameIsRefused() {
+    buildThreePanels();
+    QFile stranger(file("_1_1_1.png"));
+    QVERIFY(stranger.open(QIODevice::WriteOnly));
+    stranger.write("not ours");
+    stranger.close();
+    const QString dotted = file(".story.plv");
+    QVERIFY(!save(dotted));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith("Cannot write file "));
+    QVERIFY(!QFileInfo::exists(dotted));
+    QCOMPARE(bytesOf(file("_1_1_1.png")), QByteArray("not ours"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"_1_1_1.png"});
+    QVERIFY(handle()->isModified());
+    QVERIFY(m_ctl->currentFile().isEmpty());
+  }
+
   // A picture file that does not decode is never written over: saving in place carries it to
   // its new name as it is, Save As copies it, also under another suffix.
   void undecodablePicturesAreCarriedAsTheyAre() {
