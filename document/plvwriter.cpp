@@ -32,17 +32,13 @@
 #include <memory>
 #include <vector>
 
+using CompanionFolder::entryExists;
 using CompanionFolder::isSameFile;
 using CompanionFolder::normalPath;
 using Plv::boolean;
 using Plv::number;
 
 namespace {
-bool entryExists(const QString &path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
-}
-
 bool sameContent(const QString &a, const QString &b) {
   QFile fa(a), fb(b);
   if (fa.size() != fb.size()) return false;
@@ -550,7 +546,6 @@ bool PlvWriter::renumber() {
     rollback();
     return false;
   }
-  m_renumbered = true;
   return true;
 }
 
