@@ -65,16 +65,20 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
   m_changes.setMoveListener(
       [this](const QString &from, const QString &to) { followMove(from, to); });
   QString why;
-  if (m_fileInfo.baseName().isEmpty()) {
-    // A name starting with "." leaves no base name: the "folder" would be the document's own
-    // folder, whose other files a save could set aside and delete.
-    fail(m_fileInfo.absoluteFilePath(), QObject::tr("The file name must not begin with \".\""));
+  const QString baseName = m_fileInfo.baseName();
+  // The base name names the folder and every picture. An empty one (a name starting with ".")
+  // would make the document's own folder the companion folder, whose other files a save could
+  // set aside and delete; one the document cannot store as it is would lose the pictures on the
+  // next load.
+  if (!CompanionFolder::isPlainName(baseName) || Plv::xmlText(baseName) != baseName) {
+    fail(m_fileInfo.absoluteFilePath(),
+         QObject::tr("The file name cannot name the storyboard's folder and pictures"));
   } else {
     m_folderMade = m_changes.makeFolder(&why);
     if (!m_folderMade) fail(m_changes.folder(), why);
   }
-  CompanionFolder::updateLayersImageFileName(m_storyBoard, m_changes.folder() + QLatin1Char('/') +
-                                                               m_fileInfo.baseName());
+  CompanionFolder::updateLayersImageFileName(m_storyBoard,
+                                             m_changes.folder() + QLatin1Char('/') + baseName);
   m_named = CompanionFolder::namedLayers(m_storyBoard);
   m_namedSet = QSet<Layer *>(m_named.cbegin(), m_named.cend());
 }

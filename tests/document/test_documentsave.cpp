@@ -501,6 +501,27 @@ private Q_SLOTS:
     QVERIFY(m_ctl->currentFile().isEmpty());
   }
 
+  // A base name the document cannot store as it is (a character a picture name may not hold, or
+  // one XML cannot carry) would give a document that no longer finds its pictures: refused.
+  void baseNamesThePicturesCannotCarry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << QStringLiteral("Story\tboard.plv");
+    QTest::newRow("control") << QStringLiteral("Story\x01.plv");
+    QTest::newRow("noncharacter") << QStringLiteral("Story") + QChar(0xfffe) +
+                                         QStringLiteral(".plv");
+  }
+  void baseNamesThePicturesCannotCarry() {
+    QFETCH(QString, name);
+    buildThreePanels();
+    QVERIFY(!save(file(name)));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith("Cannot write file "));
+    QVERIFY(QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+    QVERIFY(handle()->isModified());
+  }
+
   // A picture file that does not decode is never written over: saving in place carries it to
   // its new name as it is, Save As copies it, also under another suffix.
   void undecodablePicturesAreCarriedAsTheyAre() {
