@@ -710,7 +710,19 @@ void PlvWriter::rollback() {
 }
 
 QString PlvWriter::saveAudio(const QString &path) {
-  const QString name = QFileInfo(path).fileName();
+  QString name = QFileInfo(path).fileName();
+  if (name.isEmpty()) return QString();
+  // The copy takes a name the document stores exactly: no character XML cannot hold and none a
+  // plain name refuses, or the clip would not find its file on the next load.
+  QString storable;
+  for (const QChar c : Plv::xmlText(name))
+    if (c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\')) storable += c;
+  if (storable != name) {
+    const int dot = storable.lastIndexOf(QLatin1Char('.'));
+    // Nothing left before the suffix: a stem of our own.
+    if (dot == 0 || storable.isEmpty()) storable.prepend(QStringLiteral("audio"));
+    name = storable;
+  }
   if (!CompanionFolder::isPlainName(name)) return QString();
   const QString source = normalPath(path);
   if (m_audioNames.contains(source)) return m_audioNames.value(source);

@@ -693,6 +693,30 @@ private Q_SLOTS:
     scope.stack()->clear();
   }
 
+  // Audio file names the document cannot store as they are (a tab, a control character, a
+  // character XML cannot hold) are copied under a cleaned name the document stores exactly.
+  void audioFileNamesAreStoredExactly() {
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    const QString tabbed = file(QStringLiteral("voi\tce.wav"));
+    const QString control = file(QStringLiteral("\x01\x02.wav"));
+    const QString noncharacter =
+        file(QStringLiteral("hum") + QChar(0xffff) + QStringLiteral(".wav"));
+    for (const QString &name : {tabbed, control, noncharacter})
+      QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), name));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, tabbed, 0, 0));
+    QVERIFY(strip->insertSoundSequence(100, control, 0, 0));
+    QVERIFY(strip->insertSoundSequence(200, noncharacter, 0, 0));
+    QVERIFY(save(m_path));
+    QCOMPARE(names(m_folder), (QStringList{"audio.wav", "hum.wav", "voice.wav"}));
+    const QByteArray doc = bytesOf(m_path);
+    for (const char *stored : {"<fileName>voice.wav</fileName>", "<fileName>audio.wav</fileName>",
+                               "<fileName>hum.wav</fileName>"})
+      QCOMPARE(doc.count(stored), 1);
+    scope.stack()->clear();
+  }
+
   // "Story.plv" and "Story.v2.plv" keep their pictures in one folder. Opening and saving without
   // replacing any of the other's pictures goes on unasked; a save that would replace some asks,
   // and No leaves everything as it was.
