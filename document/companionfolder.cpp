@@ -43,6 +43,11 @@ QString normalPath(const QString &path) {
   return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+bool entryExists(const QString &path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
 bool isSameFile(const QString &a, const QString &b) {
   if (a.isEmpty() || b.isEmpty()) return false;
   if (normalPath(a) == normalPath(b)) return true;
@@ -80,12 +85,6 @@ template <class F> void forEachNamedLayer(Larkmere::StoryBoard *storyBoard, F &&
 }
 
 QString suffixOf(const QString &path) { return path.mid(path.lastIndexOf('.') + 1); }
-
-// A dangling link is an entry too: nothing may be renamed over it unnoticed.
-bool entryExists(const QString &path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
-}
 
 QString outsideReason(const QString &folder) {
   return QCoreApplication::translate("CompanionFolder",

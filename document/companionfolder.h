@@ -48,6 +48,10 @@ QList<Layer *> namedLayers(Larkmere::StoryBoard *storyBoard);
 // other suffix gets ".bak" appended. Folders in the path are never touched.
 QString backupPath(const QString &documentPath);
 
+// Whether anything is at the path, a dangling link included: nothing may be renamed or written
+// over it unnoticed.
+bool entryExists(const QString &path);
+
 // One absolute, cleaned form of a path, to compare paths that name files the same way.
 QString normalPath(const QString &path);
 // Whether two paths name one file: equal forms, or both existing and resolving to one file.

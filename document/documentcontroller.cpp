@@ -85,8 +85,7 @@ bool DocumentController::saveFile(const QString &fileName) {
 
   if (info.isFile()) {
     const QString backup = CompanionFolder::backupPath(fileName);
-    const QFileInfo backupInfo(backup);
-    if (!backupInfo.exists() && !backupInfo.isSymLink()) {
+    if (!CompanionFolder::entryExists(backup)) {
       QFile document(fileName);
       if (!document.copy(backup)) return cannotWrite(backup, document.errorString());
     }

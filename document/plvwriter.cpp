@@ -32,17 +32,13 @@
 #include <memory>
 #include <vector>
 
+using CompanionFolder::entryExists;
 using CompanionFolder::isSameFile;
 using CompanionFolder::normalPath;
 using Plv::boolean;
 using Plv::number;
 
 namespace {
-bool entryExists(const QString &path) {
-  const QFileInfo info(path);
-  return info.exists() || info.isSymLink();
-}
-
 bool sameContent(const QString &a, const QString &b) {
   QFile fa(a), fb(b);
   if (fa.size() != fb.size()) return false;
@@ -69,10 +65,20 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
   m_changes.setMoveListener(
       [this](const QString &from, const QString &to) { followMove(from, to); });
   QString why;
-  m_folderMade = m_changes.makeFolder(&why);
-  if (!m_folderMade) fail(m_changes.folder(), why);
-  CompanionFolder::updateLayersImageFileName(m_storyBoard, m_changes.folder() + QLatin1Char('/') +
-                                                               m_fileInfo.baseName());
+  const QString baseName = m_fileInfo.baseName();
+  // The base name names the folder and every picture. An empty one (a name starting with ".")
+  // would make the document's own folder the companion folder, whose other files a save could
+  // set aside and delete; one the document cannot store as it is would lose the pictures on the
+  // next load.
+  if (!CompanionFolder::isPlainName(baseName) || Plv::xmlText(baseName) != baseName) {
+    fail(m_fileInfo.absoluteFilePath(),
+         QObject::tr("The file name cannot name the storyboard's folder and pictures"));
+  } else {
+    m_folderMade = m_changes.makeFolder(&why);
+    if (!m_folderMade) fail(m_changes.folder(), why);
+  }
+  CompanionFolder::updateLayersImageFileName(m_storyBoard,
+                                             m_changes.folder() + QLatin1Char('/') + baseName);
   m_named = CompanionFolder::namedLayers(m_storyBoard);
   m_namedSet = QSet<Layer *>(m_named.cbegin(), m_named.cend());
 }
@@ -544,7 +550,6 @@ bool PlvWriter::renumber() {
     rollback();
     return false;
   }
-  m_renumbered = true;
   return true;
 }
 
@@ -705,7 +710,19 @@ void PlvWriter::rollback() {
 }
 
 QString PlvWriter::saveAudio(const QString &path) {
-  const QString name = QFileInfo(path).fileName();
+  QString name = QFileInfo(path).fileName();
+  if (name.isEmpty()) return QString();
+  // The copy takes a name the document stores exactly: no character XML cannot hold and none a
+  // plain name refuses, or the clip would not find its file on the next load.
+  QString storable;
+  for (const QChar c : Plv::xmlText(name))
+    if (c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\')) storable += c;
+  if (storable != name) {
+    const int dot = storable.lastIndexOf(QLatin1Char('.'));
+    // Nothing left before the suffix: a stem of our own.
+    if (dot == 0 || storable.isEmpty()) storable.prepend(QStringLiteral("audio"));
+    name = storable;
+  }
   if (!CompanionFolder::isPlainName(name)) return QString();
   const QString source = normalPath(path);
   if (m_audioNames.contains(source)) return m_audioNames.value(source);

@@ -144,7 +144,6 @@ private:
   QMultiHash<QString, Layer *> m_readers;
   bool m_folderMade = false;
   bool m_planned = false;
-  bool m_renumbered = false;
   bool m_finished = false;
   QStringList m_setAsideFirst;              // pictures of modified layers that moved
   QSet<Layer *> m_mustWrite;                // pictures the renaming cannot carry over

@@ -482,6 +482,46 @@ private Q_SLOTS:
     QCOMPARE(elsewhere->getPath().getQString(), m_folder + "/Story_1_1_3.png");
   }
 
+  // A document whose name starts with "." has an empty base name: its folder would be the one
+  // the document lies in, among files of nobody's storyboard. Such a save is refused whole.
+  void documentWithoutBaseNameIsRefused() {
+    buildThreePanels();
+    QFile stranger(file("_1_1_1.png"));
+    QVERIFY(stranger.open(QIODevice::WriteOnly));
+    stranger.write("not ours");
+    stranger.close();
+    const QString dotted = file(".story.plv");
+    QVERIFY(!save(dotted));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith("Cannot write file "));
+    QVERIFY(!QFileInfo::exists(dotted));
+    QCOMPARE(bytesOf(file("_1_1_1.png")), QByteArray("not ours"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"_1_1_1.png"});
+    QVERIFY(handle()->isModified());
+    QVERIFY(m_ctl->currentFile().isEmpty());
+  }
+
+  // A base name the document cannot store as it is (a character a picture name may not hold, or
+  // one XML cannot carry) would give a document that no longer finds its pictures: refused.
+  void baseNamesThePicturesCannotCarry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << QStringLiteral("Story\tboard.plv");
+    QTest::newRow("control") << QStringLiteral("Story\x01.plv");
+    QTest::newRow("noncharacter") << QStringLiteral("Story") + QChar(0xfffe) +
+                                         QStringLiteral(".plv");
+  }
+  void baseNamesThePicturesCannotCarry() {
+    QFETCH(QString, name);
+    buildThreePanels();
+    QVERIFY(!save(file(name)));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].startsWith("Cannot write file "));
+    QVERIFY(QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+    QVERIFY(handle()->isModified());
+  }
+
   // A picture file that does not decode is never written over: saving in place carries it to
   // its new name as it is, Save As copies it, also under another suffix.
   void undecodablePicturesAreCarriedAsTheyAre() {
@@ -650,6 +690,30 @@ private Q_SLOTS:
     QVERIFY(save(m_path));
     QCOMPARE(names(m_folder), (QStringList{"voice.wav", "voice_2.wav"}));
     QCOMPARE(bytesOf(m_path), doc);
+    scope.stack()->clear();
+  }
+
+  // Audio file names the document cannot store as they are (a tab, a control character, a
+  // character XML cannot hold) are copied under a cleaned name the document stores exactly.
+  void audioFileNamesAreStoredExactly() {
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    const QString tabbed = file(QStringLiteral("voi\tce.wav"));
+    const QString control = file(QStringLiteral("\x01\x02.wav"));
+    const QString noncharacter =
+        file(QStringLiteral("hum") + QChar(0xffff) + QStringLiteral(".wav"));
+    for (const QString &name : {tabbed, control, noncharacter})
+      QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), name));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, tabbed, 0, 0));
+    QVERIFY(strip->insertSoundSequence(100, control, 0, 0));
+    QVERIFY(strip->insertSoundSequence(200, noncharacter, 0, 0));
+    QVERIFY(save(m_path));
+    QCOMPARE(names(m_folder), (QStringList{"audio.wav", "hum.wav", "voice.wav"}));
+    const QByteArray doc = bytesOf(m_path);
+    for (const char *stored : {"<fileName>voice.wav</fileName>", "<fileName>audio.wav</fileName>",
+                               "<fileName>hum.wav</fileName>"})
+      QCOMPARE(doc.count(stored), 1);
     scope.stack()->clear();
   }
 
