@@ -59,7 +59,7 @@ private Q_SLOTS:
     QFETCH(int, b);
     QFETCH(int, a);
     QVERIFY(color.isValid());
-    QCOMPARE(color.spec(), QColor::Rgb);
+    QCOMPARE(color, QColor(r, g, b, a)); // equal only when held as RGB too
     QCOMPARE(color.red(), r);
     QCOMPARE(color.green(), g);
     QCOMPARE(color.blue(), b);
