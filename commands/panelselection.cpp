@@ -1,22 +1,8 @@
 #include "commands/panelselection.h"
 
-#include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "model/panel.h"
-
-void PanelSelection::selectNone(bool notify) {
-  m_indices.clear();
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
-
-void PanelSelection::selectPanel(int index, bool on) {
-  if (on)
-    m_indices.insert(index);
-  else
-    m_indices.erase(index);
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
 
 PanelGroup *PanelSelection::selectedPanels(bool cloned) const {
   auto *group = new PanelGroup;
