@@ -39,10 +39,7 @@ void drawStrokes(Layer *layer, quint32 seed) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir stuff;
-  TEnv::setStuffDir(TFilePath(stuff.path()));
+  BenchApplication app(argc, argv);
   QTemporaryDir folder;
   const QString document = folder.filePath(QStringLiteral("Story.plv"));
 

@@ -40,10 +40,7 @@ void paintStrokes(QImage &image, int seed) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir stuff;
-  TEnv::setStuffDir(TFilePath(stuff.path()));
+  BenchApplication app(argc, argv);
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   handle->setStoryBoard(new Larkmere::StoryBoard());
   handle->setCanvasSize(QSize(1920, 1080));

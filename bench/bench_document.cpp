@@ -153,10 +153,7 @@ Figures measure(int panels, int runs) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir stuff;
-  TEnv::setStuffDir(TFilePath(stuff.path()));
+  BenchApplication app(argc, argv);
   QTemporaryDir folder;
   g_document = folder.filePath(QStringLiteral("Story.plv"));
   // Panels take their captions from the current storyboard.

@@ -90,10 +90,7 @@ Figures measure(int panels) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir stuff;
-  TEnv::setStuffDir(TFilePath(stuff.path()));
+  BenchApplication app(argc, argv);
   // Panels are made for the current storyboard; this one stays empty.
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
 

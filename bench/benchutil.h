@@ -3,11 +3,15 @@
 // Timing helpers shared by the benchmarks: the median of several runs resists the noise of a
 // shared machine better than the mean.
 
+#include "tsystem.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <vector>
@@ -44,3 +48,19 @@ inline void paintSketchStrokes(QImage &picture, quint32 seed = 7) {
     p.drawPath(path);
   }
 }
+
+// The program's surroundings for a benchmark: one application on the offscreen platform and the
+// stuff folder in a temporary folder, removed at the end.
+class BenchApplication {
+public:
+  BenchApplication(int &argc, char **argv) : m_offscreen(useOffscreen()), m_app(argc, argv) {
+    TEnv::setStuffDir(TFilePath(m_stuff.path()));
+  }
+
+private:
+  static bool useOffscreen() { return qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+  bool m_offscreen;
+  QApplication m_app;
+  QTemporaryDir m_stuff;
+};
