@@ -70,12 +70,7 @@ double StoryBoardHandle::getDefaultCameraSize() const {
 }
 
 double StoryBoardHandle::getCameraAspectRatio() const {
-  const double fallback = 1.33333;
-  if (!m_storyBoard) return fallback;
-  const QSize size = m_storyBoard->getCameraSize();
-  // A camera without height has no ratio; keep the usual one rather than divide by zero.
-  if (size.height() == 0) return fallback;
-  return double(size.width()) / double(size.height());
+  return m_storyBoard ? m_storyBoard->getCameraAspectRatio() : 1.33333;
 }
 
 Larkmere::Panel *StoryBoardHandle::getPanel(int index) const {

@@ -2,6 +2,7 @@
 
 #include "msgbox.h"
 
+#include "app/appmodelservices.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -65,6 +66,8 @@ TApp::TApp()
       m_lastMovieExportFolder(getStuffOutputsPath()),
       m_lastFinalCutExportFolder(getStuffOutputsPath()),
       m_lastMagpieImportFolder(getStuffStoriesPath()) {
+  // Never destroyed: model objects may still ask for it while the process ends.
+  ModelServices::install(new AppModelServices());
   m_storyBoardHandle = new StoryBoardHandle();
   m_panelHandle = new PanelHandle();
   m_selectionHandle = new SelectionHandle();

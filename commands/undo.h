@@ -9,4 +9,14 @@ namespace Undo {
 void push(QUndoCommand *command);
 void beginMacro(const QString &text);
 void endMacro();
+
+// One undo step for everything pushed while it lives: opens a macro on the application's current
+// stack and closes it when it goes out of scope, on every path out of the function.
+class MacroGuard {
+public:
+  explicit MacroGuard(const QString &text) { beginMacro(text); }
+  ~MacroGuard() { endMacro(); }
+  MacroGuard(const MacroGuard &) = delete;
+  MacroGuard &operator=(const MacroGuard &) = delete;
+};
 } // namespace Undo

@@ -1,10 +1,8 @@
 #include "model/camera.h"
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
-#include "app/toolhandle.h"
+#include "model/modelservices.h"
 #include "model/palette.h"
-#include "tools/cameratool.h"
+#include "model/storyboard.h"
 
 #include <QFont>
 #include <QPainter>
@@ -75,18 +73,16 @@ void drawArrowRect(QPainter &painter, const QRectF &r) {
 } // namespace
 
 Camera::Camera()
-    : VectorObject(CameraType), startLabel(QStringLiteral("A")), endLabel(QStringLiteral("B")),
-      storyBoardHandle(TApp::instance()->getStoryBoardHandle()) {
-  startScale = endScale = storyBoardHandle->getDefaultCameraSize();
+    : VectorObject(CameraType), startLabel(QStringLiteral("A")), endLabel(QStringLiteral("B")) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  startScale = endScale = sb ? sb->getDefaultCameraSize() : 1.0;
   // New cameras take the labels set on the camera tool, unless both are the same.
-  if (auto *tool = dynamic_cast<CameraTool *>(
-          TApp::instance()->getToolHandle()->getTool(QStringLiteral("Camera")))) {
-    const QString start = tool->getStartLabel();
-    const QString end = tool->getEndLabel();
-    if (start != end) {
-      startLabel = start;
-      endLabel = end;
-    }
+  const ModelServices *services = ModelServices::instance();
+  const QString start = services->cameraStartLabel();
+  const QString end = services->cameraEndLabel();
+  if (start != end) {
+    startLabel = start;
+    endLabel = end;
   }
 }
 
@@ -163,10 +159,11 @@ QTransform Camera::getRotationMatrix(int pos, bool fromIdentity) const {
 }
 
 QRectF Camera::boxRect(const QPointF &pos, double scale) const {
-  const QSize canvas = storyBoardHandle->getCanvasSize();
-  const double aspect = storyBoardHandle->getCameraAspectRatio();
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const QSize canvas = sb ? sb->getCanvasSize() : QSize(-1, -1);
+  const double aspect = sb ? sb->getCameraAspectRatio() : 1.33333;
   double width, height;
-  if (storyBoardHandle->getCameraVerticalFit()) {
+  if (!sb || sb->getVerticalFit()) {
     height = canvas.height() * scale;
     width = aspect * height;
   } else {
@@ -221,7 +218,7 @@ void Camera::draw(QPainter &painter, bool plain) {
   painter.setBrush(Qt::NoBrush);
   viewMatrix = painter.worldTransform();
   const double v = usableScale(computeScaleFactor(viewMatrix));
-  TApp *app = TApp::instance();
+  const ModelServices *services = ModelServices::instance();
 
   auto drawBox = [&](int pos, bool selected, const QColor &color, const QRectF &rect,
                      const QString &label) {
@@ -236,8 +233,8 @@ void Camera::draw(QPainter &painter, bool plain) {
     painter.drawText(QPointF(rect.x() + 5, rect.y() + 25), label);
     painter.restore();
   };
-  if (hasStart) drawBox(0, startSelected, app->getCameraStartColor(), getStartRect(), startLabel);
-  if (hasEnd) drawBox(1, endSelected, app->getCameraEndColor(), getEndRect(), endLabel);
+  if (hasStart) drawBox(0, startSelected, services->cameraStartColor(), getStartRect(), startLabel);
+  if (hasEnd) drawBox(1, endSelected, services->cameraEndColor(), getEndRect(), endLabel);
 
   if (hasStart && hasEnd && !linkHidden) {
     painter.save();
@@ -328,7 +325,7 @@ void Camera::drawTools(QPainter &painter, double scale) {
   centerHandleSize = 5 / scale;
   viewMatrix = painter.worldTransform();
   const QRectF r0 = getStartRect(), r1 = getEndRect();
-  TApp *app = TApp::instance();
+  const ModelServices *services = ModelServices::instance();
 
   if (hasStart && hasEnd) {
     painter.setPen(QPen(QBrush(normalColor), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
@@ -342,7 +339,7 @@ void Camera::drawTools(QPainter &painter, double scale) {
   }
   // Handle outlines stay one pixel wide at any zoom.
   if (hasStart) {
-    painter.setPen(QPen(startSelected ? selectedColor : app->getCameraStartColor(), 0));
+    painter.setPen(QPen(startSelected ? selectedColor : services->cameraStartColor(), 0));
     painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
     painter.save();
     painter.setWorldTransform(getRotationMatrix(0, false));
@@ -350,7 +347,7 @@ void Camera::drawTools(QPainter &painter, double scale) {
     painter.restore();
   }
   if (hasEnd) {
-    painter.setPen(QPen(endSelected ? selectedColor : app->getCameraEndColor(), 0));
+    painter.setPen(QPen(endSelected ? selectedColor : services->cameraEndColor(), 0));
     painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
     painter.save();
     painter.setWorldTransform(getRotationMatrix(1, false));

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QTransform>
 
-class StoryBoardHandle;
-
 // The framing of a panel's shot: a start box and an optional end box on the canvas, each of the
 // camera's aspect ratio with a centre, a scale relative to the canvas and a rotation, the path the
 // centre takes between them, and the timing of the move. Held at index 0 of a panel's sketch.
@@ -104,9 +102,8 @@ public:
   int endOffset = 0;
   int easeIn = 0;
   int easeOut = 0;
-  bool startCameraLinked = false;               // tied to the previous panel's end framing
-  bool endCameraLinked = false;                 // tied to the next panel's start framing
-  StoryBoardHandle *storyBoardHandle = nullptr; // not owned
+  bool startCameraLinked = false; // tied to the previous panel's end framing
+  bool endCameraLinked = false;   // tied to the next panel's start framing
 
 private:
   QRectF boxRect(const QPointF &pos, double scale) const;

@@ -1,8 +1,8 @@
 #include "model/layer.h"
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
+#include "model/modelservices.h"
 #include "model/sketch.h"
+#include "model/storyboard.h"
 
 #include "easeinout.h"
 #include "timagecache.h"
@@ -20,8 +20,6 @@
 #include <cmath>
 
 namespace {
-QSize currentCanvasSize() { return TApp::instance()->getStoryBoardHandle()->getCanvasSize(); }
-
 // Keys are never reused, not even after a layer is gone: a late loader of a deleted layer can
 // then only leave an orphan entry behind, never hand its pixels to a newer layer.
 std::string newCacheId() {

@@ -1,20 +1,15 @@
 #include "model/panel.h"
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/layer.h"
+#include "model/modelservices.h"
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "model/transition.h"
 
 namespace {
-Larkmere::StoryBoard *currentStoryBoard() {
-  return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
-}
-
 // Puts a counted object into a slot: takes a reference on the new one, drops the old one.
 template <class T> void replaceCounted(T *&slot, T *value) {
   if (slot == value) return;
@@ -30,7 +25,7 @@ Panel::Panel(Scene *scene, bool withSketch) : m_scene(scene) {
   StoryBoard *sb = currentStoryBoard();
   setNumber((sb ? sb->getPanelCount() : 0) + 1);
   if (scene) scene->addPanel(this);
-  m_time = std::max(1, TApp::instance()->getDefaultPanelDuration());
+  m_time = std::max(1, ModelServices::instance()->defaultPanelDuration());
   if (withSketch) createSketch();
   if (sb) {
     for (int i = 0; i < sb->getCaptionCount(); ++i)
@@ -101,7 +96,7 @@ void Panel::createSketch() {
   auto *bg = new Layer(true);
   bg->setName(QStringLiteral("BG"));
   sketch->addLayer(bg);
-  const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
+  const QSize canvas = currentCanvasSize();
   auto *camera = new Camera();
   camera->setStartPos(QPointF(canvas.width() * 0.5, canvas.height() * 0.5));
   sketch->setCamera(camera);

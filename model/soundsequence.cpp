@@ -1,7 +1,6 @@
 #include "model/soundsequence.h"
 
-#include "app/tapp.h"
-#include "timeline/timeline.h"
+#include "model/modelservices.h"
 
 #include "tfilepath.h"
 #include "tsoundio.h"
@@ -15,10 +14,7 @@
 
 namespace {
 // The timeline's frame rate; 0 without a timeline.
-int timeLineFps() {
-  const TimeLine *timeLine = TApp::instance()->getTimeLine();
-  return timeLine ? std::max(1, timeLine->getFps()) : 0;
-}
+int timeLineFps() { return ModelServices::instance()->timeLineFps(); }
 } // namespace
 
 SoundSequence::SoundSequence(int startOffset, int endOffset)

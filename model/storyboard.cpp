@@ -1,9 +1,7 @@
 #include "model/storyboard.h"
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
-#include "commands/panelcmd.h"
 #include "model/dialogue.h"
+#include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/sketch.h"
@@ -14,21 +12,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-Larkmere::StoryBoard *currentStoryBoard() {
-  return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
-}
-} // namespace
-
 namespace Larkmere {
 
 StoryBoard::StoryBoard() : m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
-  TApp *app = TApp::instance();
-  setCanvasSize(app->getCanvasSize());
-  m_cameraSize = app->getCameraSize();
-  m_verticalFit = app->getCameraVerticalFit();
-  m_defaultCameraSize = app->getDefaultCameraSize();
-  m_fps = app->getFPS();
+  const ModelServices *services = ModelServices::instance();
+  setCanvasSize(services->defaultCanvasSize());
+  m_cameraSize = services->defaultCameraSize();
+  m_verticalFit = services->defaultCameraVerticalFit();
+  m_defaultCameraSize = services->defaultCameraScale();
+  m_fps = services->defaultFps();
   m_captionTitles << QObject::tr("Dialogue") << QObject::tr("Special FX") << QObject::tr("Notes");
   for (int i = 0; i < 3; ++i)
     addDialogue(new Dialogue());
@@ -51,6 +43,12 @@ void StoryBoard::setCanvasSize(const QSize &size) {
 
 void StoryBoard::setDefaultCameraSize(double size) {
   if (size >= 0.0 && size <= 1.0) m_defaultCameraSize = size; // NaN fails both tests
+}
+
+double StoryBoard::getCameraAspectRatio() const {
+  // A camera without height has no ratio; keep the usual one rather than divide by zero.
+  if (m_cameraSize.height() == 0) return 1.33333;
+  return double(m_cameraSize.width()) / double(m_cameraSize.height());
 }
 
 Scene *StoryBoard::getScene(int index) const {
@@ -81,21 +79,24 @@ void StoryBoard::removeSceneEntry(int index) {
 
 Scene *StoryBoard::addScene() {
   StoryBoard *sb = currentStoryBoard();
-  return sb ? PanelCmd::createScene(sb->getSceneCount()) : nullptr;
+  return sb ? ModelServices::instance()->createScene(sb->getSceneCount()) : nullptr;
 }
 
 void StoryBoard::addScene(Scene *scene) {
-  if (StoryBoard *sb = currentStoryBoard()) PanelCmd::insertScene(scene, sb->getSceneCount());
+  if (StoryBoard *sb = currentStoryBoard())
+    ModelServices::instance()->insertScene(scene, sb->getSceneCount());
 }
 
-void StoryBoard::insertScene(Scene *scene, int index) { PanelCmd::insertScene(scene, index); }
+void StoryBoard::insertScene(Scene *scene, int index) {
+  ModelServices::instance()->insertScene(scene, index);
+}
 
-void StoryBoard::removeScene(int index) { PanelCmd::deleteScene(index); }
+void StoryBoard::removeScene(int index) { ModelServices::instance()->deleteScene(index); }
 
 void StoryBoard::removeScene(Scene *scene) {
   StoryBoard *sb = currentStoryBoard();
   const int index = sb ? sb->getSceneIndex(scene) : -1;
-  if (index >= 0) PanelCmd::deleteScene(index);
+  if (index >= 0) ModelServices::instance()->deleteScene(index);
 }
 
 int StoryBoard::update() {
@@ -273,10 +274,10 @@ void StoryBoard::resetCaptions() {
     p->resetCaptions();
 }
 
-void StoryBoard::moveCaption(int from, int to) { PanelCmd::moveCaption(from, to); }
+void StoryBoard::moveCaption(int from, int to) { ModelServices::instance()->moveCaption(from, to); }
 
 void StoryBoard::renameCaption(int index, const QString &name) {
-  PanelCmd::renameCaption(index, name);
+  ModelServices::instance()->renameCaption(index, name);
 }
 
 Dialogue *StoryBoard::getDialogue(int index) const {

@@ -39,6 +39,8 @@ public:
   void setCanvasSize(const QSize &size);
   double getCanvasAspect() const { return m_canvasAspect; }
   const QSize &getCameraSize() const { return m_cameraSize; }
+  // Width over height of the camera; the usual 1.33333 for a camera without height.
+  double getCameraAspectRatio() const;
   void setCameraSize(const QSize &size) { m_cameraSize = size; }
   bool getVerticalFit() const { return m_verticalFit; }
   void setVerticalFit(bool on) { m_verticalFit = on; }

@@ -1,11 +1,10 @@
 #include "model/xsheetpage.h"
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
+#include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/sketch.h"
-#include "xsheet/xsheetviewer.h"
+#include "model/storyboard.h"
 
 #include <QPainter>
 #include <QPen>
@@ -25,23 +24,24 @@ const double kHandlePixels = 8.0;
 // The cached and printed pictures never grow past this, whatever a document says the rectangle is.
 const QSize kMaxPicture(4096, 4096);
 
-const XSheetViewer *viewer() { return TApp::instance()->getXSheetViewer(); }
+const XSheetGeometry *viewer() { return ModelServices::instance()->xsheetGeometry(); }
 
 // Page units of a frame row; 0 while the exposure-sheet view is missing or not laid out yet, which
 // leaves every row-dependent change undone.
 int rowHeight() {
-  const XSheetViewer *v = viewer();
+  const XSheetGeometry *v = viewer();
   return v && v->rowHeight > 0 ? v->rowHeight : 0;
 }
 
 // 0 without the exposure-sheet view.
 int framesPerPage() {
-  const XSheetViewer *v = viewer();
+  const XSheetGeometry *v = viewer();
   return v && v->framesPerPage > 0 ? v->framesPerPage : 0;
 }
 
 double cameraAspectRatio() {
-  return TApp::instance()->getStoryBoardHandle()->getCameraAspectRatio();
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? sb->getCameraAspectRatio() : 1.33333;
 }
 
 bool fitsInt(qint64 v) {
@@ -124,11 +124,11 @@ void XSheetPage::generateThumbnails() {
   const qint64 endFrame = qint64(m_number) * 100;
   const qint64 startFrame = endFrame - 100;
 
-  TApp *app = TApp::instance();
+  const ModelServices *services = ModelServices::instance();
   const double aspect = cameraAspectRatio();
   if (!(aspect > 0)) return;
-  const int size = app->getThumbnailSize();
-  const int alignment = app->getThumbnailAlignment();
+  const int size = services->thumbnailSize();
+  const int alignment = services->thumbnailAlignment();
   const qint64 w64 = qint64(m_width) * size / 100;
   if (!fitsInt(w64)) return;
   const int w = int(w64);
@@ -292,7 +292,7 @@ QImage XSheetThumb::renderPanel() const {
   Larkmere::Panel *panel = scene->getPanelByFrame(int(sceneFrame), panelStart);
   if (!panel || !panel->getSketch()) return QImage();
   return panel->getSketch()->getOverallImage(int(sceneFrame) - panelStart, true,
-                                             TApp::instance()->getIncludeSymbols(), nullptr);
+                                             ModelServices::instance()->includeSymbols(), nullptr);
 }
 
 void XSheetThumb::updatePixmap() {

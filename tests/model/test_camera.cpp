@@ -161,7 +161,6 @@ private Q_SLOTS:
     QCOMPARE(c->startLabel, QString("A"));
     QCOMPARE(c->endLabel, QString("B"));
     QCOMPARE(c->handleSize, 0.0);
-    QCOMPARE(c->storyBoardHandle, TApp::instance()->getStoryBoardHandle());
     QVERIFY(c->startMatrix.isIdentity() && c->endMatrix.isIdentity());
   }
 

@@ -8,6 +8,7 @@
 #include "commands/undo.h"
 #include "model/panel.h"
 #include "model/scene.h"
+#include "model/modelservices.h"
 #include "model/storyboard.h"
 
 #include "tsmartobject.h"
@@ -23,8 +24,6 @@ using Larkmere::Scene;
 using Larkmere::StoryBoard;
 
 QString trCmd(const char *text) { return QCoreApplication::translate("PanelCmd", text); }
-
-StoryBoard *currentStoryBoard() { return TApp::instance()->getStoryBoardHandle()->getStoryBoard(); }
 
 // Puts a scene into the storyboard; undo takes it out and brings back the panel selection and
 // current panel of the moment the record was made.
@@ -95,6 +94,38 @@ private:
   int m_index;
   StoryBoard *m_storyBoard;
 };
+
+bool isCaptionIndex(const StoryBoard *sb, int index) {
+  return index >= 0 && index < sb->getCaptionCount();
+}
+
+class UndoMoveCaption : public QUndoCommand {
+public:
+  UndoMoveCaption(int from, int to, StoryBoard *sb)
+      : QUndoCommand(QStringLiteral("Move Caption")), m_from(from), m_to(to), m_storyBoard(sb) {}
+  void redo() override { m_storyBoard->moveCaptionTitle(m_from, m_to); }
+  void undo() override { m_storyBoard->moveCaptionTitle(m_to, m_from); }
+
+private:
+  int m_from;
+  int m_to;
+  StoryBoard *m_storyBoard;
+};
+
+class UndoRenameCaption : public QUndoCommand {
+public:
+  UndoRenameCaption(StoryBoard *sb, int index, const QString &title)
+      : QUndoCommand(QStringLiteral("Rename Caption")), m_storyBoard(sb), m_index(index),
+        m_newTitle(title), m_oldTitle(sb->getCaptionTitle(index)) {}
+  void redo() override { m_storyBoard->renameCaptionTitle(m_index, m_newTitle); }
+  void undo() override { m_storyBoard->renameCaptionTitle(m_index, m_oldTitle); }
+
+private:
+  StoryBoard *m_storyBoard;
+  int m_index;
+  QString m_newTitle;
+  QString m_oldTitle;
+};
 } // namespace
 
 namespace PanelCmd {
@@ -105,26 +136,38 @@ Larkmere::Scene *createScene(int index) {
   auto *scene = new Scene(false);
   // Holds the scene should the command not take it.
   TSmartPointerT<Scene> keep(scene);
-  Undo::beginMacro(trCmd("Add Scene"));
-  Undo::push(new UndoCreateScene(scene, index, sb));
-  TransitionCmd::deleteInvalidDissolveTransitions();
-  Undo::endMacro();
+  {
+    Undo::MacroGuard macro(trCmd("Add Scene"));
+    Undo::push(new UndoCreateScene(scene, index, sb));
+    TransitionCmd::deleteInvalidDissolveTransitions();
+  }
   return scene;
 }
 
 void insertScene(Larkmere::Scene *scene, int index) {
   StoryBoard *sb = currentStoryBoard();
   if (!sb || !scene) return;
-  Undo::beginMacro(trCmd("Insert Scene"));
+  Undo::MacroGuard macro(trCmd("Insert Scene"));
   Undo::push(new UndoCreateScene(scene, index, sb));
   TransitionCmd::deleteInvalidDissolveTransitions();
-  Undo::endMacro();
 }
 
 void deleteScene(int index) {
   StoryBoard *sb = currentStoryBoard();
   if (!sb) return;
   Undo::push(new UndoDeleteScene(index, sb));
+}
+
+void moveCaption(int from, int to) {
+  StoryBoard *sb = currentStoryBoard();
+  if (!sb || !isCaptionIndex(sb, from) || !isCaptionIndex(sb, to)) return;
+  Undo::push(new UndoMoveCaption(from, to, sb));
+}
+
+void renameCaption(int index, const QString &title) {
+  StoryBoard *sb = currentStoryBoard();
+  if (!sb || !isCaptionIndex(sb, index)) return;
+  Undo::push(new UndoRenameCaption(sb, index, title));
 }
 
 } // namespace PanelCmd
