@@ -4,11 +4,8 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/panelcmd.h"
-#include "timeline/timeline.h"
 #include "tools/cameratool.h"
 #include "xsheet/xsheetviewer.h"
-
-#include <algorithm>
 
 namespace {
 TApp *app() { return TApp::instance(); }
@@ -47,11 +44,6 @@ int AppModelServices::thumbnailSize() const { return app()->getThumbnailSize(); 
 int AppModelServices::thumbnailAlignment() const { return app()->getThumbnailAlignment(); }
 bool AppModelServices::includeSymbols() const { return app()->getIncludeSymbols(); }
 const XSheetGeometry *AppModelServices::xsheetGeometry() const { return app()->getXSheetViewer(); }
-
-int AppModelServices::timeLineFps() const {
-  const TimeLine *timeLine = app()->getTimeLine();
-  return timeLine ? std::max(1, timeLine->getFps()) : 0;
-}
 
 Larkmere::Scene *AppModelServices::createScene(int index) { return PanelCmd::createScene(index); }
 void AppModelServices::insertScene(Larkmere::Scene *scene, int index) {

@@ -26,8 +26,6 @@ public:
   bool includeSymbols() const override;
   const XSheetGeometry *xsheetGeometry() const override;
 
-  int timeLineFps() const override;
-
   Larkmere::Scene *createScene(int index) override;
   void insertScene(Larkmere::Scene *scene, int index) override;
   void deleteScene(int index) override;

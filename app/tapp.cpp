@@ -7,6 +7,7 @@
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/toolhandle.h"
+#include "model/storyboard.h"
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
 #include "mainwindow/mainwindow.h"
@@ -184,23 +185,28 @@ QString TApp::getStuffStoriesPath() const {
 TFilePath TApp::getLanguagePath() const { return TEnv::getStuffDir() + TFilePath("config/loc"); }
 
 bool TApp::isAnimationStripVisible(int i) const {
-  return i >= 0 && i < m_animationStripVisible.size() && m_animationStripVisible[i];
+  const Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard();
+  return sb && sb->isAnimationStripVisible(i);
 }
 
 void TApp::insertAnimationStripVisible(int i, bool visible) {
-  if (i < 0) i = 0;
-  if (i > m_animationStripVisible.size()) i = m_animationStripVisible.size();
-  m_animationStripVisible.insert(i, visible);
+  if (Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard())
+    sb->insertAnimationStripVisible(i, visible);
 }
 
 void TApp::setAnimationStripVisible(int i, bool visible) {
-  if (i < 0) return;
-  while (m_animationStripVisible.size() < i)
-    m_animationStripVisible.append(false);
-  if (i == m_animationStripVisible.size())
-    m_animationStripVisible.append(visible);
-  else
-    m_animationStripVisible[i] = visible;
+  if (Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard())
+    sb->setAnimationStripVisible(i, visible);
+}
+
+void TApp::clearAnimationStripVisible() {
+  if (Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard())
+    sb->clearAnimationStripVisible();
+}
+
+QList<bool> TApp::getAnimationStripVisibility() const {
+  const Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard();
+  return sb ? sb->getAnimationStripVisibility() : QList<bool>();
 }
 
 void TApp::updateToolsPropertiesTranslation() {

@@ -176,12 +176,12 @@ public:
   QString getStuffStoriesPath() const;
   TFilePath getLanguagePath() const;
 
-  // Which animation strips the timeline shows.
+  // Which animation strips the timeline shows: the current storyboard's, which its document keeps.
   bool isAnimationStripVisible(int i) const;
   void insertAnimationStripVisible(int i, bool visible);
   void setAnimationStripVisible(int i, bool visible);
-  void clearAnimationStripVisible() { m_animationStripVisible.clear(); }
-  const QList<bool> &getAnimationStripVisibility() const { return m_animationStripVisible; }
+  void clearAnimationStripVisible();
+  QList<bool> getAnimationStripVisibility() const;
 
   // Every bound tool refreshes its translated texts.
   void updateToolsPropertiesTranslation();
@@ -255,7 +255,6 @@ private:
   int m_shrink = 1;
   TimeLine *m_timeLine = nullptr;
   TimeLineHeader *m_timeLineHeader = nullptr;
-  QList<bool> m_animationStripVisible;
   int m_markerInterval = 10;
   int m_thumbnailSize = 50;
   int m_thumbnailAlignment = 0;

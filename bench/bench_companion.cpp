@@ -8,7 +8,7 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "document/companionfolder.h"
-#include "document/documentcontroller.h"
+#include "mainwindow/documentcontroller.h"
 #include "model/layer.h"
 #include "model/panel.h"
 #include "model/scene.h"

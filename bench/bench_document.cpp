@@ -135,7 +135,7 @@ Figures measure(int panels, int runs) {
     QElapsedTimer timer;
     timer.start();
     PlvReader reader(handle->getStoryBoard(), QFileInfo(g_document));
-    if (!reader.read(&buffer)) std::printf("  the document did not read back\n");
+    if (!reader.read(&buffer).ok()) std::printf("  the document did not read back\n");
     reads.push_back(timer.nsecsElapsed() / 1e6);
   }
   std::sort(reads.begin(), reads.end());

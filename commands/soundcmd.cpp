@@ -3,7 +3,7 @@
 #include "app/tapp.h"
 #include "commands/undo.h"
 #include "model/soundsequence.h"
-#include "timeline/audiostrip.h"
+#include "model/audiotrack.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>
@@ -17,7 +17,7 @@ int endFrame(const SoundSequence *clip) {
 }
 
 // Deleting or splitting a clip that is not on the track would let an undo put it there.
-bool isOnTrack(const AudioStrip *strip, SoundSequence *clip) {
+bool isOnTrack(const AudioTrack *strip, SoundSequence *clip) {
   return strip && clip && strip->getSoundSequenceIndex(clip) >= 0;
 }
 
@@ -30,7 +30,7 @@ void pushOn(QUndoStack *stack, QUndoCommand *command) {
 
 class UndoAddSound : public QUndoCommand {
 public:
-  UndoAddSound(AudioStrip *strip, SoundSequence *clip)
+  UndoAddSound(AudioTrack *strip, SoundSequence *clip)
       : QUndoCommand(trCmd("Import Audio Clip")), m_strip(strip), m_clip(clip) {}
   void redo() override {
     m_strip->insertSoundSequence(m_strip->getSoundSequenceCount(), m_clip.getPointer());
@@ -38,20 +38,20 @@ public:
   void undo() override { m_strip->removeSoundSequence(m_clip.getPointer()); }
 
 private:
-  TSmartPointerT<AudioStrip> m_strip;
+  TSmartPointerT<AudioTrack> m_strip;
   TSmartPointerT<SoundSequence> m_clip;
 };
 
 class UndoDeleteSound : public QUndoCommand {
 public:
-  UndoDeleteSound(AudioStrip *strip, SoundSequence *clip)
+  UndoDeleteSound(AudioTrack *strip, SoundSequence *clip)
       : QUndoCommand(trCmd("Delete Audio Clip")), m_strip(strip), m_clip(clip),
         m_index(strip->getSoundSequenceIndex(clip)) {}
   void redo() override { m_strip->removeSoundSequence(m_clip.getPointer()); }
   void undo() override { m_strip->insertSoundSequence(m_index, m_clip.getPointer()); }
 
 private:
-  TSmartPointerT<AudioStrip> m_strip;
+  TSmartPointerT<AudioTrack> m_strip;
   TSmartPointerT<SoundSequence> m_clip;
   int m_index;
 };
@@ -59,7 +59,7 @@ private:
 // The clip keeps the frames before the split; a clone of it takes those from the split on.
 class UndoSplitSound : public QUndoCommand {
 public:
-  UndoSplitSound(AudioStrip *strip, SoundSequence *clip, int frame)
+  UndoSplitSound(AudioTrack *strip, SoundSequence *clip, int frame)
       : QUndoCommand(trCmd("Split Audio Clip")), m_strip(strip), m_clip(clip),
         m_second(clip->clone()), m_frameCount(clip->getFrameCount()),
         m_startOffset(clip->startOffset), m_endOffset(clip->endOffset),
@@ -78,7 +78,7 @@ public:
   }
 
 private:
-  TSmartPointerT<AudioStrip> m_strip;
+  TSmartPointerT<AudioTrack> m_strip;
   TSmartPointerT<SoundSequence> m_clip;
   TSmartPointerT<SoundSequence> m_second;
   int m_frameCount, m_startOffset, m_endOffset, m_startFrame, m_frame;
@@ -103,7 +103,7 @@ void UndoResizeSound::redo() {
 
 void UndoResizeSound::undo() { m_clip->setOffsets(m_startOffset, m_endOffset); }
 
-void addSound(AudioStrip *strip, SoundSequence *clip, int startFrame) {
+void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame) {
   if (!strip || !clip) return;
   Undo::beginMacro(trCmd("Import Audio Clip"));
   const int first = startFrame + clip->startOffset;
@@ -113,18 +113,18 @@ void addSound(AudioStrip *strip, SoundSequence *clip, int startFrame) {
   Undo::endMacro();
 }
 
-void deleteSound(AudioStrip *strip, SoundSequence *clip) {
+void deleteSound(AudioTrack *strip, SoundSequence *clip) {
   if (!isOnTrack(strip, clip)) return;
   Undo::push(new UndoDeleteSound(strip, clip));
 }
 
-void splitSound(AudioStrip *strip, SoundSequence *clip, int frame) {
+void splitSound(AudioTrack *strip, SoundSequence *clip, int frame) {
   // A frame outside the clip would leave one part empty and the other a copy of the clip.
   if (!isOnTrack(strip, clip) || frame <= firstFrame(clip) || frame >= endFrame(clip)) return;
   Undo::push(new UndoSplitSound(strip, clip, frame));
 }
 
-void adjustSoundSequences(AudioStrip *strip, SoundSequence *clip, QUndoStack *stack) {
+void adjustSoundSequences(AudioTrack *strip, SoundSequence *clip, QUndoStack *stack) {
   if (!strip || !clip) return;
   const int first = firstFrame(clip), end = endFrame(clip);
   QList<SoundSequence *> covered = strip->getSoundSequences(first, end);

@@ -4,7 +4,7 @@
 
 #include <QUndoCommand>
 
-class AudioStrip;
+class AudioTrack;
 class SoundSequence;
 class QUndoStack;
 
@@ -28,13 +28,13 @@ private:
 };
 
 // Puts a new clip, its start frame already set, on the track ("Import Audio Clip").
-void addSound(AudioStrip *strip, SoundSequence *clip, int startFrame);
+void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame);
 // Takes the clip off the track ("Delete Audio Clip").
-void deleteSound(AudioStrip *strip, SoundSequence *clip);
+void deleteSound(AudioTrack *strip, SoundSequence *clip);
 // Splits the clip in two at a frame strictly inside it ("Split Audio Clip").
-void splitSound(AudioStrip *strip, SoundSequence *clip, int frame);
+void splitSound(AudioTrack *strip, SoundSequence *clip, int frame);
 // Trims or deletes the track's other clips under the clip's visible frames, pushing on the stack
 // (the application's current one when null).
-void adjustSoundSequences(AudioStrip *strip, SoundSequence *clip, QUndoStack *stack);
+void adjustSoundSequences(AudioTrack *strip, SoundSequence *clip, QUndoStack *stack);
 
 } // namespace SoundCmd

@@ -1,10 +1,5 @@
 #include "document/plvcommon.h"
 
-#include "app/tapp.h"
-#include "mainwindow/mainwindow.h"
-
-#include <QProgressDialog>
-
 namespace Plv {
 
 QString xmlText(const QString &text) {
@@ -35,20 +30,6 @@ QString xmlText(const QString &text) {
     }
   }
   return out;
-}
-
-QProgressDialog *newProgressDialog(const QString &label, int maximum) {
-  QWidget *parent = TApp::instance()->getMainWindow();
-  if (!parent) return nullptr;
-  auto *dialog = new QProgressDialog(label, QString(), 0, maximum, parent);
-  dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
-  dialog->setCancelButton(nullptr);
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  dialog->setMinimumDuration(400);
-  dialog->setMinimumWidth(300);
-  dialog->setValue(0);
-  return dialog;
 }
 
 } // namespace Plv

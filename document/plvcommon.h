@@ -1,11 +1,8 @@
 #pragma once
 
-// What the storyboard document reader and writer share: number forms, the text XML can hold and
-// the progress dialog of a load or save.
+// What the storyboard document reader and writer share: number forms and the text XML can hold.
 
 #include <QString>
-
-class QProgressDialog;
 
 namespace Plv {
 
@@ -18,9 +15,5 @@ inline QString boolean(bool value) { return value ? QStringLiteral("1") : QStrin
 // feed and carriage return, unpaired surrogates, U+FFFE and U+FFFF), so that every document
 // written can be read again.
 QString xmlText(const QString &text);
-
-// A window-modal progress dialog over the main window, without cancel button, shown only when
-// the work lasts longer than 400 ms. Null when there is no main window to put it over.
-QProgressDialog *newProgressDialog(const QString &label, int maximum);
 
 } // namespace Plv

@@ -1,17 +1,13 @@
 #include "document/plvreader.h"
 
-#include "app/panelhandle.h"
-#include "app/popuputils.h"
-#include "app/selectionhandle.h"
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
 #include "document/companionfolder.h"
 #include "document/plvcommon.h"
-#include "mainwindow/mainwindow.h"
 #include "model/arrow.h"
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/dialogue.h"
 #include "model/layer.h"
+#include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/placement.h"
 #include "model/scene.h"
@@ -19,17 +15,13 @@
 #include "model/storyboard.h"
 #include "model/textbox.h"
 #include "model/transition.h"
+#include "model/soundsequence.h"
 #include "model/xsheetpage.h"
-#include "timeline/audiostrip.h"
-#include "timeline/timeline.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QObject>
 #include <QPixmapCache>
-#include <QProgressDialog>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +83,7 @@ int frames(int value) { return std::clamp(value, 0, MaxFrame); }
 PlvReader::PlvReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
     : m_storyBoard(storyBoard), m_fileInfo(file) {}
 
-PlvReader::~PlvReader() { delete m_progress; }
+PlvReader::~PlvReader() = default;
 
 // --- Reading primitives
 
@@ -169,15 +161,11 @@ Placement PlvReader::readPlacement() {
 
 // --- The document
 
-bool PlvReader::read(QIODevice *device) {
-  if (!m_storyBoard || !device) return false;
-  TApp *app = TApp::instance();
-  StoryBoardHandle *handle = app->getStoryBoardHandle();
+DocumentStatus PlvReader::read(QIODevice *device) {
+  if (!m_storyBoard || !device)
+    return DocumentStatus::cannotRead(m_fileInfo.filePath(), QObject::tr("Nothing to read"));
   m_stream.setDevice(device);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   m_sceneCount = m_audioStripCount = 0;
-  QUndoStack *stack = app->undoStack();
-  const bool wasBlocked = stack && stack->blockSignals(true);
 
   bool hasRoot = false;
   while (!m_stream.atEnd()) {
@@ -203,32 +191,23 @@ bool PlvReader::read(QIODevice *device) {
   if (!m_stream.hasError() && !hasRoot)
     m_stream.raiseError(QObject::tr("The file is not a valid Plotvane file."));
 
-  delete m_progress;
-  m_progress = nullptr;
   m_pendingTransition.reset();
-  QGuiApplication::restoreOverrideCursor();
-  if (stack) stack->blockSignals(wasBlocked);
-
-  if (m_stream.hasError()) {
-    PopupUtils::warning(app->getMainWindow(), m_stream.errorString());
-    if (handle->getStoryBoard() == m_storyBoard) m_storyBoard = nullptr;
-    handle->setStoryBoard(new Larkmere::StoryBoard());
-    app->getSelectionHandle()->selectNone(true);
-    app->getPanelHandle()->setPanel(nullptr);
-    app->clearAnimationStripVisible();
-    // Pictures found unreadable belong to the storyboard that is gone.
-    Layer::takeUnreadablePictures();
-  } else {
-    m_storyBoard->update();
-    handle->setModified(true);
-    emit handle->cameraSizeChanged();
-    handle->notifyStoryBoardChanged();
-    handle->setModified(true);
-    emit handle->FPSChanged();
-    showLoadMessages();
-  }
   QPixmapCache::clear();
-  return !m_stream.hasError();
+  if (m_stream.hasError()) {
+    // Pictures found unreadable belong to a storyboard that will not be used.
+    Layer::takeUnreadablePictures();
+    return DocumentStatus::invalid(m_stream.errorString());
+  }
+  m_storyBoard->update();
+  // Clips read before the frame rate are timed again on it.
+  for (int i = 0; i < m_storyBoard->getAudioTrackCount(); ++i) {
+    const AudioTrack *track = m_storyBoard->getAudioTrack(i);
+    for (int j = 0; j < track->getSoundSequenceCount(); ++j)
+      track->getSoundSequence(j)->computeValues();
+  }
+  DocumentStatus status;
+  status.notices = loadNotices();
+  return status;
 }
 
 void PlvReader::readStoryBoard() {
@@ -303,7 +282,7 @@ void PlvReader::readSettings() {
     return true;
   });
 
-  TApp *app = TApp::instance();
+  const ModelServices *defaults = ModelServices::instance();
   m_storyBoard->setProduction(production);
   m_storyBoard->setTitle(title);
   m_storyBoard->setEpisode(episode);
@@ -320,12 +299,8 @@ void PlvReader::readSettings() {
   // A camera of size 0 frames nothing.
   m_storyBoard->setDefaultCameraSize(defaultCameraSize > 0 ? defaultCameraSize : 1.0);
   // The sizes a new storyboard takes stand in for sizes no canvas can have.
-  m_storyBoard->setCameraSize(sane(cameraSize, MaxCameraSide, app->getCameraSize()));
-  m_storyBoard->setCanvasSize(sane(canvasSize, MaxCanvasSide, app->getCanvasSize()));
-  StoryBoardHandle *handle = app->getStoryBoardHandle();
-  handle->setModified(true);
-  emit handle->FPSChanged();
-  app->setShrink(shrink);
+  m_storyBoard->setCameraSize(sane(cameraSize, MaxCameraSide, defaults->defaultCameraSize()));
+  m_storyBoard->setCanvasSize(sane(canvasSize, MaxCanvasSide, defaults->defaultCanvasSize()));
 }
 
 void PlvReader::readNotes() {
@@ -335,8 +310,7 @@ void PlvReader::readNotes() {
     text = readString();
     return true;
   });
-  if (MainWindow *mainWindow = TApp::instance()->getMainWindow())
-    mainWindow->setDockNoteText(text.value_or(QString()));
+  m_storyBoard->setNotes(text.value_or(QString()));
 }
 
 void PlvReader::readInfo() {
@@ -346,11 +320,8 @@ void PlvReader::readInfo() {
     } else if (name == QLatin1String("AudioStripCount")) {
       m_audioStripCount = std::clamp(readInt(), 0, MaxFrame);
     } else if (name == QLatin1String("TimeLineScaleFactor")) {
-      TimeLine *timeLine = TApp::instance()->getTimeLine();
-      if (!timeLine) return false;
-      // A zoom of nothing cannot be drawn.
-      const double scale = readDouble();
-      if (scale > 0) timeLine->setScaleFactor(scale);
+      // A zoom of nothing cannot be drawn: the storyboard keeps only a positive one.
+      m_storyBoard->setTimeLineScaleFactor(readDouble());
     } else {
       return false;
     }
@@ -361,10 +332,9 @@ void PlvReader::readInfo() {
 
 void PlvReader::initProgressDialog() {
   // A document with several Info elements counts by the last one.
-  delete m_progress;
-  m_progress = Plv::newProgressDialog(QObject::tr("Loading Storyboard..."),
-                                      m_sceneCount + m_audioStripCount);
   m_progressValue = 0;
+  if (m_progress)
+    m_progress->start(QObject::tr("Loading Storyboard..."), m_sceneCount + m_audioStripCount);
 }
 
 void PlvReader::addProgress() {
@@ -443,9 +413,14 @@ void PlvReader::readAudioStrip() {
   const QString name = a.value("name").toString();
   const bool visible = toInt(a.value("visible")) != 0;
   const bool enabled = toInt(a.value("enabled")) != 0;
-  const double volume = toDouble(a.value("volume"));
-  TimeLine *timeLine = TApp::instance()->getTimeLine();
-  m_audioStrip = timeLine ? timeLine->addAudioStrip(name, visible, enabled, volume) : nullptr;
+  const int index = m_storyBoard->getAudioTrackCount();
+  TSmartPointerT<AudioTrack> track(
+      new AudioTrack(name.isEmpty() ? AudioTrack::defaultName(index) : name));
+  track->setVisible(visible);
+  track->setSoundEnabled(enabled);
+  track->setVolume(toDouble(a.value("volume")));
+  m_storyBoard->insertAudioTrack(index, track.getPointer());
+  m_audioTrack = track.getPointer();
   readChildren([this](QStringView name) {
     if (name != QLatin1String("SoundSequence")) return false;
     readSoundSequence();
@@ -471,8 +446,14 @@ void PlvReader::readSoundSequence() {
     return true;
   });
   const QString path = companionPath(fileName);
-  if (path.isEmpty() || !m_audioStrip) return;
-  m_audioStrip->insertSoundSequence(startFrame, path, startOffset, endOffset);
+  if (path.isEmpty() || !m_audioTrack) return;
+  QString message;
+  const TSmartPointerT<SoundSequence> clip = SoundSequence::fromFile(
+      path, startFrame, startOffset, endOffset, m_storyBoard->getSoundTrackCache(), &message);
+  if (clip)
+    m_audioTrack->putSoundSequence(clip.getPointer());
+  else if (!m_soundMessages.contains(message))
+    m_soundMessages.append(message);
 }
 
 void PlvReader::readDialogue() {
@@ -496,7 +477,7 @@ void PlvReader::readAnimationStrip() {
   const int index = toInt(a.value("index"));
   // The list grows up to the index: a huge one would take all memory.
   if (index < MaxAnimationStrips)
-    TApp::instance()->setAnimationStripVisible(index, toInt(a.value("visible")) != 0);
+    m_storyBoard->setAnimationStripVisible(index, toInt(a.value("visible")) != 0);
   endValue();
 }
 
@@ -897,8 +878,8 @@ void PlvReader::checkPicture(Layer *layer) {
   if (!reader.canRead()) layer->getRaster(false);
 }
 
-void PlvReader::showLoadMessages() {
-  QStringList parts;
+QStringList PlvReader::loadNotices() {
+  QStringList parts = m_soundMessages;
   if (!m_refusedNames.isEmpty())
     parts << QObject::tr("These file names do not name a file in the storyboard's folder and "
                          "were not used:\n%1")
@@ -907,6 +888,5 @@ void PlvReader::showLoadMessages() {
   if (!unreadable.isEmpty())
     parts << QObject::tr("These pictures could not be read:\n%1")
                  .arg(unreadable.join(QLatin1Char('\n')));
-  if (!parts.isEmpty())
-    PopupUtils::warning(TApp::instance()->getMainWindow(), parts.join(QStringLiteral("\n\n")));
+  return parts;
 }

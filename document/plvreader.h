@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/documentstatus.h"
+
 #include "tsmartobject.h"
 
 #include <QColor>
@@ -13,11 +15,10 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
-class AudioStrip;
+class AudioTrack;
 class Layer;
 class Placement;
 class QIODevice;
-class QProgressDialog;
 class Sketch;
 class Transition;
 class XSheetPage;
@@ -27,10 +28,10 @@ class Scene;
 class StoryBoard;
 } // namespace Larkmere
 
-// Reads a storyboard document (.plv) into a fresh storyboard, which must be the storyboard
-// handle's current one: settings, captions, notes, scenes with panels, sketches and
-// exposure-sheet pages, the timeline's audio tracks, dialogue tracks and the animation strips'
-// visibility. Made for one file and one pass.
+// Reads a storyboard document (.plv) into a fresh storyboard, which must be the current one (new
+// objects take their defaults from it): settings, captions, notes, scenes with panels, sketches
+// and exposure-sheet pages, audio tracks, the timeline's zoom, dialogue tracks and the animation
+// strips' visibility. Made for one file and one pass.
 //
 // Elements may come in any order; unknown ones are skipped with everything inside them. Numbers
 // that do not parse read as 0, and values the program could not work with (a frame rate, size,
@@ -43,9 +44,13 @@ public:
   PlvReader(const PlvReader &) = delete;
   PlvReader &operator=(const PlvReader &) = delete;
 
-  // Reads the document from the open device. On an error the user is told why and the
-  // storyboard handle gets a new empty storyboard (deleting the partly filled one); false then.
-  bool read(QIODevice *device);
+  // Told how far the read has come (not owned; may be null).
+  void setProgress(DocumentProgress *progress) { m_progress = progress; }
+
+  // Reads the document from the open device. A document that does not read leaves the storyboard
+  // partly filled and says why; the caller then drops it. A read that succeeds lists what the
+  // user should hear: names refused, pictures and sounds that could not be read.
+  DocumentStatus read(QIODevice *device);
 
   void readStoryBoard();
   void readCaptions();
@@ -107,7 +112,7 @@ private:
   // A picture file that is there but is no picture is tried at once, so that the load can say so.
   void checkPicture(Layer *layer);
   void addProgress();
-  void showLoadMessages();
+  QStringList loadNotices();
 
   QXmlStreamReader m_stream;
   Larkmere::StoryBoard *m_storyBoard; // not owned
@@ -117,11 +122,11 @@ private:
   Sketch *m_sketch = nullptr;
   Sketch *m_sketchNote = nullptr;
   Sketch *m_pageSketch = nullptr;
-  AudioStrip *m_audioStrip = nullptr;
+  AudioTrack *m_audioTrack = nullptr;
   // A dissolve or wipe read from a panel's end, waiting for the next panel's start.
   TSmartPointerT<Transition> m_pendingTransition;
   QFileInfo m_fileInfo;
-  QProgressDialog *m_progress = nullptr; // owned
+  DocumentProgress *m_progress = nullptr; // not owned
   int m_progressValue = 0;
   int m_sceneCount = 0;
   int m_audioStripCount = 0;
@@ -130,4 +135,5 @@ private:
   Larkmere::Panel *m_previousPanel = nullptr;
   QStringList m_refusedNames;
   QSet<QString> m_checkedPictures;
+  QStringList m_soundMessages;
 };

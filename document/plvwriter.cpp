@@ -1,10 +1,10 @@
 #include "document/plvwriter.h"
 
-#include "app/tapp.h"
 #include "document/companionfolder.h"
+#include "document/documentstatus.h"
 #include "document/plvcommon.h"
-#include "mainwindow/mainwindow.h"
 #include "model/arrow.h"
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/dialogue.h"
@@ -18,13 +18,10 @@
 #include "model/textbox.h"
 #include "model/transition.h"
 #include "model/xsheetpage.h"
-#include "timeline/audiostrip.h"
-#include "timeline/timeline.h"
 
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -86,9 +83,7 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
 PlvWriter::~PlvWriter() { rollback(); }
 
 void PlvWriter::fail(const QString &file, const QString &reason) {
-  if (!m_errorFile.isEmpty()) return;
-  m_errorFile = QDir::toNativeSeparators(file);
-  m_errorReason = reason.isEmpty() ? QObject::tr("Unknown error") : reason;
+  if (m_status.ok()) m_status = DocumentStatus::cannotWrite(file, reason);
 }
 
 // Layers not yet loaded read their pixels from wherever their file has gone.
@@ -108,16 +103,10 @@ void PlvWriter::writeText(const QString &name, const QString &text) {
   m_stream.writeTextElement(name, Plv::xmlText(text));
 }
 
-bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
+DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
-  if (!m_storyBoard || m_finished) return false;
-  if (!m_folderMade) {
-    rollback();
-    return false;
-  }
-  TApp *app = TApp::instance();
-  TimeLine *timeLine = app->getTimeLine();
-  const int audioCount = timeLine ? timeLine->getStripCount(TimeLineStrip::AudioType) : 0;
+  if (!canStart()) return takeBack();
+  const int audioCount = m_storyBoard->getAudioTrackCount();
   const int sceneCount = m_storyBoard->getSceneCount();
 
   m_stream.setDevice(device);
@@ -144,26 +133,23 @@ bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_stream.writeEndElement();
 
   m_stream.writeStartElement(QStringLiteral("Notes"));
-  MainWindow *mainWindow = app->getMainWindow();
-  writeText(QStringLiteral("text"), mainWindow ? mainWindow->getDockNoteText() : QString());
+  writeText(QStringLiteral("text"), m_storyBoard->getNotes());
   m_stream.writeEndElement();
 
   m_stream.writeStartElement(QStringLiteral("Info"));
   writeText(QStringLiteral("SceneCount"), number(sceneCount));
   writeText(QStringLiteral("AudioStripCount"), number(audioCount));
-  if (timeLine)
-    writeText(QStringLiteral("TimeLineScaleFactor"), number(timeLine->getScaleFactor()));
+  writeText(QStringLiteral("TimeLineScaleFactor"), number(m_storyBoard->getTimeLineScaleFactor()));
   m_stream.writeEndElement();
 
-  const std::unique_ptr<QProgressDialog> progress(
-      Plv::newProgressDialog(QObject::tr("Saving Storyboard..."), sceneCount + audioCount));
+  if (m_progress) m_progress->start(QObject::tr("Saving Storyboard..."), sceneCount + audioCount);
   for (int i = 0; i < sceneCount; ++i) {
     writeScene(m_storyBoard->getScene(i));
-    if (progress) progress->setValue(i);
+    if (m_progress) m_progress->setValue(i);
   }
   for (int j = 0; j < audioCount; ++j) {
-    writeAudioStrip(timeLine->getAudioStrip(j));
-    if (progress) progress->setValue(sceneCount + j);
+    writeAudioTrack(m_storyBoard->getAudioTrack(j));
+    if (m_progress) m_progress->setValue(sceneCount + j);
   }
 
   for (int j = 0; j < m_storyBoard->getDialogueCount(); ++j) {
@@ -172,7 +158,7 @@ bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   }
   const int animationCount = m_storyBoard->getAnimationCount();
   for (int j = 0; j < animationCount; ++j)
-    writeAnimationStrip(j, app->isAnimationStripVisible(j));
+    writeAnimationStrip(j, m_storyBoard->isAnimationStripVisible(j));
 
   m_stream.writeEndElement();
   m_stream.writeEndDocument();
@@ -181,16 +167,14 @@ bool PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   const QString documentName = saveFile ? saveFile->fileName() : m_fileInfo.absoluteFilePath();
   // A device that failed part way leaves a document nobody can read: say so.
   if (m_stream.hasError()) fail(documentName, device->errorString());
-  if (m_errorFile.isEmpty()) writePictures();
-  if (m_errorFile.isEmpty() && saveFile && !saveFile->commit())
-    fail(documentName, saveFile->errorString());
-  if (!m_errorFile.isEmpty()) {
+  if (m_status.ok()) writePictures();
+  if (m_status.ok() && saveFile && !saveFile->commit()) fail(documentName, saveFile->errorString());
+  if (!m_status.ok()) {
     if (saveFile) saveFile->cancelWriting();
-    rollback();
-    return false;
+    return takeBack();
   }
   commit();
-  return true;
+  return m_status;
 }
 
 void PlvWriter::writeCaptions() {
@@ -231,16 +215,16 @@ void PlvWriter::writePanel(Larkmere::Panel *panel) {
   m_stream.writeEndElement();
 }
 
-void PlvWriter::writeAudioStrip(AudioStrip *strip) {
-  if (!strip) return;
+void PlvWriter::writeAudioTrack(AudioTrack *track) {
+  if (!track) return;
   m_stream.writeStartElement(QStringLiteral("AudioStrip"));
-  m_stream.writeAttribute(QStringLiteral("name"), Plv::xmlText(strip->getName()));
+  m_stream.writeAttribute(QStringLiteral("name"), Plv::xmlText(track->getName()));
   // The track's own shown or hidden state, not whether the timeline happens to be on screen.
-  m_stream.writeAttribute(QStringLiteral("visible"), boolean(!strip->isHidden()));
-  m_stream.writeAttribute(QStringLiteral("volume"), number(strip->getVolume()));
-  m_stream.writeAttribute(QStringLiteral("enabled"), boolean(strip->isSoundEnabled()));
-  for (int i = 0; i < strip->getSoundSequenceCount(); ++i)
-    writeSoundSequence(strip->getSoundSequence(i));
+  m_stream.writeAttribute(QStringLiteral("visible"), boolean(track->isVisible()));
+  m_stream.writeAttribute(QStringLiteral("volume"), number(track->getVolume()));
+  m_stream.writeAttribute(QStringLiteral("enabled"), boolean(track->isSoundEnabled()));
+  for (int i = 0; i < track->getSoundSequenceCount(); ++i)
+    writeSoundSequence(track->getSoundSequence(i));
   m_stream.writeEndElement();
 }
 
@@ -530,27 +514,32 @@ void PlvWriter::plan() {
   }
 }
 
-bool PlvWriter::renumber() {
-  if (!m_storyBoard || m_finished) return false;
-  if (!m_folderMade) {
-    rollback();
-    return false;
-  }
+DocumentStatus PlvWriter::renumber() {
+  if (!canStart()) return takeBack();
   plan();
   QString why;
   for (const QString &path : std::as_const(m_setAsideFirst))
     if (!m_changes.setAside(path, &why)) {
       fail(path, why);
-      rollback();
-      return false;
+      return takeBack();
     }
   QString failed;
   if (!m_renumber.renumberAll(m_changes, &failed, &why)) {
     fail(failed, why);
-    rollback();
-    return false;
+    return takeBack();
   }
-  return true;
+  return m_status;
+}
+
+bool PlvWriter::canStart() {
+  if (!m_storyBoard || m_finished)
+    fail(m_fileInfo.absoluteFilePath(), QObject::tr("The save has ended already"));
+  return m_status.ok();
+}
+
+DocumentStatus PlvWriter::takeBack() {
+  rollback();
+  return m_status;
 }
 
 bool PlvWriter::willWrite(Layer *layer, bool onlyModified) const {

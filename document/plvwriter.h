@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/companionfolder.h"
+#include "document/documentstatus.h"
 #include "model/layer.h"
 
 #include <QColor>
@@ -15,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-class AudioStrip;
+class AudioTrack;
+class DocumentProgress;
 class Dialogue;
 class Placement;
 class Sketch;
@@ -30,7 +32,7 @@ class StoryBoard;
 } // namespace Larkmere
 
 // Writes one storyboard to its document (.plv): settings, captions, notes, scenes with panels,
-// sketches and exposure-sheet pages, the timeline's audio tracks, dialogue tracks and the
+// sketches and exposure-sheet pages, audio tracks, dialogue tracks and the
 // animation strips' visibility. Made for one file and one pass.
 //
 // The layer pictures and audio copies live in the companion folder beside the document; the
@@ -38,11 +40,13 @@ class StoryBoard;
 // the document: renumber() renames the pictures of moved layers, writeFile() writes the document
 // and the pictures due and, when everything is written (a QSaveFile device committed too), makes
 // it final. When anything fails, every file in the folder is put back as it was, the layers'
-// picture states are restored and errorFile()/errorReason() say what failed.
+// picture states are restored and the status says which file failed and why.
 class PlvWriter {
 public:
   // Makes the companion folder of the file and names every layer's picture in it.
   PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file);
+  // Told how far the write has come (not owned; may be null).
+  void setProgress(DocumentProgress *progress) { m_progress = progress; }
   // A save not carried to its end is taken back.
   ~PlvWriter();
   PlvWriter(const PlvWriter &) = delete;
@@ -51,15 +55,15 @@ public:
   // Before a save under the document's own name: renames the pictures of layers that moved,
   // and sets aside those of modified layers that moved (they are written under their new name).
   // Files outside the companion folder are never renamed or deleted; such a picture is written
-  // under its new name instead. False without a storyboard or when a rename failed (all taken
+  // under its new name instead. Fails without a storyboard or when a rename failed (all taken
   // back then).
-  bool renumber();
+  DocumentStatus renumber();
 
   // Writes the whole document to the open device, then the pictures due. onlyModified: only
   // changed pictures are written (a save under the document's own name), else every picture.
-  // A QSaveFile device is committed once everything else is written. False without a storyboard
+  // A QSaveFile device is committed once everything else is written. Fails without a storyboard
   // or when anything failed; the save is then taken back.
-  bool writeFile(QIODevice *device, bool onlyModified);
+  DocumentStatus writeFile(QIODevice *device, bool onlyModified);
 
   // Files now in the companion folder that the save would rename, set aside or write over.
   QStringList filesToReplace(bool onlyModified);
@@ -67,14 +71,13 @@ public:
   // Takes back a save that is not to be completed: files and layer states as they were.
   void rollback();
 
-  // What failed: the file and the reason, for "Cannot write file %1:\n%2.".
-  const QString &errorFile() const { return m_errorFile; }
-  const QString &errorReason() const { return m_errorReason; }
+  // The save so far: what failed, the file and the reason.
+  const DocumentStatus &status() const { return m_status; }
 
   void writeCaptions();
   void writeScene(Larkmere::Scene *scene);
   void writePanel(Larkmere::Panel *panel);
-  void writeAudioStrip(AudioStrip *strip);
+  void writeAudioTrack(AudioTrack *track);
   void writeSoundSequence(SoundSequence *clip);
   void writeDialogue(int index, Dialogue *dialogue);
   void writeAnimationStrip(int index, bool visible);
@@ -127,10 +130,15 @@ private:
   bool writePictures();
   void commit();
   void fail(const QString &file, const QString &reason);
+  // Whether the save may go on: a storyboard, a folder, not ended yet.
+  bool canStart();
+  // Puts everything back and says why.
+  DocumentStatus takeBack();
   void followMove(const QString &from, const QString &to);
 
   QXmlStreamWriter m_stream;
-  Larkmere::StoryBoard *m_storyBoard; // not owned
+  Larkmere::StoryBoard *m_storyBoard;     // not owned
+  DocumentProgress *m_progress = nullptr; // not owned
   QFileInfo m_fileInfo;
   bool m_onlyModified = false;
 
@@ -150,6 +158,5 @@ private:
   QList<QPair<Layer *, QString>> m_renamed; // layers whose file is renamed to its target
   std::vector<PictureJob> m_jobs;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
-  QString m_errorFile;
-  QString m_errorReason;
+  DocumentStatus m_status;
 };

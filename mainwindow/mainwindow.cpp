@@ -4,7 +4,8 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
-#include "document/documentcontroller.h"
+#include "mainwindow/documentcontroller.h"
+#include "model/modelservices.h"
 #include "model/storyboard.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
@@ -104,6 +105,15 @@ bool MainWindow::doSave() {
 }
 
 bool MainWindow::loadFile(const QString &fileName) { return m_documents->loadFile(fileName); }
+
+QString MainWindow::getDockNoteText() const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? sb->getNotes() : QString();
+}
+
+void MainWindow::setDockNoteText(const QString &text) {
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setNotes(text);
+}
 
 void MainWindow::onCurrentFileChanged(const QString &fileName) {
   if (fileName.isEmpty())

@@ -43,10 +43,9 @@ public:
   bool loadFile(const QString &fileName);
   DocumentController *getDocumentController() const { return m_documents; }
 
-  // The notepad's rich text (HTML), which the storyboard document carries. The window keeps it
-  // until there is a notepad dock to show it.
-  QString getDockNoteText() const { return m_dockNoteText; }
-  void setDockNoteText(const QString &text) { m_dockNoteText = text; }
+  // The notepad's rich text (HTML): the current storyboard's, which its document carries.
+  QString getDockNoteText() const;
+  void setDockNoteText(const QString &text);
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -61,6 +60,5 @@ private:
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;
   DocumentController *m_documents = nullptr;
-  QString m_dockNoteText;
   QUndoStack *m_undoStack = nullptr;
 };

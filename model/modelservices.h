@@ -50,9 +50,6 @@ public:
   // The exposure-sheet page view's geometry; null while there is no such view.
   virtual const XSheetGeometry *xsheetGeometry() const { return nullptr; }
 
-  // Frames per second of the timeline the clips are timed on; 0 without one.
-  virtual int timeLineFps() const { return 0; }
-
   // Undoable edits of the current storyboard that the storyboard itself offers. Without an
   // editing layer they do nothing.
   virtual Larkmere::Scene *createScene(int index) { return nullptr; }

@@ -1,6 +1,7 @@
 #include "model/soundsequence.h"
 
 #include "model/modelservices.h"
+#include "model/storyboard.h"
 
 #include "tfilepath.h"
 #include "tsoundio.h"
@@ -13,8 +14,12 @@
 #include <cmath>
 
 namespace {
-// The timeline's frame rate; 0 without a timeline.
-int timeLineFps() { return ModelServices::instance()->timeLineFps(); }
+// The frame rate clips are timed on: the current storyboard's, which the timeline shows; 0 without
+// a storyboard.
+int timeLineFps() {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? std::max(1, sb->getFPS()) : 0;
+}
 } // namespace
 
 SoundSequence::SoundSequence(int startOffset, int endOffset)
@@ -36,8 +41,45 @@ void SoundSequence::loadSoundTrack(const QString &path, QString *error) {
   }
 }
 
+TSmartPointerT<SoundSequence> SoundSequence::fromFile(const QString &path, int startFrame,
+                                                      int startOffset, int endOffset,
+                                                      SoundTrackCache &cache, QString *message) {
+  TSmartPointerT<SoundSequence> clip(new SoundSequence(startOffset, endOffset));
+  clip->startFrame = startFrame;
+  if (const TSoundTrackP cached = cache.value(path)) {
+    clip->soundTrack = cached;
+    clip->duration = cached->getDuration();
+    clip->fileName = path;
+  } else {
+    QString error;
+    bool unreadable = false;
+    try {
+      clip->loadSoundTrack(path, &error);
+    } catch (...) {
+      unreadable = true;
+    }
+    if (!clip->soundTrack) {
+      // One message: a file that cannot be read is not said to be too large.
+      const QString name = QFileInfo(path).fileName();
+      if (message)
+        *message = unreadable || !error.isEmpty()
+                       ? QCoreApplication::translate("AudioStrip",
+                                                     "It is not possible to load the %1 file.")
+                             .arg(name)
+                       : QCoreApplication::translate(
+                             "AudioStrip", "It is not possible to load the %1 file: the file is "
+                                           "too large.\nTry to split it in smaller sections")
+                             .arg(name);
+      return TSmartPointerT<SoundSequence>();
+    }
+    cache.insert(path, clip->soundTrack);
+  }
+  clip->computeValues();
+  return clip;
+}
+
 void SoundSequence::computeValues() {
-  // Without a timeline a frame lasts a second, as in getFrameCount().
+  // Without a storyboard a frame lasts a second, as in getFrameCount().
   const int fps = std::max(1, timeLineFps());
   if (!soundTrack) {
     frameCount = 0;
@@ -115,19 +157,19 @@ SoundGroup::~SoundGroup() {
   m_sounds.clear();
 }
 
-void SoundGroup::addSound(AudioStrip *strip, SoundSequence *clip) {
+void SoundGroup::addSound(AudioTrack *strip, SoundSequence *clip) {
   if (!clip) return;
   clip->addRef();
   m_sounds.append({strip, clip});
 }
 
-void SoundGroup::insertSound(AudioStrip *strip, SoundSequence *clip, int index) {
+void SoundGroup::insertSound(AudioTrack *strip, SoundSequence *clip, int index) {
   if (!clip || index < 0 || index >= m_sounds.size()) return;
   clip->addRef();
   m_sounds.insert(index, {strip, clip});
 }
 
-AudioStrip *SoundGroup::getAudioStrip(int index) const {
+AudioTrack *SoundGroup::getAudioTrack(int index) const {
   return index >= 0 && index < m_sounds.size() ? m_sounds[index].first : nullptr;
 }
 
@@ -141,8 +183,8 @@ void SoundGroup::removeSound(int index) {
   clip->release();
 }
 
-void SoundGroup::removeSound(AudioStrip *strip, SoundSequence *clip) {
-  removeSound(m_sounds.indexOf(std::pair<AudioStrip *, SoundSequence *>(strip, clip)));
+void SoundGroup::removeSound(AudioTrack *strip, SoundSequence *clip) {
+  removeSound(m_sounds.indexOf(std::pair<AudioTrack *, SoundSequence *>(strip, clip)));
 }
 
 SoundGroup *SoundGroup::clone() const {

@@ -4,15 +4,19 @@
 #include "tsound.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <utility>
 
-class AudioStrip;
+class AudioTrack;
+
+// Decoded sound files by the path clips were made from, so that clips of one file share one sound.
+using SoundTrackCache = QMap<QString, TSoundTrackP>;
 
 // An audio clip on an audio track: a decoded sound, the file it came from, the timeline frame of
 // its untrimmed start, and the frames trimmed from its head and tail. Times are whole frames of
-// the timeline's frame rate. The clip covers the frames startFrame + startOffset up to
+// the current storyboard's frame rate. The clip covers the frames startFrame + startOffset up to
 // startFrame + getFrameCount() - endOffset - 1. Fields are public: tracks, commands and the
 // document read and set them directly.
 class SoundSequence : public TSmartObject {
@@ -36,13 +40,21 @@ public:
   // (it stays empty when the reader only found the sound too long to hold).
   void loadSoundTrack(const QString &path, QString *error = nullptr);
 
+  // A new clip of the sound file at the frame with the two trims, its values computed, the sound
+  // taken from the cache or read and added to it. Null when the file gives no sound; message then
+  // says so in the words the user is shown.
+  static TSmartPointerT<SoundSequence> fromFile(const QString &path, int startFrame,
+                                                int startOffset, int endOffset,
+                                                SoundTrackCache &cache, QString *message);
+
   // Samples per frame and per column, the rounded-up frame count and the peak, for drawing.
   void computeValues();
   // The scaled lowest and highest value of one waveform column; out is left alone while the
   // clip has no peak.
   void getValueAtPixel(int column, std::pair<double, double> &out) const;
 
-  // The untrimmed length in whole frames of the timeline's rate.
+  // The untrimmed length in whole frames of the current storyboard's rate; without a storyboard
+  // a frame lasts a second.
   int getFrameCount() const;
   int distanceFromFirstFrame(int frame) const { return frame - startOffset - startFrame; }
   int distanceFromLastFrame(int frame) const {
@@ -71,17 +83,17 @@ public:
   SoundGroup(const SoundGroup &) = delete;
   SoundGroup &operator=(const SoundGroup &) = delete;
 
-  QList<std::pair<AudioStrip *, SoundSequence *>> m_sounds;
+  QList<std::pair<AudioTrack *, SoundSequence *>> m_sounds;
 
   int size() const { return m_sounds.size(); }
-  void addSound(AudioStrip *strip, SoundSequence *clip);
+  void addSound(AudioTrack *strip, SoundSequence *clip);
   // Inserts before an existing entry; any other index, the size included, does nothing.
-  void insertSound(AudioStrip *strip, SoundSequence *clip, int index);
-  AudioStrip *getAudioStrip(int index) const;
+  void insertSound(AudioTrack *strip, SoundSequence *clip, int index);
+  AudioTrack *getAudioTrack(int index) const;
   SoundSequence *getSound(int index) const;
   void removeSound(int index);
   // The first entry equal to the pair.
-  void removeSound(AudioStrip *strip, SoundSequence *clip);
+  void removeSound(AudioTrack *strip, SoundSequence *clip);
   // The same tracks, with a clone of each clip.
   SoundGroup *clone() const;
 };

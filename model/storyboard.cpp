@@ -1,5 +1,6 @@
 #include "model/storyboard.h"
 
+#include "model/audiotrack.h"
 #include "model/dialogue.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
@@ -34,6 +35,9 @@ StoryBoard::~StoryBoard() {
   for (Dialogue *d : std::as_const(m_dialogues))
     d->release();
   m_dialogues.clear();
+  for (AudioTrack *t : std::as_const(m_audioTracks))
+    t->release();
+  m_audioTracks.clear();
 }
 
 void StoryBoard::setCanvasSize(const QSize &size) {
@@ -288,6 +292,49 @@ void StoryBoard::addDialogue(Dialogue *dialogue) {
   if (!dialogue) return;
   dialogue->addRef();
   m_dialogues.append(dialogue);
+}
+
+AudioTrack *StoryBoard::getAudioTrack(int index) const {
+  return index >= 0 && index < m_audioTracks.size() ? m_audioTracks[index] : nullptr;
+}
+
+void StoryBoard::insertAudioTrack(int index, AudioTrack *track) {
+  if (!track || m_audioTracks.contains(track)) return;
+  track->addRef();
+  m_audioTracks.insert(std::clamp(index, 0, int(m_audioTracks.size())), track);
+}
+
+void StoryBoard::removeAudioTrack(AudioTrack *track) {
+  if (m_audioTracks.removeOne(track)) track->release();
+}
+
+void StoryBoard::moveAudioTrack(int from, int to) {
+  const int n = m_audioTracks.size();
+  if (from < 0 || from >= n || to < 0 || to >= n) return;
+  m_audioTracks.move(from, to);
+}
+
+bool StoryBoard::isAnimationStripVisible(int i) const {
+  return i >= 0 && i < m_animationStripVisible.size() && m_animationStripVisible[i];
+}
+
+void StoryBoard::insertAnimationStripVisible(int i, bool visible) {
+  m_animationStripVisible.insert(std::clamp(i, 0, int(m_animationStripVisible.size())), visible);
+}
+
+void StoryBoard::setAnimationStripVisible(int i, bool visible) {
+  if (i < 0) return;
+  while (m_animationStripVisible.size() < i)
+    m_animationStripVisible.append(false);
+  if (i == m_animationStripVisible.size())
+    m_animationStripVisible.append(visible);
+  else
+    m_animationStripVisible[i] = visible;
+}
+
+void StoryBoard::setTimeLineScaleFactor(double scale) {
+  // A zoom of nothing cannot be drawn.
+  if (scale > 0 && std::isfinite(scale)) m_timeLineScaleFactor = scale;
 }
 
 } // namespace Larkmere

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QList>
+#include "model/soundsequence.h"
+
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class AudioTrack;
 class Dialogue;
 class XSheetPage;
 
@@ -123,6 +127,33 @@ public:
   // Appends a track; the storyboard holds it until it is destroyed.
   void addDialogue(Dialogue *dialogue);
 
+  // Audio tracks, in the order the timeline shows them; each holds one reference taken here.
+  int getAudioTrackCount() const { return m_audioTracks.size(); }
+  AudioTrack *getAudioTrack(int index) const;
+  int getAudioTrackIndex(AudioTrack *track) const { return m_audioTracks.indexOf(track); }
+  // Inserts at the index (clamped to the list) and takes a reference.
+  void insertAudioTrack(int index, AudioTrack *track);
+  // Takes the track out and drops the list's reference.
+  void removeAudioTrack(AudioTrack *track);
+  void moveAudioTrack(int from, int to);
+  // Sounds decoded for this storyboard's clips.
+  SoundTrackCache &getSoundTrackCache() { return m_soundTracks; }
+  const SoundTrackCache &getSoundTrackCache() const { return m_soundTracks; }
+
+  // The note pad's text (HTML).
+  const QString &getNotes() const { return m_notes; }
+  void setNotes(const QString &html) { m_notes = html; }
+  // The timeline's zoom; only positive values are kept.
+  double getTimeLineScaleFactor() const { return m_timeLineScaleFactor; }
+  void setTimeLineScaleFactor(double scale);
+  // Which animation strips the timeline shows; a strip never set is hidden. Setting a strip
+  // past the end grows the list with hidden strips.
+  const QList<bool> &getAnimationStripVisibility() const { return m_animationStripVisible; }
+  bool isAnimationStripVisible(int i) const;
+  void insertAnimationStripVisible(int i, bool visible);
+  void setAnimationStripVisible(int i, bool visible);
+  void clearAnimationStripVisible() { m_animationStripVisible.clear(); }
+
 private:
   static int pagesNeeded(const Scene *scene, int framesPerPage);
 
@@ -146,7 +177,12 @@ private:
   std::vector<int> m_endFrames;
   QList<Panel *> m_panels; // no references
   int m_frameCountOffset = 0;
-  QList<Dialogue *> m_dialogues; // one reference each
+  QList<Dialogue *> m_dialogues;     // one reference each
+  QList<AudioTrack *> m_audioTracks; // one reference each
+  SoundTrackCache m_soundTracks;
+  QString m_notes;
+  double m_timeLineScaleFactor = 1.0;
+  QList<bool> m_animationStripVisible;
 };
 
 } // namespace Larkmere

@@ -2,6 +2,8 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "model/audiotrack.h"
+#include "model/modelservices.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
 
@@ -11,38 +13,69 @@
 TimeLine::TimeLine(QWidget *parent) : QAbstractScrollArea(parent) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
+  connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
+  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::updateAudioStrips);
   m_fps = std::max(1, TApp::instance()->getFPS());
   onFPSChanged();
+  onStoryBoardSwitched();
 }
 
 TimeLine::~TimeLine() {
-  // Tracks that undo records still hold outlive the timeline: take them all off the viewport
-  // first, so that it does not delete them under their references.
-  const QObjectList children = viewport()->children();
-  for (QObject *child : children)
-    if (auto *strip = dynamic_cast<AudioStrip *>(child)) {
-      strip->hide();
-      strip->setParent(nullptr);
-    }
   const QList<TimeLineStrip *> strips = std::exchange(m_strips, {});
-  for (TimeLineStrip *strip : strips) {
-    if (strip->getType() == TimeLineStrip::AudioType)
-      static_cast<AudioStrip *>(strip)->release();
-    else
-      delete strip;
-  }
-  resetSoundTrackMap();
+  qDeleteAll(strips);
 }
 
 void TimeLine::onFPSChanged() {
-  if (const Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard())
-    m_fps = std::max(1, sb->getFPS());
+  if (const Larkmere::StoryBoard *sb = currentStoryBoard()) m_fps = std::max(1, sb->getFPS());
+}
+
+void TimeLine::onStoryBoardSwitched() {
+  if (const Larkmere::StoryBoard *sb = currentStoryBoard()) {
+    if (sb->getTimeLineScaleFactor() != m_scaleFactor) {
+      m_scaleFactor = sb->getTimeLineScaleFactor();
+      emit scaleFactorChanged(m_scaleFactor);
+    }
+  }
+  updateAudioStrips();
 }
 
 void TimeLine::setScaleFactor(double scale) {
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setTimeLineScaleFactor(scale);
   if (scale == m_scaleFactor) return;
   m_scaleFactor = scale;
   emit scaleFactorChanged(scale);
+}
+
+void TimeLine::updateAudioStrips() {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const int count = sb ? sb->getAudioTrackCount() : 0;
+  QList<TimeLineStrip *> audio;
+  for (int i = 0; i < count; ++i) {
+    AudioTrack *track = sb->getAudioTrack(i);
+    auto it = std::find_if(m_strips.begin(), m_strips.end(), [&](TimeLineStrip *s) {
+      return s->getType() == TimeLineStrip::AudioType &&
+             static_cast<AudioStrip *>(s)->getTrack() == track;
+    });
+    AudioStrip *strip = nullptr;
+    if (it != m_strips.end()) {
+      strip = static_cast<AudioStrip *>(*it);
+      m_strips.erase(it);
+    } else {
+      strip = new AudioStrip(viewport(), this, track);
+    }
+    strip->setName(track->getName());
+    strip->setVisible(track->isVisible());
+    audio.append(strip);
+  }
+  // Strips of tracks the storyboard no longer holds go; the other strips follow the tracks.
+  QList<TimeLineStrip *> others;
+  for (TimeLineStrip *s : std::as_const(m_strips)) {
+    if (s->getType() == TimeLineStrip::AudioType)
+      delete s;
+    else
+      others.append(s);
+  }
+  m_strips = audio + others;
 }
 
 int TimeLine::getStripCount(const TimeLineStrip::Type &type) const {
@@ -64,27 +97,43 @@ int TimeLine::getAudioStripIndex(AudioStrip *strip) const {
   return strip ? m_strips.indexOf(strip) : -1;
 }
 
-void TimeLine::insertAudioStrip(int index, AudioStrip *strip) {
-  if (!strip) return;
-  index = std::clamp(index, 0, getStripCount(TimeLineStrip::AudioType));
-  strip->addRef();
-  m_strips.insert(index, strip);
-  emit stripAdded(index);
-}
-
 AudioStrip *TimeLine::insertAudioStrip(int index, const QString &name, bool visible,
                                        bool soundEnabled, double volume) {
-  auto *strip = new AudioStrip(viewport(), this, index);
-  strip->setVisible(visible);
-  strip->setSoundEnabled(soundEnabled);
-  strip->setVolume(volume);
-  if (!name.isEmpty()) strip->setName(name);
-  insertAudioStrip(index, strip);
-  return strip;
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return nullptr;
+  index = std::clamp(index, 0, sb->getAudioTrackCount());
+  TSmartPointerT<AudioTrack> track(
+      new AudioTrack(name.isEmpty() ? AudioTrack::defaultName(index) : name));
+  track->setVisible(visible);
+  track->setSoundEnabled(soundEnabled);
+  track->setVolume(volume);
+  sb->insertAudioTrack(index, track.getPointer());
+  updateAudioStrips();
+  emit stripAdded(index);
+  return getAudioStrip(index);
 }
 
 AudioStrip *TimeLine::addAudioStrip(const QString &name, bool visible, bool soundEnabled,
                                     double volume) {
   return insertAudioStrip(getStripCount(TimeLineStrip::AudioType), name, visible, soundEnabled,
                           volume);
+}
+
+bool TimeLine::containsSoundTrack(const QString &fileName) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && sb->getSoundTrackCache().contains(fileName);
+}
+
+TSoundTrackP TimeLine::getSoundTrack(const QString &fileName) const {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? sb->getSoundTrackCache().value(fileName) : TSoundTrackP();
+}
+
+void TimeLine::insertSoundTrack(const QString &fileName, const TSoundTrackP &track) {
+  if (Larkmere::StoryBoard *sb = currentStoryBoard())
+    sb->getSoundTrackCache().insert(fileName, track);
+}
+
+void TimeLine::resetSoundTrackMap() {
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->getSoundTrackCache().clear();
 }

@@ -4,15 +4,15 @@
 
 #include <QAbstractScrollArea>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include "timeline/timelinestrip.h"
 
 class AudioStrip;
 
-// The shared timeline: its frame rate, its zoom scale, its strips (the audio tracks first) and a
-// cache of decoded sound files, so that clips of one file share one track.
+// The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
+// What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
+// timeline follows the storyboard whenever it is switched or changed.
 class TimeLine : public QAbstractScrollArea {
   Q_OBJECT
 public:
@@ -22,7 +22,8 @@ public:
   // Frames per second of the current storyboard, at least 1.
   int getFps() const { return m_fps; }
   double getScaleFactor() const { return m_scaleFactor; }
-  // Stores a new zoom scale and announces it; neither widens nor scrolls.
+  // Stores a new zoom scale in the timeline and the storyboard and announces it; neither widens
+  // nor scrolls.
   void setScaleFactor(double scale);
 
   // Strips of one type in the strip list.
@@ -33,30 +34,27 @@ public:
   // Audio tracks, counted over audio tracks only.
   AudioStrip *getAudioStrip(int index) const;
   int getAudioStripIndex(AudioStrip *strip) const;
-  // The list takes a reference on the track.
-  void insertAudioStrip(int index, AudioStrip *strip);
-  // A new track at the index: shown or hidden, sound switch, volume, and the name unless it is
-  // empty (a new track is called "Audio " and its number).
+  // A new track of the current storyboard at the index: shown or hidden, sound switch, volume,
+  // and the name unless it is empty (a new track is called "Audio " and its number). Null
+  // without a storyboard.
   AudioStrip *insertAudioStrip(int index, const QString &name, bool visible, bool soundEnabled,
                                double volume);
   // The same after the last track.
   AudioStrip *addAudioStrip(const QString &name, bool visible, bool soundEnabled, double volume);
 
-  // Decoded sound files by the path the clip was made from.
-  bool containsSoundTrack(const QString &fileName) const {
-    return m_soundTracks.contains(fileName);
-  }
-  TSoundTrackP getSoundTrack(const QString &fileName) const {
-    return m_soundTracks.value(fileName);
-  }
-  void insertSoundTrack(const QString &fileName, const TSoundTrackP &track) {
-    m_soundTracks.insert(fileName, track);
-  }
-  void resetSoundTrackMap() { m_soundTracks.clear(); }
+  // Decoded sound files of the current storyboard by the path the clip was made from.
+  bool containsSoundTrack(const QString &fileName) const;
+  TSoundTrackP getSoundTrack(const QString &fileName) const;
+  void insertSoundTrack(const QString &fileName, const TSoundTrackP &track);
+  void resetSoundTrackMap();
 
 public slots:
   // Takes the frame rate of the current storyboard; nothing without one.
   void onFPSChanged();
+  // Shows the current storyboard's audio tracks and zoom.
+  void onStoryBoardSwitched();
+  // Makes one strip for each of the storyboard's audio tracks, in its order.
+  void updateAudioStrips();
 
 signals:
   void stripAdded(int index);
@@ -65,6 +63,5 @@ signals:
 private:
   int m_fps = 24;
   double m_scaleFactor = 1.0;
-  QList<TimeLineStrip *> m_strips; // audio tracks first; each audio track holds a reference
-  QMap<QString, TSoundTrackP> m_soundTracks;
+  QList<TimeLineStrip *> m_strips; // audio tracks first; children of the viewport
 };

@@ -172,8 +172,16 @@ private Q_SLOTS:
     app->getStoryBoardHandle()->setStoryBoard(nullptr);
   }
 
+  // The visibility is the current storyboard's, which its document keeps; without a storyboard
+  // no strip is shown and nothing is kept.
   void animationStripVisibility() {
     TApp *app = TApp::instance();
+    app->getStoryBoardHandle()->setStoryBoard(nullptr);
+    app->setAnimationStripVisible(3, true);
+    QVERIFY(!app->isAnimationStripVisible(3));
+    QVERIFY(app->getAnimationStripVisibility().isEmpty());
+    auto *sb = new Larkmere::StoryBoard();
+    app->getStoryBoardHandle()->setStoryBoard(sb);
     app->setAnimationStripVisible(3, true);
     QCOMPARE(app->getAnimationStripVisibility(), QList<bool>({false, false, false, true}));
     QVERIFY(!app->isAnimationStripVisible(7));
@@ -185,6 +193,10 @@ private Q_SLOTS:
     app->insertAnimationStripVisible(99, true);
     QCOMPARE(app->getAnimationStripVisibility(),
              QList<bool>({true, false, true, false, true, true}));
+    QCOMPARE(sb->getAnimationStripVisibility(), app->getAnimationStripVisibility());
+    app->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    QVERIFY(app->getAnimationStripVisibility().isEmpty());
+    app->getStoryBoardHandle()->setStoryBoard(nullptr);
   }
 
   void undoLimitReachesAnEmptyStack() {

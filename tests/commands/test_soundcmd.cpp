@@ -3,6 +3,7 @@
 #include "soundfixture.h"
 
 #include "commands/soundcmd.h"
+#include "model/audiotrack.h"
 #include "model/soundsequence.h"
 #include "timeline/audiostrip.h"
 
@@ -14,7 +15,7 @@ namespace {
 const int fps = 24;
 
 // (first visible frame, end) of every clip of the track, in track order.
-QList<QList<int>> spans(const AudioStrip *strip) {
+QList<QList<int>> spans(const AudioTrack *strip) {
   QList<QList<int>> out;
   for (int i = 0; i < strip->getSoundSequenceCount(); ++i) {
     const SoundSequence *c = strip->getSoundSequence(i);
@@ -63,7 +64,7 @@ private Q_SLOTS:
     QFETCH(QList<int>, added);
     QFETCH(QList<QList<int>>, result);
     TimeLineScope scope(fps);
-    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    AudioTrack *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
     for (const QList<int> &c : existing) {
       TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
       strip->insertSoundSequence(strip->getSoundSequenceCount(), clip.getPointer());
@@ -79,6 +80,16 @@ private Q_SLOTS:
     QCOMPARE(spans(strip), before);
     scope.stack()->redo();
     QCOMPARE(spans(strip), result);
+
+    // A track being built, as a document's, follows the same rule without undo.
+    AudioTrack built("B");
+    for (const QList<int> &c : existing) {
+      TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
+      built.insertSoundSequence(built.getSoundSequenceCount(), clip.getPointer());
+    }
+    TSmartPointerT<SoundSequence> put(fixture::makeClip(added[0], added[1], fps, added[2]));
+    built.putSoundSequence(put.getPointer());
+    QCOMPARE(spans(&built), result);
   }
 
   void splitOnlyInsideTheClip_data() {
@@ -94,7 +105,7 @@ private Q_SLOTS:
     QFETCH(int, frame);
     QFETCH(QList<QList<int>>, result);
     TimeLineScope scope(fps);
-    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    AudioTrack *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
     // 14 frames from frame 0, trimmed to 2..11.
     TSmartPointerT<SoundSequence> clip(fixture::makeClip(0, 14, fps, 2, 2));
     strip->insertSoundSequence(0, clip.getPointer());
@@ -115,7 +126,7 @@ private Q_SLOTS:
   // otherwise put on the track a clip that never lay there.
   void deleteAndSplitNeedTheClipOnTheTrack() {
     TimeLineScope scope(fps);
-    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    AudioTrack *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
     TSmartPointerT<SoundSequence> on(fixture::makeClip(0, 10, fps));
     strip->insertSoundSequence(0, on.getPointer());
     TSmartPointerT<SoundSequence> off(fixture::makeClip(20, 10, fps));
@@ -153,7 +164,7 @@ private Q_SLOTS:
   void addSoundWithoutStack() {
     TimeLineScope scope(fps);
     TApp::instance()->setUndoStack(nullptr);
-    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
+    AudioTrack *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
     TSmartPointerT<SoundSequence> whole(fixture::makeClip(0, 24, fps));
     strip->insertSoundSequence(0, whole.getPointer());
     TSmartPointerT<SoundSequence> clip(fixture::makeClip(10, 4, fps));

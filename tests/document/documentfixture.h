@@ -10,6 +10,7 @@
 #include "document/plvwriter.h"
 #include "mainwindow/mainwindow.h"
 #include "model/arrow.h"
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/dialogue.h"
@@ -37,20 +38,23 @@ inline QByteArray writeDocument(Larkmere::StoryBoard *sb, const QString &path,
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   PlvWriter writer(sb, QFileInfo(path));
-  const bool written = writer.writeFile(&buffer, onlyModified);
+  const bool written = writer.writeFile(&buffer, onlyModified).ok();
   if (ok) *ok = written;
   return buffer.data();
 }
 
-// Reads the document into a new current storyboard (the undo stack is renewed with it).
+// Reads the document into a new current storyboard (the undo stack is renewed with it). shown
+// gets what the user would be told: the reason the document did not read, or the notices.
 inline bool readDocument(const QByteArray &bytes, const QString &path,
-                         std::unique_ptr<QUndoStack> &stack) {
+                         std::unique_ptr<QUndoStack> &stack, QStringList *shown = nullptr) {
   Larkmere::StoryBoard *sb = freshStoryBoard(stack);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly | QIODevice::Text);
   PlvReader reader(sb, QFileInfo(path));
-  return reader.read(&buffer);
+  const DocumentStatus status = reader.read(&buffer);
+  if (shown) *shown = status.ok() ? status.notices : QStringList{status.message()};
+  return status.ok();
 }
 
 inline Larkmere::StoryBoard *current() {
@@ -249,28 +253,25 @@ inline QStringList dump(Larkmere::StoryBoard *sb) {
                  .arg(f)
                  .arg(elements[f].phoneme, elements[f].comment);
   }
-  TApp *app = TApp::instance();
   QStringList visibility;
-  for (bool v : app->getAnimationStripVisibility())
+  for (bool v : sb->getAnimationStripVisibility())
     visibility << QString::number(v);
   out << "animation strips " + visibility.join(',');
-  if (TimeLine *t = app->getTimeLine()) {
-    out << "zoom " + num(t->getScaleFactor());
-    for (int i = 0; AudioStrip *a = t->getAudioStrip(i); ++i) {
-      out << QStringLiteral("track '%1' shown %2 volume %3 sound %4")
-                 .arg(a->getName())
-                 .arg(!a->isHidden())
-                 .arg(num(a->getVolume()))
-                 .arg(a->isSoundEnabled());
-      for (int k = 0; SoundSequence *c = a->getSoundSequence(k); ++k)
-        out << QStringLiteral(" clip %1 %2 %3 %4")
-                   .arg(c->startFrame)
-                   .arg(c->getFileNameOnly())
-                   .arg(c->startOffset)
-                   .arg(c->endOffset);
-    }
+  out << "zoom " + num(sb->getTimeLineScaleFactor());
+  for (int i = 0; AudioTrack *a = sb->getAudioTrack(i); ++i) {
+    out << QStringLiteral("track '%1' shown %2 volume %3 sound %4")
+               .arg(a->getName())
+               .arg(a->isVisible())
+               .arg(num(a->getVolume()))
+               .arg(a->isSoundEnabled());
+    for (int k = 0; SoundSequence *c = a->getSoundSequence(k); ++k)
+      out << QStringLiteral(" clip %1 %2 %3 %4")
+                 .arg(c->startFrame)
+                 .arg(c->getFileNameOnly())
+                 .arg(c->startOffset)
+                 .arg(c->endOffset);
   }
-  if (MainWindow *w = app->getMainWindow()) out << "notes " + w->getDockNoteText();
+  out << "notes " + sb->getNotes();
   return out;
 }
 

@@ -12,7 +12,8 @@
 #include "app/recentfiles.h"
 #include "commands/panelcmd.h"
 #include "document/companionfolder.h"
-#include "document/documentcontroller.h"
+#include "document/plvdocument.h"
+#include "mainwindow/documentcontroller.h"
 #include "model/xsheetpage.h"
 
 #include "msgbox.h"
@@ -726,9 +727,9 @@ private Q_SLOTS:
     const QString v2 = file("Story.v2.plv");
     QVERIFY(save(v2));
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(DocumentController::documentsSharingFolder(v2), QStringList{m_path});
-    QCOMPARE(DocumentController::documentsSharingFolder(m_path), QStringList{v2});
-    QVERIFY(DocumentController::picturesOf(m_path).contains(m_folder + "/Story_1_2_2.png"));
+    QCOMPARE(PlvDocument::documentsSharingFolder(v2), QStringList{m_path});
+    QCOMPARE(PlvDocument::documentsSharingFolder(m_path), QStringList{v2});
+    QVERIFY(PlvDocument::picturesOf(m_path).contains(m_folder + "/Story_1_2_2.png"));
 
     Layer *edited = m_sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
     paint(edited, QRect(0, 0, 2, 2), Qt::black);
@@ -758,7 +759,7 @@ private Q_SLOTS:
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("Storyboard notes");
     notes.close();
-    QCOMPARE(DocumentController::documentsSharingFolder(v2), QStringList{m_path});
+    QCOMPARE(PlvDocument::documentsSharingFolder(v2), QStringList{m_path});
   }
 
   // Opening: a file that cannot be read changes nothing; a good one becomes current with its

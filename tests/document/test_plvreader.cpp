@@ -4,12 +4,14 @@
 #include "soundfixture.h"
 
 #include "app/panelhandle.h"
+#include "model/audiotrack.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
 #include "xsheet/xsheetviewer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-using fixture::MessageLog;
 using Larkmere::Panel;
 using Larkmere::Scene;
 using Larkmere::StoryBoard;
@@ -32,12 +34,6 @@ QByteArray sketch(const QByteArray &content) { return "<Sketch>" + content + "</
 
 const QByteArray bgLayer = "<Layer><pixmap>bg.png</pixmap><name>BG</name></Layer>";
 
-QStringList texts(const MessageLog &log) {
-  QStringList out;
-  for (const auto &m : log.messages)
-    out << m.text;
-  return out;
-}
 } // namespace
 
 // The reader without a main window: what each element gives, the defaults that stand in for
@@ -48,7 +44,12 @@ class TestPlvReader : public QObject {
   QTemporaryDir m_dir;
   QString m_path;
 
-  bool read(const QByteArray &bytes) { return fixture::readDocument(bytes, m_path, m_stack); }
+  // What the last read would tell the user.
+  QStringList m_shown;
+
+  bool read(const QByteArray &bytes) {
+    return fixture::readDocument(bytes, m_path, m_stack, &m_shown);
+  }
   StoryBoard *sb() { return fixture::current(); }
   Panel *panelAt(int index) { return sb()->getPanel(index); }
 
@@ -67,44 +68,6 @@ private Q_SLOTS:
   }
 
   void cleanupTestCase() { TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr); }
-
-  // A failed load leaves an empty storyboard, no selection, no current panel and no animation
-  // strips, and gives the undo stack its signals back.
-  void failedLoadStartsAfresh() {
-    MessageLog log;
-    TApp::instance()->setAnimationStripVisible(2, true);
-    QVERIFY(!read(doc(scene(panel(sketch(bgLayer))) + "<AnimationStrip index=\"1\" visible=\"1\"/>"
-                                                      "<Broken>")));
-    QCOMPARE(sb()->getSceneCount(), 0);
-    QVERIFY(TApp::instance()->getAnimationStripVisibility().isEmpty());
-    QVERIFY(!m_stack->signalsBlocked());
-    QVERIFY(!QGuiApplication::overrideCursor());
-  }
-
-  // After a load the handle announces the new sizes, the change and the frame rate, in this
-  // order, and the stack is quiet while the reader pushes its clips.
-  void loadAnnouncesTheStoryBoard() {
-    StoryBoardHandle *h = TApp::instance()->getStoryBoardHandle();
-    QStringList order;
-    QMetaObject::Connection c[3] = {
-        connect(h, &StoryBoardHandle::cameraSizeChanged, this, [&] { order << "camera"; }),
-        connect(h, &StoryBoardHandle::storyBoardChanged, this, [&] { order << "changed"; }),
-        connect(h, &StoryBoardHandle::FPSChanged, this, [&] { order << "fps"; })};
-    StoryBoard *fresh = fixture::freshStoryBoard(m_stack);
-    order.clear();
-    QBuffer buffer;
-    buffer.setData(doc("<Settings><fps>8</fps></Settings>" + scene(panel(sketch(bgLayer)))));
-    buffer.open(QIODevice::ReadOnly);
-    PlvReader reader(fresh, QFileInfo(m_path));
-    QVERIFY(reader.read(&buffer));
-    for (auto &connection : c)
-      disconnect(connection);
-    // The settings announce the frame rate as soon as they are read.
-    QCOMPARE(order, (QStringList{"fps", "camera", "changed", "fps"}));
-    QVERIFY(h->isModified());
-    QCOMPARE(fresh->getPanelCount(), 1);
-    QVERIFY(!m_stack->signalsBlocked());
-  }
 
   // --- Settings, captions, notes, info
 
@@ -131,7 +94,6 @@ private Q_SLOTS:
     QCOMPARE(sb()->getFieldAR(), 1.33333);
     QCOMPARE(sb()->getFPS(), 15);
     QCOMPARE(sb()->getShrink(), 3);
-    QCOMPARE(app->getShrink(), 3);
     QCOMPARE(sb()->getDefaultCameraSize(), 0.5);
     QVERIFY(sb()->getVerticalFit());
     QVERIFY(sb()->getPrintHighRes());
@@ -170,19 +132,14 @@ private Q_SLOTS:
     QCOMPARE(panelAt(1)->getCaption(0)->getText(), QStringLiteral("b"));
     QCOMPARE(panelAt(1)->getCaption(1)->getText(), QStringLiteral("c"));
 
-    // The zoom goes to the timeline when there is one; a zoom of nothing is not taken.
-    TimeLine timeLine;
-    TApp::instance()->setTimeLine(&timeLine);
+    // The zoom and the notes are the storyboard's; a zoom of nothing is not taken.
     QVERIFY(
         read(doc("<Info><SceneCount>1</SceneCount><TimeLineScaleFactor>2.5</TimeLineScaleFactor>"
-                 "</Info>")));
-    QCOMPARE(timeLine.getScaleFactor(), 2.5);
+                 "</Info><Notes><text>kept</text></Notes>")));
+    QCOMPARE(sb()->getTimeLineScaleFactor(), 2.5);
+    QCOMPARE(sb()->getNotes(), QStringLiteral("kept"));
     QVERIFY(read(doc("<Info><TimeLineScaleFactor>0</TimeLineScaleFactor></Info>")));
-    QCOMPARE(timeLine.getScaleFactor(), 2.5);
-    TApp::instance()->setTimeLine(nullptr);
-    // Without a timeline, and without a main window for the notes, both are passed over.
-    QVERIFY(read(doc("<Info><TimeLineScaleFactor>3</TimeLineScaleFactor></Info>"
-                     "<Notes><text>kept nowhere</text></Notes>")));
+    QCOMPARE(sb()->getTimeLineScaleFactor(), 1.0);
   }
 
   // --- Scenes and panels
@@ -489,27 +446,17 @@ private Q_SLOTS:
         "<SoundSequence><startFrame>3</startFrame></SoundSequence>"
         "<SoundSequence><fileName>missing.wav</fileName></SoundSequence><Other/>"
         "</AudioStrip>";
-    {
-      // Without a timeline the tracks and their clips are dropped; the refused name is still
-      // said.
-      MessageLog log;
-      QVERIFY(read(doc(tracks)));
-      QCOMPARE(texts(log).size(), 1);
-      QVERIFY(texts(log)[0].endsWith(QStringLiteral("../tone.wav")));
-    }
-    MessageLog log;
-    TimeLine timeLine;
-    TApp::instance()->setTimeLine(&timeLine);
+    // Tracks and clips are the storyboard's, whether or not a timeline shows them.
     QVERIFY(read(doc(tracks)));
-    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 2);
-    AudioStrip *bare = timeLine.getAudioStrip(0);
-    QVERIFY(bare->isHidden());
+    QCOMPARE(sb()->getAudioTrackCount(), 2);
+    AudioTrack *bare = sb()->getAudioTrack(0);
+    QVERIFY(!bare->isVisible());
     QCOMPARE(bare->getVolume(), 0.0);
     QVERIFY(!bare->isSoundEnabled());
     QCOMPARE(bare->getName(), QStringLiteral("Audio 1"));
-    AudioStrip *voice = timeLine.getAudioStrip(1);
+    AudioTrack *voice = sb()->getAudioTrack(1);
     QCOMPARE(voice->getName(), QStringLiteral("Voice"));
-    QVERIFY(!voice->isHidden());
+    QVERIFY(voice->isVisible());
     QCOMPARE(voice->getVolume(), 0.5);
     QCOMPARE(voice->getSoundSequenceCount(), 1);
     SoundSequence *clip = voice->getSoundSequence(0);
@@ -517,11 +464,17 @@ private Q_SLOTS:
     QCOMPARE(clip->startOffset, 1);
     QCOMPARE(clip->endOffset, 2);
     QCOMPARE(clip->fileName, folder + "/tone.wav");
-    // The missing file is the track's to report; the refused name the reader's, once.
-    const QStringList shown = texts(log);
-    QCOMPARE(shown.size(), 2);
-    QVERIFY(shown[0].contains(QStringLiteral("missing.wav")));
-    QVERIFY(shown[1].endsWith(QStringLiteral("../tone.wav")));
+    QVERIFY(clip->frameCount > 0); // timed on the storyboard's frame rate
+    // The missing file and the refused name are said once each.
+    QCOMPARE(m_shown.size(), 2);
+    QVERIFY(m_shown[0].contains(QStringLiteral("missing.wav")));
+    QVERIFY(m_shown[1].endsWith(QStringLiteral("../tone.wav")));
+
+    // A timeline shows them.
+    TimeLine timeLine;
+    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 2);
+    QVERIFY(timeLine.getAudioStrip(0)->isHidden());
+    QCOMPARE(timeLine.getAudioStrip(1)->getTrack(), voice);
     m_stack->clear();
   }
 
@@ -533,12 +486,11 @@ private Q_SLOTS:
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("This is not a picture.\n");
     bad.close();
-    MessageLog log;
     QVERIFY(read(doc(scene(panel(sketch(bgLayer + "<Layer><pixmap>bad.png</pixmap>"
                                                   "<bbox X=\"1\" Y=\"1\" W=\"4\" H=\"3\"/></Layer>"
                                                   "<Layer><pixmap>bad.png</pixmap></Layer>"
                                                   "<Layer><pixmap>gone.png</pixmap></Layer>"))))));
-    const QStringList shown = texts(log);
+    const QStringList shown = m_shown;
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
              qPrintable(shown[0]));
@@ -687,9 +639,8 @@ private Q_SLOTS:
     QFETCH(QString, message);
     QFETCH(int, fps);
     QFETCH(QSize, canvas);
-    MessageLog log;
     QCOMPARE(read(document), ok);
-    const QStringList shown = texts(log);
+    const QStringList shown = m_shown;
     if (ok) {
       QCOMPARE(sb()->getFPS(), fps);
       QCOMPARE(sb()->getCanvasSize(), canvas);
@@ -701,13 +652,10 @@ private Q_SLOTS:
         QVERIFY2(shown[0].endsWith(message), qPrintable(shown[0]));
       }
     } else {
-      // One warning with the reason, and an empty storyboard in place of the partly read one.
+      // One warning with the reason.
       QCOMPARE(shown.size(), 1);
       QVERIFY(!shown[0].isEmpty());
       QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
-      QVERIFY(sb());
-      QCOMPARE(sb()->getSceneCount(), 0);
-      QVERIFY(!TApp::instance()->getPanelHandle()->getPanel());
     }
   }
 };

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "documentfixture.h"
+
+#include "mainwindow/documentcontroller.h"
 #include "soundfixture.h"
 
 #include "../app/settingsfixture.h"
@@ -239,7 +241,10 @@ private Q_SLOTS:
   // Loads and saves show their progress over the main window, only when they last, without a
   // way to stop them half way; without a main window there is none.
   void progressDialogs() {
-    std::unique_ptr<QProgressDialog> d(Plv::newProgressDialog(QStringLiteral("Working..."), 7));
+    DocumentProgressDialog progress;
+    QVERIFY(!progress.dialog());
+    progress.start(QStringLiteral("Working..."), 7);
+    QProgressDialog *d = progress.dialog();
     QVERIFY(d);
     QCOMPARE(d->parentWidget(), m_window.get());
     QCOMPARE(d->labelText(), QStringLiteral("Working..."));
@@ -251,7 +256,9 @@ private Q_SLOTS:
     QVERIFY(!d->findChild<QPushButton *>());
     QVERIFY(!d->isVisible());
     TApp::instance()->setMainWindow(nullptr);
-    QVERIFY(!Plv::newProgressDialog(QStringLiteral("Working..."), 7));
+    DocumentProgressDialog none;
+    none.start(QStringLiteral("Working..."), 7);
+    QVERIFY(!none.dialog());
     TApp::instance()->setMainWindow(m_window.get());
   }
 
@@ -283,8 +290,6 @@ private Q_SLOTS:
     const QString lint = fixture::xmllint(bytes);
     QVERIFY2(lint.isEmpty() || lint == QLatin1String("unavailable"), qPrintable(lint));
     m_stack->clear();
-    auto readTimeLine = std::make_unique<TimeLine>();
-    TApp::instance()->setTimeLine(readTimeLine.get());
     timeLine.reset();
     QVERIFY(fixture::readDocument(bytes, m_path, m_stack));
     StoryBoard *read = fixture::current();
@@ -298,7 +303,7 @@ private Q_SLOTS:
     QVERIFY(static_cast<Text *>(q->getSketch()->getVectorObject(2))->toHtml().contains("xy"));
     QCOMPARE(read->getDialogue(1)->getElement(3).comment, good);
     QCOMPARE(read->getDialogue(1)->getElement(3).phoneme, good);
-    QCOMPARE(readTimeLine->getAudioStrip(0)->getName(), good);
+    QCOMPARE(read->getAudioTrack(0)->getName(), good);
     QCOMPARE(m_window->getDockNoteText(), good);
     m_stack->clear();
     TApp::instance()->setTimeLine(nullptr);

@@ -98,10 +98,10 @@ private Q_SLOTS:
                           "<verticalFit>1</verticalFit>", "<printHighRes>0</printHighRes>",
                           "<cameraSize width=\"1920\" height=\"1080\"/>",
                           "<canvasSize width=\"64\" height=\"48\"/>", "</Settings>"}));
-    QCOMPARE(
-        section(bytes, "<Notes>", "</Info>"),
-        (QStringList{"<Notes>", "<text></text>", "</Notes>", "<Info>", "<SceneCount>0</SceneCount>",
-                     "<AudioStripCount>0</AudioStripCount>", "</Info>"}));
+    QCOMPARE(section(bytes, "<Notes>", "</Info>"),
+             (QStringList{"<Notes>", "<text></text>", "</Notes>", "<Info>",
+                          "<SceneCount>0</SceneCount>", "<AudioStripCount>0</AudioStripCount>",
+                          "<TimeLineScaleFactor>1</TimeLineScaleFactor>", "</Info>"}));
     QVERIFY(!bytes.contains("<Scene "));
     QVERIFY(!bytes.contains("<Dialogue"));
     QVERIFY(!bytes.contains("<AnimationStrip"));
@@ -113,12 +113,12 @@ private Q_SLOTS:
     const QByteArray whole = fixture::writeDocument(m_sb, m_path);
     FailingDevice device(whole.size() / 2);
     PlvWriter writer(m_sb, QFileInfo(m_path));
-    QVERIFY(!writer.writeFile(&device, true));
+    QVERIFY(!writer.writeFile(&device, true).ok());
     // Without a storyboard nothing is written.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     PlvWriter none(nullptr, QFileInfo(m_path));
-    QVERIFY(!none.writeFile(&buffer, true));
+    QVERIFY(!none.writeFile(&buffer, true).ok());
     QVERIFY(buffer.data().isEmpty());
   }
 

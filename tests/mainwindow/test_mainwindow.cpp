@@ -6,7 +6,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
-#include "document/documentcontroller.h"
+#include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/storyboard.h"
 #include "tools/colorchooser.h"

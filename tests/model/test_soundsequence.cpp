@@ -201,8 +201,8 @@ private Q_SLOTS:
       slow->getValueAtPixel(3, v);
       QCOMPARE(v, std::make_pair(0.0, 0.0));
     }
-    // Without a timeline a frame lasts a second.
-    QVERIFY(!TApp::instance()->getTimeLine());
+    // Without a storyboard a frame lasts a second.
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
     TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
     clip->soundTrack = makeTrack(8000, 20000);
     clip->duration = clip->soundTrack->getDuration();
@@ -336,8 +336,8 @@ private Q_SLOTS:
 
   void soundGroup() {
     TimeLineScope scope(24);
-    auto *stripA = reinterpret_cast<AudioStrip *>(0x10); // tracks are only named, never used
-    auto *stripB = reinterpret_cast<AudioStrip *>(0x20);
+    auto *stripA = reinterpret_cast<AudioTrack *>(0x10); // tracks are only named, never used
+    auto *stripB = reinterpret_cast<AudioTrack *>(0x20);
     bool firstDeleted = false, secondDeleted = false;
     auto *first = new ProbeClip(&firstDeleted);
     auto *second = new ProbeClip(&secondDeleted);
@@ -351,18 +351,18 @@ private Q_SLOTS:
       group.addSound(stripA, third.getPointer());
       QCOMPARE(group.size(), 3);
       QCOMPARE(group.getSound(0), second);
-      QCOMPARE(group.getAudioStrip(0), stripB);
+      QCOMPARE(group.getAudioTrack(0), stripB);
       QCOMPARE(group.getSound(1), first);
       QVERIFY(!group.getSound(-1));
       QVERIFY(!group.getSound(3));
-      QVERIFY(!group.getAudioStrip(-1));
-      QVERIFY(!group.getAudioStrip(3));
+      QVERIFY(!group.getAudioTrack(-1));
+      QVERIFY(!group.getAudioTrack(3));
       QCOMPARE(third->getRefCount(), 2);
 
       std::unique_ptr<SoundGroup> copy(group.clone());
       QCOMPARE(copy->size(), 3);
-      QCOMPARE(copy->getAudioStrip(0), stripB);
-      QCOMPARE(copy->getAudioStrip(2), stripA);
+      QCOMPARE(copy->getAudioTrack(0), stripB);
+      QCOMPARE(copy->getAudioTrack(2), stripA);
       QVERIFY(copy->getSound(2) != third.getPointer());
       QCOMPARE(copy->getSound(2)->startFrame, 4);
       QCOMPARE(copy->getSound(2)->startOffset, 1);

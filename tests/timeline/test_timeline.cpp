@@ -3,7 +3,10 @@
 #include "soundfixture.h"
 
 #include "commands/soundcmd.h"
+#include "model/audiotrack.h"
+#include "model/modelservices.h"
 #include "model/soundsequence.h"
+#include "model/storyboard.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
@@ -63,15 +66,20 @@ private Q_SLOTS:
     QCOMPARE(a->getName(), QString("Dialogue"));
     QCOMPARE(a->getType(), TimeLineStrip::AudioType);
     QVERIFY(!a->isHidden());
-    QVERIFY(!a->isSoundEnabled());
-    QCOMPARE(a->getVolume(), 0.5);
+    QVERIFY(!a->getTrack()->isSoundEnabled());
+    QCOMPARE(a->getTrack()->getVolume(), 0.5);
     QCOMPARE(b->getName(), QString("Audio 2")); // an empty name keeps the default
     QVERIFY(b->isHidden());
-    QVERIFY(b->isSoundEnabled());
-    QCOMPARE(b->getVolume(), 1.0);
-    QCOMPARE(a->getRefCount(), 1); // the timeline's
-    QCOMPARE(a->getSoundSequenceCount(), 0);
-    QVERIFY(!a->getSoundSequence(0));
+    QVERIFY(!b->getTrack()->isVisible());
+    QVERIFY(b->getTrack()->isSoundEnabled());
+    QCOMPARE(b->getTrack()->getVolume(), 1.0);
+    // The tracks are the storyboard's, in the timeline's order.
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    QCOMPARE(sb->getAudioTrackCount(), 2);
+    QCOMPARE(sb->getAudioTrack(0), a->getTrack());
+    QCOMPARE(sb->getAudioTrack(1), b->getTrack());
+    QCOMPARE(a->getTrack()->getRefCount(), 2); // the storyboard's and the strip's
+    QCOMPARE(a->getTrack()->getSoundSequenceCount(), 0);
   }
 
   void importsAClipFromAFile_data() {
@@ -89,20 +97,20 @@ private Q_SLOTS:
     SoundSequence *clip = strip->insertSoundSequence(10, fixture::soundFile(file), 0, 0);
     QVERIFY(clip);
     QVERIFY(log.messages.empty());
-    QCOMPARE(strip->getSoundSequenceCount(), 1);
-    QCOMPARE(strip->getSoundSequence(0), clip);
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
+    QCOMPARE(strip->getTrack()->getSoundSequence(0), clip);
     QCOMPARE(clip->startFrame, 10);
     QCOMPARE(clip->getFrameCount(), frames);
     QVERIFY(clip->valueScale > 0); // waveform ready
-    QVERIFY(strip->soundFilenameExist(file));
-    QVERIFY(!strip->soundFilenameExist(fixture::soundFile(file)));
+    QVERIFY(strip->getTrack()->soundFilenameExist(file));
+    QVERIFY(!strip->getTrack()->soundFilenameExist(fixture::soundFile(file)));
     QVERIFY(scope.timeLine()->containsSoundTrack(fixture::soundFile(file)));
     QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Import Audio Clip"));
     scope.stack()->undo();
-    QCOMPARE(strip->getSoundSequenceCount(), 0);
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 0);
     scope.stack()->redo();
-    QCOMPARE(strip->getSoundSequence(0), clip);
+    QCOMPARE(strip->getTrack()->getSoundSequence(0), clip);
   }
 
   // A file is decoded once: later clips of the same path share its track until the cache is
@@ -126,7 +134,7 @@ private Q_SLOTS:
     QVERIFY(!t->containsSoundTrack(path));
     SoundSequence *third = strip->insertSoundSequence(40, path, 0, 0);
     QVERIFY(third->soundTrack != first->soundTrack);
-    QCOMPARE(strip->getSoundSequenceCount(), 3);
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 3);
   }
 
   // A file that cannot be read adds nothing and says so once.
@@ -151,8 +159,8 @@ private Q_SLOTS:
     QCOMPARE(int(log.messages.size()), 1);
     QCOMPARE(log.messages[0].text, message);
     QCOMPARE(log.messages[0].type, LkWarning);
-    QCOMPARE(strip->getSoundSequenceCount(), 1);
-    QCOMPARE(strip->getSoundSequence(0)->endOffset, 0); // the clip there is not split
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
+    QCOMPARE(strip->getTrack()->getSoundSequence(0)->endOffset, 0); // the clip there is not split
     QCOMPARE(scope.stack()->count(), 1);
     QVERIFY(!scope.timeLine()->containsSoundTrack(fixture::soundFile(file)));
   }
@@ -167,56 +175,48 @@ private Q_SLOTS:
     QCOMPARE(log.messages[0].text,
              QString("It is not possible to load the  file: the file is too large.\n"
                      "Try to split it in smaller sections"));
-    QCOMPARE(strip->getSoundSequenceCount(), 0);
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 0);
   }
 
-  void clipQueries() {
+  // The timeline shows the storyboard's tracks: another storyboard brings its own, and strips of
+  // tracks the storyboard no longer holds go.
+  void stripsFollowTheStoryBoard() {
     TimeLineScope scope(24);
-    AudioStrip *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0);
-    // Inserted out of order: the track sorts by first visible frame.
-    TSmartPointerT<SoundSequence> late(fixture::makeClip(20, 10, 24));       // 20..29
-    TSmartPointerT<SoundSequence> early(fixture::makeClip(0, 10, 24, 2, 1)); // 2..8
-    strip->insertSoundSequence(0, late.getPointer());
-    strip->insertSoundSequence(0, early.getPointer());
-    strip->insertSoundSequence(7, nullptr);
-    QCOMPARE(strip->getSoundSequence(0), early.getPointer());
-    QCOMPARE(strip->getSoundSequence(1), late.getPointer());
-    QCOMPARE(strip->getSoundSequenceIndex(late.getPointer()), 1);
-    QCOMPARE(late->getRefCount(), 2);
-    QVERIFY(!strip->getSoundSequenceByFrame(1));
-    QCOMPARE(strip->getSoundSequenceByFrame(2), early.getPointer());
-    QCOMPARE(strip->getSoundSequenceByFrame(8), early.getPointer());
-    QVERIFY(!strip->getSoundSequenceByFrame(9));
-    QCOMPARE(strip->getSoundSequenceByFrame(29), late.getPointer());
-    QVERIFY(!strip->getSoundSequenceByFrame(30));
-    using List = QList<SoundSequence *>;
-    QCOMPARE(strip->getSoundSequences(9, 19), List());
-    QCOMPARE(strip->getSoundSequences(8, 19), List{early.getPointer()});
-    QCOMPARE(strip->getSoundSequences(9, 20), List{late.getPointer()});
-    QCOMPARE(strip->getSoundSequences(0, 40), (List{early.getPointer(), late.getPointer()}));
-    QCOMPARE(strip->getSoundSequences(22, 24), List{late.getPointer()});
-    strip->removeSoundSequence(early.getPointer());
-    strip->removeSoundSequence(early.getPointer()); // not there any more
-    QCOMPARE(early->getRefCount(), 1);
-    QCOMPARE(strip->getSoundSequenceCount(), 1);
-    strip->clear();
-    QCOMPARE(late->getRefCount(), 1);
-    QCOMPARE(strip->getSoundSequenceCount(), 0);
+    TimeLine *t = scope.timeLine();
+    t->addAudioStrip("One", true, true, 1.0);
+    t->setScaleFactor(2.5);
+    Larkmere::StoryBoard *first = currentStoryBoard();
+    QCOMPARE(first->getTimeLineScaleFactor(), 2.5);
+    auto *second = new Larkmere::StoryBoard();
+    second->insertAudioTrack(0, new AudioTrack("Two"));
+    second->insertAudioTrack(1, new AudioTrack("Three"));
+    second->setTimeLineScaleFactor(0.5);
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(second);
+    QCOMPARE(t->getStripCount(TimeLineStrip::AudioType), 2);
+    QCOMPARE(t->getAudioStrip(0)->getName(), QString("Two"));
+    QCOMPARE(t->getAudioStrip(1)->getTrack(), second->getAudioTrack(1));
+    QCOMPARE(t->getScaleFactor(), 0.5);
+    second->removeAudioTrack(second->getAudioTrack(0));
+    TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
+    QCOMPARE(t->getStripCount(TimeLineStrip::AudioType), 1);
+    QCOMPARE(t->getAudioStrip(0)->getName(), QString("Three"));
   }
 
-  // Undo records keep a track alive after the timeline is gone; the last release frees it.
-  void tracksOutliveTheTimeLine() {
+  // Undo records keep a track alive after the storyboard no longer holds it.
+  void tracksOutliveTheirStrips() {
     TimeLineScope scope(24);
     auto other = std::make_unique<TimeLine>();
-    AudioStrip *strip = other->addAudioStrip("", true, true, 1.0);
+    AudioTrack *track = other->addAudioStrip("", true, true, 1.0)->getTrack();
     TSmartPointerT<SoundSequence> clip(fixture::makeClip(0, 10, 24));
-    SoundCmd::addSound(strip, clip.getPointer(), 0);
-    QCOMPARE(strip->getRefCount(), 2);
-    QCOMPARE(strip->parentWidget(), other->viewport());
+    SoundCmd::addSound(track, clip.getPointer(), 0);
+    TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
+    QCOMPARE(track->getRefCount(), 4); // the storyboard's, two strips' and the record's
     other.reset();
-    QCOMPARE(strip->getRefCount(), 1);
-    QVERIFY(!strip->parentWidget());
-    QCOMPARE(strip->getSoundSequence(0), clip.getPointer());
+    QCOMPARE(track->getRefCount(), 3);
+    currentStoryBoard()->removeAudioTrack(track);
+    TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
+    QCOMPARE(track->getRefCount(), 1);
+    QCOMPARE(track->getSoundSequence(0), clip.getPointer());
     QCOMPARE(clip->getRefCount(), 3); // ours, the track's and the record's
     scope.stack()->clear();
     QCOMPARE(clip->getRefCount(), 1);

@@ -1,11 +1,30 @@
 #pragma once
 
+#include "document/documentstatus.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class PlvWriter;
 class QFileInfo;
+class QProgressDialog;
+
+#include <memory>
+
+// A window-modal progress dialog over the main window, without cancel button, shown only when the
+// work lasts longer than 400 ms. Nothing is shown while there is no main window.
+class DocumentProgressDialog final : public DocumentProgress {
+public:
+  DocumentProgressDialog() = default;
+  ~DocumentProgressDialog() override;
+  void start(const QString &label, int maximum) override;
+  void setValue(int value) override;
+  // Null until started, and without a main window.
+  QProgressDialog *dialog() const { return m_dialog.get(); }
+
+private:
+  std::unique_ptr<QProgressDialog> m_dialog;
+};
 
 // The document commands without a window: reading a document into a new storyboard, writing the
 // storyboard with its companion folder, the current file and the reset before another storyboard
@@ -38,22 +57,16 @@ public:
 
   // Installs a new empty storyboard and clears everything that belongs to the previous one:
   // cached pictures, current page, selection, current panel, animation-strip visibility,
-  // clipboard, the arrow tool's state and the notepad text.
+  // clipboard and the arrow tool's state (the notepad text is the storyboard's).
   void resetStoryBoard();
-
-  // The other storyboard documents beside the file whose companion folder is the file's: their
-  // names share the part before the first ".". Backups are not counted.
-  static QStringList documentsSharingFolder(const QString &fileName);
-  // The picture files a document names in its companion folder, as normal paths.
-  static QStringList picturesOf(const QString &documentPath);
 
 signals:
   // The current file changed (empty: none); the window shows it in its title.
   void currentFileChanged(const QString &fileName);
 
 private:
-  bool confirmSharedFolder(PlvWriter &writer, const QFileInfo &document, bool inPlace);
-  bool cannotWrite(const QString &file, const QString &reason);
+  // Whether to save although other documents sharing the folder show pictures it replaces.
+  bool confirmSharedFolder(const QFileInfo &document, const QStringList &users);
 
   QString m_currentFile;
 };

@@ -1,0 +1,33 @@
+#include "document/documentstatus.h"
+
+#include <QDir>
+#include <QObject>
+
+DocumentStatus::DocumentStatus(Code code, const QString &file, const QString &reason)
+    : m_code(code), m_file(file), m_reason(reason) {}
+
+DocumentStatus DocumentStatus::cannotRead(const QString &file, const QString &reason) {
+  return DocumentStatus(CannotRead, QDir::toNativeSeparators(file), reason);
+}
+
+DocumentStatus DocumentStatus::cannotWrite(const QString &file, const QString &reason) {
+  return DocumentStatus(CannotWrite, QDir::toNativeSeparators(file),
+                        reason.isEmpty() ? QObject::tr("Unknown error") : reason);
+}
+
+DocumentStatus DocumentStatus::invalid(const QString &reason) {
+  return DocumentStatus(Invalid, QString(), reason);
+}
+
+DocumentStatus DocumentStatus::declined() { return DocumentStatus(Declined, QString(), QString()); }
+
+QString DocumentStatus::message() const {
+  switch (m_code) {
+  case CannotRead: return QObject::tr("Cannot read file %1:\n%2.").arg(m_file, m_reason);
+  case CannotWrite: return QObject::tr("Cannot write file %1:\n%2.").arg(m_file, m_reason);
+  case Invalid: return m_reason;
+  case Ok:
+  case Declined: break;
+  }
+  return QString();
+}

@@ -1,0 +1,167 @@
+#include "mainwindow/documentcontroller.h"
+
+#include "app/clipboard.h"
+#include "app/panelhandle.h"
+#include "app/popuputils.h"
+#include "app/recentfiles.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "document/companionfolder.h"
+#include "document/plvdocument.h"
+#include "document/plvreader.h"
+#include "mainwindow/mainwindow.h"
+#include "model/storyboard.h"
+#include "tools/tool.h"
+#include "xsheet/xsheetpagehandle.h"
+
+#include "timagecache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+void warn(const QString &text) { PopupUtils::warning(TApp::instance()->getMainWindow(), text); }
+
+// The storyboard just read becomes the one everything shows.
+void announceLoaded(Larkmere::StoryBoard *sb) {
+  TApp *app = TApp::instance();
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  app->setShrink(sb->getShrink());
+  handle->setModified(true);
+  emit handle->cameraSizeChanged();
+  handle->notifyStoryBoardChanged();
+  emit handle->FPSChanged();
+}
+
+// Reads the open file into the current storyboard under a wait cursor, with the undo stack quiet:
+// nothing read is an edit of the user's.
+DocumentStatus readDocument(QFile &file) {
+  TApp *app = TApp::instance();
+  QUndoStack *stack = app->undoStack();
+  const bool wasBlocked = stack && stack->blockSignals(true);
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  DocumentProgressDialog progress;
+  PlvReader reader(app->getStoryBoardHandle()->getStoryBoard(), QFileInfo(file));
+  reader.setProgress(&progress);
+  const DocumentStatus status = reader.read(&file);
+  QGuiApplication::restoreOverrideCursor();
+  if (stack) stack->blockSignals(wasBlocked);
+  return status;
+}
+} // namespace
+
+void DocumentProgressDialog::start(const QString &label, int maximum) {
+  QWidget *parent = TApp::instance()->getMainWindow();
+  if (!parent) return;
+  m_dialog = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, parent);
+  m_dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
+  m_dialog->setCancelButton(nullptr);
+  m_dialog->setWindowModality(Qt::WindowModal);
+  m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  m_dialog->setMinimumDuration(400);
+  m_dialog->setMinimumWidth(300);
+  m_dialog->setValue(0);
+}
+
+void DocumentProgressDialog::setValue(int value) {
+  if (m_dialog) m_dialog->setValue(value);
+}
+
+DocumentProgressDialog::~DocumentProgressDialog() = default;
+
+DocumentController::DocumentController(QObject *parent) : QObject(parent) {}
+
+bool DocumentController::loadFile(const QString &fileName) {
+  TApp *app = TApp::instance();
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    warn(DocumentStatus::cannotRead(fileName, file.errorString()).message());
+    return false;
+  }
+  if (!fileName.isEmpty()) app->setStoryBoardPath(QFileInfo(fileName).absolutePath());
+  resetStoryBoard();
+
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  const DocumentStatus status = readDocument(file);
+  file.close();
+  if (status.ok()) {
+    announceLoaded(handle->getStoryBoard());
+    if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
+    setCurrentFile(fileName);
+  } else {
+    warn(status.message());
+    resetStoryBoard();
+    m_currentFile.clear();
+    emit currentFileChanged(QString());
+  }
+  // Clearing a stack that holds commands marks the document modified: the flag comes after.
+  if (QUndoStack *stack = app->undoStack()) stack->clear();
+  handle->setModified(false);
+  if (status.ok()) app->getPanelHandle()->setPanel(handle->getStoryBoard()->getPanel(0));
+  return status.ok();
+}
+
+bool DocumentController::saveFile(const QString &fileName) {
+  TApp *app = TApp::instance();
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  Larkmere::StoryBoard *storyBoard = handle->getStoryBoard();
+  if (!storyBoard || fileName.isEmpty()) return false;
+  // The first save of a storyboard is one under its own name: nothing to rename, and only the
+  // pictures not yet in the folder are written.
+  const bool inPlace = m_currentFile.isEmpty() || m_currentFile == fileName;
+  const QFileInfo info(fileName);
+  const auto ask = [&](const QStringList &users) { return confirmSharedFolder(info, users); };
+  DocumentProgressDialog progress;
+  const DocumentStatus status = PlvDocument::save(storyBoard, fileName, inPlace, ask, &progress);
+  if (!status.ok()) {
+    if (status.code() != DocumentStatus::Declined) warn(status.message());
+    return false;
+  }
+  setCurrentFile(fileName);
+  handle->setModified(false);
+  return true;
+}
+
+bool DocumentController::confirmSharedFolder(const QFileInfo &document, const QStringList &users) {
+  const QString text =
+      tr("The folder %1 also holds the pictures of %2.\nSaving %3 would replace pictures that "
+         "%2 shows.\n\nSave anyway?")
+          .arg(QDir::toNativeSeparators(CompanionFolder::folderPath(document)),
+               users.join(QStringLiteral(", ")), document.fileName());
+  return PopupUtils::warning(TApp::instance()->getMainWindow(), text,
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DocumentController::setCurrentFile(const QString &fileName) {
+  m_currentFile = fileName;
+  if (!fileName.isEmpty()) {
+    // The name without its last four characters, whatever they are.
+    const QString name = QFileInfo(fileName).fileName();
+    TApp::instance()->setCurrentDocumentBaseName(
+        name.left(std::max<qsizetype>(0, name.size() - 4)));
+    RecentFiles::add(QStringLiteral("recentFileList"), fileName);
+  }
+  emit currentFileChanged(fileName);
+}
+
+void DocumentController::resetStoryBoard() {
+  TApp *app = TApp::instance();
+  // No picture of the previous storyboard may be served to the next.
+  TImageCache::instance()->clear(false);
+  app->getXSheetPageHandle()->setPage(nullptr);
+  app->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+  app->getSelectionHandle()->selectNone(true);
+  app->getPanelHandle()->setPanel(nullptr);
+  app->clearAnimationStripVisible();
+  Clipboard::instance()->setData(nullptr, std::string(), false);
+  if (TTool *arrow = app->getToolHandle()->getTool(QStringLiteral("Arrow"))) arrow->onLeave();
+}
