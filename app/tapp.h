@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class QUndoStack;
 class StoryBoardHandle;
 class PanelHandle;
@@ -202,7 +204,11 @@ public:
   void restorePreviewerGeometry();
   static QPoint defaultMainWindowPosition(const QSize &screenSize);
 
+  // The stored preferences of group "Preferences": one entry a key, read and written by it.
+  struct Preference;
+
 private:
+  static const std::vector<Preference> &preferences();
   TApp();
   void setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet);
 

@@ -16,6 +16,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -38,18 +40,13 @@ const struct {
     {"Eraser", "EraserTool"},
 };
 
-const char *const lastFolderKeys[] = {"lastCvoExportFolder", "lastImageExportFolder",
-                                      "lastMovieExportFolder", "lastFinalCutExportFolder",
-                                      "lastMagpieImportFolder"};
-
 // The stored value, or an invalid one when the key is absent or null.
 QVariant stored(const QSettings &s, const QString &key) {
   QVariant v = s.value(key);
   return v.isNull() ? QVariant() : v;
 }
 
-bool readInt(const QSettings &s, const QString &key, int &value) {
-  const QVariant v = stored(s, key);
+bool readInt(const QVariant &v, int &value) {
   if (!v.isValid()) return false;
   bool ok = false;
   const int i = v.toInt(&ok);
@@ -59,23 +56,22 @@ bool readInt(const QSettings &s, const QString &key, int &value) {
 }
 
 // An integer brought into [low, high]; false when absent or not a number.
-bool readClamped(const QSettings &s, const QString &key, int low, int high, int &value) {
+bool readClamped(const QVariant &v, int low, int high, int &value) {
   int i = 0;
-  if (!readInt(s, key, i)) return false;
+  if (!readInt(v, i)) return false;
   value = std::clamp(i, low, high);
   return true;
 }
 
 // An integer that names one of the choices low to high; any other value is ignored.
-bool readChoice(const QSettings &s, const QString &key, int low, int high, int &value) {
+bool readChoice(const QVariant &v, int low, int high, int &value) {
   int i = 0;
-  if (!readInt(s, key, i) || i < low || i > high) return false;
+  if (!readInt(v, i) || i < low || i > high) return false;
   value = i;
   return true;
 }
 
-bool readBool(const QSettings &s, const QString &key, bool &value) {
-  const QVariant v = stored(s, key);
+bool readBool(const QVariant &v, bool &value) {
   if (!v.isValid()) return false;
   if (v.typeId() == QMetaType::Bool) {
     value = v.toBool();
@@ -93,15 +89,13 @@ bool readBool(const QSettings &s, const QString &key, bool &value) {
   return false;
 }
 
-bool readString(const QSettings &s, const QString &key, QString &value) {
-  const QVariant v = stored(s, key);
+bool readString(const QVariant &v, QString &value) {
   if (v.typeId() != QMetaType::QString) return false;
   value = v.toString();
   return true;
 }
 
-bool readSize(const QSettings &s, const QString &key, int maxSide, QSize &value) {
-  const QVariant v = stored(s, key);
+bool readSize(const QVariant &v, int maxSide, QSize &value) {
   if (v.typeId() != QMetaType::QSize) return false;
   const QSize size = v.toSize();
   if (size.width() < 1 || size.height() < 1) return false;
@@ -109,34 +103,45 @@ bool readSize(const QSettings &s, const QString &key, int maxSide, QSize &value)
   return true;
 }
 
-bool readColor(const QSettings &s, const QString &key, QColor &value) {
-  const QVariant v = stored(s, key);
-  if (!v.isValid()) return false;
-  // A colour name in text converts too.
-  const QColor color = v.value<QColor>();
+// A colour stored as a colour or as a colour name. A stored colour carries its kind as a number
+// the store does not check: one of no known kind would be undefined to use.
+bool readColor(const QVariant &v, QColor &value) {
+  QColor color;
+  if (v.typeId() == QMetaType::QString) {
+    color = QColor::fromString(v.toString());
+  } else if (v.typeId() == QMetaType::QColor) {
+    const QColor raw = v.value<QColor>();
+    switch (raw.spec()) {
+    case QColor::Rgb:
+    case QColor::Hsv:
+    case QColor::Cmyk:
+    case QColor::Hsl:
+    case QColor::ExtendedRgb: color = QColor::fromRgba64(raw.rgba64()); break;
+    case QColor::Invalid:
+    default: return false;
+    }
+  }
   if (!color.isValid()) return false;
   value = color;
   return true;
 }
 
-bool readPoint(const QSettings &s, const QString &key, QPoint &value) {
-  const QVariant v = stored(s, key);
+bool readPoint(const QVariant &v, QPoint &value) {
   if (v.typeId() != QMetaType::QPoint) return false;
   value = v.toPoint();
   return true;
 }
 
 // A folder of a file dialog, taken only while it still exists.
-bool readExistingFolder(const QSettings &s, const QString &key, QString &value) {
+bool readExistingFolder(const QVariant &v, QString &value) {
   QString path;
-  if (!readString(s, key, path) || path.isEmpty() || !QFileInfo::exists(path)) return false;
+  if (!readString(v, path) || path.isEmpty() || !QFileInfo::exists(path)) return false;
   value = path;
   return true;
 }
 
 // The value of a tool's range property, as a whole number brought into the property's range.
-void readRangeProperty(const QSettings &s, TDoubleProperty *p) {
-  const QVariant v = stored(s, QString::fromStdString(p->getName()));
+void readRangeProperty(const QVariant &v, TDoubleProperty *p) {
   if (!v.isValid()) return;
   bool ok = false;
   const double d = v.toDouble(&ok);
@@ -151,90 +156,188 @@ void readRangeProperty(const QSettings &s, TDoubleProperty *p) {
   }
 }
 
-void readStringProperty(const QSettings &s, TStringProperty *p) {
+void readStringProperty(const QVariant &v, TStringProperty *p) {
   QString text;
-  if (readString(s, QString::fromStdString(p->getName()), text)) p->setValue(text.toStdWString());
+  if (readString(v, text)) p->setValue(text.toStdWString());
 }
 
 // The first two properties of a tool: the first when it is a range, the second when it is a
 // range or a text.
-TDoubleProperty *firstStoredProperty(TPropertyGroup *g) {
-  return dynamic_cast<TDoubleProperty *>(g->getProperty(0));
+QList<TProperty *> storedProperties(TTool *tool) {
+  TPropertyGroup *group = tool->getProperties(0);
+  if (!group) return {};
+  QList<TProperty *> properties;
+  if (auto *first = dynamic_cast<TDoubleProperty *>(group->getProperty(0))) properties << first;
+  TProperty *second = group->getProperty(1);
+  if (dynamic_cast<TDoubleProperty *>(second) || dynamic_cast<TStringProperty *>(second))
+    properties << second;
+  return properties;
+}
+
+// The keys of the presets group, written and read by the same names.
+QString colorKey(int swatch) { return QStringLiteral("Color%1").arg(swatch); }
+QString presetKey(int preset) { return QStringLiteral("Preset%1").arg(preset + 1); }
+const QString selectedPresetKey = QStringLiteral("SelectedIndex");
+const QString toolsGroup = QStringLiteral("Tools");
+const QString preferencesGroup = QStringLiteral("Preferences");
+const QString presetsGroup = QStringLiteral("Presets");
+const QString colorsGroup = QStringLiteral("Colors");
+const QString mainWindowGeometryKey = QStringLiteral("MainWindowGeometry");
+const QString previewerGeometryKey = QStringLiteral("PreviewerGeometry");
+
+} // namespace
+
+// One stored preference: its key, how a stored value comes back (an invalid value when none is
+// stored) and what is written.
+struct TApp::Preference {
+  QString key;
+  std::function<void(TApp &, const QVariant &)> restore;
+  std::function<QVariant(const TApp &)> save;
+};
+
+namespace {
+using Preference = TApp::Preference;
+
+Preference boolPreference(const char *key, bool TApp::*member) {
+  return {key, [=](TApp &a, const QVariant &v) { readBool(v, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+Preference stringPreference(const char *key, QString TApp::*member) {
+  return {key, [=](TApp &a, const QVariant &v) { readString(v, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+// A folder of a file dialog, taken back only while it still exists.
+Preference folderPreference(const char *key, QString TApp::*member) {
+  return {key, [=](TApp &a, const QVariant &v) { readExistingFolder(v, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+Preference clampedPreference(const char *key, int TApp::*member, int low, int high) {
+  return {key, [=](TApp &a, const QVariant &v) { readClamped(v, low, high, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+Preference choicePreference(const char *key, int TApp::*member, int low, int high) {
+  return {key, [=](TApp &a, const QVariant &v) { readChoice(v, low, high, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+Preference sizePreference(const char *key, QSize TApp::*member, int maxSide) {
+  return {key, [=](TApp &a, const QVariant &v) { readSize(v, maxSide, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
+}
+
+Preference colorPreference(const char *key, QColor TApp::*member) {
+  return {key, [=](TApp &a, const QVariant &v) { readColor(v, a.*member); },
+          [=](const TApp &a) { return QVariant(a.*member); }};
 }
 
 } // namespace
 
+const std::vector<TApp::Preference> &TApp::preferences() {
+  // Some values keep the text form earlier versions wrote.
+  const auto asText = [](int value) { return QVariant(QString::number(value)); };
+  static const std::vector<Preference> table = {
+      {"TimeCode",
+       [](TApp &a, const QVariant &v) {
+         int i = 0;
+         if (readChoice(v, HHMMSSFF, Frames, i)) a.setTimeCode(TimeCode(i));
+       },
+       [=](const TApp &a) { return asText(a.m_timeCode); }},
+      {"DefaultPanelDuration",
+       [](TApp &a, const QVariant &v) {
+         int i = 0;
+         if (readClamped(v, 1, MaxPanelDuration, i)) a.setDefaultPanelDuration(i);
+       },
+       [=](const TApp &a) { return asText(a.m_defaultPanelDuration); }},
+      {"AnimaticLabelPosition",
+       [](TApp &a, const QVariant &v) {
+         int i = 0;
+         if (readChoice(v, 0, 1, i)) a.m_animaticLabelPosition = qint16(i);
+       },
+       [=](const TApp &a) { return asText(a.m_animaticLabelPosition); }},
+      {"SceneNumbering",
+       [](TApp &a, const QVariant &v) {
+         int i = 0;
+         if (readChoice(v, SceneNumber, SceneNumberCont, i)) a.setSceneNumbering(SceneNumbering(i));
+       },
+       [=](const TApp &a) { return asText(a.m_sceneNumbering); }},
+      boolPreference("TabletPressure", &TApp::m_penPressure),
+      // The main window's stack, still empty, takes the limit even when none is stored.
+      {"UndoLevels",
+       [](TApp &a, const QVariant &v) {
+         readClamped(v, 0, MaxUndoLevels, a.m_undoLevels);
+         a.setUndoLimit(a.m_undoLevels);
+       },
+       [](const TApp &a) { return QVariant(a.m_undoLevels); }},
+      boolPreference("ExportObject", &TApp::m_includeSymbols),
+      boolPreference("ExportTimeCode", &TApp::m_includeTimeCode),
+      boolPreference("ExportSceneNumbering", &TApp::m_includeSceneNumbering),
+      boolPreference("ExportEpisodeCode", &TApp::m_includeEpisodeCode),
+      boolPreference("ExportSceneTimeCode", &TApp::m_includeSceneTimeCode),
+      boolPreference("HideVectorObject", &TApp::m_hideVectorObjects),
+      boolPreference("AudioLinked", &TApp::m_audioLinked),
+      stringPreference("ImportImagesPath", &TApp::m_importImagesPath),
+      stringPreference("ImportSoundPath", &TApp::m_importSoundPath),
+      stringPreference("StoryBoardPath", &TApp::m_storyBoardPath),
+      stringPreference("LayoutPath", &TApp::m_layoutPath),
+      sizePreference("CanvasSize", &TApp::m_canvasSize, MaxCanvasSide),
+      sizePreference("CameraSize", &TApp::m_cameraSize, MaxCameraSide),
+      boolPreference("CameraVerticalFit", &TApp::m_cameraVerticalFit),
+      {"DefaultCameraSize",
+       [](TApp &a, const QVariant &v) {
+         bool ok = false;
+         const double d = v.isValid() ? v.toDouble(&ok) : 0.0;
+         if (ok && std::isfinite(d)) a.m_defaultCameraSize = std::clamp(d, 0.01, 1.0);
+       },
+       [](const TApp &a) { return QVariant(a.m_defaultCameraSize); }},
+      clampedPreference("PanelsPerRow", &TApp::m_panelsPerRow, 2, 10),
+      clampedPreference("FPS", &TApp::m_fps, 1, 99),
+      folderPreference("lastCvoExportFolder", &TApp::m_lastCvoExportFolder),
+      folderPreference("lastImageExportFolder", &TApp::m_lastImageExportFolder),
+      folderPreference("lastMovieExportFolder", &TApp::m_lastMovieExportFolder),
+      folderPreference("lastFinalCutExportFolder", &TApp::m_lastFinalCutExportFolder),
+      folderPreference("lastMagpieImportFolder", &TApp::m_lastMagpieImportFolder),
+      clampedPreference("MarkerInterval", &TApp::m_markerInterval, 1, 100),
+      clampedPreference("ThumbnailSize", &TApp::m_thumbnailSize, 1, 100),
+      choicePreference("ThumbnailAlignment", &TApp::m_thumbnailAlignment, 0, 2),
+      colorPreference("cameraAColor", &TApp::m_cameraStartColor),
+      colorPreference("cameraBColor", &TApp::m_cameraEndColor),
+  };
+  return table;
+}
+
 void TApp::restoreSettings() {
   QSettings settings;
 
-  settings.beginGroup(QStringLiteral("Tools"));
-  const QMap<QString, TTool *> tools = m_toolHandle->getToolsTable();
-  for (TTool *tool : tools) {
-    TPropertyGroup *group = tool ? tool->getProperties(0) : nullptr;
-    if (!group) continue;
+  settings.beginGroup(toolsGroup);
+  for (TTool *tool : m_toolHandle->getToolsTable()) {
+    if (!tool) continue;
     settings.beginGroup(QString::fromStdString(tool->getName()));
-    if (TDoubleProperty *first = firstStoredProperty(group)) readRangeProperty(settings, first);
-    TProperty *second = group->getProperty(1);
-    if (auto *range = dynamic_cast<TDoubleProperty *>(second))
-      readRangeProperty(settings, range);
-    else if (auto *text = dynamic_cast<TStringProperty *>(second))
-      readStringProperty(settings, text);
+    for (TProperty *p : storedProperties(tool)) {
+      const QVariant v = stored(settings, QString::fromStdString(p->getName()));
+      if (auto *range = dynamic_cast<TDoubleProperty *>(p))
+        readRangeProperty(v, range);
+      else if (auto *text = dynamic_cast<TStringProperty *>(p))
+        readStringProperty(v, text);
+    }
     settings.endGroup();
   }
   settings.endGroup();
 
-  settings.beginGroup(QStringLiteral("Preferences"));
-  int i = 0;
-  if (readChoice(settings, "TimeCode", HHMMSSFF, Frames, i)) setTimeCode(TimeCode(i));
-  if (readClamped(settings, "DefaultPanelDuration", 1, MaxPanelDuration, i))
-    setDefaultPanelDuration(i);
-  if (readChoice(settings, "AnimaticLabelPosition", 0, 1, i)) m_animaticLabelPosition = qint16(i);
-  if (readChoice(settings, "SceneNumbering", SceneNumber, SceneNumberCont, i))
-    setSceneNumbering(SceneNumbering(i));
-  readBool(settings, "TabletPressure", m_penPressure);
-  // The main window's stack, still empty, takes the limit even when none is stored.
-  readClamped(settings, "UndoLevels", 0, MaxUndoLevels, m_undoLevels);
-  setUndoLimit(m_undoLevels);
-  readBool(settings, "ExportObject", m_includeSymbols);
-  readBool(settings, "ExportTimeCode", m_includeTimeCode);
-  readBool(settings, "ExportSceneNumbering", m_includeSceneNumbering);
-  readBool(settings, "ExportEpisodeCode", m_includeEpisodeCode);
-  readBool(settings, "ExportSceneTimeCode", m_includeSceneTimeCode);
-  readBool(settings, "HideVectorObject", m_hideVectorObjects);
-  readBool(settings, "AudioLinked", m_audioLinked);
-  readString(settings, "ImportImagesPath", m_importImagesPath);
-  readString(settings, "ImportSoundPath", m_importSoundPath);
-  readString(settings, "StoryBoardPath", m_storyBoardPath);
-  readString(settings, "LayoutPath", m_layoutPath);
-  readSize(settings, "CanvasSize", MaxCanvasSide, m_canvasSize);
-  readSize(settings, "CameraSize", MaxCameraSide, m_cameraSize);
-  readBool(settings, "CameraVerticalFit", m_cameraVerticalFit);
-  {
-    bool ok = false;
-    const QVariant v = stored(settings, "DefaultCameraSize");
-    const double d = v.isValid() ? v.toDouble(&ok) : 0.0;
-    if (ok && std::isfinite(d)) m_defaultCameraSize = std::clamp(d, 0.01, 1.0);
-  }
-  readClamped(settings, "PanelsPerRow", 2, 10, m_panelsPerRow);
-  readClamped(settings, "FPS", 1, 99, m_fps);
-  QString *lastFolders[] = {&m_lastCvoExportFolder, &m_lastImageExportFolder,
-                            &m_lastMovieExportFolder, &m_lastFinalCutExportFolder,
-                            &m_lastMagpieImportFolder};
-  for (int k = 0; k < 5; ++k)
-    readExistingFolder(settings, lastFolderKeys[k], *lastFolders[k]);
-  readClamped(settings, "MarkerInterval", 1, 100, m_markerInterval);
-  readClamped(settings, "ThumbnailSize", 1, 100, m_thumbnailSize);
-  readChoice(settings, "ThumbnailAlignment", 0, 2, m_thumbnailAlignment);
-  readColor(settings, "cameraAColor", m_cameraStartColor);
-  readColor(settings, "cameraBColor", m_cameraEndColor);
+  settings.beginGroup(preferencesGroup);
+  for (const Preference &p : preferences())
+    p.restore(*this, stored(settings, p.key));
   settings.endGroup();
 
-  settings.beginGroup(QStringLiteral("Presets"));
+  settings.beginGroup(presetsGroup);
   if (ColorChooser *chooser = m_mainWindow ? m_mainWindow->getColorChooser() : nullptr) {
-    settings.beginGroup(QStringLiteral("Colors"));
+    settings.beginGroup(colorsGroup);
     for (int k = 0; k < ColorChooser::SwatchCount; ++k) {
       QColor color;
-      if (readColor(settings, QStringLiteral("Color%1").arg(k), color)) chooser->setColor(k, color);
+      if (readColor(stored(settings, colorKey(k)), color)) chooser->setColor(k, color);
     }
     settings.endGroup();
   }
@@ -243,10 +346,11 @@ void TApp::restoreSettings() {
       settings.beginGroup(QLatin1String(t.group));
       for (int k = 0; k < PresetChooser::PresetCount; ++k) {
         QPoint values;
-        if (readPoint(settings, QStringLiteral("Preset%1").arg(k + 1), values))
+        if (readPoint(stored(settings, presetKey(k)), values))
           presets->setValues(t.tool, k, values);
       }
-      if (readChoice(settings, "SelectedIndex", 0, PresetChooser::PresetCount - 1, i))
+      int i = 0;
+      if (readChoice(stored(settings, selectedPresetKey), 0, PresetChooser::PresetCount - 1, i))
         presets->setSelectedPreset(t.tool, i);
       settings.endGroup();
     }
@@ -257,76 +361,42 @@ void TApp::restoreSettings() {
 void TApp::saveSettings() {
   QSettings settings;
 
-  settings.beginGroup(QStringLiteral("Tools"));
-  const QMap<QString, TTool *> tools = m_toolHandle->getToolsTable();
-  for (TTool *tool : tools) {
-    TPropertyGroup *group = tool ? tool->getProperties(0) : nullptr;
-    if (!group) continue;
+  settings.beginGroup(toolsGroup);
+  for (TTool *tool : m_toolHandle->getToolsTable()) {
+    if (!tool) continue;
     settings.beginGroup(QString::fromStdString(tool->getName()));
-    if (TDoubleProperty *first = firstStoredProperty(group))
-      settings.setValue(QString::fromStdString(first->getName()), first->getValue());
-    TProperty *second = group->getProperty(1);
-    if (auto *range = dynamic_cast<TDoubleProperty *>(second))
-      settings.setValue(QString::fromStdString(range->getName()), range->getValue());
-    else if (auto *text = dynamic_cast<TStringProperty *>(second))
-      settings.setValue(QString::fromStdString(text->getName()),
-                        QString::fromStdWString(text->getValue()));
+    for (TProperty *p : storedProperties(tool)) {
+      const QString key = QString::fromStdString(p->getName());
+      if (auto *range = dynamic_cast<TDoubleProperty *>(p))
+        settings.setValue(key, range->getValue());
+      else if (auto *text = dynamic_cast<TStringProperty *>(p))
+        settings.setValue(key, QString::fromStdWString(text->getValue()));
+    }
     settings.endGroup();
   }
   settings.endGroup();
 
-  settings.beginGroup(QStringLiteral("Preferences"));
-  if (m_mainWindow) settings.setValue("MainWindowGeometry", m_mainWindow->saveGeometry());
-  settings.setValue("TimeCode", QString::number(int(m_timeCode)));
-  settings.setValue("SceneNumbering", QString::number(int(m_sceneNumbering)));
-  settings.setValue("TabletPressure", m_penPressure);
-  settings.setValue("ExportObject", m_includeSymbols);
-  settings.setValue("ExportTimeCode", m_includeTimeCode);
-  settings.setValue("ExportSceneNumbering", m_includeSceneNumbering);
-  settings.setValue("ExportEpisodeCode", m_includeEpisodeCode);
-  settings.setValue("ExportSceneTimeCode", m_includeSceneTimeCode);
-  settings.setValue("HideVectorObject", m_hideVectorObjects);
-  settings.setValue("AudioLinked", m_audioLinked);
-  settings.setValue("DefaultPanelDuration", QString::number(m_defaultPanelDuration));
-  settings.setValue("AnimaticLabelPosition", QString::number(m_animaticLabelPosition));
-  settings.setValue("UndoLevels", m_undoLevels);
-  settings.setValue("ImportImagesPath", m_importImagesPath);
-  settings.setValue("ImportSoundPath", m_importSoundPath);
-  settings.setValue("StoryBoardPath", m_storyBoardPath);
-  settings.setValue("LayoutPath", m_layoutPath);
-  settings.setValue("CanvasSize", m_canvasSize);
-  settings.setValue("CameraSize", m_cameraSize);
-  settings.setValue("CameraVerticalFit", m_cameraVerticalFit);
-  settings.setValue("DefaultCameraSize", m_defaultCameraSize);
-  settings.setValue("PanelsPerRow", m_panelsPerRow);
-  settings.setValue("FPS", m_fps);
-  const QString *lastFolders[] = {&m_lastCvoExportFolder, &m_lastImageExportFolder,
-                                  &m_lastMovieExportFolder, &m_lastFinalCutExportFolder,
-                                  &m_lastMagpieImportFolder};
-  for (int k = 0; k < 5; ++k)
-    settings.setValue(lastFolderKeys[k], *lastFolders[k]);
-  settings.setValue("MarkerInterval", m_markerInterval);
-  settings.setValue("ThumbnailSize", m_thumbnailSize);
-  settings.setValue("ThumbnailAlignment", m_thumbnailAlignment);
-  settings.setValue("cameraAColor", m_cameraStartColor);
-  settings.setValue("cameraBColor", m_cameraEndColor);
+  settings.beginGroup(preferencesGroup);
+  if (m_mainWindow) settings.setValue(mainWindowGeometryKey, m_mainWindow->saveGeometry());
+  for (const Preference &p : preferences())
+    settings.setValue(p.key, p.save(*this));
   settings.endGroup();
 
   savePreviewerGeometry();
 
   if (!m_mainWindow) return;
-  settings.beginGroup(QStringLiteral("Presets"));
-  settings.beginGroup(QStringLiteral("Colors"));
+  settings.beginGroup(presetsGroup);
+  settings.beginGroup(colorsGroup);
   ColorChooser *chooser = m_mainWindow->getColorChooser();
   for (int k = 0; k < ColorChooser::SwatchCount; ++k)
-    settings.setValue(QStringLiteral("Color%1").arg(k), chooser->getColor(k));
+    settings.setValue(colorKey(k), chooser->getColor(k));
   settings.endGroup();
   if (PresetChooser *presets = m_mainWindow->getPresetChooser()) {
     for (const auto &t : presetTools) {
       settings.beginGroup(QLatin1String(t.group));
       for (int k = 0; k < PresetChooser::PresetCount; ++k)
-        settings.setValue(QStringLiteral("Preset%1").arg(k + 1), presets->getValues(t.tool, k));
-      settings.setValue("SelectedIndex", presets->getSelectedPreset(t.tool));
+        settings.setValue(presetKey(k), presets->getValues(t.tool, k));
+      settings.setValue(selectedPresetKey, presets->getSelectedPreset(t.tool));
       settings.endGroup();
     }
   }
@@ -343,8 +413,8 @@ QPoint TApp::defaultMainWindowPosition(const QSize &screenSize) {
 void TApp::restoreMainWindowGeometry() {
   if (!m_mainWindow) return;
   QSettings settings;
-  settings.beginGroup(QStringLiteral("Preferences"));
-  const QByteArray geometry = settings.value("MainWindowGeometry").toByteArray();
+  settings.beginGroup(preferencesGroup);
+  const QByteArray geometry = settings.value(mainWindowGeometryKey).toByteArray();
   settings.endGroup();
   // Damaged bytes are refused by restoreGeometry(); the window is then placed as without any.
   if (!geometry.isEmpty() && m_mainWindow->restoreGeometry(geometry)) return;
@@ -357,8 +427,8 @@ void TApp::savePreviewerGeometry() {
   QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
   if (!preview) return;
   QSettings settings;
-  settings.beginGroup(QStringLiteral("Preferences"));
-  settings.setValue("PreviewerGeometry", preview->saveGeometry());
+  settings.beginGroup(preferencesGroup);
+  settings.setValue(previewerGeometryKey, preview->saveGeometry());
   settings.endGroup();
 }
 
@@ -366,8 +436,8 @@ void TApp::restorePreviewerGeometry() {
   QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
   if (!preview) return;
   QSettings settings;
-  settings.beginGroup(QStringLiteral("Preferences"));
-  const QByteArray geometry = settings.value("PreviewerGeometry").toByteArray();
+  settings.beginGroup(preferencesGroup);
+  const QByteArray geometry = settings.value(previewerGeometryKey).toByteArray();
   settings.endGroup();
   if (!geometry.isEmpty()) preview->restoreGeometry(geometry);
 }

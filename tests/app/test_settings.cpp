@@ -35,6 +35,20 @@ void store(const QString &key, const QVariant &value) { QSettings().setValue(key
 
 // The settings store: what restoreSettings() reads while the main window is built and
 // saveSettings() writes when it closes.
+namespace {
+// A colour as a damaged store gives it back: its kind a number that names none.
+QColor colorOfNoKind() {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << qint8(42) << quint16(0xffff) << quint16(0x1000) << quint16(0x2000) << quint16(0x3000)
+      << quint16(0);
+  QDataStream in(bytes);
+  QColor color;
+  in >> color;
+  return color;
+}
+} // namespace
+
 class TestSettings : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -317,6 +331,10 @@ private Q_SLOTS:
     QTest::newRow("colour text") << "Preferences/cameraAColor" << QVariant("no colour")
                                  << "#ff0000";
     QTest::newRow("colour name") << "Preferences/cameraAColor" << QVariant("blue") << "#0000ff";
+    QTest::newRow("colour of no kind")
+        << "Preferences/cameraAColor" << QVariant(colorOfNoKind()) << "#ff0000";
+    QTest::newRow("swatch of no kind")
+        << "Presets/Colors/Color3" << QVariant(colorOfNoKind()) << "#24da00";
     QTest::newRow("folder not text")
         << "Preferences/StoryBoardPath" << QVariant(QSize(1, 1)) << "stories";
     QTest::newRow("pencil size high") << "Tools/PencilTool/Size:" << QVariant(99) << "4";
