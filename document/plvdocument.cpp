@@ -1,6 +1,7 @@
 #include "document/plvdocument.h"
 
 #include "document/companionfolder.h"
+#include "document/plvnames.h"
 #include "document/plvwriter.h"
 
 #include <QDirIterator>
@@ -81,7 +82,7 @@ QStringList documentsSharingFolder(const QString &fileName) {
     QXmlStreamReader stream(&file);
     while (!stream.atEnd() && !stream.isStartElement())
       stream.readNext();
-    if (stream.isStartElement() && stream.name() == QLatin1String("Storyboard"))
+    if (stream.isStartElement() && stream.name() == PlvName::Storyboard)
       documents << other.absoluteFilePath();
   }
   documents.sort();
@@ -95,8 +96,7 @@ QStringList picturesOf(const QString &documentPath) {
   QSet<QString> pictures;
   QXmlStreamReader stream(&file);
   while (!stream.atEnd()) {
-    if (stream.readNext() != QXmlStreamReader::StartElement ||
-        stream.name() != QLatin1String("pixmap"))
+    if (stream.readNext() != QXmlStreamReader::StartElement || stream.name() != PlvName::pixmap)
       continue;
     const QString path = CompanionFolder::filePath(info, stream.readElementText());
     if (!path.isEmpty()) pictures.insert(CompanionFolder::normalPath(path));

@@ -2,12 +2,14 @@
 
 #include "document/companionfolder.h"
 #include "document/plvcommon.h"
+#include "document/plvnames.h"
 #include "model/arrow.h"
 #include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/dialogue.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
+#include "model/motiontiming.h"
 #include "model/panel.h"
 #include "model/placement.h"
 #include "model/scene.h"
@@ -117,23 +119,24 @@ template <class T> T PlvReader::readValue(T (PlvReader::*reader)()) {
 
 QPointF PlvReader::readPoint() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  return QPointF(toDouble(a.value("X")), toDouble(a.value("Y")));
+  return QPointF(toDouble(a.value(PlvName::X)), toDouble(a.value(PlvName::Y)));
 }
 
 QRectF PlvReader::readRect() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  return QRectF(toDouble(a.value("X")), toDouble(a.value("Y")), toDouble(a.value("W")),
-                toDouble(a.value("H")));
+  return QRectF(toDouble(a.value(PlvName::X)), toDouble(a.value(PlvName::Y)),
+                toDouble(a.value(PlvName::W)), toDouble(a.value(PlvName::H)));
 }
 
 QSize PlvReader::readSize() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  return QSize(toInt(a.value("width")), toInt(a.value("height")));
+  return QSize(toInt(a.value(PlvName::width)), toInt(a.value(PlvName::height)));
 }
 
 QColor PlvReader::readColor() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  const int r = toInt(a.value("R")), g = toInt(a.value("G")), b = toInt(a.value("B"));
+  const int r = toInt(a.value(PlvName::R)), g = toInt(a.value(PlvName::G)),
+            b = toInt(a.value(PlvName::B));
   const auto inRange = [](int c) { return c >= 0 && c <= 255; };
   // Out-of-range components give an invalid colour, as Qt's own rule does.
   return inRange(r) && inRange(g) && inRange(b) ? QColor(r, g, b) : QColor();
@@ -141,20 +144,22 @@ QColor PlvReader::readColor() {
 
 QTransform PlvReader::readMatrix() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  return QTransform(toDouble(a.value("m11")), toDouble(a.value("m12")), toDouble(a.value("m21")),
-                    toDouble(a.value("m22")), toDouble(a.value("dx")), toDouble(a.value("dy")));
+  return QTransform(toDouble(a.value(PlvName::m11)), toDouble(a.value(PlvName::m12)),
+                    toDouble(a.value(PlvName::m21)), toDouble(a.value(PlvName::m22)),
+                    toDouble(a.value(PlvName::dx)), toDouble(a.value(PlvName::dy)));
 }
 
 Placement PlvReader::readPlacement() {
   const QXmlStreamAttributes a = m_stream.attributes();
   Placement p;
-  p.pos = QPointF(toDouble(a.value("posX")), toDouble(a.value("posY")));
+  p.pos = QPointF(toDouble(a.value(PlvName::posX)), toDouble(a.value(PlvName::posY)));
   p.updateMatrix();
-  p.scaleX = toDouble(a.value("scaleX"));
-  p.scaleY = toDouble(a.value("scaleY"));
+  p.scaleX = toDouble(a.value(PlvName::scaleX));
+  p.scaleY = toDouble(a.value(PlvName::scaleY));
   p.updateMatrix();
-  p.setCenter(QPointF(toDouble(a.value("centerX")), toDouble(a.value("centerY"))), false);
-  p.angle = toDouble(a.value("angle"));
+  p.setCenter(QPointF(toDouble(a.value(PlvName::centerX)), toDouble(a.value(PlvName::centerY))),
+              false);
+  p.angle = toDouble(a.value(PlvName::angle));
   p.updateMatrix();
   return p;
 }
@@ -171,11 +176,11 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   while (!m_stream.atEnd()) {
     m_stream.readNext();
     if (!m_stream.isStartElement()) continue;
-    if (m_stream.name() != QLatin1String("Storyboard")) {
+    if (m_stream.name() != PlvName::Storyboard) {
       m_stream.raiseError(QObject::tr("The file is not a valid Plotvane file."));
       break;
     }
-    const QString version = m_stream.attributes().value("version").toString();
+    const QString version = m_stream.attributes().value(PlvName::version).toString();
     const bool accepted = std::any_of(std::begin(acceptedVersions), std::end(acceptedVersions),
                                       [&](const char *v) { return version == QLatin1String(v); });
     if (!accepted) {
@@ -212,21 +217,21 @@ DocumentStatus PlvReader::read(QIODevice *device) {
 
 void PlvReader::readStoryBoard() {
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("Captions"))
+    if (name == PlvName::Captions)
       readCaptions();
-    else if (name == QLatin1String("Notes"))
+    else if (name == PlvName::Notes)
       readNotes();
-    else if (name == QLatin1String("Info"))
+    else if (name == PlvName::Info)
       readInfo();
-    else if (name == QLatin1String("Settings"))
+    else if (name == PlvName::Settings)
       readSettings();
-    else if (name == QLatin1String("Scene"))
+    else if (name == PlvName::Scene)
       readScene();
-    else if (name == QLatin1String("AudioStrip"))
+    else if (name == PlvName::AudioStrip)
       readAudioStrip();
-    else if (name == QLatin1String("AnimationStrip"))
+    else if (name == PlvName::AnimationStrip)
       readAnimationStrip();
-    else if (name == QLatin1String("Dialogue"))
+    else if (name == PlvName::Dialogue)
       readDialogue();
     else
       return false;
@@ -238,7 +243,7 @@ void PlvReader::readCaptions() {
   m_storyBoard->resetCaptions();
   int i = 0;
   readChildren([&](QStringView name) {
-    if (name != QLatin1String("CaptionTitle")) return false;
+    if (name != PlvName::CaptionTitle) return false;
     m_storyBoard->addTextCaption(i++, readString());
     return true;
   });
@@ -251,31 +256,31 @@ void PlvReader::readSettings() {
   bool verticalFit = false, printHighRes = false;
   QSize cameraSize(-1, -1), canvasSize(-1, -1);
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("production"))
+    if (name == PlvName::production)
       production = readString();
-    else if (name == QLatin1String("title"))
+    else if (name == PlvName::title)
       title = readString();
-    else if (name == QLatin1String("episode"))
+    else if (name == PlvName::episode)
       episode = readString();
-    else if (name == QLatin1String("episodeCode"))
+    else if (name == PlvName::episodeCode)
       episodeCode = readString();
-    else if (name == QLatin1String("frameCountOffset"))
+    else if (name == PlvName::frameCountOffset)
       frameCountOffset = std::clamp(readInt(), -MaxFrame, MaxFrame);
-    else if (name == QLatin1String("FieldAR"))
+    else if (name == PlvName::FieldAR)
       fieldAR = readDouble();
-    else if (name == QLatin1String("fps"))
+    else if (name == PlvName::fps)
       fps = readInt();
-    else if (name == QLatin1String("shrink"))
+    else if (name == PlvName::shrink)
       shrink = readInt();
-    else if (name == QLatin1String("defaultCameraSize"))
+    else if (name == PlvName::defaultCameraSize)
       defaultCameraSize = readDouble();
-    else if (name == QLatin1String("verticalFit"))
+    else if (name == PlvName::verticalFit)
       verticalFit = readInt() != 0;
-    else if (name == QLatin1String("printHighRes"))
+    else if (name == PlvName::printHighRes)
       printHighRes = readInt() != 0;
-    else if (name == QLatin1String("cameraSize"))
+    else if (name == PlvName::cameraSize)
       cameraSize = readValue(&PlvReader::readSize);
-    else if (name == QLatin1String("canvasSize"))
+    else if (name == PlvName::canvasSize)
       canvasSize = readValue(&PlvReader::readSize);
     else
       return false;
@@ -306,7 +311,7 @@ void PlvReader::readSettings() {
 void PlvReader::readNotes() {
   std::optional<QString> text;
   readChildren([&](QStringView name) {
-    if (name != QLatin1String("text")) return false;
+    if (name != PlvName::text) return false;
     text = readString();
     return true;
   });
@@ -315,11 +320,11 @@ void PlvReader::readNotes() {
 
 void PlvReader::readInfo() {
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("SceneCount")) {
+    if (name == PlvName::SceneCount) {
       m_sceneCount = std::clamp(readInt(), 0, MaxFrame);
-    } else if (name == QLatin1String("AudioStripCount")) {
+    } else if (name == PlvName::AudioStripCount) {
       m_audioStripCount = std::clamp(readInt(), 0, MaxFrame);
-    } else if (name == QLatin1String("TimeLineScaleFactor")) {
+    } else if (name == PlvName::TimeLineScaleFactor) {
       // A zoom of nothing cannot be drawn: the storyboard keeps only a positive one.
       m_storyBoard->setTimeLineScaleFactor(readDouble());
     } else {
@@ -344,7 +349,7 @@ void PlvReader::addProgress() {
 // --- Scenes, panels, tracks
 
 void PlvReader::readScene() {
-  const int number = toInt(m_stream.attributes().value("number"));
+  const int number = toInt(m_stream.attributes().value(PlvName::number));
   auto *scene = new Scene(true);
   m_scene = scene;
   scene->setNumber(number);
@@ -352,9 +357,9 @@ void PlvReader::readScene() {
   // The scenes read so far are numbered already; only the new one takes its place's number.
   scene->setNumber(m_storyBoard->getSceneCount());
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("Panel"))
+    if (name == PlvName::Panel)
       readPanel();
-    else if (name == QLatin1String("XSheetPage"))
+    else if (name == PlvName::XSheetPage)
       readXSheetPage();
     else
       return false;
@@ -364,7 +369,7 @@ void PlvReader::readScene() {
 }
 
 void PlvReader::readPanel() {
-  const int number = toInt(m_stream.attributes().value("number"));
+  const int number = toInt(m_stream.attributes().value(PlvName::number));
   m_previousPanel = m_panel;
   auto *panel = new Panel(m_scene, false);
   m_panel = panel;
@@ -372,21 +377,21 @@ void PlvReader::readPanel() {
   QString note1, note2;
   int time = 0;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("Note1"))
+    if (name == PlvName::Note1)
       note1 = readString();
-    else if (name == QLatin1String("Note2"))
+    else if (name == PlvName::Note2)
       note2 = readString();
-    else if (name == QLatin1String("Frames"))
+    else if (name == PlvName::Frames)
       time = readInt();
-    else if (name == QLatin1String("Sketch"))
+    else if (name == PlvName::Sketch)
       readSketch();
-    else if (name == QLatin1String("SketchNote"))
+    else if (name == PlvName::SketchNote)
       readSketchNote();
-    else if (name == QLatin1String("StartTransition"))
+    else if (name == PlvName::StartTransition)
       readStartTransition();
-    else if (name == QLatin1String("EndTransition"))
+    else if (name == PlvName::EndTransition)
       readEndTransition();
-    else if (name == QLatin1String("PanelCaptions"))
+    else if (name == PlvName::PanelCaptions)
       readPanelCaptions();
     else
       return false;
@@ -402,7 +407,7 @@ void PlvReader::readPanel() {
 void PlvReader::readPanelCaptions() {
   int i = 0;
   readChildren([&](QStringView name) {
-    if (name != QLatin1String("Text")) return false;
+    if (name != PlvName::Text) return false;
     m_panel->setTextCaption(i++, readString());
     return true;
   });
@@ -410,19 +415,19 @@ void PlvReader::readPanelCaptions() {
 
 void PlvReader::readAudioStrip() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  const QString name = a.value("name").toString();
-  const bool visible = toInt(a.value("visible")) != 0;
-  const bool enabled = toInt(a.value("enabled")) != 0;
+  const QString name = a.value(PlvName::name).toString();
+  const bool visible = toInt(a.value(PlvName::visible)) != 0;
+  const bool enabled = toInt(a.value(PlvName::enabled)) != 0;
   const int index = m_storyBoard->getAudioTrackCount();
   TSmartPointerT<AudioTrack> track(
       new AudioTrack(name.isEmpty() ? AudioTrack::defaultName(index) : name));
   track->setVisible(visible);
   track->setSoundEnabled(enabled);
-  track->setVolume(toDouble(a.value("volume")));
+  track->setVolume(toDouble(a.value(PlvName::volume)));
   m_storyBoard->insertAudioTrack(index, track.getPointer());
   m_audioTrack = track.getPointer();
   readChildren([this](QStringView name) {
-    if (name != QLatin1String("SoundSequence")) return false;
+    if (name != PlvName::SoundSequence) return false;
     readSoundSequence();
     return true;
   });
@@ -433,13 +438,13 @@ void PlvReader::readSoundSequence() {
   int startFrame = 0, startOffset = 0, endOffset = 0;
   QString fileName;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("startFrame"))
+    if (name == PlvName::startFrame)
       startFrame = std::clamp(readInt(), -MaxFrame, MaxFrame);
-    else if (name == QLatin1String("fileName"))
+    else if (name == PlvName::fileName)
       fileName = readString();
-    else if (name == QLatin1String("startOffset"))
+    else if (name == PlvName::startOffset)
       startOffset = frames(readInt());
-    else if (name == QLatin1String("endOffset"))
+    else if (name == PlvName::endOffset)
       endOffset = frames(readInt());
     else
       return false;
@@ -457,16 +462,17 @@ void PlvReader::readSoundSequence() {
 }
 
 void PlvReader::readDialogue() {
-  Dialogue *dialogue = m_storyBoard->getDialogue(toInt(m_stream.attributes().value("index")));
+  Dialogue *dialogue =
+      m_storyBoard->getDialogue(toInt(m_stream.attributes().value(PlvName::index)));
   if (!dialogue) {
     readUnknownElement();
     return;
   }
   readChildren([&](QStringView name) {
-    if (name != QLatin1String("Row")) return false;
+    if (name != PlvName::Row) return false;
     const QXmlStreamAttributes a = m_stream.attributes();
-    dialogue->addElement(toInt(a.value("Frame")), a.value("Phoneme").toString(),
-                         a.value("Comment").toString());
+    dialogue->addElement(toInt(a.value(PlvName::Frame)), a.value(PlvName::Phoneme).toString(),
+                         a.value(PlvName::Comment).toString());
     endValue();
     return true;
   });
@@ -474,10 +480,10 @@ void PlvReader::readDialogue() {
 
 void PlvReader::readAnimationStrip() {
   const QXmlStreamAttributes a = m_stream.attributes();
-  const int index = toInt(a.value("index"));
+  const int index = toInt(a.value(PlvName::index));
   // The list grows up to the index: a huge one would take all memory.
   if (index < MaxAnimationStrips)
-    m_storyBoard->setAnimationStripVisible(index, toInt(a.value("visible")) != 0);
+    m_storyBoard->setAnimationStripVisible(index, toInt(a.value(PlvName::visible)) != 0);
   endValue();
 }
 
@@ -488,15 +494,15 @@ void PlvReader::readSketch() {
   m_sketch = new Sketch(m_panel);
   m_panel->setSketch(m_sketch);
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("MainMatrix"))
+    if (name == PlvName::MainMatrix)
       m_sketch->setMainMatrix(readValue(&PlvReader::readMatrix));
-    else if (name == QLatin1String("Layer"))
+    else if (name == PlvName::Layer)
       readLayer();
-    else if (name == QLatin1String("Arrow"))
+    else if (name == PlvName::Arrow)
       readArrow();
-    else if (name == QLatin1String("Text"))
+    else if (name == PlvName::Text)
       readText();
-    else if (name == QLatin1String("Camera"))
+    else if (name == PlvName::Camera)
       readCamera();
     else
       return false;
@@ -508,46 +514,34 @@ void PlvReader::readLayer() {
   int matrixPos = 0;
   Placement start, end;
   std::optional<QTransform> startMatrix, endMatrix;
-  bool linear = true, locked = false, hidden = false;
-  QPointF control;
+  bool locked = false, hidden = false;
+  MotionTiming timing;
   QString pixmap, name;
   std::optional<QRectF> box;
-  int startOffset = 0, endOffset = 0, easeIn = 0, easeOut = 0;
   readChildren([&](QStringView tag) {
-    if (tag == QLatin1String("currentMatrixPos"))
+    if (readMotionTiming(tag, timing)) return true;
+    if (tag == PlvName::currentMatrixPos)
       matrixPos = readInt();
-    else if (tag == QLatin1String("startPlacement"))
+    else if (tag == PlvName::startPlacement)
       start = readValue(&PlvReader::readPlacement);
-    else if (tag == QLatin1String("endPlacement"))
+    else if (tag == PlvName::endPlacement)
       end = readValue(&PlvReader::readPlacement);
-    else if (tag == QLatin1String("hasLinearPath"))
-      linear = readInt() != 0;
-    else if (tag == QLatin1String("curveControlPoint"))
-      control = readValue(&PlvReader::readPoint);
-    else if (tag == QLatin1String("pixmap"))
+    else if (tag == PlvName::pixmap)
       pixmap = readString();
-    else if (tag == QLatin1String("bbox"))
+    else if (tag == PlvName::bbox)
       box = readValue(&PlvReader::readRect);
-    else if (tag == QLatin1String("name"))
+    else if (tag == PlvName::name)
       name = readString();
-    else if (tag == QLatin1String("locked"))
+    else if (tag == PlvName::locked)
       locked = readInt() != 0;
-    else if (tag == QLatin1String("hidden"))
+    else if (tag == PlvName::hidden)
       hidden = readInt() != 0;
-    else if (tag == QLatin1String("StartOffset"))
-      startOffset = frames(readInt());
-    else if (tag == QLatin1String("EndOffset"))
-      endOffset = frames(readInt());
-    else if (tag == QLatin1String("EaseIn"))
-      easeIn = frames(readInt());
-    else if (tag == QLatin1String("EaseOut"))
-      easeOut = frames(readInt());
     // Older documents kept matrices instead of placements.
-    else if (tag == QLatin1String("startMatrix"))
+    else if (tag == PlvName::startMatrix)
       startMatrix = readValue(&PlvReader::readMatrix);
-    else if (tag == QLatin1String("endMatrix"))
+    else if (tag == PlvName::endMatrix)
       endMatrix = readValue(&PlvReader::readMatrix);
-    else if (tag == QLatin1String("matrix"))
+    else if (tag == PlvName::matrix)
       startMatrix = endMatrix = readValue(&PlvReader::readMatrix);
     else
       return false;
@@ -562,8 +556,7 @@ void PlvReader::readLayer() {
   layer->setPlacement(start, Layer::StartMatrix);
   layer->setPlacement(end, Layer::EndMatrix);
   layer->setCurrentMatrixPos(matrixPos == 1 ? Layer::EndMatrix : Layer::StartMatrix);
-  layer->hasLinearPath = linear;
-  layer->curveControlPoint = control;
+  layer->motionTiming() = timing;
   layer->setHidden(hidden);
   layer->setLocked(locked);
   if (!name.isEmpty()) layer->setName(name);
@@ -575,10 +568,6 @@ void PlvReader::readLayer() {
     if (w >= 1 && h >= 1 && w <= MaxCanvasSide && h <= MaxCanvasSide)
       layer->setBBox(QRect(x, y, w, h));
   }
-  layer->startOffset = startOffset;
-  layer->endOffset = endOffset;
-  layer->easeIn = easeIn;
-  layer->easeOut = easeOut;
   m_sketch->addLayer(layer);
   checkPicture(layer);
 }
@@ -589,21 +578,21 @@ void PlvReader::readArrow() {
   QPointF start, mid, end, edge;
   double startWidth = 10, endWidth = 10;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("ArrowText"))
+    if (name == PlvName::ArrowText)
       text = readString();
-    else if (name == QLatin1String("BorderSize"))
+    else if (name == PlvName::BorderSize)
       borderSize = std::clamp(readInt(), 0, MaxBorderSize);
-    else if (name == QLatin1String("Start"))
+    else if (name == PlvName::Start)
       start = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("Mid"))
+    else if (name == PlvName::Mid)
       mid = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("End"))
+    else if (name == PlvName::End)
       end = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("Edge"))
+    else if (name == PlvName::Edge)
       edge = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("StartWidth"))
+    else if (name == PlvName::StartWidth)
       startWidth = readDouble();
-    else if (name == QLatin1String("EndWidth"))
+    else if (name == PlvName::EndWidth)
       endWidth = readDouble();
     else
       return false;
@@ -625,9 +614,9 @@ void PlvReader::readText() {
   QRectF rect;
   QString html;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("Rect"))
+    if (name == PlvName::Rect)
       rect = readValue(&PlvReader::readRect);
-    else if (name == QLatin1String("Html"))
+    else if (name == PlvName::Html)
       html = readString();
     else
       return false;
@@ -640,6 +629,24 @@ void PlvReader::readText() {
   m_sketch->addText(text);
 }
 
+bool PlvReader::readMotionTiming(QStringView tag, MotionTiming &timing) {
+  if (tag == PlvName::hasLinearPath)
+    timing.hasLinearPath = readInt() != 0;
+  else if (tag == PlvName::curveControlPoint)
+    timing.curveControlPoint = readValue(&PlvReader::readPoint);
+  else if (tag == PlvName::StartOffset)
+    timing.startOffset = frames(readInt());
+  else if (tag == PlvName::EndOffset)
+    timing.endOffset = frames(readInt());
+  else if (tag == PlvName::EaseIn)
+    timing.easeIn = frames(readInt());
+  else if (tag == PlvName::EaseOut)
+    timing.easeOut = frames(readInt());
+  else
+    return false;
+  return true;
+}
+
 void PlvReader::readCamera() {
   auto *camera = new Camera();
   m_sketch->setCamera(camera);
@@ -647,38 +654,27 @@ void PlvReader::readCamera() {
   std::optional<double> startScale, endScale, startAngle, endAngle;
   QString startLabel, endLabel;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("StartLabel"))
+    if (readMotionTiming(name, camera->motionTiming())) return true;
+    if (name == PlvName::StartLabel)
       startLabel = readString();
-    else if (name == QLatin1String("EndLabel"))
+    else if (name == PlvName::EndLabel)
       endLabel = readString();
-    else if (name == QLatin1String("hasLinearPath"))
-      camera->hasLinearPath = readInt() != 0;
-    else if (name == QLatin1String("startCameraLinked"))
+    else if (name == PlvName::startCameraLinked)
       camera->startCameraLinked = readInt() != 0;
-    else if (name == QLatin1String("endCameraLinked"))
+    else if (name == PlvName::endCameraLinked)
       camera->endCameraLinked = readInt() != 0;
-    else if (name == QLatin1String("curveControlPoint"))
-      camera->curveControlPoint = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("StartPos"))
+    else if (name == PlvName::StartPos)
       startPos = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("StartScale"))
+    else if (name == PlvName::StartScale)
       startScale = readDouble();
-    else if (name == QLatin1String("StartAngle"))
+    else if (name == PlvName::StartAngle)
       startAngle = readDouble();
-    else if (name == QLatin1String("EndPos"))
+    else if (name == PlvName::EndPos)
       endPos = readValue(&PlvReader::readPoint);
-    else if (name == QLatin1String("EndScale"))
+    else if (name == PlvName::EndScale)
       endScale = readDouble();
-    else if (name == QLatin1String("EndAngle"))
+    else if (name == PlvName::EndAngle)
       endAngle = readDouble();
-    else if (name == QLatin1String("StartOffset"))
-      camera->startOffset = frames(readInt());
-    else if (name == QLatin1String("EndOffset"))
-      camera->endOffset = frames(readInt());
-    else if (name == QLatin1String("EaseIn"))
-      camera->easeIn = frames(readInt());
-    else if (name == QLatin1String("EaseOut"))
-      camera->easeOut = frames(readInt());
     else
       return false;
     return true;
@@ -699,15 +695,15 @@ TSmartPointerT<Transition> PlvReader::readTransition(bool start) {
   int type = 0, duration = 0, startDuration = -1, endDuration = -1;
   QColor color = Qt::black;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("Type"))
+    if (name == PlvName::Type)
       type = readInt();
-    else if (name == QLatin1String("Duration"))
+    else if (name == PlvName::Duration)
       duration = readInt();
-    else if (name == QLatin1String("StartDuration"))
+    else if (name == PlvName::StartDuration)
       startDuration = readInt();
-    else if (name == QLatin1String("EndDuration"))
+    else if (name == PlvName::EndDuration)
       endDuration = readInt();
-    else if (name == QLatin1String("Color"))
+    else if (name == PlvName::Color)
       color = readValue(&PlvReader::readColor);
     else
       return false;
@@ -767,9 +763,9 @@ void PlvReader::readSketchNote() {
   m_sketchNote = new Sketch(m_panel);
   m_panel->setSketchNote(m_sketchNote);
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("MainMatrix"))
+    if (name == PlvName::MainMatrix)
       m_sketchNote->setMainMatrix(readValue(&PlvReader::readMatrix));
-    else if (name == QLatin1String("SketchNoteLayer"))
+    else if (name == PlvName::SketchNoteLayer)
       readSketchNoteLayer();
     else
       return false;
@@ -781,9 +777,9 @@ void PlvReader::readSketchNoteLayer() {
   QTransform matrix;
   QString pixmap;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("matrix"))
+    if (name == PlvName::matrix)
       matrix = readValue(&PlvReader::readMatrix);
-    else if (name == QLatin1String("pixmap"))
+    else if (name == PlvName::pixmap)
       pixmap = readString();
     else
       return false;
@@ -799,9 +795,9 @@ void PlvReader::readSketchNoteLayer() {
 void PlvReader::readXSheetPage() {
   auto *page = new XSheetPage(m_scene);
   m_page = page;
-  page->setNumber(toInt(m_stream.attributes().value("number")));
+  page->setNumber(toInt(m_stream.attributes().value(PlvName::number)));
   readChildren([this](QStringView name) {
-    if (name != QLatin1String("XSheetSketch")) return false;
+    if (name != PlvName::XSheetSketch) return false;
     readXSheetSketch();
     return true;
   });
@@ -812,9 +808,9 @@ void PlvReader::readXSheetPage() {
 void PlvReader::readXSheetSketch() {
   m_pageSketch = m_page->getSketch();
   readChildren([this](QStringView name) {
-    if (name == QLatin1String("XSheetLayer"))
+    if (name == PlvName::XSheetLayer)
       readXSheetLayer();
-    else if (name == QLatin1String("Thumb"))
+    else if (name == PlvName::Thumb)
       readThumb();
     else
       return false;
@@ -825,7 +821,7 @@ void PlvReader::readXSheetSketch() {
 void PlvReader::readXSheetLayer() {
   QString pixmap;
   readChildren([&](QStringView name) {
-    if (name != QLatin1String("pixmap")) return false;
+    if (name != PlvName::pixmap) return false;
     pixmap = readString();
     return true;
   });
@@ -840,9 +836,9 @@ void PlvReader::readThumb() {
   int frame = 0;
   QRectF rect;
   readChildren([&](QStringView name) {
-    if (name == QLatin1String("Frame"))
+    if (name == PlvName::Frame)
       frame = std::clamp(readInt(), 0, LastPageRow);
-    else if (name == QLatin1String("Rect"))
+    else if (name == PlvName::Rect)
       rect = readValue(&PlvReader::readRect);
     else
       return false;

@@ -17,6 +17,7 @@
 
 class AudioTrack;
 class Layer;
+struct MotionTiming;
 class Placement;
 class QIODevice;
 class Sketch;
@@ -106,6 +107,8 @@ private:
   template <class T> T readValue(T (PlvReader::*reader)());
 
   TSmartPointerT<Transition> readTransition(bool start);
+  // The motion timing element the tag names, into timing; false for any other tag.
+  bool readMotionTiming(QStringView tag, MotionTiming &timing);
   // The companion-folder path of a stored picture or audio name; empty for an empty name and
   // for a name that is no plain file name, which is noted for the load's message.
   QString companionPath(const QString &name);

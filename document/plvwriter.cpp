@@ -3,12 +3,14 @@
 #include "document/companionfolder.h"
 #include "document/documentstatus.h"
 #include "document/plvcommon.h"
+#include "document/plvnames.h"
 #include "model/arrow.h"
 #include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/dialogue.h"
 #include "model/layer.h"
+#include "model/motiontiming.h"
 #include "model/panel.h"
 #include "model/placement.h"
 #include "model/scene.h"
@@ -111,35 +113,35 @@ DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
 
   m_stream.setDevice(device);
   m_stream.writeStartDocument();
-  m_stream.writeStartElement(QStringLiteral("Storyboard"));
-  m_stream.writeAttribute(QStringLiteral("version"), QStringLiteral("3.4P"));
+  m_stream.writeStartElement(PlvName::Storyboard);
+  m_stream.writeAttribute(PlvName::version, QStringLiteral("3.4P"));
 
   writeCaptions();
 
-  m_stream.writeStartElement(QStringLiteral("Settings"));
-  writeText(QStringLiteral("production"), m_storyBoard->getProduction());
-  writeText(QStringLiteral("title"), m_storyBoard->getTitle());
-  writeText(QStringLiteral("episode"), m_storyBoard->getEpisode());
-  writeText(QStringLiteral("episodeCode"), m_storyBoard->getEpisodeCode());
-  writeText(QStringLiteral("frameCountOffset"), number(m_storyBoard->getFrameCountOffset()));
-  writeText(QStringLiteral("FieldAR"), number(m_storyBoard->getFieldAR()));
-  writeText(QStringLiteral("fps"), number(m_storyBoard->getFPS()));
-  writeText(QStringLiteral("shrink"), number(m_storyBoard->getShrink()));
-  writeText(QStringLiteral("defaultCameraSize"), number(m_storyBoard->getDefaultCameraSize()));
-  writeText(QStringLiteral("verticalFit"), boolean(m_storyBoard->getVerticalFit()));
-  writeText(QStringLiteral("printHighRes"), boolean(m_storyBoard->getPrintHighRes()));
-  writeSize(QStringLiteral("cameraSize"), m_storyBoard->getCameraSize());
-  writeSize(QStringLiteral("canvasSize"), m_storyBoard->getCanvasSize());
+  m_stream.writeStartElement(PlvName::Settings);
+  writeText(PlvName::production, m_storyBoard->getProduction());
+  writeText(PlvName::title, m_storyBoard->getTitle());
+  writeText(PlvName::episode, m_storyBoard->getEpisode());
+  writeText(PlvName::episodeCode, m_storyBoard->getEpisodeCode());
+  writeText(PlvName::frameCountOffset, number(m_storyBoard->getFrameCountOffset()));
+  writeText(PlvName::FieldAR, number(m_storyBoard->getFieldAR()));
+  writeText(PlvName::fps, number(m_storyBoard->getFPS()));
+  writeText(PlvName::shrink, number(m_storyBoard->getShrink()));
+  writeText(PlvName::defaultCameraSize, number(m_storyBoard->getDefaultCameraSize()));
+  writeText(PlvName::verticalFit, boolean(m_storyBoard->getVerticalFit()));
+  writeText(PlvName::printHighRes, boolean(m_storyBoard->getPrintHighRes()));
+  writeSize(PlvName::cameraSize, m_storyBoard->getCameraSize());
+  writeSize(PlvName::canvasSize, m_storyBoard->getCanvasSize());
   m_stream.writeEndElement();
 
-  m_stream.writeStartElement(QStringLiteral("Notes"));
-  writeText(QStringLiteral("text"), m_storyBoard->getNotes());
+  m_stream.writeStartElement(PlvName::Notes);
+  writeText(PlvName::text, m_storyBoard->getNotes());
   m_stream.writeEndElement();
 
-  m_stream.writeStartElement(QStringLiteral("Info"));
-  writeText(QStringLiteral("SceneCount"), number(sceneCount));
-  writeText(QStringLiteral("AudioStripCount"), number(audioCount));
-  writeText(QStringLiteral("TimeLineScaleFactor"), number(m_storyBoard->getTimeLineScaleFactor()));
+  m_stream.writeStartElement(PlvName::Info);
+  writeText(PlvName::SceneCount, number(sceneCount));
+  writeText(PlvName::AudioStripCount, number(audioCount));
+  writeText(PlvName::TimeLineScaleFactor, number(m_storyBoard->getTimeLineScaleFactor()));
   m_stream.writeEndElement();
 
   if (m_progress) m_progress->start(QObject::tr("Saving Storyboard..."), sceneCount + audioCount);
@@ -178,9 +180,9 @@ DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
 }
 
 void PlvWriter::writeCaptions() {
-  m_stream.writeStartElement(QStringLiteral("Captions"));
+  m_stream.writeStartElement(PlvName::Captions);
   for (const QString &title : m_storyBoard->getCaptionTitles())
-    writeText(QStringLiteral("CaptionTitle"), title);
+    writeText(PlvName::CaptionTitle, title);
   m_stream.writeEndElement();
 }
 
@@ -188,8 +190,8 @@ void PlvWriter::writeCaptions() {
 
 void PlvWriter::writeScene(Larkmere::Scene *scene) {
   if (!scene) return;
-  m_stream.writeStartElement(QStringLiteral("Scene"));
-  m_stream.writeAttribute(QStringLiteral("number"), number(scene->getNumber()));
+  m_stream.writeStartElement(PlvName::Scene);
+  m_stream.writeAttribute(PlvName::number, number(scene->getNumber()));
   for (int i = 0; i < scene->getPanelCount(); ++i)
     writePanel(scene->getPanel(i));
   for (int i = 0; i < scene->getXSheetPageCount(); ++i)
@@ -199,15 +201,15 @@ void PlvWriter::writeScene(Larkmere::Scene *scene) {
 
 void PlvWriter::writePanel(Larkmere::Panel *panel) {
   if (!panel) return;
-  m_stream.writeStartElement(QStringLiteral("Panel"));
-  m_stream.writeAttribute(QStringLiteral("number"), number(panel->getNumber()));
-  writeText(QStringLiteral("Note1"), panel->getNote1());
-  writeText(QStringLiteral("Note2"), panel->getNote2());
-  writeText(QStringLiteral("Frames"), number(panel->getTime()));
+  m_stream.writeStartElement(PlvName::Panel);
+  m_stream.writeAttribute(PlvName::number, number(panel->getNumber()));
+  writeText(PlvName::Note1, panel->getNote1());
+  writeText(PlvName::Note2, panel->getNote2());
+  writeText(PlvName::Frames, number(panel->getTime()));
   if (panel->getSketch()) writeSketch(panel->getSketch());
-  m_stream.writeStartElement(QStringLiteral("PanelCaptions"));
+  m_stream.writeStartElement(PlvName::PanelCaptions);
   for (int i = 0; i < panel->getCaptionCount(); ++i)
-    writeText(QStringLiteral("Text"), panel->getCaption(i)->getText());
+    writeText(PlvName::Text, panel->getCaption(i)->getText());
   m_stream.writeEndElement();
   if (panel->getStartTransition()) writeStartTransition(panel->getStartTransition());
   if (panel->getEndTransition()) writeEndTransition(panel->getEndTransition());
@@ -217,12 +219,12 @@ void PlvWriter::writePanel(Larkmere::Panel *panel) {
 
 void PlvWriter::writeAudioTrack(AudioTrack *track) {
   if (!track) return;
-  m_stream.writeStartElement(QStringLiteral("AudioStrip"));
-  m_stream.writeAttribute(QStringLiteral("name"), Plv::xmlText(track->getName()));
+  m_stream.writeStartElement(PlvName::AudioStrip);
+  m_stream.writeAttribute(PlvName::name, Plv::xmlText(track->getName()));
   // The track's own shown or hidden state, not whether the timeline happens to be on screen.
-  m_stream.writeAttribute(QStringLiteral("visible"), boolean(track->isVisible()));
-  m_stream.writeAttribute(QStringLiteral("volume"), number(track->getVolume()));
-  m_stream.writeAttribute(QStringLiteral("enabled"), boolean(track->isSoundEnabled()));
+  m_stream.writeAttribute(PlvName::visible, boolean(track->isVisible()));
+  m_stream.writeAttribute(PlvName::volume, number(track->getVolume()));
+  m_stream.writeAttribute(PlvName::enabled, boolean(track->isSoundEnabled()));
   for (int i = 0; i < track->getSoundSequenceCount(); ++i)
     writeSoundSequence(track->getSoundSequence(i));
   m_stream.writeEndElement();
@@ -232,17 +234,17 @@ void PlvWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
   const QString name = saveAudio(clip->fileName);
   if (name.isEmpty()) return;
-  m_stream.writeStartElement(QStringLiteral("SoundSequence"));
-  writeText(QStringLiteral("startFrame"), number(clip->startFrame));
-  writeText(QStringLiteral("fileName"), name);
-  writeText(QStringLiteral("startOffset"), number(clip->startOffset));
-  writeText(QStringLiteral("endOffset"), number(clip->endOffset));
+  m_stream.writeStartElement(PlvName::SoundSequence);
+  writeText(PlvName::startFrame, number(clip->startFrame));
+  writeText(PlvName::fileName, name);
+  writeText(PlvName::startOffset, number(clip->startOffset));
+  writeText(PlvName::endOffset, number(clip->endOffset));
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeDialogue(int index, Dialogue *dialogue) {
-  m_stream.writeStartElement(QStringLiteral("Dialogue"));
-  m_stream.writeAttribute(QStringLiteral("index"), number(index));
+  m_stream.writeStartElement(PlvName::Dialogue);
+  m_stream.writeAttribute(PlvName::index, number(index));
   if (dialogue) {
     // By frame, so that the same track always gives the same document.
     const QHash<int, DialogueElement> &elements = dialogue->getElements();
@@ -251,74 +253,69 @@ void PlvWriter::writeDialogue(int index, Dialogue *dialogue) {
     for (int frame : frames) {
       const DialogueElement &e = elements[frame];
       if (e.comment.isEmpty() && e.phoneme.isEmpty()) continue;
-      m_stream.writeEmptyElement(QStringLiteral("Row"));
-      m_stream.writeAttribute(QStringLiteral("Frame"), number(frame));
-      m_stream.writeAttribute(QStringLiteral("Comment"), Plv::xmlText(e.comment));
-      m_stream.writeAttribute(QStringLiteral("Phoneme"), Plv::xmlText(e.phoneme));
+      m_stream.writeEmptyElement(PlvName::Row);
+      m_stream.writeAttribute(PlvName::Frame, number(frame));
+      m_stream.writeAttribute(PlvName::Comment, Plv::xmlText(e.comment));
+      m_stream.writeAttribute(PlvName::Phoneme, Plv::xmlText(e.phoneme));
     }
   }
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeAnimationStrip(int index, bool visible) {
-  m_stream.writeEmptyElement(QStringLiteral("AnimationStrip"));
-  m_stream.writeAttribute(QStringLiteral("index"), number(index));
-  m_stream.writeAttribute(QStringLiteral("visible"), boolean(visible));
+  m_stream.writeEmptyElement(PlvName::AnimationStrip);
+  m_stream.writeAttribute(PlvName::index, number(index));
+  m_stream.writeAttribute(PlvName::visible, boolean(visible));
 }
 
 // --- Sketches
 
 void PlvWriter::writeSketch(Sketch *sketch) {
-  m_stream.writeStartElement(QStringLiteral("Sketch"));
-  writeMatrix(QStringLiteral("MainMatrix"), sketch->getMainMatrix());
+  m_stream.writeStartElement(PlvName::Sketch);
+  writeMatrix(PlvName::MainMatrix, sketch->getMainMatrix());
   for (int i = 0; i < sketch->getLayerCount(); ++i)
     writeLayer(sketch->getLayer(i));
   for (int i = 0; i < sketch->getVectorObjectCount(); ++i) {
     VectorObject *object = sketch->getVectorObject(i);
     if (object->getType() == VectorObject::ArrowType) {
       const auto *arrow = static_cast<Arrow *>(object);
-      m_stream.writeStartElement(QStringLiteral("Arrow"));
-      writeText(QStringLiteral("ArrowText"), arrow->text);
-      writeText(QStringLiteral("BorderSize"), number(arrow->borderSize));
-      writePoint(QStringLiteral("Start"), arrow->getStart());
-      writePoint(QStringLiteral("Mid"), arrow->getMid());
-      writePoint(QStringLiteral("End"), arrow->getEnd());
-      writePoint(QStringLiteral("Edge"), arrow->getArrowCornerOffset());
-      writeText(QStringLiteral("StartWidth"), number(arrow->getStartWidth()));
-      writeText(QStringLiteral("EndWidth"), number(arrow->getEndWidth()));
+      m_stream.writeStartElement(PlvName::Arrow);
+      writeText(PlvName::ArrowText, arrow->text);
+      writeText(PlvName::BorderSize, number(arrow->borderSize));
+      writePoint(PlvName::Start, arrow->getStart());
+      writePoint(PlvName::Mid, arrow->getMid());
+      writePoint(PlvName::End, arrow->getEnd());
+      writePoint(PlvName::Edge, arrow->getArrowCornerOffset());
+      writeText(PlvName::StartWidth, number(arrow->getStartWidth()));
+      writeText(PlvName::EndWidth, number(arrow->getEndWidth()));
       m_stream.writeEndElement();
     } else if (object->getType() == VectorObject::TextType) {
       const auto *text = static_cast<Text *>(object);
-      m_stream.writeStartElement(QStringLiteral("Text"));
-      writeRect(text->boundingRect(), QStringLiteral("Rect"));
-      writeText(QStringLiteral("Html"), text->toHtml());
+      m_stream.writeStartElement(PlvName::Text);
+      writeRect(text->boundingRect(), PlvName::Rect);
+      writeText(PlvName::Html, text->toHtml());
       m_stream.writeEndElement();
     }
   }
   if (Camera *camera = sketch->getCamera()) {
-    m_stream.writeStartElement(QStringLiteral("Camera"));
-    writeText(QStringLiteral("StartLabel"), camera->startLabel);
-    writeText(QStringLiteral("EndLabel"), camera->endLabel);
-    writeText(QStringLiteral("hasLinearPath"), boolean(camera->hasLinearPath));
-    writeText(QStringLiteral("startCameraLinked"), boolean(camera->startCameraLinked));
-    writeText(QStringLiteral("endCameraLinked"), boolean(camera->endCameraLinked));
-    writePoint(QStringLiteral("curveControlPoint"), camera->curveControlPoint);
+    m_stream.writeStartElement(PlvName::Camera);
+    writeText(PlvName::StartLabel, camera->startLabel);
+    writeText(PlvName::EndLabel, camera->endLabel);
+    writeText(PlvName::hasLinearPath, boolean(camera->hasLinearPath));
+    writeText(PlvName::startCameraLinked, boolean(camera->startCameraLinked));
+    writeText(PlvName::endCameraLinked, boolean(camera->endCameraLinked));
+    writePoint(PlvName::curveControlPoint, camera->curveControlPoint);
     if (camera->hasStart) {
-      writePoint(QStringLiteral("StartPos"), camera->startPos);
-      writeText(QStringLiteral("StartScale"), number(camera->startScale));
-      writeText(QStringLiteral("StartAngle"), number(camera->startAngle));
+      writePoint(PlvName::StartPos, camera->startPos);
+      writeText(PlvName::StartScale, number(camera->startScale));
+      writeText(PlvName::StartAngle, number(camera->startAngle));
     }
     if (camera->hasEnd) {
-      writePoint(QStringLiteral("EndPos"), camera->endPos);
-      writeText(QStringLiteral("EndScale"), number(camera->endScale));
-      writeText(QStringLiteral("EndAngle"), number(camera->endAngle));
+      writePoint(PlvName::EndPos, camera->endPos);
+      writeText(PlvName::EndScale, number(camera->endScale));
+      writeText(PlvName::EndAngle, number(camera->endAngle));
     }
-    if (camera->startOffset || camera->endOffset || camera->easeIn || camera->easeOut) {
-      writeText(QStringLiteral("StartOffset"), number(camera->startOffset));
-      writeText(QStringLiteral("EndOffset"), number(camera->endOffset));
-      writeText(QStringLiteral("EaseIn"), number(camera->easeIn));
-      writeText(QStringLiteral("EaseOut"), number(camera->easeOut));
-    }
+    writeMotionTiming(camera->motionTiming());
     m_stream.writeEndElement();
   }
   m_stream.writeEndElement();
@@ -326,7 +323,7 @@ void PlvWriter::writeSketch(Sketch *sketch) {
 
 void PlvWriter::writeLayer(Layer *layer) {
   if (!layer) return;
-  m_stream.writeStartElement(QStringLiteral("Layer"));
+  m_stream.writeStartElement(PlvName::Layer);
   if (layer->isBackground()) {
     // The background never moves: it is stored, and kept, at the identity.
     layer->setPlacement(Placement(), Layer::StartMatrix);
@@ -342,54 +339,57 @@ void PlvWriter::writeLayer(Layer *layer) {
     if (status == Layer::Modified && layer->getStatus() != Layer::Modified)
       layer->setStatus(Layer::Modified);
   }
-  writeText(QStringLiteral("currentMatrixPos"), number(int(layer->getCurrentMatrixPos())));
-  writePlacement(QStringLiteral("startPlacement"), layer->getPlacement(Layer::StartMatrix));
-  writePlacement(QStringLiteral("endPlacement"), layer->getPlacement(Layer::EndMatrix));
-  writeText(QStringLiteral("hasLinearPath"), boolean(layer->hasLinearPath));
-  writePoint(QStringLiteral("curveControlPoint"), layer->curveControlPoint);
-  writeText(QStringLiteral("pixmap"), savePixmap(layer));
-  if (!layer->isBackground()) writeRect(QRectF(layer->getBBox()), QStringLiteral("bbox"));
-  writeText(QStringLiteral("name"), layer->getName());
-  writeText(QStringLiteral("locked"), boolean(layer->isLocked()));
-  writeText(QStringLiteral("hidden"), boolean(layer->isHidden()));
-  if (layer->startOffset || layer->endOffset || layer->easeIn || layer->easeOut) {
-    writeText(QStringLiteral("StartOffset"), number(layer->startOffset));
-    writeText(QStringLiteral("EndOffset"), number(layer->endOffset));
-    writeText(QStringLiteral("EaseIn"), number(layer->easeIn));
-    writeText(QStringLiteral("EaseOut"), number(layer->easeOut));
-  }
+  writeText(PlvName::currentMatrixPos, number(int(layer->getCurrentMatrixPos())));
+  writePlacement(PlvName::startPlacement, layer->getPlacement(Layer::StartMatrix));
+  writePlacement(PlvName::endPlacement, layer->getPlacement(Layer::EndMatrix));
+  writeText(PlvName::hasLinearPath, boolean(layer->hasLinearPath));
+  writePoint(PlvName::curveControlPoint, layer->curveControlPoint);
+  writeText(PlvName::pixmap, savePixmap(layer));
+  if (!layer->isBackground()) writeRect(QRectF(layer->getBBox()), PlvName::bbox);
+  writeText(PlvName::name, layer->getName());
+  writeText(PlvName::locked, boolean(layer->isLocked()));
+  writeText(PlvName::hidden, boolean(layer->isHidden()));
+  writeMotionTiming(layer->motionTiming());
   m_stream.writeEndElement();
+}
+
+void PlvWriter::writeMotionTiming(const MotionTiming &timing) {
+  if (!timing.hasTiming()) return;
+  writeText(PlvName::StartOffset, number(timing.startOffset));
+  writeText(PlvName::EndOffset, number(timing.endOffset));
+  writeText(PlvName::EaseIn, number(timing.easeIn));
+  writeText(PlvName::EaseOut, number(timing.easeOut));
 }
 
 void PlvWriter::writeTransition(const QString &element, Transition *t) {
   m_stream.writeStartElement(element);
-  writeText(QStringLiteral("Type"), number(t->getType()));
-  writeText(QStringLiteral("Duration"), number(t->getDuration()));
-  writeText(QStringLiteral("StartDuration"), number(t->getStartDuration()));
-  writeText(QStringLiteral("EndDuration"), number(t->getEndDuration()));
-  writeColor(QStringLiteral("Color"), t->getColor());
+  writeText(PlvName::Type, number(t->getType()));
+  writeText(PlvName::Duration, number(t->getDuration()));
+  writeText(PlvName::StartDuration, number(t->getStartDuration()));
+  writeText(PlvName::EndDuration, number(t->getEndDuration()));
+  writeColor(PlvName::Color, t->getColor());
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeStartTransition(Transition *transition) {
-  if (transition) writeTransition(QStringLiteral("StartTransition"), transition);
+  if (transition) writeTransition(PlvName::StartTransition, transition);
 }
 
 void PlvWriter::writeEndTransition(Transition *transition) {
-  if (transition) writeTransition(QStringLiteral("EndTransition"), transition);
+  if (transition) writeTransition(PlvName::EndTransition, transition);
 }
 
 void PlvWriter::writeSketchNote(Sketch *sketchNote) {
-  m_stream.writeStartElement(QStringLiteral("SketchNote"));
-  writeMatrix(QStringLiteral("MainMatrix"), sketchNote->getMainMatrix());
+  m_stream.writeStartElement(PlvName::SketchNote);
+  writeMatrix(PlvName::MainMatrix, sketchNote->getMainMatrix());
   if (Layer *layer = sketchNote->getLayer(0)) writeSketchNoteLayer(layer);
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeSketchNoteLayer(Layer *layer) {
-  m_stream.writeStartElement(QStringLiteral("SketchNoteLayer"));
-  writeMatrix(QStringLiteral("matrix"), layer->getPlacement(Layer::StartMatrix).getMatrix());
-  writeText(QStringLiteral("pixmap"), savePixmap(layer));
+  m_stream.writeStartElement(PlvName::SketchNoteLayer);
+  writeMatrix(PlvName::matrix, layer->getPlacement(Layer::StartMatrix).getMatrix());
+  writeText(PlvName::pixmap, savePixmap(layer));
   m_stream.writeEndElement();
 }
 
@@ -397,14 +397,14 @@ void PlvWriter::writeSketchNoteLayer(Layer *layer) {
 
 void PlvWriter::writeXSheetPage(XSheetPage *page) {
   if (!page) return;
-  m_stream.writeStartElement(QStringLiteral("XSheetPage"));
-  m_stream.writeAttribute(QStringLiteral("number"), number(page->getNumber()));
+  m_stream.writeStartElement(PlvName::XSheetPage);
+  m_stream.writeAttribute(PlvName::number, number(page->getNumber()));
   if (page->getSketch()) writeXSheetSketch(page->getSketch());
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeXSheetSketch(Sketch *sketch) {
-  m_stream.writeStartElement(QStringLiteral("XSheetSketch"));
+  m_stream.writeStartElement(PlvName::XSheetSketch);
   // The page drawing is the sketch's one layer; thumbnails are stored as row and rectangle, their
   // pictures are made again from the panels.
   if (Layer *layer = sketch->getLayer(0)) writeXSheetLayer(layer);
@@ -412,17 +412,17 @@ void PlvWriter::writeXSheetSketch(Sketch *sketch) {
     VectorObject *object = sketch->getVectorObject(i);
     if (object->getType() != VectorObject::XSheetThumbType) continue;
     const auto *thumb = static_cast<XSheetThumb *>(object);
-    m_stream.writeStartElement(QStringLiteral("Thumb"));
-    writeText(QStringLiteral("Frame"), number(thumb->getFrame()));
-    writeRect(thumb->boundingRect(), QStringLiteral("Rect"));
+    m_stream.writeStartElement(PlvName::Thumb);
+    writeText(PlvName::Frame, number(thumb->getFrame()));
+    writeRect(thumb->boundingRect(), PlvName::Rect);
     m_stream.writeEndElement();
   }
   m_stream.writeEndElement();
 }
 
 void PlvWriter::writeXSheetLayer(Layer *layer) {
-  m_stream.writeStartElement(QStringLiteral("XSheetLayer"));
-  writeText(QStringLiteral("pixmap"), savePixmap(layer));
+  m_stream.writeStartElement(PlvName::XSheetLayer);
+  writeText(PlvName::pixmap, savePixmap(layer));
   m_stream.writeEndElement();
 }
 
@@ -430,50 +430,50 @@ void PlvWriter::writeXSheetLayer(Layer *layer) {
 
 void PlvWriter::writePoint(const QString &name, const QPointF &p) {
   m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(QStringLiteral("X"), number(p.x()));
-  m_stream.writeAttribute(QStringLiteral("Y"), number(p.y()));
+  m_stream.writeAttribute(PlvName::X, number(p.x()));
+  m_stream.writeAttribute(PlvName::Y, number(p.y()));
 }
 
 void PlvWriter::writeRect(const QRectF &r, const QString &name) {
-  m_stream.writeEmptyElement(name.isEmpty() ? QStringLiteral("Rect") : name);
-  m_stream.writeAttribute(QStringLiteral("X"), number(r.x()));
-  m_stream.writeAttribute(QStringLiteral("Y"), number(r.y()));
-  m_stream.writeAttribute(QStringLiteral("W"), number(r.width()));
-  m_stream.writeAttribute(QStringLiteral("H"), number(r.height()));
+  m_stream.writeEmptyElement(name.isEmpty() ? PlvName::Rect : name);
+  m_stream.writeAttribute(PlvName::X, number(r.x()));
+  m_stream.writeAttribute(PlvName::Y, number(r.y()));
+  m_stream.writeAttribute(PlvName::W, number(r.width()));
+  m_stream.writeAttribute(PlvName::H, number(r.height()));
 }
 
 void PlvWriter::writeSize(const QString &name, const QSize &s) {
   m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(QStringLiteral("width"), number(s.width()));
-  m_stream.writeAttribute(QStringLiteral("height"), number(s.height()));
+  m_stream.writeAttribute(PlvName::width, number(s.width()));
+  m_stream.writeAttribute(PlvName::height, number(s.height()));
 }
 
 void PlvWriter::writeColor(const QString &name, const QColor &c) {
   m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(QStringLiteral("R"), number(c.red()));
-  m_stream.writeAttribute(QStringLiteral("G"), number(c.green()));
-  m_stream.writeAttribute(QStringLiteral("B"), number(c.blue()));
+  m_stream.writeAttribute(PlvName::R, number(c.red()));
+  m_stream.writeAttribute(PlvName::G, number(c.green()));
+  m_stream.writeAttribute(PlvName::B, number(c.blue()));
 }
 
 void PlvWriter::writeMatrix(const QString &name, const QTransform &m) {
   m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(QStringLiteral("m11"), number(m.m11()));
-  m_stream.writeAttribute(QStringLiteral("m12"), number(m.m12()));
-  m_stream.writeAttribute(QStringLiteral("m21"), number(m.m21()));
-  m_stream.writeAttribute(QStringLiteral("m22"), number(m.m22()));
-  m_stream.writeAttribute(QStringLiteral("dx"), number(m.dx()));
-  m_stream.writeAttribute(QStringLiteral("dy"), number(m.dy()));
+  m_stream.writeAttribute(PlvName::m11, number(m.m11()));
+  m_stream.writeAttribute(PlvName::m12, number(m.m12()));
+  m_stream.writeAttribute(PlvName::m21, number(m.m21()));
+  m_stream.writeAttribute(PlvName::m22, number(m.m22()));
+  m_stream.writeAttribute(PlvName::dx, number(m.dx()));
+  m_stream.writeAttribute(PlvName::dy, number(m.dy()));
 }
 
 void PlvWriter::writePlacement(const QString &name, const Placement &p) {
   m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(QStringLiteral("posX"), number(p.pos.x()));
-  m_stream.writeAttribute(QStringLiteral("posY"), number(p.pos.y()));
-  m_stream.writeAttribute(QStringLiteral("scaleX"), number(p.scaleX));
-  m_stream.writeAttribute(QStringLiteral("scaleY"), number(p.scaleY));
-  m_stream.writeAttribute(QStringLiteral("angle"), number(p.angle));
-  m_stream.writeAttribute(QStringLiteral("centerX"), number(p.center.x()));
-  m_stream.writeAttribute(QStringLiteral("centerY"), number(p.center.y()));
+  m_stream.writeAttribute(PlvName::posX, number(p.pos.x()));
+  m_stream.writeAttribute(PlvName::posY, number(p.pos.y()));
+  m_stream.writeAttribute(PlvName::scaleX, number(p.scaleX));
+  m_stream.writeAttribute(PlvName::scaleY, number(p.scaleY));
+  m_stream.writeAttribute(PlvName::angle, number(p.angle));
+  m_stream.writeAttribute(PlvName::centerX, number(p.center.x()));
+  m_stream.writeAttribute(PlvName::centerY, number(p.center.y()));
 }
 
 // --- Companion folder

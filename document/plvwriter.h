@@ -19,6 +19,7 @@
 class AudioTrack;
 class DocumentProgress;
 class Dialogue;
+struct MotionTiming;
 class Placement;
 class Sketch;
 class SoundSequence;
@@ -101,6 +102,9 @@ public:
   void writeColor(const QString &name, const QColor &c);
   void writeMatrix(const QString &name, const QTransform &m);
   void writePlacement(const QString &name, const Placement &p);
+  // The hold and ease frames of a layer's or camera's motion, when any is set. Its path comes
+  // earlier in the element, where the document has always kept it.
+  void writeMotionTiming(const MotionTiming &timing);
 
   // The file name, inside the companion folder, under which the document stores the layer's
   // picture; the picture is written before the document is complete when it is due.

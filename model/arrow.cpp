@@ -1,5 +1,7 @@
 #include "model/arrow.h"
 
+#include "model/vectormath.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,14 +12,11 @@
 
 namespace {
 
-double length(const QPointF &v) { return std::hypot(v.x(), v.y()); }
-
-QPointF unit(const QPointF &v) { return v / length(v); }
-
-// The direction turned a quarter turn; the first point of each side pair lies this way.
-QPointF normal(const QPointF &u) { return QPointF(-u.y(), u.x()); }
-
-double dot(const QPointF &a, const QPointF &b) { return a.x() * b.x() + a.y() * b.y(); }
+using VectorMath::dot;
+using VectorMath::length;
+// The first point of each side pair lies in the normal's direction.
+using VectorMath::normal;
+using VectorMath::unit;
 
 } // namespace
 

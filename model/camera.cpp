@@ -3,6 +3,7 @@
 #include "model/modelservices.h"
 #include "model/palette.h"
 #include "model/storyboard.h"
+#include "model/vectormath.h"
 
 #include <QFont>
 #include <QPainter>
@@ -16,13 +17,8 @@
 
 namespace {
 
-double length(const QPointF &v) { return std::hypot(v.x(), v.y()); }
-
-// (x, y) turned by a radians, y down as on the canvas: the same turn QTransform::rotate gives.
-QPointF rotated(const QPointF &v, double a) {
-  const double c = std::cos(a), s = std::sin(a);
-  return QPointF(v.x() * c - v.y() * s, v.x() * s + v.y() * c);
-}
+using VectorMath::length;
+using VectorMath::rotated;
 
 double computeScaleFactor(const QTransform &m) {
   return std::sqrt(m.m11() * m.m11() + m.m12() * m.m12());
@@ -195,12 +191,8 @@ QPolygonF Camera::getEndPolygon(int margin) const {
 }
 
 bool Camera::isAlmostLinearPath() const {
-  const QPointF v = endPos - startPos;
-  const double len = length(v);
-  if (len == 0) return false;
-  const QPointF w = curveControlPoint - startPos;
-  const double distance = std::abs(v.x() * w.y() - v.y() * w.x()) / len;
-  return distance < handleSize;
+  const double distance = VectorMath::distanceFromLine(curveControlPoint, startPos, endPos);
+  return distance >= 0 && distance < handleSize;
 }
 
 QRectF Camera::boundingRect() const {
@@ -448,11 +440,6 @@ Camera *Camera::clone() const {
   c->hasEnd = hasEnd;
   c->startLabel = startLabel;
   c->endLabel = endLabel;
-  c->startOffset = startOffset;
-  c->endOffset = endOffset;
-  c->easeIn = easeIn;
-  c->easeOut = easeOut;
-  c->curveControlPoint = curveControlPoint;
-  c->hasLinearPath = hasLinearPath;
+  c->motionTiming() = motionTiming();
   return c;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/motiontiming.h"
 #include "model/vectorobject.h"
 
 #include <QColor>
@@ -14,7 +15,7 @@
 // All fields are public: the camera tool, the camera commands, the timeline and the document
 // read and set flags, labels and timing directly. Positions, scales and angles go through the
 // setters, which keep the two rotation matrices current.
-class Camera : public VectorObject {
+class Camera : public VectorObject, public MotionTiming {
 public:
   // The dotted path between the box centres.
   static inline const QColor normalColor{255, 0, 0};
@@ -93,15 +94,9 @@ public:
   QTransform viewMatrix;       // the painter's matrix at the last draw or drawTools
   QTransform startMatrix;      // rotation by startAngle about startPos
   QTransform endMatrix;        // rotation by endAngle about endPos
-  QPointF curveControlPoint;
-  bool hasLinearPath = true;
-  bool linkHidden = false; // set while a handle is dragged
+  bool linkHidden = false;     // set while a handle is dragged
   QString startLabel;
   QString endLabel;
-  int startOffset = 0;
-  int endOffset = 0;
-  int easeIn = 0;
-  int easeOut = 0;
   bool startCameraLinked = false; // tied to the previous panel's end framing
   bool endCameraLinked = false;   // tied to the next panel's start framing
 

@@ -2,6 +2,7 @@
 
 #include "model/modelservices.h"
 #include "model/sketch.h"
+#include "model/vectormath.h"
 #include "model/storyboard.h"
 
 #include "easeinout.h"
@@ -251,12 +252,7 @@ Layer *Layer::clone() {
   l->m_hidden = m_hidden;
   l->m_locked = m_locked;
   l->m_bbox = m_bbox;
-  l->startOffset = startOffset;
-  l->endOffset = endOffset;
-  l->easeIn = easeIn;
-  l->easeOut = easeOut;
-  l->hasLinearPath = hasLinearPath;
-  l->curveControlPoint = curveControlPoint;
+  l->motionTiming() = motionTiming();
   l->m_status = Modified;
   return l;
 }
@@ -347,12 +343,8 @@ bool Layer::hasAnimation() const {
 bool Layer::isAlmostLinearPath() const {
   const QPointF a = m_startPlacement.getMatrix().map(m_startPlacement.center);
   const QPointF b = m_endPlacement.getMatrix().map(m_endPlacement.center);
-  const QPointF ab = b - a;
-  const double length = std::hypot(ab.x(), ab.y());
-  if (length == 0) return false;
-  const QPointF q = curveControlPoint;
-  const double d = std::fabs(ab.y() * (q.x() - a.x()) - ab.x() * (q.y() - a.y())) / length;
-  return d < 8;
+  const double d = VectorMath::distanceFromLine(curveControlPoint, a, b);
+  return d >= 0 && d < 8;
 }
 
 QPolygonF Layer::getPolygon(int margin, const MatrixPos &pos) const {

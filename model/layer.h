@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/motiontiming.h"
 #include "model/placement.h"
 
 #include "tfilepath.h"
@@ -30,7 +31,8 @@ class Sketch;
 // row first, so a QImage can wrap them and tools paint straight into them. They are read from the
 // layer's file on first use. While idle a layer keeps only the box of its visible pixels (cropped,
 // placed at the box's corner); while it is drawn on it covers the whole canvas (enlarged).
-class Layer : public TSmartObject {
+// Its motion timing (MotionTiming) is written directly by the timeline and the document reader.
+class Layer : public TSmartObject, public MotionTiming {
 public:
   // Fixed to int: any stored number is a value, and those outside name no placement.
   enum MatrixPos : int { StartMatrix = 0, EndMatrix = 1 };
@@ -49,15 +51,6 @@ public:
   ~Layer() override;
   Layer(const Layer &) = delete;
   Layer &operator=(const Layer &) = delete;
-
-  // Timing of the motion, written directly by the timeline and the document reader. easeIn and
-  // easeOut are positions (counted from the first and back from the last frame), not lengths.
-  int startOffset = 0;
-  int endOffset = 0;
-  int easeIn = 0;
-  int easeOut = 0;
-  QPointF curveControlPoint; // canvas coordinates
-  bool hasLinearPath = true;
 
   const std::string &getCacheId() const { return m_cacheId; }
   const QString &getName() const { return m_name; }
