@@ -55,27 +55,20 @@ QSizeF canvasSize() { return QSizeF(TApp::instance()->getStoryBoardHandle()->get
 
 // --- Camera geometry kept by records
 
-// What the camera commands change of a camera: both boxes, the easing and the path.
+// What the camera commands change of a camera: both boxes, the timing and the path.
 struct CameraState {
   explicit CameraState(const Camera *c)
-      : start(CameraBox::read(c, 0)), end(CameraBox::read(c, 1)), easeIn(c->easeIn),
-        easeOut(c->easeOut), linear(c->hasLinearPath), curve(c->curveControlPoint) {}
+      : start(CameraBox::read(c, 0)), end(CameraBox::read(c, 1)), timing(MotionTiming::of(*c)) {}
 
   void restore(Camera *c) const {
     start.write(c, 0);
     end.write(c, 1);
-    c->easeIn = easeIn;
-    c->easeOut = easeOut;
-    c->hasLinearPath = linear;
-    c->curveControlPoint = curve;
+    timing.applyTo(*c);
   }
 
   CameraBox start;
   CameraBox end;
-  int easeIn;
-  int easeOut;
-  bool linear;
-  QPointF curve;
+  MotionTiming timing;
 };
 
 // Changes the cameras of one or more sketches by a fixed edit; undo gives each camera back what
@@ -314,7 +307,7 @@ void setCameraParams(Sketch *sketch, Camera *camera, int startOffset, int endOff
                      int easeOut) {
   if (!sketch || !camera) return;
   Undo::push(new TimingRecord<Camera>(QObject::tr("Edit Camera Animation"), sketch, camera,
-                                      {startOffset, endOffset, easeIn, easeOut}));
+                                      startOffset, endOffset, easeIn, easeOut));
 }
 
 // --- Rotation and animation
@@ -330,7 +323,7 @@ void resetCameraAnimation(Larkmere::Panel *panel) {
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   Camera *camera = sketch ? sketch->getCamera() : nullptr;
   if (!camera) return;
-  const auto old = TimingRecord<Camera>::read(*camera);
+  const MotionTiming old = MotionTiming::of(*camera);
   const StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   const QSizeF canvas = canvasSize();
   const QPointF centre(0.5 * canvas.width(), 0.5 * canvas.height());
@@ -347,7 +340,7 @@ void resetCameraAnimation(Larkmere::Panel *panel) {
     camera->curveControlPoint = QPointF(0, 0);
     camera->hasLinearPath = true;
   }));
-  setCameraParams(sketch, camera, old[0], old[1], old[2], old[3]);
+  setCameraParams(sketch, camera, old.startOffset, old.endOffset, old.easeIn, old.easeOut);
 }
 
 void flipCamera() {

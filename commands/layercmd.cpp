@@ -261,30 +261,23 @@ private:
 
 // --- Motion of a layer
 
-// Everything of a layer's motion but its hold times.
+// Everything of a layer's motion: placements, which one is shown, timing and path.
 struct LayerMotion {
   explicit LayerMotion(const Layer *l)
       : start(l->getPlacement(Layer::StartMatrix)), end(l->getPlacement(Layer::EndMatrix)),
-        current(l->getCurrentMatrixPos()), easeIn(l->easeIn), easeOut(l->easeOut),
-        linear(l->hasLinearPath), curve(l->curveControlPoint) {}
+        current(l->getCurrentMatrixPos()), timing(MotionTiming::of(*l)) {}
 
   void restore(Layer *l) const {
     l->setPlacement(start, Layer::StartMatrix);
     l->setPlacement(end, Layer::EndMatrix);
     l->setCurrentMatrixPos(current);
-    l->easeIn = easeIn;
-    l->easeOut = easeOut;
-    l->hasLinearPath = linear;
-    l->curveControlPoint = curve;
+    timing.applyTo(*l);
   }
 
   Placement start;
   Placement end;
   Layer::MatrixPos current;
-  int easeIn;
-  int easeOut;
-  bool linear;
-  QPointF curve;
+  MotionTiming timing;
 };
 
 // Changes a layer's motion by a fixed edit; undo gives back the whole motion of before.
@@ -422,7 +415,7 @@ void setLayerParams(Sketch *sketch, Layer *layer, int startOffset, int endOffset
                     int easeOut) {
   if (!sketch || !layer) return;
   Undo::push(new TimingRecord<Layer>(QObject::tr("Edit Layer Animation"), sketch, layer,
-                                     {startOffset, endOffset, easeIn, easeOut}));
+                                     startOffset, endOffset, easeIn, easeOut));
 }
 
 void mergeLayers(Panel *panel, const std::set<int> &indices) {
@@ -571,10 +564,10 @@ void resetLayerAnimation(Panel *panel) {
   Sketch *sketch = sketchOf(panel);
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!layer) return;
-  const auto old = TimingRecord<Layer>::read(*layer);
+  const MotionTiming old = MotionTiming::of(*layer);
   Undo::MacroGuard macro(QObject::tr("Reset Animation"));
   Undo::push(resetAnimationRecord(sketch, layer));
-  setLayerParams(sketch, layer, old[0], old[1], old[2], old[3]);
+  setLayerParams(sketch, layer, old.startOffset, old.endOffset, old.easeIn, old.easeOut);
 }
 
 } // namespace PanelCmd
