@@ -15,9 +15,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
-namespace {
 // Only one side is fitted, so a scaled picture can still exceed the canvas on the other side.
-QImage fitToCanvas(const QImage &image, const QSize &canvas) {
+QImage StoryBoardHandle::fitToCanvas(const QImage &image, const QSize &canvas) {
   if (image.isNull() || image.size() == canvas) return image;
   if (image.width() > canvas.width() || image.height() > canvas.height()) {
     // Qt's smooth scaling loses the colours of 1-bit and palette pictures: scale 32-bit pixels.
@@ -28,7 +27,6 @@ QImage fitToCanvas(const QImage &image, const QSize &canvas) {
   }
   return image;
 }
-} // namespace
 
 void StoryBoardHandle::setStoryBoard(Larkmere::StoryBoard *storyBoard) {
   if (storyBoard == m_storyBoard) return;

@@ -24,4 +24,11 @@ void endMacro() {
   if (QUndoStack *stack = TApp::instance()->undoStack()) stack->endMacro();
 }
 
+void pushAll(const QString &text, const QList<QUndoCommand *> &records) {
+  if (records.isEmpty()) return;
+  MacroGuard macro(text);
+  for (QUndoCommand *record : records)
+    push(record);
+}
+
 } // namespace Undo

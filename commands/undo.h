@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QString;
 class QUndoCommand;
 
@@ -9,6 +11,8 @@ namespace Undo {
 void push(QUndoCommand *command);
 void beginMacro(const QString &text);
 void endMacro();
+// The records as one step under the text; an empty list pushes nothing, not even an empty step.
+void pushAll(const QString &text, const QList<QUndoCommand *> &records);
 
 // One undo step for everything pushed while it lives: opens a macro on the application's current
 // stack and closes it when it goes out of scope, on every path out of the function.

@@ -1,0 +1,135 @@
+#pragma once
+
+// Text dumps of sketches, layers and cameras, pixels included, for the layer and camera command
+// tests: two dumps are equal exactly when the document data they cover is. The current layer
+// index and the selected flags of camera boxes are view state and left out.
+
+#include "model/camera.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "model/xsheetpage.h"
+
+#include <QCryptographicHash>
+#include <QPainter>
+#include <QStringList>
+
+namespace snapshot {
+
+inline QString num(double v) { return QString::number(v, 'g', 17); }
+inline QString pt(const QPointF &p) { return num(p.x()) + ',' + num(p.y()); }
+
+inline QString matrix(const QTransform &m) {
+  return QStringList{num(m.m11()), num(m.m12()), num(m.m21()),
+                     num(m.m22()), num(m.dx()),  num(m.dy())}
+      .join(' ');
+}
+
+inline QString placement(const Placement &p) {
+  return QStringLiteral("pos %1 centre %2 scale %3,%4 angle %5")
+      .arg(pt(p.pos), pt(p.center), num(p.scaleX), num(p.scaleY), num(p.angle));
+}
+
+// A digest of the raster's pixels, row by row (views included).
+inline QString pixels(const TRaster32P &r) {
+  if (!r) return QStringLiteral("no raster");
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  for (int y = 0; y < r->getLy(); ++y)
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(r->pixels(y)), r->getLx() * 4));
+  return QStringLiteral("%1x%2 %3")
+      .arg(r->getLx())
+      .arg(r->getLy())
+      .arg(QString::fromLatin1(hash.result().toHex()));
+}
+
+// The layer's pixels where they lie on its canvas, its placements aside: what is shown and
+// saved of it.
+inline QImage onCanvas(Layer *l) {
+  QImage out(l->getCanvasSize(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(l->getTopLeftCorner(), l->getImage());
+  return out;
+}
+
+inline QString layer(Layer *l) {
+  const QRect b = l->getBBox();
+  return QStringList{
+      l->getName(),
+      QStringLiteral("bg %1 hidden %2 locked %3")
+          .arg(l->isBackground())
+          .arg(l->isHidden())
+          .arg(l->isLocked()),
+      QStringLiteral("box %1,%2 %3x%4 whole %5")
+          .arg(b.x())
+          .arg(b.y())
+          .arg(b.width())
+          .arg(b.height())
+          .arg(l->isEnlarged()),
+      pixels(l->getRaster(true)),
+      "start " + placement(l->getPlacement(Layer::StartMatrix)),
+      "end " + placement(l->getPlacement(Layer::EndMatrix)),
+      QStringLiteral("at %1 timing %2 %3 %4 %5 linear %6 curve %7")
+          .arg(int(l->getCurrentMatrixPos()))
+          .arg(l->startOffset)
+          .arg(l->endOffset)
+          .arg(l->easeIn)
+          .arg(l->easeOut)
+          .arg(l->hasLinearPath)
+          .arg(pt(l->curveControlPoint)),
+  }
+      .join(" | ");
+}
+
+inline QString camera(const Camera *c) {
+  if (!c) return QStringLiteral("no camera");
+  return QStringList{
+      QStringLiteral("start %1 %2 %3 %4 %5")
+          .arg(c->hasStart)
+          .arg(pt(c->startPos), num(c->startScale), num(c->startAngle), c->startLabel),
+      QStringLiteral("end %1 %2 %3 %4 %5")
+          .arg(c->hasEnd)
+          .arg(pt(c->endPos), num(c->endScale), num(c->endAngle), c->endLabel),
+      QStringLiteral("timing %1 %2 %3 %4 linear %5 curve %6 links %7 %8")
+          .arg(c->startOffset)
+          .arg(c->endOffset)
+          .arg(c->easeIn)
+          .arg(c->easeOut)
+          .arg(c->hasLinearPath)
+          .arg(pt(c->curveControlPoint))
+          .arg(c->startCameraLinked)
+          .arg(c->endCameraLinked),
+  }
+      .join(" | ");
+}
+
+inline QString sketch(const Sketch *s) {
+  if (!s) return QStringLiteral("no sketch");
+  QStringList out{"view " + matrix(s->getMainMatrix()), "camera " + camera(s->getCamera()),
+                  QStringLiteral("objects %1").arg(s->getVectorObjectCount())};
+  for (int i = 0; i < s->getLayerCount(); ++i)
+    out << QStringLiteral("layer %1: ").arg(i) + layer(s->getLayer(i));
+  return out.join('\n');
+}
+
+// Every panel's sketch and sketch note, and every exposure-sheet page's drawing.
+inline QString storyBoard(const Larkmere::StoryBoard *sb) {
+  QStringList out;
+  for (int i = 0; i < sb->getPanelCount(); ++i) {
+    const Larkmere::Panel *p = sb->getPanel(i);
+    out << QStringLiteral("panel %1").arg(i) << sketch(p->getSketch());
+    if (p->hasSketchNote()) out << "note" << sketch(p->getSketchNote());
+  }
+  for (int s = 0; s < sb->getSceneCount(); ++s) {
+    const Larkmere::Scene *scene = sb->getScene(s);
+    for (int i = 0; i < scene->getXSheetPageCount(); ++i)
+      out << QStringLiteral("page %1.%2").arg(s).arg(i)
+          << sketch(scene->getXSheetPage(i)->getSketch());
+  }
+  return out.join('\n');
+}
+
+} // namespace snapshot
