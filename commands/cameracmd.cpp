@@ -58,12 +58,12 @@ QSizeF canvasSize() { return QSizeF(TApp::instance()->getStoryBoardHandle()->get
 // What the camera commands change of a camera: both boxes, the timing and the path.
 struct CameraState {
   explicit CameraState(const Camera *c)
-      : start(CameraBox::read(c, 0)), end(CameraBox::read(c, 1)), timing(MotionTiming::of(*c)) {}
+      : start(CameraBox::read(c, 0)), end(CameraBox::read(c, 1)), timing(c->motionTiming()) {}
 
   void restore(Camera *c) const {
     start.write(c, 0);
     end.write(c, 1);
-    timing.applyTo(*c);
+    c->motionTiming() = timing;
   }
 
   CameraBox start;
@@ -323,7 +323,7 @@ void resetCameraAnimation(Larkmere::Panel *panel) {
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   Camera *camera = sketch ? sketch->getCamera() : nullptr;
   if (!camera) return;
-  const MotionTiming old = MotionTiming::of(*camera);
+  const MotionTiming old = camera->motionTiming();
   const StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   const QSizeF canvas = canvasSize();
   const QPointF centre(0.5 * canvas.width(), 0.5 * canvas.height());

@@ -265,13 +265,13 @@ private:
 struct LayerMotion {
   explicit LayerMotion(const Layer *l)
       : start(l->getPlacement(Layer::StartMatrix)), end(l->getPlacement(Layer::EndMatrix)),
-        current(l->getCurrentMatrixPos()), timing(MotionTiming::of(*l)) {}
+        current(l->getCurrentMatrixPos()), timing(l->motionTiming()) {}
 
   void restore(Layer *l) const {
     l->setPlacement(start, Layer::StartMatrix);
     l->setPlacement(end, Layer::EndMatrix);
     l->setCurrentMatrixPos(current);
-    timing.applyTo(*l);
+    l->motionTiming() = timing;
   }
 
   Placement start;
@@ -564,7 +564,7 @@ void resetLayerAnimation(Panel *panel) {
   Sketch *sketch = sketchOf(panel);
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!layer) return;
-  const MotionTiming old = MotionTiming::of(*layer);
+  const MotionTiming old = layer->motionTiming();
   Undo::MacroGuard macro(QObject::tr("Reset Animation"));
   Undo::push(resetAnimationRecord(sketch, layer));
   setLayerParams(sketch, layer, old.startOffset, old.endOffset, old.easeIn, old.easeOut);

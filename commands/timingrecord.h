@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/motiontiming.h"
+#include "model/motiontiming.h"
 #include "model/sketch.h"
 
 #include "tsmartobject.h"
@@ -14,7 +14,7 @@ template <class T> class TimingRecord : public QUndoCommand {
 public:
   TimingRecord(const QString &text, Sketch *sketch, T *object, int startOffset, int endOffset,
                int easeIn, int easeOut)
-      : QUndoCommand(text), m_sketch(sketch), m_object(object), m_new(MotionTiming::of(*object)),
+      : QUndoCommand(text), m_sketch(sketch), m_object(object), m_new(object->motionTiming()),
         m_old(m_new) {
     m_old.startOffset = startOffset;
     m_old.endOffset = endOffset;
@@ -22,8 +22,8 @@ public:
     m_old.easeOut = easeOut;
   }
 
-  void redo() override { m_new.applyTo(*m_object); }
-  void undo() override { m_old.applyTo(*m_object); }
+  void redo() override { m_object->motionTiming() = m_new; }
+  void undo() override { m_object->motionTiming() = m_old; }
 
 private:
   TSmartPointerT<Sketch> m_sketch;

@@ -4,7 +4,7 @@
 #include "storyboardfixture.h"
 
 #include "commands/layercmd.h"
-#include "document/documentcontroller.h"
+#include "mainwindow/documentcontroller.h"
 #include "model/arrow.h"
 #include "model/xsheetpage.h"
 #include "msgbox.h"
