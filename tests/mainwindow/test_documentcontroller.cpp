@@ -1,0 +1,155 @@
+#include "testmain.h"
+
+#include "soundfixture.h"
+
+#include "../app/settingsfixture.h"
+
+#include "app/panelhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "mainwindow/documentcontroller.h"
+#include "mainwindow/mainwindow.h"
+#include "model/audiotrack.h"
+#include "model/modelservices.h"
+#include "model/storyboard.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <memory>
+
+using fixture::MessageLog;
+
+namespace {
+// Copies the fixture documents with their folder into dir.
+void copyFixtures(const QString &dir) {
+  const QString from = QStringLiteral(PLOTVANE_TEST_DATA) + "/documents";
+  QDir().mkpath(dir + "/Story");
+  for (const QString &name : {"Story.plv", "Other.plv", "Story/Story_1_1_1.png", "Story/voice.wav"})
+    QVERIFY(QFile::copy(from + "/" + name, dir + "/" + name));
+}
+
+QByteArray contents(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// Opening and saving documents from the window's side: what a load announces, what a failed one
+// leaves, and that a document opened and saved gives back what it held, whatever windows exist.
+class TestDocumentController : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  QUndoStack m_stack;
+
+private Q_SLOTS:
+  void init() {
+    TApp::instance()->setUndoStack(&m_stack);
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+  }
+  void cleanup() {
+    m_stack.clear();
+    TApp::instance()->setUndoStack(nullptr);
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  }
+
+  // Every element comes back byte for byte; audio tracks and notes no longer depend on a window.
+  void openThenSaveKeepsTheDocument_data() {
+    QTest::addColumn<bool>("withWindow");
+    QTest::addColumn<bool>("withTimeLine");
+    QTest::newRow("window and timeline") << true << true;
+    QTest::newRow("window only") << true << false;
+    QTest::newRow("timeline only") << false << true;
+    QTest::newRow("neither") << false << false;
+  }
+  void openThenSaveKeepsTheDocument() {
+    QFETCH(bool, withWindow);
+    QFETCH(bool, withTimeLine);
+    QTemporaryDir dir;
+    copyFixtures(dir.path());
+    const QString path = dir.filePath("Story.plv");
+    const QByteArray original = contents(path);
+
+    std::unique_ptr<MainWindow> window(withWindow ? new MainWindow() : nullptr);
+    std::unique_ptr<TimeLine> timeLine(withTimeLine ? new TimeLine() : nullptr);
+    TApp::instance()->setTimeLine(timeLine.get());
+    DocumentController controller;
+    MessageLog log;
+    QVERIFY(controller.loadFile(path));
+    QVERIFY(log.messages.empty());
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    QCOMPARE(sb->getAudioTrackCount(), 2);
+    QCOMPARE(sb->getAudioTrack(0)->getSoundSequenceCount(), 1);
+    if (timeLine) QCOMPARE(timeLine->getStripCount(TimeLineStrip::AudioType), 2);
+    if (window) QCOMPARE(window->getDockNoteText(), QStringLiteral("<p>Rain <b>all day</b></p>"));
+
+    QVERIFY(controller.saveFile(path));
+    QCOMPARE(QString::fromUtf8(contents(path)), QString::fromUtf8(original));
+
+    // Another document brings only its own tracks.
+    QVERIFY(controller.loadFile(dir.filePath("Other.plv")));
+    QCOMPARE(currentStoryBoard()->getAudioTrackCount(), 1);
+    QCOMPARE(currentStoryBoard()->getAudioTrack(0)->getName(), QStringLiteral("Only"));
+    if (timeLine) QCOMPARE(timeLine->getStripCount(TimeLineStrip::AudioType), 1);
+    TApp::instance()->setTimeLine(nullptr);
+    m_stack.clear();
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  }
+
+  // After a load the handle announces the new sizes, the change and the frame rate, in this
+  // order, after the empty storyboard the load started from; the shrink factor becomes the
+  // application's; the stack is quiet during the read.
+  void loadAnnouncesTheStoryBoard() {
+    QTemporaryDir dir;
+    copyFixtures(dir.path());
+    StoryBoardHandle *h = TApp::instance()->getStoryBoardHandle();
+    QStringList order;
+    const QMetaObject::Connection c[] = {
+        connect(h, &StoryBoardHandle::storyBoardSwitched, this, [&] { order << "switched"; }),
+        connect(h, &StoryBoardHandle::cameraSizeChanged, this, [&] { order << "camera"; }),
+        connect(h, &StoryBoardHandle::storyBoardChanged, this, [&] { order << "changed"; }),
+        connect(h, &StoryBoardHandle::FPSChanged, this, [&] { order << "fps"; })};
+    int stackSignals = 0;
+    const auto s = connect(&m_stack, &QUndoStack::indexChanged, this, [&] { ++stackSignals; });
+    DocumentController controller;
+    QVERIFY(controller.loadFile(dir.filePath("Story.plv")));
+    for (const auto &connection : c)
+      disconnect(connection);
+    disconnect(s);
+    QCOMPARE(order.join(" "), QStringLiteral("switched camera camera changed fps"));
+    QCOMPARE(TApp::instance()->getShrink(), 2);
+    QVERIFY(!h->isModified());
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), currentStoryBoard()->getPanel(0));
+    QCOMPARE(stackSignals, 0);
+  }
+
+  // A document that does not read is said once and leaves an empty storyboard, no current panel,
+  // no animation strips, no current file, and the stack and cursor as they were.
+  void failedLoadStartsAfresh() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Broken.plv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<Storyboard version=\"3.4P\"><Scene number=\"1\">"
+               "<Panel number=\"1\"/></Scene><AnimationStrip index=\"1\" visible=\"1\"/><Broken>");
+    file.close();
+    MessageLog log;
+    DocumentController controller;
+    TApp::instance()->setAnimationStripVisible(2, true);
+    QVERIFY(!controller.loadFile(path));
+    QCOMPARE(int(log.messages.size()), 1);
+    QCOMPARE(currentStoryBoard()->getSceneCount(), 0);
+    QVERIFY(TApp::instance()->getAnimationStripVisibility().isEmpty());
+    QVERIFY(!TApp::instance()->getPanelHandle()->getPanel());
+    QVERIFY(controller.currentFile().isEmpty());
+    QVERIFY(!m_stack.signalsBlocked());
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestDocumentController)
+#include "test_documentcontroller.moc"
