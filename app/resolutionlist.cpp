@@ -138,6 +138,9 @@ bool ResListManager::parse(const std::string &line, Res &res) {
   if (i < first) return false;
 
   if (!isValidSize(xres) || !isValidSize(yres) || !isValidRatio(ar)) return false;
+  // The entry is rewritten under its canonical text: a ratio that text turns into 0 ("0.000"
+  // for 1/2199) would be lost at the next reading.
+  if (!isValidRatio(aspectRatioStringToValue(aspectRatioValueToString(ar)))) return false;
 
   res.xres = xres;
   res.yres = yres;

@@ -47,7 +47,8 @@ public:
   // the file cannot be written; the previous file is then left as it was.
   bool save() const;
 
-  // Reads one line; on success fills the entry, its name being the canonical line text.
+  // Reads one line; on success fills the entry, its name being the canonical line text. A line
+  // whose canonical text would not read back (a ratio below 0.0005 shows as "0.000") is refused.
   static bool parse(const std::string &line, Res &res);
   // The line text an added entry gets: "name, WIDTHxHEIGHT, AR" with the ratio in full.
   static std::string makeLine(const std::string &name, int xres, int yres, double ar);
