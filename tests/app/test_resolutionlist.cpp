@@ -308,6 +308,23 @@ private Q_SLOTS:
     QVERIFY(list.getResList().size() >= 4);
   }
 
+  // Until the user's own list exists, the installed one is read; changes go to the user's list
+  // and leave the installed one alone.
+  void installedListIsReadUntilTheUsersExists() {
+    QTemporaryDir dir;
+    const QString installed = dir.filePath("installed.txt"), own = dir.filePath("own.txt");
+    writeBytes(installed, "PAL, 720x576, 5/4\n");
+    ResListManager list(own, installed);
+    list.load();
+    QCOMPARE(keys(list), QStringList({"PAL, 720x576, 5/4"}));
+    QVERIFY(list.add("HD", 1920, 1080, 16.0 / 9.0));
+    QCOMPARE(readBytes(own), QByteArray("HD, 1920x1080, 1.7777777777777777\nPAL, 720x576, 5/4\n"));
+    QCOMPARE(readBytes(installed), QByteArray("PAL, 720x576, 5/4\n"));
+    QVERIFY(list.remove("PAL, 720x576, 5/4"));
+    list.load(); // the user's list, now that it exists
+    QCOMPARE(keys(list), QStringList({"HD, 1920x1080, 16/9"}));
+  }
+
   // Without its folder the file cannot be written: the entry stays in memory only.
   void unwritableFileKeepsTheChangeInMemory() {
     QTemporaryDir dir;
