@@ -25,8 +25,12 @@ QImage TImageReader::load(const QString &path, QString *error) {
     return QImage();
   }
   // Qt refuses pictures above 128 MB by default: a 48-megapixel photo. The limit follows what a
-  // raster may hold instead; it is process-wide, and every reading passes here.
-  QImageReader::setAllocationLimit(int(TRaster::MaxBytes / (1024 * 1024)));
+  // raster may hold instead. It is process-wide: set once, before the first reading on any thread.
+  static const bool limitSet = [] {
+    QImageReader::setAllocationLimit(int(TRaster::MaxBytes / (1024 * 1024)));
+    return true;
+  }();
+  Q_UNUSED(limitSet);
   QImageReader reader(path);
   reader.setAutoTransform(true);
   const QSize size = reader.size();
