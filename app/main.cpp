@@ -2,6 +2,8 @@
 #include "app/tapp.h"
 #include "mainwindow/mainwindow.h"
 
+#include "msgbox.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -63,7 +65,9 @@ int main(int argc, char *argv[]) {
   settings.endGroup();
 
   showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Libraries..."), test);
-  initCelvioLib();
+  const QString cacheError = initCelvioLib();
+  // Start-up goes on without the folder; the user is told.
+  if (!cacheError.isEmpty()) MsgBox(LkWarning, cacheError);
 
   showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Translator ..."), test);
   TApp *tapp = TApp::instance();

@@ -43,11 +43,13 @@ std::string aspectRatioValueToString(double value) {
 
 //-----------------------------------------------------------------------------
 
-ResListManager::ResListManager(const QString &path) : m_path(path) {}
+ResListManager::ResListManager(const QString &path, const QString &installedPath)
+    : m_path(path), m_installedPath(installedPath) {}
 
 ResListManager *ResListManager::instance() {
   static ResListManager *manager = [] {
-    auto *m = new ResListManager(defaultPath());
+    const QString installed = installedPath();
+    auto *m = new ResListManager(defaultPath(), installed == defaultPath() ? QString() : installed);
     m->load();
     return m;
   }();
@@ -55,6 +57,10 @@ ResListManager *ResListManager::instance() {
 }
 
 QString ResListManager::defaultPath() {
+  return (TEnv::getWritableStuffDir() + QString("config") + QString("reslist.txt")).getQString();
+}
+
+QString ResListManager::installedPath() {
   return (TEnv::getStuffDir() + QString("config") + QString("reslist.txt")).getQString();
 }
 
@@ -65,8 +71,10 @@ const ResListManager::Res *ResListManager::getRes(const std::string &key) const 
 
 void ResListManager::load() {
   m_resList.clear();
-  if (!QFile::exists(m_path)) return;
-  QFile file(m_path);
+  const QString from =
+      QFile::exists(m_path) || m_installedPath.isEmpty() ? m_path : m_installedPath;
+  if (!QFile::exists(from)) return;
+  QFile file(from);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
   QTextStream in(&file);
   while (!in.atEnd()) {
@@ -138,6 +146,9 @@ bool ResListManager::parse(const std::string &line, Res &res) {
   if (i < first) return false;
 
   if (!isValidSize(xres) || !isValidSize(yres) || !isValidRatio(ar)) return false;
+  // The entry is rewritten under its canonical text: a ratio that text turns into 0 ("0.000"
+  // for 1/2199) would be lost at the next reading.
+  if (!isValidRatio(aspectRatioStringToValue(aspectRatioValueToString(ar)))) return false;
 
   res.xres = xres;
   res.yres = yres;

@@ -28,12 +28,17 @@ public:
   // digits, and later code divides by both.
   static constexpr int MaxSize = 9999;
 
-  // A list kept in the given file; it stays empty until load().
-  explicit ResListManager(const QString &path);
+  // A list kept in the given file; it stays empty until load(). Until that file exists, load()
+  // reads `installedPath` instead (the list that came with the program).
+  explicit ResListManager(const QString &path, const QString &installedPath = QString());
 
-  // The process-wide list of the stuff folder, read on the first call.
+  // The process-wide list, read on the first call: kept in the folder the program writes in,
+  // first read from the stuff folder's list when that is another folder.
   static ResListManager *instance();
+  // "config/reslist.txt" in the folder the program writes in (TEnv::getWritableStuffDir()).
   static QString defaultPath();
+  // "config/reslist.txt" in the stuff folder.
+  static QString installedPath();
 
   const QString &getPath() const { return m_path; }
   const ResMap &getResList() const { return m_resList; }
@@ -47,7 +52,8 @@ public:
   // the file cannot be written; the previous file is then left as it was.
   bool save() const;
 
-  // Reads one line; on success fills the entry, its name being the canonical line text.
+  // Reads one line; on success fills the entry, its name being the canonical line text. A line
+  // whose canonical text would not read back (a ratio below 0.0005 shows as "0.000") is refused.
   static bool parse(const std::string &line, Res &res);
   // The line text an added entry gets: "name, WIDTHxHEIGHT, AR" with the ratio in full.
   static std::string makeLine(const std::string &name, int xres, int yres, double ar);
@@ -61,5 +67,6 @@ public:
 
 private:
   QString m_path;
+  QString m_installedPath;
   ResMap m_resList;
 };

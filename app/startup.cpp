@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTranslator>
 
 #include <cerrno>
@@ -39,6 +41,13 @@ QString bundleFolder() {
 
 TFilePath stuffFolder(const QString &bundle) {
   return TFilePath(bundle) + QString(settingsApplicationName() + QStringLiteral(" stuff"));
+}
+
+bool isWritableFolder(const TFilePath &dir) {
+  if (dir.isEmpty() || !TSystem::mkDir(dir)) return false;
+  // Permissions say too little (a root user passes them all): try a file.
+  QTemporaryFile probe(dir.getQString() + QStringLiteral("/.write-test-XXXXXX"));
+  return probe.open();
 }
 
 QString languageFolderName(const QString &language) {
@@ -92,21 +101,37 @@ void removeCacheFolders(const TFilePath &cacheRoot, qint64 ownPid) {
 namespace {
 void removeCacheDir() {
   try {
+    const TFilePath cacheRoot = TImageCache::instance()->getRootDir().getParentDir();
     TImageCache::instance()->clear(false);
-    Startup::removeCacheFolders(TEnv::getStuffDir() + TFilePath("cache"), TSystem::getProcessId());
+    Startup::removeCacheFolders(cacheRoot, TSystem::getProcessId());
   } catch (...) {
   }
 }
+
+TFilePath userFolder(QStandardPaths::StandardLocation location) {
+  return TFilePath(QStandardPaths::writableLocation(location));
+}
 } // namespace
 
-void initCelvioLib() {
-  TEnv::setStuffDir(Startup::stuffFolder(Startup::bundleFolder()));
+QString initCelvioLib() {
+  const TFilePath stuff = Startup::stuffFolder(Startup::bundleFolder());
+  TEnv::setStuffDir(stuff);
+  const bool ownStuff = Startup::isWritableFolder(stuff);
+  const TFilePath writable = ownStuff ? stuff : userFolder(QStandardPaths::AppLocalDataLocation);
+  TEnv::setWritableStuffDir(writable);
+  // The resolution list is saved there; its folder must exist for that.
+  if (!ownStuff) TSystem::mkDir(writable + TFilePath("config"));
 
-  const TFilePath cacheDir = TEnv::getStuffDir() + TFilePath("cache") +
-                             TFilePath(QString::number(TSystem::getProcessId()));
+  const TFilePath cacheRoot =
+      (ownStuff ? stuff : userFolder(QStandardPaths::CacheLocation)) + TFilePath("cache");
+  const TFilePath cacheDir = cacheRoot + TFilePath(QString::number(TSystem::getProcessId()));
+  QString error;
   // A folder left by an earlier process with the same id is reused.
-  if (!TFileStatus(cacheDir).doesExist()) TSystem::mkDir(cacheDir);
+  if (!TFileStatus(cacheDir).doesExist() && !TSystem::mkDir(cacheDir))
+    error = QCoreApplication::translate("Startup", "Cannot create the image cache folder %1.")
+                .arg(QDir::toNativeSeparators(cacheDir.getQString()));
   // The cache outlives the exit handler registered after it.
   TImageCache::instance()->setRootDir(cacheDir);
   std::atexit(removeCacheDir);
+  return error;
 }

@@ -21,6 +21,9 @@ QString bundleFolder();
 // The bundle folder's "Plotvane 3.4 stuff".
 TFilePath stuffFolder(const QString &bundle);
 
+// Whether files can be made in the folder, which is created when missing.
+bool isWritableFolder(const TFilePath &dir);
+
 // The "Language" preference as a folder name: empty unless it is a plain name inside the
 // language folder.
 QString languageFolderName(const QString &language);
@@ -40,6 +43,9 @@ void removeCacheFolders(const TFilePath &cacheRoot, qint64 ownPid);
 
 } // namespace Startup
 
-// Sets up the stuff folder and this process's image-cache folder, and arranges for the cache
-// folder to be removed when the process exits.
-void initCelvioLib();
+// Sets up the stuff folder, the folder the program writes its files in and this process's
+// image-cache folder, and arranges for the cache folder to be removed when the process exits.
+// A stuff folder that cannot be written (installed by another user) leaves the writing to the
+// user's own data and cache folders. Returns the reason when the cache folder cannot be made,
+// empty text otherwise.
+QString initCelvioLib();

@@ -9,6 +9,7 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 
+#include "timageio.h"
 #include "timecode.h"
 #include "tpsdparser.h"
 
@@ -115,10 +116,10 @@ void StoryBoardHandle::setDefaultCameraSize(double size) {
   if (m_storyBoard) m_storyBoard->setDefaultCameraSize(size);
 }
 
-QImage StoryBoardHandle::importImage(const QString &path) const {
+QImage StoryBoardHandle::importImage(const QString &path, QString *error) const {
   if (!m_storyBoard) return QImage();
-  QImage image;
-  if (!image.load(path)) return QImage();
+  const QImage image = TImageReader::load(path, error);
+  if (image.isNull()) return QImage();
   return fitToCanvas(image, getCanvasSize());
 }
 

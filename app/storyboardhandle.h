@@ -47,8 +47,10 @@ public:
 
   // A picture file fitted to the canvas: larger pictures are scaled down on one side, keeping
   // their aspect (to the canvas width when wider than tall, else to its height); smaller ones
-  // stay as they are. Null without a storyboard or when the file cannot be read.
-  QImage importImage(const QString &path) const;
+  // stay as they are; turned upright as the file's orientation tag says. Null without a
+  // storyboard or when the file cannot be read, with the reason when asked (a picture too large
+  // to hold says so).
+  QImage importImage(const QString &path, QString *error = nullptr) const;
   // The same for the flattened picture of a layered (.psd) file. Throws TImageException when the
   // file is damaged or of a kind the reader does not know.
   QImage importPSDFlatImage(const QString &path) const;

@@ -140,7 +140,7 @@ TRaster32P Layer::getRaster(bool markLoaded) {
 
   const QString file = m_path.getQString();
   QImage image;
-  if (!file.isEmpty()) image.load(file);
+  if (!file.isEmpty()) image = TImageReader::load(file);
   TRaster32P raster;
   bool unreadable = false;
   if (image.isNull()) {

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian packages that are missing, then
-# configures and builds into build/. Safe to run again.
+# configures and builds into build/ (or, with --asan, into build-asan/ with address,
+# undefined-behaviour and leak checks). Safe to run again.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+build="$root/build"
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--asan" ]; then
+  build="$root/build-asan"
+  options+=(-DPLOTVANE_SANITIZE=ON)
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -23,8 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/plotvane-ccache}"
-build="$root/build"
+# Paths below the source folder hash the same from any clone, so CI reuses earlier compilations.
+export CCACHE_BASEDIR="$root"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja "${options[@]}"
 fi
 cmake --build "$build" --parallel "$(nproc)"

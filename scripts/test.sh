@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests headless.
+#   scripts/test.sh          the normal build in build/
+#   scripts/test.sh --asan   a build in build-asan/ under address and undefined-behaviour checks,
+#                            the tests run with leak detection (tests/lsan.supp names the leaks
+#                            of system libraries that are not ours to mend)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
-cd "$root/build"
+"$root/scripts/setup.sh" "$@"
+if [ "${1:-}" = "--asan" ]; then
+  cd "$root/build-asan"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  cd "$root/build"
+fi
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -15,7 +15,40 @@ bool fail(QString *error, const QString &why) {
   if (error) *error = why;
   return false;
 }
+
+QString trReader(const char *text) { return QCoreApplication::translate("TImageReader", text); }
 } // namespace
+
+QImage TImageReader::load(const QString &path, QString *error) {
+  if (path.isEmpty()) {
+    fail(error, trReader("No file name given."));
+    return QImage();
+  }
+  // Qt refuses pictures above 128 MB by default: a 48-megapixel photo. The limit follows what a
+  // raster may hold instead. It is process-wide: set once, before the first reading on any thread.
+  static const bool limitSet = [] {
+    QImageReader::setAllocationLimit(int(TRaster::MaxBytes / (1024 * 1024)));
+    return true;
+  }();
+  Q_UNUSED(limitSet);
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() * 4 > TRaster::MaxBytes) {
+    fail(error, trReader("The picture is %1 x %2 pixels, too large to load: a picture may hold "
+                         "at most %3 megapixels.")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(TRaster::MaxBytes / 4 / 1000000));
+    return QImage();
+  }
+  QImage image;
+  if (!reader.read(&image)) {
+    fail(error, reader.errorString());
+    return QImage();
+  }
+  return image;
+}
 
 bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *error) {
   if (path.isEmpty())

@@ -3,6 +3,7 @@
 #include "tfilepath.h"
 #include "timage.h"
 
+#include <QImage>
 #include <QString>
 
 // Writes rasters to picture files, the format taken from the suffix.
@@ -13,6 +14,15 @@ public:
   // On failure returns false and, when asked, the reason.
   static bool save(const TFilePath &path, const TRasterP &raster, QString *error = nullptr);
   static bool save(const TFilePath &path, const TImageP &image, QString *error = nullptr);
+};
+
+// Reads picture files, the format taken from their content.
+class TImageReader {
+public:
+  // The picture turned upright as its orientation tag says (a phone photo taken sideways comes
+  // in standing). Pictures whose 32-bit raster would pass TRaster::MaxBytes are refused before
+  // they are decoded. A null image and, when asked, the reason when the file cannot be read.
+  static QImage load(const QString &path, QString *error = nullptr);
 };
 
 // Reads what a picture file says of itself without decoding its pixels.

@@ -8,13 +8,8 @@ const TPixelRGBM32 TPixelRGBM32::White(255, 255, 255, 255);
 const TPixelRGBM32 TPixelRGBM32::Black(0, 0, 0, 255);
 const TPixelRGBM32 TPixelRGBM32::Transparent(0, 0, 0, 0);
 
-namespace {
-// Rasters larger than this are refused rather than risking an overflowing size computation.
-constexpr qint64 kMaxBytes = qint64(1) << 31;
-} // namespace
-
 TRaster::TRaster(int lx, int ly, int pixelSize) : m_pixelSize(pixelSize) {
-  if (lx <= 0 || ly <= 0 || qint64(lx) * ly * pixelSize > kMaxBytes) return;
+  if (lx <= 0 || ly <= 0 || qint64(lx) * ly * pixelSize > MaxBytes) return;
   const size_t bytes = size_t(lx) * size_t(ly) * size_t(pixelSize);
   std::uint8_t *mem = new (std::nothrow) std::uint8_t[bytes];
   if (!mem) return;

@@ -31,6 +31,9 @@ using TRasterP = TSmartPointerT<TRaster>;
 // view that shares the memory of the raster it came from.
 class TRaster : public TSmartObject {
 public:
+  // Rasters larger than this are refused rather than risking an overflowing size computation.
+  static constexpr qint64 MaxBytes = qint64(1) << 31;
+
   ~TRaster() override;
 
   int getLx() const { return m_lx; }

@@ -91,6 +91,10 @@ TFilePath &stuffDir() {
   static TFilePath dir;
   return dir;
 }
+TFilePath &writableStuffDir() {
+  static TFilePath dir;
+  return dir;
+}
 } // namespace
 
 namespace TEnv {
@@ -103,4 +107,12 @@ void setStuffDir(const TFilePath &dir) {
   stuffDir() = dir;
 }
 TFilePath getConfigDir() { return getStuffDir() + TFilePath("config"); }
+TFilePath getWritableStuffDir() {
+  QMutexLocker lock(&stuffMutex);
+  return writableStuffDir().isEmpty() ? stuffDir() : writableStuffDir();
+}
+void setWritableStuffDir(const TFilePath &dir) {
+  QMutexLocker lock(&stuffMutex);
+  writableStuffDir() = dir;
+}
 } // namespace TEnv

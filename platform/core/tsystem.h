@@ -42,9 +42,13 @@ bool readDirectory(QList<TFilePath> &entries, const TFilePath &dir, bool groupFr
 qint64 getProcessId();
 } // namespace TSystem
 
-// The program's "stuff" folder, set once at start-up.
+// The program's "stuff" folder, set once at start-up, and the folder its own files are written
+// in: the stuff folder itself, or one of the user's when the stuff folder cannot be written.
 namespace TEnv {
 TFilePath getStuffDir();
 void setStuffDir(const TFilePath &dir);
 TFilePath getConfigDir();
+// The stuff folder unless another was set.
+TFilePath getWritableStuffDir();
+void setWritableStuffDir(const TFilePath &dir);
 } // namespace TEnv

@@ -4,11 +4,10 @@
 
 namespace {
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
-} // namespace
 
-namespace TimeCode {
-
-QString format(int frame, int fps, int mode) {
+// wrap: hours count modulo 9 and the parts above the mode's first are dropped; otherwise the
+// first part carries them.
+QString compose(int frame, int fps, int mode, bool wrap) {
   if (frame < 0) return QString();
   if (fps < 1) fps = 1;
   const int ff = frame % fps;
@@ -16,17 +15,24 @@ QString format(int frame, int fps, int mode) {
   const int ss = s % 60;
   const int mm = (s / 60) % 60;
   const int h = (s / 3600) % 9;
+  const QLatin1Char colon(':');
   switch (mode) {
   case 0:
-    return QString::number(h) + QLatin1Char(':') + twoDigits(mm) + QLatin1Char(':') +
-           twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
-  case 1:
-    return twoDigits(mm) + QLatin1Char(':') + twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
-  case 2: return twoDigits(ss) + QLatin1Char(':') + twoDigits(ff);
+    return QString::number(wrap ? h : s / 3600) + colon + twoDigits(mm) + colon + twoDigits(ss) +
+           colon + twoDigits(ff);
+  case 1: return twoDigits(wrap ? mm : s / 60) + colon + twoDigits(ss) + colon + twoDigits(ff);
+  case 2: return twoDigits(wrap ? ss : s) + colon + twoDigits(ff);
   case 3: return QStringLiteral("FF: ") + QString::number(frame);
   default: return QString();
   }
 }
+} // namespace
+
+namespace TimeCode {
+
+QString format(int frame, int fps, int mode) { return compose(frame, fps, mode, true); }
+
+QString formatWhole(int frame, int fps, int mode) { return compose(frame, fps, mode, false); }
 
 QString empty(int mode) {
   switch (mode) {

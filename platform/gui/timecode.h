@@ -7,6 +7,10 @@
 namespace TimeCode {
 // Null text for a negative frame or an unknown mode.
 QString format(int frame, int fps, int mode);
+// The same forms for a field that shows a value to edit: the leading part holds everything above
+// it (62 seconds in "SS:FF" are "62:00", ten hours are "10:00:00:00"), so the text reads back as
+// the frame it shows.
+QString formatWhole(int frame, int fps, int mode);
 // The text shown where there is no frame; null for an unknown mode.
 QString empty(int mode);
 // Reads any of the forms above, or a plain frame number; false for anything else.

@@ -34,9 +34,14 @@ void TimeWidget::setTime(int frames) {
   updateText();
 }
 
-void TimeWidget::updateText() { setText(TimeCode::format(m_value, m_fps, m_timeCode)); }
+// The whole form: what the field shows reads back as the value it holds.
+QString TimeWidget::valueText() const { return TimeCode::formatWhole(m_value, m_fps, m_timeCode); }
+
+void TimeWidget::updateText() { setText(valueText()); }
 
 void TimeWidget::onEditingFinished() {
+  // Return or leaving the field without an edit keeps the value exactly.
+  if (text() == valueText()) return;
   int frames = 0;
   if (!TimeCode::parse(text(), m_fps, frames)) {
     updateText(); // refuse what cannot be read: show the value kept

@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
-// An editable field holding a number of frames, shown as time code.
+// An editable field holding a number of frames, shown as time code. The leading part of the
+// form holds whatever lies above it, so every value shows whole; text that was not edited never
+// changes the value.
 class TimeWidget : public QLineEdit {
   Q_OBJECT
 public:
@@ -28,6 +30,7 @@ protected:
 
 private:
   void onEditingFinished();
+  QString valueText() const;
   void updateText();
 
   int m_timeCode = 0;

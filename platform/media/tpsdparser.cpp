@@ -1,6 +1,7 @@
 #include "tpsdparser.h"
 
 #include "texception.h"
+#include "tzipchannel.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,8 @@ private:
 struct TPSDParser::Plane {
   int m_width = 0, m_height = 0;
   int m_compression = Raw;
-  qint64 m_start = 0;               // raw rows
+  qint64 m_start = 0;               // raw rows, or the zip stream
+  qint64 m_length = 0;              // the zip stream's bytes
   std::vector<qint64> m_rowOffsets; // packed rows: m_height + 1 offsets
 };
 
@@ -533,8 +535,10 @@ std::vector<TPSDParser::Plane> TPSDParser::layerPlanes(Reader &in, const TPSDLay
         fail(QStringLiteral("the compressed rows of layer \"%1\" run past its channel data")
                  .arg(layer.m_name));
     } else if (compression == Zip || compression == ZipPrediction) {
-      fail(QStringLiteral("layer \"%1\" is zip-compressed, which is not supported")
-               .arg(layer.m_name));
+      // One zlib stream of every row; it is inflated as the rows are needed.
+      p.m_compression = compression;
+      p.m_start = in.pos();
+      p.m_length = end - in.pos();
     } else {
       fail(QStringLiteral("layer \"%1\" uses unknown compression %2")
                .arg(layer.m_name)
@@ -545,8 +549,8 @@ std::vector<TPSDParser::Plane> TPSDParser::layerPlanes(Reader &in, const TPSDLay
   return planes;
 }
 
-TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha, int left,
-                              int top) const {
+TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha,
+                              bool matted, int left, int top) const {
   TRaster32P raster(m_size.lx, m_size.ly);
   if (raster->isEmpty())
     fail(QStringLiteral("a %1 x %2 picture is too large to load").arg(m_size.lx).arg(m_size.ly));
@@ -559,23 +563,20 @@ TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool
 
   const int bytesPerSample = m_depth / 8;
   const qint64 rowBytes = qint64(w) * bytesPerSample;
-  std::vector<uchar> packed, unpacked(size_t(rowBytes), 0);
+  std::vector<std::unique_ptr<TZipChannel>> zips(planes.size());
+  for (size_t c = 0; c < planes.size(); ++c) {
+    const Plane &p = planes[c];
+    if (p.m_compression != Zip && p.m_compression != ZipPrediction) continue;
+    in.seek(p.m_start);
+    zips[c] = std::make_unique<TZipChannel>(in.bytes(p.m_length, in.size(), "pixel data"), rowBytes,
+                                            bytesPerSample, p.m_compression == ZipPrediction);
+  }
+  std::vector<uchar> unpacked(size_t(rowBytes), 0);
   std::vector<std::vector<uchar>> rows(planes.size(), std::vector<uchar>(size_t(w)));
   for (int y = y0; y < y1; ++y) {
     const int r = y - top;
     for (size_t c = 0; c < planes.size(); ++c) {
-      const Plane &p = planes[c];
-      if (p.m_compression == Raw) {
-        in.seek(p.m_start + r * rowBytes);
-        in.read(unpacked.data(), rowBytes, in.size(), "pixel data");
-      } else {
-        const qint64 n = p.m_rowOffsets[r + 1] - p.m_rowOffsets[r];
-        packed.resize(size_t(n));
-        in.seek(p.m_rowOffsets[r]);
-        in.read(packed.data(), n, in.size(), "pixel data");
-        if (!unpackBits(packed.data(), n, unpacked.data(), rowBytes))
-          fail(QStringLiteral("a compressed row does not match its width"));
-      }
+      readRow(in, planes[c], zips[c].get(), r, unpacked);
       uchar *out = rows[c].data();
       if (bytesPerSample == 1) {
         std::memcpy(out, unpacked.data(), size_t(w));
@@ -584,22 +585,51 @@ TRaster32P TPSDParser::decode(Reader &in, const std::vector<Plane> &planes, bool
           out[i] = uchar((be16(unpacked.data() + 2 * i) * 255 + 32767) / 65535);
       }
     }
+    storeRow(rows, hasAlpha, matted, raster->pixels(y), x0 - left, x1 - left, x0);
+  }
+  return raster;
+}
 
-    const bool grey = m_colorMode == Grayscale;
-    const uchar *red = rows[0].data();
-    const uchar *green = grey ? red : rows[1].data();
-    const uchar *blue = grey ? red : rows[2].data();
-    const uchar *alpha = hasAlpha ? rows.back().data() : nullptr;
-    TPixelRGBM32 *pix = raster->pixels(y);
-    for (int x = x0; x < x1; ++x) {
-      const int i = x - left;
-      const int a = alpha ? alpha[i] : 255;
-      // Files hold straight alpha; rasters are premultiplied.
+void TPSDParser::readRow(Reader &in, const Plane &p, TZipChannel *zip, int r,
+                         std::vector<uchar> &out) const {
+  const qint64 rowBytes = qint64(out.size());
+  if (zip) {
+    if (!zip->row(r, out.data()))
+      fail(QStringLiteral("the zip-compressed data of a channel is damaged or too short"));
+  } else if (p.m_compression == Raw) {
+    in.seek(p.m_start + r * rowBytes);
+    in.read(out.data(), rowBytes, in.size(), "pixel data");
+  } else {
+    const qint64 n = p.m_rowOffsets[r + 1] - p.m_rowOffsets[r];
+    std::vector<uchar> packed(static_cast<size_t>(n));
+    in.seek(p.m_rowOffsets[r]);
+    in.read(packed.data(), n, in.size(), "pixel data");
+    if (!unpackBits(packed.data(), n, out.data(), rowBytes))
+      fail(QStringLiteral("a compressed row does not match its width"));
+  }
+}
+
+// Samples i0..i1 - 1 of the 8-bit rows become premultiplied pixels from `pix[x0]` on.
+void TPSDParser::storeRow(const std::vector<std::vector<uchar>> &rows, bool hasAlpha, bool matted,
+                          TPixelRGBM32 *pix, int i0, int i1, int x0) const {
+  const bool grey = m_colorMode == Grayscale;
+  const uchar *red = rows[0].data();
+  const uchar *green = grey ? red : rows[1].data();
+  const uchar *blue = grey ? red : rows[2].data();
+  const uchar *alpha = hasAlpha ? rows.back().data() : nullptr;
+  for (int i = i0, x = x0; i < i1; ++i, ++x) {
+    const int a = alpha ? alpha[i] : 255;
+    if (matted) {
+      // The flattened picture lies over white, c' = c·a + 255·(1 − a): its premultiplied
+      // colour c·a is c' − (255 − a).
+      const auto unmat = [a](int v) { return std::clamp(v - (255 - a), 0, a); };
+      pix[x] = TPixelRGBM32(unmat(red[i]), unmat(green[i]), unmat(blue[i]), a);
+    } else {
+      // Layers hold straight alpha; rasters are premultiplied.
       pix[x] = TPixelRGBM32((red[i] * a + 127) / 255, (green[i] * a + 127) / 255,
                             (blue[i] * a + 127) / 255, a);
     }
   }
-  return raster;
 }
 
 void TPSDParser::load(TRasterImageP &image, int layerId) {
@@ -609,12 +639,12 @@ void TPSDParser::load(TRasterImageP &image, int layerId) {
   TRaster32P raster;
   if (layerId == 0) {
     const std::vector<Plane> planes = compositePlanes(in, hasAlpha);
-    raster = decode(in, planes, hasAlpha, 0, 0);
+    raster = decode(in, planes, hasAlpha, hasAlpha, 0, 0);
   } else {
     const TPSDLayerInfo *layer = getLayerInfo(layerId);
     if (!layer || layer->m_kind != TPSDLayerInfo::PixelLayer) return;
     const std::vector<Plane> planes = layerPlanes(in, *layer, hasAlpha);
-    raster = decode(in, planes, hasAlpha, layer->m_left, layer->m_top);
+    raster = decode(in, planes, hasAlpha, false, layer->m_left, layer->m_top);
   }
   image = TRasterImageP(new TRasterImage(raster));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QFile;
+class TZipChannel;
 
 // One layer record of a layered (Photoshop) image file. Groups are records too: a group is the
 // record that closes it, and a hidden end marker below its layers opens it.
@@ -31,8 +32,9 @@ struct TPSDLayerInfo {
 };
 
 // Bounds-checked reader of layered image files (.psd): 8-bit and 16-bit RGB and grayscale, raw or
-// PackBits channels. The constructor reads the structure and checks every length against the
-// file; pixels are decoded by load(). Anything unreadable throws TImageException.
+// PackBits channels, and layer channels zip-compressed with or without prediction. The constructor
+// reads the structure and checks every length against the file; pixels are decoded by load().
+// Anything unreadable throws TImageException.
 //
 // The path may carry a level suffix before its type, as the layered import builds it:
 // "name#<id>.psd" lists every pixel layer as a level of its own; "name#<id>#group.psd" lists the
@@ -69,10 +71,11 @@ public:
   const std::vector<TPSDLayerInfo> &getLayers() const { return m_layers; }
   const TPSDLayerInfo *getLayerInfo(int layerId) const;
 
-  // Id 0: the flattened picture the file carries. A pixel layer's id: that layer on a transparent
-  // raster of the canvas size, at its place, its opacity and visibility not applied. Any other id
-  // (a group, an end marker, an unknown id) leaves `image` null. Rasters are premultiplied, rows
-  // top first.
+  // Id 0: the flattened picture the file carries, its white matte taken out where it is
+  // transparent (files keep it composed over white). A pixel layer's id: that layer on a
+  // transparent raster of the canvas size, at its place, its opacity and visibility not applied.
+  // Any other id (a group, an end marker, an unknown id) leaves `image` null. Rasters are
+  // premultiplied, rows top first.
   void load(TRasterImageP &image, int layerId = 0);
 
   // Sizes the file format allows.
@@ -104,8 +107,12 @@ private:
   std::vector<Plane> compositePlanes(Reader &in, bool &hasAlpha) const;
   std::vector<Plane> layerPlanes(Reader &in, const TPSDLayerInfo &layer, bool &hasAlpha) const;
   Plane rlePlane(Reader &in, int width, int height, qint64 &dataOffset) const;
-  TRaster32P decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha, int left,
-                    int top) const;
+  // matted: the flattened picture, whose colours the file keeps over white.
+  TRaster32P decode(Reader &in, const std::vector<Plane> &planes, bool hasAlpha, bool matted,
+                    int left, int top) const;
+  void readRow(Reader &in, const Plane &p, TZipChannel *zip, int r, std::vector<uchar> &out) const;
+  void storeRow(const std::vector<std::vector<uchar>> &rows, bool hasAlpha, bool matted,
+                TPixelRGBM32 *pix, int i0, int i1, int x0) const;
   [[noreturn]] void fail(const QString &what) const;
 
   TFilePath m_filePath;

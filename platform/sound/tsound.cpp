@@ -39,6 +39,11 @@ bool TSoundTrackFormat::isValid() const {
          m_channelCount >= 1 && m_channelCount <= TSoundTrack::MaxChannelCount;
 }
 
+bool TSoundTrackFormat::isPlayable() const {
+  return isValid() && m_sampleRate >= MinPlayableRate && m_sampleRate <= MaxPlayableRate &&
+         m_channelCount <= MaxPlayableChannels;
+}
+
 TSoundTrack::TSoundTrack(const TSoundTrackFormat &format, int sampleCount)
     : m_format(format), m_sampleCount(sampleCount) {
   const size_t bytes = size_t(sampleCount) * size_t(getSampleSize());

@@ -30,6 +30,12 @@ public:
 
   // Whether a track of this format can be made.
   bool isValid() const;
+  // Whether sound of this format can be played: a valid format with a rate and a channel count
+  // that sound output knows. Sound files outside it are refused before their samples are read.
+  bool isPlayable() const;
+  static constexpr unsigned int MinPlayableRate = 1000;
+  static constexpr unsigned int MaxPlayableRate = 384000;
+  static constexpr int MaxPlayableChannels = 32;
 
   unsigned int m_sampleRate = 0; // Hz
   int m_bitPerSample = 0;

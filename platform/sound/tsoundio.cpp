@@ -123,6 +123,17 @@ bool TSoundTrackReader::load(const TFilePath &path, TSoundTrackP &track) {
   const bool isFloat = subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
   const TSoundTrackFormat format(unsigned(info.samplerate), bitsFor(subtype), channels,
                                  subtype != SF_FORMAT_PCM_U8);
+  // Refused before anything is sized from the header: a rate of 335 MHz would later ask rate
+  // conversion for gigabytes.
+  if (!format.isPlayable())
+    throw TException(trReader("The sound file %1 cannot be played: it has %2 channels at %3 Hz; "
+                              "sound is played with 1 to %4 channels at %5 to %6 Hz.")
+                         .arg(name)
+                         .arg(channels)
+                         .arg(info.samplerate)
+                         .arg(TSoundTrackFormat::MaxPlayableChannels)
+                         .arg(TSoundTrackFormat::MinPlayableRate)
+                         .arg(TSoundTrackFormat::MaxPlayableRate));
   const int bytes = format.m_bitPerSample / 8, frameBytes = bytes * channels;
 
   // The frame count in the header is not trusted: samples are read until the file ends.

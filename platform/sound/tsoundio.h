@@ -5,14 +5,15 @@
 
 #include <QString>
 
-// Reads sound files through libsndfile: WAV, AIFF and the other formats it knows, any rate and
-// channel count.
+// Reads sound files through libsndfile: WAV, AIFF and the other formats it knows, in the rates
+// and channel counts that can be played (TSoundTrackFormat::isPlayable).
 class TSoundTrackReader {
 public:
   // True with the file's track. False, leaving track as it was, for an empty path or a sound too
   // long to hold. Throws TException with a message for a missing, unreadable, truncated or
-  // non-audio file. Integer samples keep their size (8-bit WAV stays unsigned); floating-point
-  // files become 32-bit integers, compressed ones 16-bit.
+  // non-audio file, and for a sound that cannot be played, before its samples are read. Integer
+  // samples keep their size (8-bit WAV stays unsigned); floating-point files become 32-bit
+  // integers, compressed ones 16-bit.
   static bool load(const TFilePath &path, TSoundTrackP &track);
 };
 

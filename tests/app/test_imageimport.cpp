@@ -95,6 +95,26 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 0);
   }
 
+  // Pictures come in turned as their orientation tag says, in the import and in layers alike:
+  // 16x8 stored red | blue, tagged "rotate 90 degrees clockwise", stands 8x16 red over blue.
+  void photosComeInUpright() {
+    const QString photo = fixturePath("exif-orient6.jpg");
+    const QImage imported = m_handle->importImage(photo);
+    QCOMPARE(imported.size(), QSize(8, 16));
+    QVERIFY(imported.pixelColor(4, 3).red() > 200 && imported.pixelColor(4, 3).blue() < 60);
+    QVERIFY(imported.pixelColor(4, 12).blue() > 200 && imported.pixelColor(4, 12).red() < 60);
+
+    TSmartPointerT<Layer> layer(new Layer(TFilePath(photo), Placement(), false));
+    const QImage pixels = layer->getImage();
+    QCOMPARE(pixels.size(), QSize(8, 16));
+    QVERIFY(pixels.pixelColor(4, 3).red() > 200 && pixels.pixelColor(4, 12).blue() > 200);
+
+    // A picture too large to hold says so.
+    QString error;
+    QVERIFY(m_handle->importImage(fixturePath("huge-header.png"), &error).isNull());
+    QVERIFY2(error.contains("too large"), qPrintable(error));
+  }
+
   void smallPictureIsCentredOnWhite() {
     Scene *first = fixture::addScene(m_sb, {5});
     fixture::addScene(m_sb, {5});

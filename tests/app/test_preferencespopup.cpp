@@ -186,6 +186,21 @@ private Q_SLOTS:
     QCOMPARE(m_app->getTimeCode(), TApp::Frames);
   }
 
+  // A 60-second default duration in "SS:FF" shows whole and survives Return: it came back as 0.
+  void returnKeepsALongDefaultDuration() {
+    m_app->getStoryBoardHandle()->getStoryBoard()->setFPS(24);
+    m_app->setTimeCode(TApp::SSFF);
+    m_app->setDefaultPanelDuration(60 * 24);
+    PreferencesPopup popup;
+    popup.init();
+    QCOMPARE(popup.m_durationField->text(), QString("60:00"));
+    popup.show();
+    popup.m_durationField->setFocus();
+    QTest::keyClick(popup.m_durationField, Qt::Key_Return);
+    if (popup.isVisible()) popup.m_okButton->click();
+    QCOMPARE(m_app->getDefaultPanelDuration(), 60 * 24);
+  }
+
   void okStoresEveryPreference() {
     QUndoStack stack;
     m_app->setUndoStack(&stack);

@@ -135,6 +135,7 @@ private Q_SLOTS:
     refused("ratio beyond double", QString("Name, 640x480, 1") + QString(400, '0'));
     refused("missing x", "Name, 640 480, 4/3");
     refused("missing comma before ratio", "Name, 640x480 4/3");
+    refused("ratio that rewrites as 0.000", "Name, 1x2199, 0.000454");
   }
   void parseLine() {
     QFETCH(QString, line);
@@ -272,6 +273,7 @@ private Q_SLOTS:
     QTest::newRow("too large") << "L" << 10000 << 480 << 10000.0 / 480.0;
     QTest::newRow("no number") << "R" << 640 << 480 << std::nan("");
     QTest::newRow("tiny ratio") << "T" << 1 << 9999 << 1e-7;
+    QTest::newRow("1/2199, rewritten as 0.000") << "S" << 1 << 2199 << 1.0 / 2199.0;
   }
   void addRefusesWhatCannotBeReadBack() {
     QFETCH(QString, name);
@@ -286,6 +288,41 @@ private Q_SLOTS:
     QVERIFY(!list.add(name.toStdString(), xres, yres, ar));
     QCOMPARE(keys(list), QStringList({"Keep, 1x1, 1.000"}));
     QCOMPARE(readBytes(path), QByteArray("Keep, 1x1, 1\n"));
+  }
+
+  // What the list accepts it reads back, also after the next rewrite under canonical texts.
+  void acceptedEntriesSurviveRewrites() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reslist.txt");
+    ResListManager list(path);
+    for (const double ar : {1.0 / 2199.0, 1.0 / 1999.0, 0.0005, 1.0 / 19.0, 16.0 / 9.0, 9999.0})
+      if (list.add("R " + std::to_string(ar), 100, 100, ar)) {
+        ResListManager first(path);
+        first.load();
+        QVERIFY(first.save()); // rewritten under the canonical texts
+        ResListManager second(path);
+        second.load();
+        QCOMPARE(keys(second), keys(first));
+        QCOMPARE(keys(second).size(), int(list.getResList().size()));
+      }
+    QVERIFY(list.getResList().size() >= 4);
+  }
+
+  // Until the user's own list exists, the installed one is read; changes go to the user's list
+  // and leave the installed one alone.
+  void installedListIsReadUntilTheUsersExists() {
+    QTemporaryDir dir;
+    const QString installed = dir.filePath("installed.txt"), own = dir.filePath("own.txt");
+    writeBytes(installed, "PAL, 720x576, 5/4\n");
+    ResListManager list(own, installed);
+    list.load();
+    QCOMPARE(keys(list), QStringList({"PAL, 720x576, 5/4"}));
+    QVERIFY(list.add("HD", 1920, 1080, 16.0 / 9.0));
+    QCOMPARE(readBytes(own), QByteArray("HD, 1920x1080, 1.7777777777777777\nPAL, 720x576, 5/4\n"));
+    QCOMPARE(readBytes(installed), QByteArray("PAL, 720x576, 5/4\n"));
+    QVERIFY(list.remove("PAL, 720x576, 5/4"));
+    list.load(); // the user's list, now that it exists
+    QCOMPARE(keys(list), QStringList({"HD, 1920x1080, 16/9"}));
   }
 
   // Without its folder the file cannot be written: the entry stays in memory only.

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "app/resolutionlist.h"
 #include "app/startup.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -154,6 +156,56 @@ private Q_SLOTS:
     initCelvioLib();
     qunsetenv("PLOTVANEROOT");
     QVERIFY(QFileInfo(cache).isDir());
+    TEnv::setStuffDir(stuff);
+  }
+
+  // A stuff folder that cannot be written (here, below a plain file; as installed by root for a
+  // user) sends the cache folder and the program's files to the user's own folders.
+  void unwritableStuffFolderUsesTheUsersFolders() {
+    const TFilePath stuff = TEnv::getStuffDir();
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/plain file", "x");
+    const QString bundle = dir.path() + "/plain file/bundle";
+    QVERIFY(!Startup::isWritableFolder(TFilePath(bundle)));
+    QVERIFY(Startup::isWritableFolder(TFilePath(dir.path() + "/made/here")));
+
+    qputenv("PLOTVANEROOT", bundle.toUtf8());
+    const QString error = initCelvioLib();
+    qunsetenv("PLOTVANEROOT");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString cacheRoot =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/cache";
+    const QString cache = cacheRoot + "/" + QString::number(TSystem::getProcessId());
+    QCOMPARE(TEnv::getStuffDir().getQString(), bundle + "/Plotvane 3.4 stuff");
+    QCOMPARE(TEnv::getWritableStuffDir().getQString(), data);
+    QCOMPARE(TImageCache::instance()->getRootDir().getQString(), cache);
+    QVERIFY(QFileInfo(cache).isDir());
+    QCOMPARE(ResListManager::defaultPath(), data + "/config/reslist.txt");
+    QCOMPARE(ResListManager::installedPath(), bundle + "/Plotvane 3.4 stuff/config/reslist.txt");
+    QVERIFY(QFileInfo(data + "/config").isDir()); // the list can be saved there
+
+    Startup::removeCacheFolders(TFilePath(cacheRoot), TSystem::getProcessId());
+    QVERIFY(!QFileInfo::exists(cache));
+    TEnv::setWritableStuffDir(TFilePath());
+    TEnv::setStuffDir(stuff);
+  }
+
+  // When not even the user's cache folder can be made, start-up says so.
+  void cacheFolderFailureIsReported() {
+    const TFilePath stuff = TEnv::getStuffDir();
+    const QByteArray home = qgetenv("HOME");
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/plain file", "x");
+    qputenv("PLOTVANEROOT", (dir.path() + "/plain file/bundle").toUtf8());
+    qputenv("HOME", (dir.path() + "/plain file/home").toUtf8());
+    const QString error = initCelvioLib();
+    qputenv("HOME", home);
+    qunsetenv("PLOTVANEROOT");
+    QVERIFY2(error.contains("Cannot create the image cache folder") &&
+                 error.contains(dir.path() + "/plain file/home"),
+             qPrintable(error));
+    TEnv::setWritableStuffDir(TFilePath());
     TEnv::setStuffDir(stuff);
   }
 

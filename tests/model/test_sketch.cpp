@@ -277,7 +277,8 @@ private Q_SLOTS:
     QCOMPARE(s->getVectorObjectCount(), 2);
     s->insertArrow(1, second);
     QCOMPARE(s->getVectorObject(1), second);
-    s->insertText(-1, new Text()); // nothing; the text is the caller's to drop
+    const TSmartPointerT<Text> refused(new Text());
+    s->insertText(-1, refused.getPointer()); // nothing; the text stays the caller's
     QCOMPARE(s->getVectorObjectCount(), 3);
 
     s->removeObject(3); // index equal to the count: nothing

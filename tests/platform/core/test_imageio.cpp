@@ -10,6 +10,7 @@
 #include <stb/stb_image.h>
 
 #include <QFile>
+#include <QImageWriter>
 
 namespace {
 const QString dataDir = QStringLiteral(PLOTVANE_TEST_DATA);
@@ -85,6 +86,52 @@ private Q_SLOTS:
     QCOMPARE(stb[0], qRgba(255, 0, 0, 128));
     QCOMPARE(stb[4], qRgba(0, 255, 0, 255));
     QCOMPARE(stb[8], qRgba(0, 0, 255, 255));
+  }
+
+  // A photo keeps its pixels as the camera took them and says in a tag how to turn them: 16x8
+  // stored, red left and blue right, tagged "rotate 90 degrees clockwise".
+  void readerTurnsPicturesUpright() {
+    QString error;
+    const QImage image = TImageReader::load(dataDir + "/exif-orient6.jpg", &error);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QCOMPARE(image.size(), QSize(8, 16));
+    const QColor top = image.pixelColor(4, 3), bottom = image.pixelColor(4, 12);
+    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+  }
+
+  // Qt refuses pictures over 128 MB unless told otherwise: an 8000 x 6000 photo needs 192 MB.
+  void readerLoadsLargePhotos() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("48 megapixels.png");
+    {
+      QImage big(8000, 6000, QImage::Format_RGB888);
+      big.fill(QColor(10, 20, 30));
+      QImageWriter writer(path, "png");
+      writer.setCompression(1);
+      QVERIFY(writer.write(big));
+    }
+    QString error;
+    const QImage image = TImageReader::load(path, &error);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QCOMPARE(image.size(), QSize(8000, 6000));
+    QCOMPARE(image.pixel(7999, 5999), qRgb(10, 20, 30));
+  }
+
+  // A picture larger than a raster may hold is refused from its header, with its size named.
+  void readerRefusesPicturesTooLargeToHold() {
+    // A PNG header saying 30000 x 20000, and no pixels behind it.
+    const QString path = dataDir + "/huge-header.png";
+    QCOMPARE(TLevelReaderP(new TLevelReader(TFilePath(path)))->getImageSize(),
+             TDimension(30000, 20000));
+    QString error;
+    QVERIFY(TImageReader::load(path, &error).isNull());
+    QVERIFY2(error.contains("30000 x 20000") && error.contains("too large"), qPrintable(error));
+
+    QVERIFY(TImageReader::load(dataDir + "/missing.png", &error).isNull());
+    QVERIFY(!error.isEmpty());
+    QVERIFY(TImageReader::load(dataDir + "/truncated.png", &error).isNull());
+    QVERIFY(!error.isEmpty());
   }
 
   void badFilesAndPathsAreReported() {

@@ -129,6 +129,74 @@ private Q_SLOTS:
     }
   }
 
+  // The field's form never wraps or drops a part, so what it shows reads back as its value.
+  void timeCodeWholeForms_data() {
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("90 at 24 hh") << 90 << 24 << 0 << "0:00:03:18";
+    QTest::newRow("90 at 24 ss") << 90 << 24 << 2 << "03:18";
+    QTest::newRow("a minute in SS:FF") << 60 * 24 << 24 << 2 << "60:00";
+    QTest::newRow("an hour in MM:SS:FF") << 3600 * 24 + 5 << 24 << 1 << "60:00:05";
+    QTest::newRow("ten hours") << 10 * 3600 * 24 << 24 << 0 << "10:00:00:00";
+    QTest::newRow("nine hours") << 9 * 3600 * 25 + 1 << 25 << 0 << "9:00:00:01";
+    QTest::newRow("largest in SS:FF") << 2147483647 << 24 << 2 << "89478485:07";
+    QTest::newRow("frames") << 1234 << 24 << 3 << "FF: 1234";
+    QTest::newRow("negative") << -1 << 24 << 2 << QString();
+  }
+  void timeCodeWholeForms() {
+    QFETCH(int, frame);
+    QFETCH(int, fps);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QCOMPARE(TimeCode::formatWhole(frame, fps, mode), text);
+    if (frame < 0) return;
+    int back = -1;
+    QVERIFY(TimeCode::parse(text, fps, back));
+    QCOMPARE(back, frame);
+  }
+
+  // Return in a field nobody edited keeps its value, whatever the form: a 60-second duration in
+  // "SS:FF" and a 10-hour offset in "H:MM:SS:FF" came back as 0 frames and 1 hour.
+  void timeWidgetKeepsUneditedValues_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("60 s in SS:FF") << 2 << 60 * 24 << "60:00";
+    QTest::newRow("10 h in H:MM:SS:FF") << 0 << 10 * 3600 * 24 << "10:00:00:00";
+    QTest::newRow("2 h in MM:SS:FF") << 1 << 2 * 3600 * 24 + 3 << "120:00:03";
+  }
+  void timeWidgetKeepsUneditedValues() {
+    QFETCH(int, mode);
+    QFETCH(int, frames);
+    QFETCH(QString, text);
+    TimeWidget w(nullptr, true, 12, 60);
+    w.setFPS(24);
+    w.setTimeCode(mode);
+    w.setTime(frames);
+    QCOMPARE(w.text(), text);
+    QSignalSpy changed(&w, &TimeWidget::timeChanged);
+    w.show();
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_Return);
+    Q_EMIT w.editingFinished();
+    QCOMPARE(w.m_value, frames);
+    QCOMPARE(changed.count(), 0);
+    // An edit that only retypes the shown text changes nothing either.
+    w.selectAll();
+    QTest::keyClicks(&w, text);
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(w.m_value, frames);
+    QCOMPARE(changed.count(), 0);
+    // A real edit is read in the same form.
+    w.selectAll();
+    QTest::keyClicks(&w, QStringLiteral("61:00"));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(w.m_value, 61 * 24);
+    QCOMPARE(changed.count(), 1);
+  }
+
   void timeWidgetShowsAndReadsFrames() {
     TimeWidget w(nullptr, true, 12, 60);
     w.setFPS(24);

@@ -161,6 +161,9 @@ private Q_SLOTS:
                               << red;
     QTest::newRow("raw") << fixture("psd-layers-raw.psd") << QStringLiteral("spot ü") << blue
                          << red;
+    // The same documents with zip-compressed layer channels.
+    QTest::newRow("zip") << fixture("psd-layers-zip.psd") << QStringLiteral("spot ü") << blue
+                         << red;
     // Grey 18 at matte 127, red as grey 54.
     QTest::newRow("grayscale") << fixture("psd-gray.psd") << QStringLiteral("spot")
                                << TPixelRGBM32(9, 9, 9, 127) << TPixelRGBM32(54, 54, 54);
@@ -484,16 +487,69 @@ private Q_SLOTS:
     QVERIFY_THROWS_EXCEPTION(TImageException, parser.load(image, 1));
     QVERIFY(!image);
 
-    QByteArray zip = good;
-    put16(zip, at, 2);
-    TPSDParser zipParser{TFilePath(tmpFile(QStringLiteral("zip.psd"), zip))};
-    try {
-      zipParser.load(image, 1);
-      QFAIL("a zip-compressed layer was accepted");
-    } catch (const TImageException &e) {
-      QVERIFY2(e.getMessage().contains(QStringLiteral("\"Background\" is zip-compressed")),
-               qPrintable(e.getMessage()));
+    // PackBits rows taken for a zip stream, and a compression no writer uses.
+    const std::pair<int, const char *> cases[] = {
+        {2, "zip-compressed data of a channel is damaged"},
+        {3, "zip-compressed data of a channel is damaged"},
+        {4, "\"Background\" uses unknown compression 4"}};
+    for (const auto &[compression, message] : cases) {
+      QByteArray other = good;
+      put16(other, at, quint16(compression));
+      TPSDParser otherParser{TFilePath(tmpFile(QStringLiteral("other.psd"), other))};
+      try {
+        otherParser.load(image, 1);
+        QFAIL("damaged pixels were accepted");
+      } catch (const TImageException &e) {
+        QVERIFY2(e.getMessage().contains(QLatin1String(message)), qPrintable(e.getMessage()));
+      }
     }
+  }
+
+  // Photoshop stores channels zip-compressed, often with prediction: each sample the difference
+  // from the one to its left, 16-bit samples as whole 16-bit numbers.
+  void zipChannelsComeInWhole_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("8-bit, prediction") << fixture("psd-zip-prediction-8.psd");
+    QTest::newRow("16-bit, prediction, Lr16 block") << fixture("psd-zip-prediction-16.psd");
+    QTest::newRow("16-bit, Lr16 block") << fixture("psd-zip-16.psd");
+  }
+  void zipChannelsComeInWhole() {
+    QFETCH(QString, file);
+    TPSDParser parser{TFilePath(file)};
+    QCOMPARE(int(parser.getLayers().size()), 1);
+    QCOMPARE(parser.getLayers()[0].getBounds(), TRect(1, 1, 5, 3));
+    const TRaster32P r = loadRaster(parser, 1);
+    QVERIFY(r);
+    // The writer's ramp: red 40x + 10, green 200 - 45x, blue 30y + 7x, opaque but (0, 0).
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int a = x == 0 && y == 0 ? 128 : 255;
+        const QRgb want = qPremultiply(qRgba(40 * x + 10, 200 - 45 * x, 30 * y + 7 * x, a));
+        QCOMPARE(str(r->pixels(y + 1)[x + 1]),
+                 str(TPixelRGBM32(qRed(want), qGreen(want), qBlue(want), qAlpha(want))));
+      }
+    QCOMPARE(str(r->pixels(0)[0]), str(TPixelRGBM32::Transparent));
+    QCOMPARE(str(r->pixels(4)[6]), str(TPixelRGBM32::Transparent));
+  }
+
+  // The flattened picture keeps semi-transparent pixels over white: (219, 39, 39) at matte 128 is
+  // stored as (237, 147, 147); it comes in as the layer it was made from.
+  void flattenedPictureLosesItsWhiteMatte() {
+    TPSDParser parser{TFilePath(fixture("psd-matted.psd"))};
+    const TRaster32P flat = loadRaster(parser, 0), layer = loadRaster(parser, 1);
+    QVERIFY(flat);
+    QVERIFY(layer);
+    const QRgb want = qPremultiply(qRgba(219, 39, 39, 128));
+    const TPixelRGBM32 expected(qRed(want), qGreen(want), qBlue(want), qAlpha(want));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        QCOMPARE(str(flat->pixels(y)[x]), str(expected));
+        QCOMPARE(str(layer->pixels(y)[x]), str(expected));
+      }
+    const QImage straight = wrapAsQImage(flat).convertToFormat(QImage::Format_ARGB32);
+    const QColor c = straight.pixelColor(1, 1);
+    QVERIFY2(qAbs(c.red() - 219) <= 1 && qAbs(c.green() - 39) <= 1 && qAbs(c.blue() - 39) <= 1,
+             qPrintable(c.name(QColor::HexArgb)));
   }
 
   void refusesMissingFilesAndFolders() {
@@ -542,8 +598,10 @@ private Q_SLOTS:
 
   void everyTruncationIsRefused_data() {
     QTest::addColumn<QString>("file");
-    for (const char *name : {"psd-layers-rle.psd", "psd-layers-raw.psd", "psd-gray.psd",
-                             "psd-flat-rgba.psd", "psd-16bit.psd", "psd-groups.psd"})
+    for (const char *name :
+         {"psd-layers-rle.psd", "psd-layers-raw.psd", "psd-gray.psd", "psd-flat-rgba.psd",
+          "psd-16bit.psd", "psd-groups.psd", "psd-layers-zip.psd", "psd-zip-prediction-8.psd",
+          "psd-zip-prediction-16.psd", "psd-zip-16.psd", "psd-matted.psd"})
       QTest::newRow(name) << fixture(name);
   }
   void everyTruncationIsRefused() {
@@ -562,7 +620,13 @@ private Q_SLOTS:
     }
   }
 
-  void damagedBytesNeverCrash_data() { everyTruncationIsRefused_data(); }
+  void damagedBytesNeverCrash_data() {
+    QTest::addColumn<QString>("file");
+    for (const char *name :
+         {"psd-layers-rle.psd", "psd-layers-raw.psd", "psd-gray.psd", "psd-flat-rgba.psd",
+          "psd-16bit.psd", "psd-groups.psd", "psd-layers-zip.psd", "psd-zip-prediction-16.psd"})
+      QTest::newRow(name) << fixture(name);
+  }
   void damagedBytesNeverCrash() {
     // Each byte in turn set to values that make lengths, counts and runs extreme.
     QFETCH(QString, file);

@@ -154,6 +154,9 @@ private Q_SLOTS:
     QTest::newRow("missing") << dataDir + "/no such sound.wav" << false;
     QTest::newRow("folder") << dataDir << false;
     QTest::newRow("empty path") << QString() << true;
+    // Formats sound output cannot play, refused from the header.
+    QTest::newRow("335 MHz") << dataDir + "/rate-335mhz.wav" << false;
+    QTest::newRow("64 channels") << dataDir + "/channels-64.wav" << false;
   }
   void badFilesFailCleanly() {
     QFETCH(QString, path);
@@ -171,6 +174,10 @@ private Q_SLOTS:
     QVERIFY(!loaded);
     QVERIFY(track == before);
     if (!mayReturnFalse) QVERIFY2(!message.isEmpty(), "a damaged file is reported, not ignored");
+    if (QTest::currentDataTag() == QLatin1String("335 MHz"))
+      QVERIFY2(message.contains("335544320 Hz"), qPrintable(message));
+    if (QTest::currentDataTag() == QLatin1String("64 channels"))
+      QVERIFY2(message.contains("64 channels"), qPrintable(message));
   }
 
   void roundTripsThroughWav_data() {
