@@ -766,4 +766,21 @@ void renameCaption(int index, const QString &title) {
   Undo::push(new UndoRenameCaption(sb, index, title));
 }
 
+void mergeCaptionCharFormat(const QTextCharFormat &charFormat, const QTextBlockFormat &blockFormat,
+                            const std::set<int> &panels, bool mergeBlock) {
+  StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  ScratchEditor editor;
+  std::vector<UndoSetCaptions::Entry> entries;
+  for (Panel *panel : panelsOf(sb, panels)) {
+    for (int i = 0; i < sb->getCaptionCount(); ++i) {
+      const QString text = captionText(panel, i);
+      entries.push_back(
+          {panel, i, text, editor.mergeFormats(text, charFormat, blockFormat, mergeBlock)});
+    }
+  }
+  if (!entries.empty())
+    Undo::push(new UndoSetCaptions(trCmd("Set Captions Style"), std::move(entries)));
+}
+
 } // namespace PanelCmd

@@ -4,6 +4,8 @@
 #include <utility>
 
 class QString;
+class QTextBlockFormat;
+class QTextCharFormat;
 
 namespace Larkmere {
 class Panel;
@@ -82,4 +84,8 @@ void mergePanels(Larkmere::Panel *target, const std::set<int> &panels);
 void moveCaption(int from, int to);
 // A caption column renamed in the title list and in every panel ("Rename Caption").
 void renameCaption(int index, const QString &title);
+// The formats merged into every caption of the panels, of every panel for an empty set, the
+// block format only with mergeBlock ("Set Captions Style").
+void mergeCaptionCharFormat(const QTextCharFormat &charFormat, const QTextBlockFormat &blockFormat,
+                            const std::set<int> &panels, bool mergeBlock);
 } // namespace PanelCmd

@@ -40,3 +40,12 @@ QString ScratchEditor::append(const QString &text, const QString &caption) {
   cursor.insertHtml(QStringLiteral("<br>"));
   return html();
 }
+
+QString ScratchEditor::mergeFormats(const QString &text, const QTextCharFormat &charFormat,
+                                    const QTextBlockFormat &blockFormat, bool mergeBlock) {
+  QTextCursor cursor = load(text);
+  cursor.select(QTextCursor::Document);
+  if (mergeBlock) cursor.mergeBlockFormat(blockFormat);
+  cursor.mergeCharFormat(charFormat);
+  return html();
+}

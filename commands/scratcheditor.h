@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QTextBlockFormat;
+class QTextCharFormat;
 class QTextCursor;
 class QTextEdit;
 
@@ -21,6 +23,10 @@ public:
   QString subHtmlText(const QString &text, int position, bool removeHead);
   // The text followed by the caption and a line break.
   QString append(const QString &text, const QString &caption);
+  // The formats merged into the whole text, the block format only with mergeBlock: what the
+  // formats leave out keeps its value in every part of the text.
+  QString mergeFormats(const QString &text, const QTextCharFormat &charFormat,
+                       const QTextBlockFormat &blockFormat, bool mergeBlock);
 
 private:
   QTextCursor load(const QString &text);

@@ -10,6 +10,8 @@
 #include "commands/undo.h"
 
 #include <QRandomGenerator>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QUndoCommand>
 
 using namespace structure;
@@ -112,6 +114,16 @@ class TestPanelCmdRandom : public QObject {
     }
   }
 
+  void restyle() {
+    QTextCharFormat format;
+    if (chance(50)) format.setFontWeight(chance(50) ? QFont::Bold : QFont::Normal);
+    if (chance(50)) format.setForeground(QColor(pick(256), 0, 0));
+    QTextBlockFormat block;
+    block.setAlignment(chance(50) ? Qt::AlignLeft : Qt::AlignRight);
+    PanelCmd::mergeCaptionCharFormat(format, block, chance(50) ? std::set<int>() : anySet(),
+                                     chance(50));
+  }
+
   void undoRedoSome() {
     for (int n = pick(4); n > 0 && m_stack->canUndo(); --n)
       m_stack->undo();
@@ -151,7 +163,7 @@ class TestPanelCmdRandom : public QObject {
     case 16: PanelCmd::mergePanels(m_sb->getPanel(pick(panelCount())), anySet()); break;
     case 17: PanelCmd::moveCaption(pick(3), pick(3)); break;
     case 18: PanelCmd::renameCaption(pick(3), QString("T%1").arg(pick(9))); break;
-    case 19: PanelCmd::renameCaption(pick(3), QString()); break;
+    case 19: restyle(); break;
     case 20: addTestLink(); break;
     case 21: addTestTransition(); break;
     case 22: undoRedoSome(); break;
