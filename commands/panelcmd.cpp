@@ -53,7 +53,7 @@ bool isInsertPlace(const StoryBoard *sb, const Position &pos) {
   return scene && pos.second >= 0 && pos.second <= scene->getPanelCount();
 }
 
-// The undo records of the structure, shared by the panel commands.
+// --- Panels
 
 // The panel selection cleared silently, given the saved indices and made current.
 void restoreSelection(PanelSelection *selection, const std::set<int> &indices) {
@@ -125,21 +125,17 @@ private:
   TSmartPointerT<Panel> m_current;
 };
 
+// Moves a panel from a position to an index of the destination scene and back.
 class UndoMovePanel : public QUndoCommand {
 public:
   UndoMovePanel(StoryBoard *sb, const Position &from, const Position &to, Panel *panel)
       : QUndoCommand(trCmd("Move Panel")), m_from(from), m_to(to), m_storyBoard(sb), m_panel(panel),
         m_fromScene(sb->getScene(from.first)), m_toScene(sb->getScene(to.first)) {}
 
-  void redo() override { move(m_fromScene.getPointer(), m_toScene.getPointer(), target()); }
+  void redo() override { move(m_fromScene.getPointer(), m_toScene.getPointer(), m_to.second); }
   void undo() override { move(m_toScene.getPointer(), m_fromScene.getPointer(), m_from.second); }
 
 private:
-  // In front of the panel that stood at the destination: one less when that panel followed the
-  // moved one in the same scene.
-  int target() const {
-    return m_fromScene == m_toScene && m_from.second < m_to.second ? m_to.second - 1 : m_to.second;
-  }
   void move(Scene *from, Scene *to, int index) {
     from->removePanel(m_panel.getPointer());
     to->insertPanel(m_panel.getPointer(), index);
@@ -147,7 +143,7 @@ private:
   }
 
   Position m_from;
-  Position m_to;
+  Position m_to; // the index the panel gets in the destination scene
   StoryBoard *m_storyBoard;
   TSmartPointerT<Panel> m_panel;
   TSmartPointerT<Scene> m_fromScene;
@@ -347,9 +343,7 @@ std::vector<UndoSetCaptions::Entry> mergedCaptions(const StoryBoard *sb, Panel *
   }
   return entries;
 }
-} // namespace
 
-namespace {
 // --- Scenes
 
 // Puts a scene into the storyboard; undo takes it out and brings back the panel selection and
@@ -528,7 +522,7 @@ void movePanel(const Position &from, const Position &to, bool unlinkCameras) {
   // A panel that gets other neighbours never keeps its links, whatever the caller asked.
   if (unlinkCameras || globalIndexAfterMove(sb, from, to.first, index) != panel->getGlobalIndex())
     CameraLinks::unlinkRun(sb, panel, panel);
-  Undo::push(new UndoMovePanel(sb, from, to, panel));
+  Undo::push(new UndoMovePanel(sb, from, {to.first, index}, panel));
   checkNeighbours(sb);
 }
 

@@ -230,6 +230,19 @@ inline void link(StoryBoard *sb, int i) {
   sb->getPanel(i + 1)->getSketch()->getCamera()->startCameraLinked = true;
 }
 
+// A new layer that moves by the offset during its panel, holding still for the frames given at
+// its start and its end.
+inline Layer *movingLayer(const QPointF &offset, int startOffset, int endOffset) {
+  auto *layer = new Layer(false);
+  Placement end;
+  end.pos = offset;
+  end.updateMatrix();
+  layer->setPlacement(end, Layer::EndMatrix);
+  layer->startOffset = startOffset;
+  layer->endOffset = endOffset;
+  return layer;
+}
+
 inline Transition *dissolve(StoryBoard *sb, int i) {
   Panel *a = sb->getPanel(i);
   Panel *b = sb->getPanel(i + 1);

@@ -333,13 +333,7 @@ private Q_SLOTS:
     camera->endOffset = 4;
     camera->easeIn = 1;
     camera->easeOut = 2;
-    auto *moving = new Layer(false);
-    Placement shifted;
-    shifted.pos = QPointF(10, 0);
-    shifted.updateMatrix();
-    moving->setPlacement(shifted, Layer::EndMatrix);
-    moving->startOffset = 2;
-    moving->endOffset = 5;
+    Layer *moving = movingLayer(QPointF(10, 0), 2, 5);
     auto *still = new Layer(false);
     still->startOffset = 4;
     still->endOffset = 4;

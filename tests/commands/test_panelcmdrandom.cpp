@@ -216,14 +216,7 @@ class TestPanelCmdRandom : public QObject {
     dissolve(m_sb, 2);
     Panel *g = panel(m_sb, "G");
     g->setStartTransition(new FadeInTransition(g, Qt::black));
-    auto *moving = new Layer(false);
-    Placement end;
-    end.pos = QPointF(30, 10);
-    end.updateMatrix();
-    moving->setPlacement(end, Layer::EndMatrix);
-    moving->startOffset = 2;
-    moving->endOffset = 2;
-    panel(m_sb, "D")->getSketch()->addLayer(moving);
+    panel(m_sb, "D")->getSketch()->addLayer(movingLayer(QPointF(30, 10), 2, 2));
   }
 
 private Q_SLOTS:

@@ -218,59 +218,30 @@ private Q_SLOTS:
     QTest::addColumn<QList<int>>("indices");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, const char *layout, const char *command,
+                        const QList<int> &indices, const char *expected, const char *text) {
+      QTest::newRow(name) << QString(layout) << QString(command) << indices << QString(expected)
+                          << QString(text);
+    };
     // Into a scene, in front of the panel now at an index.
-    QTest::newRow("move A B to 4") << "ABCDE"
-                                   << "into 0 4" << QList<int>{0, 1} << "[C D A B E]"
-                                   << "Move Panel";
-    QTest::newRow("move D E to 1") << "ABCDE"
-                                   << "into 0 1" << QList<int>{3, 4} << "[A D E B C]"
-                                   << "Move Panel";
-    QTest::newRow("move B C onto themselves") << "ABC"
-                                              << "into 0 2" << QList<int>{1, 2} << "[A B C]"
-                                              << "";
-    QTest::newRow("move across scenes") << "AB|CD"
-                                        << "into 1 1" << QList<int>{0} << "[B][C A D]"
-                                        << "Move Panel";
-    QTest::newRow("move emptying a scene") << "AB|CD"
-                                           << "into 1 0" << QList<int>{0, 1} << "[A B C D]"
-                                           << "Move Panel";
+    row("move A B to 4", "ABCDE", "into 0 4", {0, 1}, "[C D A B E]", "Move Panel");
+    row("move D E to 1", "ABCDE", "into 0 1", {3, 4}, "[A D E B C]", "Move Panel");
+    row("move B C onto themselves", "ABC", "into 0 2", {1, 2}, "[A B C]", "");
+    row("move across scenes", "AB|CD", "into 1 1", {0}, "[B][C A D]", "Move Panel");
+    row("move emptying a scene", "AB|CD", "into 1 0", {0, 1}, "[A B C D]", "Move Panel");
     // Into new scenes, in front of a panel by global index.
-    QTest::newRow("drop in front of a scene") << "AB"
-                                              << "new 0" << QList<int>{1} << "[B][A]"
-                                              << "Move Panel";
-    QTest::newRow("drop inside a scene") << "ABCD|E"
-                                         << "new 2" << QList<int>{4} << "[A B][E][C D]"
-                                         << "Move Panel";
-    QTest::newRow("drop two groups at the end") << "ABCD"
-                                                << "new 4" << QList<int>{0, 1, 3} << "[C][A B][D]"
-                                                << "Move Panel";
-    QTest::newRow("split") << "ABCD"
-                           << "split 0 2" << QList<int>{} << "[A B][C D]"
-                           << "Split Scene";
-    QTest::newRow("separate a run") << "ABCDE"
-                                    << "separate" << QList<int>{1, 2} << "[A][B C][D E]"
-                                    << "Separate Panels";
-    QTest::newRow("separate two") << "ABC"
-                                  << "separate" << QList<int>{0, 2} << "[A][B][C]"
-                                  << "Separate Panels";
-    QTest::newRow("separate over a border") << "AB|CD"
-                                            << "separate" << QList<int>{1, 2} << "[A][B][C][D]"
-                                            << "Separate Panels";
-    QTest::newRow("join in a scene") << "ABCD"
-                                     << "join" << QList<int>{1, 3} << "[A][B D][C]"
-                                     << "Join Panels";
-    QTest::newRow("join across scenes") << "AB|CD"
-                                        << "join" << QList<int>{0, 2} << "[A C][B][D]"
-                                        << "Join Panels";
-    QTest::newRow("join whole scenes") << "A|B|C"
-                                       << "join" << QList<int>{0, 2} << "[A C][B]"
-                                       << "Join Panels";
-    QTest::newRow("delete emptying a scene") << "AB|C"
-                                             << "delete" << QList<int>{2} << "[A B]"
-                                             << "Delete Panel";
-    QTest::newRow("delete from two scenes") << "AB|CD"
-                                            << "delete" << QList<int>{1, 2, 3} << "[A]"
-                                            << "Delete Panel";
+    row("drop in front of a scene", "AB", "new 0", {1}, "[B][A]", "Move Panel");
+    row("drop inside a scene", "ABCD|E", "new 2", {4}, "[A B][E][C D]", "Move Panel");
+    row("drop two groups at the end", "ABCD", "new 4", {0, 1, 3}, "[C][A B][D]", "Move Panel");
+    row("split", "ABCD", "split 0 2", {}, "[A B][C D]", "Split Scene");
+    row("separate a run", "ABCDE", "separate", {1, 2}, "[A][B C][D E]", "Separate Panels");
+    row("separate two", "ABC", "separate", {0, 2}, "[A][B][C]", "Separate Panels");
+    row("separate over a border", "AB|CD", "separate", {1, 2}, "[A][B][C][D]", "Separate Panels");
+    row("join in a scene", "ABCD", "join", {1, 3}, "[A][B D][C]", "Join Panels");
+    row("join across scenes", "AB|CD", "join", {0, 2}, "[A C][B][D]", "Join Panels");
+    row("join whole scenes", "A|B|C", "join", {0, 2}, "[A C][B]", "Join Panels");
+    row("delete emptying a scene", "AB|C", "delete", {2}, "[A B]", "Delete Panel");
+    row("delete from two scenes", "AB|CD", "delete", {1, 2, 3}, "[A]", "Delete Panel");
   }
   void regroup() {
     QFETCH(QString, layout);

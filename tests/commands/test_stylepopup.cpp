@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
