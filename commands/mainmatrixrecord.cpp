@@ -1,7 +1,3 @@
-// GCC 12 guesses that the object TSmartObject::release deletes is a bare TSmartObject and warns
-// that a sketch, whose count lies behind its QObject part, is freed at an offset. Sketches are
-// freed through their virtual destructor; the warning is false.
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 
 #include "commands/mainmatrixrecord.h"
 

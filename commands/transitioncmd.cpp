@@ -57,6 +57,38 @@ private:
   bool m_emptiedFirst = false;
   bool m_emptiedSecond = false;
 };
+
+// Adds a change to one length of a transition; undo takes it off again.
+class UndoChangeDuration : public QUndoCommand {
+public:
+  enum Length { Duration, StartDuration, EndDuration };
+  UndoChangeDuration(Transition *t, int change, Length length)
+      : QUndoCommand(QCoreApplication::translate("TransitionCmd", "Edit Transition")),
+        m_transition(t), m_change(change), m_length(length) {}
+  void redo() override { add(m_change); }
+  void undo() override { add(-m_change); }
+
+  static void add(Transition *t, Length length, int change) {
+    switch (length) {
+    case Duration: t->setDuration(t->getDuration() + change); break;
+    case StartDuration: t->setStartDuration(t->getStartDuration() + change); break;
+    case EndDuration: t->setEndDuration(t->getEndDuration() + change); break;
+    }
+  }
+
+private:
+  void add(int change) { add(m_transition.getPointer(), m_length, change); }
+
+  TSmartPointerT<Transition> m_transition;
+  int m_change;
+  Length m_length;
+};
+
+void recordChange(Transition *t, int change, UndoChangeDuration::Length length) {
+  if (!t) return;
+  UndoChangeDuration::add(t, length, -change);
+  Undo::push(new UndoChangeDuration(t, change, length));
+}
 } // namespace
 
 namespace TransitionCmd {
@@ -75,6 +107,15 @@ void deleteInvalidDissolveTransitions() {
     if (Transition *t = p->getStartTransition(); t && !t->isValid()) deleteTransition(t);
     if (Transition *t = p->getEndTransition(); t && !t->isValid()) deleteTransition(t);
   }
+}
+
+void changeTransitionDuration(Transition *transition, int change) {
+  recordChange(transition, change, UndoChangeDuration::Duration);
+}
+
+void changeDissolveDuration(Transition *transition, int change, bool side) {
+  recordChange(transition, change,
+               side ? UndoChangeDuration::StartDuration : UndoChangeDuration::EndDuration);
 }
 
 } // namespace TransitionCmd

@@ -1,7 +1,7 @@
-// Builds the settings dialogs and the about box as the program shows them, checks the texts of
-// their rows in screen order and writes a picture of each into a folder (the first argument, or
-// the build folder's "screenshots"). Runs offscreen under CTest, and on a real X server (Xvfb)
-// through scripts/dialog-screenshots.sh.
+// Builds the settings dialogs, the caption style dialog and the about box as the program shows
+// them, checks the texts of their rows in screen order and writes a picture of each into a folder
+// (the first argument, or the build folder's "screenshots"). Runs offscreen under CTest, and on a
+// real X server (Xvfb) through scripts/dialog-screenshots.sh.
 
 #include "storyboardfixture.h"
 
@@ -10,6 +10,7 @@
 #include "app/preferencespopup.h"
 #include "app/resolutionlist.h"
 #include "app/storyboardsettingspopup.h"
+#include "commands/stylepopup.h"
 #include "tools/coloredit.h"
 
 #include "tsystem.h"
@@ -154,6 +155,15 @@ private Q_SLOTS:
              QStringList({"Production:", "Title:", "Episode:", "Episode Code:", "Timecode Offset:",
                           "Frame Rate:", "Printing Resolution: | Normal | High",
                           "Sketch Canvas Size", "Width: | Height:", "OK | Cancel"}));
+  }
+
+  void captionStyle() {
+    StylePopup popup;
+    popup.init();
+    const QImage image = shoot(&popup, "caption-style");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup), QStringList({"Font:", "Size:", "Style:", "Alignment:", "Color:",
+                                            "Apply Changes to Selected Panels", "OK | Cancel"}));
   }
 
   void about() {

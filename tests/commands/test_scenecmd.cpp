@@ -1,15 +1,18 @@
 #include "testmain.h"
 
-#include "storyboardfixture.h"
+#include "structuretext.h"
 
 #include "app/selectionhandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "commands/undo.h"
 #include "model/transition.h"
 
 using Larkmere::Panel;
 using Larkmere::Scene;
 using Larkmere::StoryBoard;
+using structure::full;
+using structure::scenes;
 
 namespace {
 // Everything the scene records touch, as text: scene order and numbers, each panel's place,
@@ -142,11 +145,11 @@ private Q_SLOTS:
     TSmartPointerT<Scene> stray(new Scene(true));
     m_sb->removeScene(stray.getPointer());
     QCOMPARE(m_stack->count(), 0);
-    // An index out of range pushes a record that changes nothing.
+    // An index that names no scene pushes nothing: no undo could put a scene there.
     const QString before = snapshot(m_sb);
     m_sb->removeScene(5);
-    QCOMPARE(snapshot(m_sb), before);
-    m_stack->undo();
+    m_sb->removeScene(-1);
+    QCOMPARE(m_stack->count(), 0);
     QCOMPARE(snapshot(m_sb), before);
   }
 
@@ -204,6 +207,146 @@ private Q_SLOTS:
     QVERIFY(t->isValid());
     m_stack->redo();
     QVERIFY(!a->getEndTransition() && !b->getStartTransition());
+  }
+
+  // The regrouping commands on a storyboard of named panels, with the panels selected and the
+  // first of them current as the main window passes them: the structure after the
+  // command, one undo step that gives back everything, and a redo that gives back the result.
+  void regroup_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("indices");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char *name, const char *layout, const char *command,
+                        const QList<int> &indices, const char *expected, const char *text) {
+      QTest::newRow(name) << QString(layout) << QString(command) << indices << QString(expected)
+                          << QString(text);
+    };
+    // Into a scene, in front of the panel now at an index.
+    row("move A B to 4", "ABCDE", "into 0 4", {0, 1}, "[C D A B E]", "Move Panel");
+    row("move D E to 1", "ABCDE", "into 0 1", {3, 4}, "[A D E B C]", "Move Panel");
+    row("move B C onto themselves", "ABC", "into 0 2", {1, 2}, "[A B C]", "");
+    row("move across scenes", "AB|CD", "into 1 1", {0}, "[B][C A D]", "Move Panel");
+    row("move emptying a scene", "AB|CD", "into 1 0", {0, 1}, "[A B C D]", "Move Panel");
+    // Into new scenes, in front of a panel by global index.
+    row("drop in front of a scene", "AB", "new 0", {1}, "[B][A]", "Move Panel");
+    row("drop inside a scene", "ABCD|E", "new 2", {4}, "[A B][E][C D]", "Move Panel");
+    row("drop two groups at the end", "ABCD", "new 4", {0, 1, 3}, "[C][A B][D]", "Move Panel");
+    row("split", "ABCD", "split 0 2", {}, "[A B][C D]", "Split Scene");
+    row("separate a run", "ABCDE", "separate", {1, 2}, "[A][B C][D E]", "Separate Panels");
+    row("separate two", "ABC", "separate", {0, 2}, "[A][B][C]", "Separate Panels");
+    row("separate over a border", "AB|CD", "separate", {1, 2}, "[A][B][C][D]", "Separate Panels");
+    row("join in a scene", "ABCD", "join", {1, 3}, "[A][B D][C]", "Join Panels");
+    row("join across scenes", "AB|CD", "join", {0, 2}, "[A C][B][D]", "Join Panels");
+    row("join whole scenes", "A|B|C", "join", {0, 2}, "[A C][B]", "Join Panels");
+    row("delete emptying a scene", "AB|C", "delete", {2}, "[A B]", "Delete Panel");
+    row("delete from two scenes", "AB|CD", "delete", {1, 2, 3}, "[A]", "Delete Panel");
+  }
+  void regroup() {
+    QFETCH(QString, layout);
+    QFETCH(QString, command);
+    QFETCH(QList<int>, indices);
+    QFETCH(QString, expected);
+    QFETCH(QString, text);
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, layout);
+    const std::set<int> set(indices.begin(), indices.end());
+    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    selection->setIndices(set);
+    selection->makeCurrent();
+    TApp::instance()->getPanelHandle()->setPanel(set.empty() ? nullptr
+                                                             : m_sb->getPanel(*set.begin()));
+    const QString before = full(m_sb);
+    const QStringList a = command.split(' ');
+    if (a[0] == "into") PanelCmd::movePanels(set, m_sb->getScene(a[1].toInt()), a[2].toInt());
+    if (a[0] == "new") PanelCmd::movePanels(set, a[1].toInt());
+    if (a[0] == "split") PanelCmd::splitScene({a[1].toInt(), a[2].toInt()});
+    if (a[0] == "separate") PanelCmd::separatePanels(set);
+    if (a[0] == "join") PanelCmd::joinPanels(set);
+    if (a[0] == "delete") QCOMPARE(PanelCmd::deletePanels(set), *set.begin());
+    QCOMPARE(scenes(m_sb), expected);
+    const QString after = full(m_sb);
+    if (text.isEmpty()) {
+      // Moves that leave every panel where it stood change nothing.
+      QCOMPARE(after, before);
+      QCOMPARE(m_stack->count(), 0);
+      return;
+    }
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), text);
+    // The selection and the current panel stay as they were.
+    QCOMPARE(after.section('\n', 2, 2), before.section('\n', 2, 2));
+    m_stack->undo();
+    QCOMPARE(full(m_sb), before);
+    m_stack->redo();
+    QCOMPARE(full(m_sb), after);
+    m_stack->undo();
+    QCOMPARE(full(m_sb), before);
+  }
+
+  // Moving panels into new scenes keeps the panel that was current, even when a scene record
+  // undone on the way put back another.
+  void movePanelsKeepsTheCurrentPanel() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, "ABC");
+    TApp::instance()->getPanelSelection()->selectNone(false);
+    TApp::instance()->getPanelHandle()->setPanel(structure::panel(m_sb, "B"));
+    PanelCmd::movePanels({2}, 0);
+    QCOMPARE(scenes(m_sb), QString("[C][A B]"));
+    QCOMPARE(currentPanel(), structure::panel(m_sb, "B"));
+  }
+
+  void emptySetsDoNothing() {
+    const QString before = snapshot(m_sb);
+    QCOMPARE(PanelCmd::deletePanels({}), -1);
+    PanelCmd::movePanels({}, m_sb->getScene(0), 0);
+    PanelCmd::movePanels({}, 0);
+    PanelCmd::separatePanels({});
+    PanelCmd::joinPanels({});
+    PanelCmd::movePanels({0}, nullptr, 0);
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(snapshot(m_sb), before);
+  }
+
+  // Deleting a scene whose panels are joined to the panels around it by a dissolve and a camera
+  // link takes both apart in the same step; undo joins them again.
+  void deleteSceneParts() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, "A|BC|D");
+    structure::dissolve(m_sb, 0);
+    structure::dissolve(m_sb, 2);
+    structure::link(m_sb, 0);
+    structure::link(m_sb, 1);
+    structure::link(m_sb, 2);
+    const QString before = full(m_sb);
+    PanelCmd::deleteScene(1);
+    QCOMPARE(scenes(m_sb), QString("[A][D]"));
+    QCOMPARE(structure::transitions(m_sb), QString());
+    QCOMPARE(structure::links(m_sb), QString());
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("Delete Scene"));
+    m_stack->undo();
+    QCOMPARE(full(m_sb), before);
+    QCOMPARE(structure::transitions(m_sb), QString("A~B:3/3 C~D:3/3"));
+    QCOMPARE(structure::links(m_sb), QString("A>B B>C C>D"));
+  }
+
+  void deleteEmptyScenes() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, "A");
+    PanelCmd::createEmptyScene(0);
+    PanelCmd::createEmptyScene(2);
+    QCOMPARE(scenes(m_sb), QString("[][A][]"));
+    m_stack->clear();
+    const QString before = full(m_sb);
+    {
+      Undo::MacroGuard macro("Tidy");
+      PanelCmd::deleteEmptyScenes();
+    }
+    QCOMPARE(scenes(m_sb), QString("[A]"));
+    m_stack->undo();
+    QCOMPARE(full(m_sb), before);
   }
 
   void withoutUndoStackTheCommandStillRuns() {

@@ -126,6 +126,43 @@ private Q_SLOTS:
     QCOMPARE(m_sb->getPanel(1)->getEndTransition(), newer);
     QCOMPARE(m_sb->getPanel(2)->getStartTransition(), newer);
   }
+
+  // A length the timeline already changed is recorded as one "Edit Transition": the call leaves
+  // the new length, undo gives back the old one and redo the new one.
+  void recordLengthChange_data() {
+    QTest::addColumn<int>("which"); // 0 a fade's duration, 1 start duration, 2 end duration
+    QTest::newRow("fade lengthened by 4") << 0;
+    QTest::newRow("dissolve start") << 1;
+    QTest::newRow("dissolve end") << 2;
+  }
+  void recordLengthChange() {
+    QFETCH(int, which);
+    Panel *a = m_sb->getPanel(1);
+    Transition *t = which == 0 ? new FadeInTransition(a, Qt::black) : dissolve(1, 2);
+    if (which == 0) a->setStartTransition(t);
+    const auto length = [&] {
+      return which == 0   ? t->getDuration()
+             : which == 1 ? t->getStartDuration()
+                          : t->getEndDuration();
+    };
+    // The drag: 3 frames become 7.
+    if (which == 0) t->setDuration(7);
+    if (which == 1) t->setStartDuration(7);
+    if (which == 2) t->setEndDuration(7);
+    if (which == 0)
+      TransitionCmd::changeTransitionDuration(t, 4);
+    else
+      TransitionCmd::changeDissolveDuration(t, 4, which == 1);
+    QCOMPARE(length(), 7);
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("Edit Transition"));
+    m_stack->undo();
+    QCOMPARE(length(), 3);
+    m_stack->redo();
+    QCOMPARE(length(), 7);
+    TransitionCmd::changeTransitionDuration(nullptr, 2);
+    QCOMPARE(m_stack->count(), 1);
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestTransitionCmd)
