@@ -10,6 +10,7 @@
 
 #include "tproperty.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -103,24 +104,37 @@ bool readSize(const QVariant &v, int maxSide, QSize &value) {
   return true;
 }
 
-// A colour stored as a colour or as a colour name. A stored colour carries its kind as a number
-// the store does not check: one of no known kind would be undefined to use.
+// A stored colour as the store's own bytes give it, once they have been checked: the kind comes
+// first as a number no one checks, and a colour of no known kind is undefined to use at all (even
+// to ask its kind).
+QColor checkedColor(const QVariant &v) {
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << v.value<QColor>();
+  }
+  if (bytes.isEmpty()) return QColor();
+  switch (qint8(bytes.at(0))) {
+  case QColor::Rgb:
+  case QColor::Hsv:
+  case QColor::Cmyk:
+  case QColor::Hsl:
+  case QColor::ExtendedRgb: break;
+  default: return QColor();
+  }
+  QDataStream in(bytes);
+  QColor color;
+  in >> color;
+  return in.status() == QDataStream::Ok ? color : QColor();
+}
+
+// A colour stored as a colour or as a colour name.
 bool readColor(const QVariant &v, QColor &value) {
   QColor color;
-  if (v.typeId() == QMetaType::QString) {
+  if (v.typeId() == QMetaType::QString)
     color = QColor::fromString(v.toString());
-  } else if (v.typeId() == QMetaType::QColor) {
-    const QColor raw = v.value<QColor>();
-    switch (raw.spec()) {
-    case QColor::Rgb:
-    case QColor::Hsv:
-    case QColor::Cmyk:
-    case QColor::Hsl:
-    case QColor::ExtendedRgb: color = QColor::fromRgba64(raw.rgba64()); break;
-    case QColor::Invalid:
-    default: return false;
-    }
-  }
+  else if (v.typeId() == QMetaType::QColor)
+    color = checkedColor(v);
   if (!color.isValid()) return false;
   value = color;
   return true;

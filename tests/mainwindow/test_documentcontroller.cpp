@@ -29,8 +29,8 @@ namespace {
 void copyFixtures(const QString &dir) {
   const QString from = QStringLiteral(PLOTVANE_TEST_DATA) + "/documents";
   QDir().mkpath(dir + "/Story");
-  for (const QString &name : {"Story.plv", "Other.plv", "Story/Story_1_1_1.png", "Story/voice.wav"})
-    QVERIFY(QFile::copy(from + "/" + name, dir + "/" + name));
+  for (const char *name : {"Story.plv", "Other.plv", "Story/Story_1_1_1.png", "Story/voice.wav"})
+    QVERIFY(QFile::copy(from + "/" + name, dir + "/" + QString::fromUtf8(name)));
 }
 
 QByteArray contents(const QString &path) {
