@@ -9,6 +9,7 @@
 #include "timeline/timelinestrip.h"
 
 class AudioStrip;
+class AudioTrack;
 
 // The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
 // What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
@@ -41,6 +42,13 @@ public:
                                double volume);
   // The same after the last track.
   AudioStrip *addAudioStrip(const QString &name, bool visible, bool soundEnabled, double volume);
+  // Puts an existing track (one an undo record kept) back into the current storyboard at the
+  // index; announced as a new strip.
+  AudioStrip *insertAudioStrip(int index, AudioTrack *track);
+  // Takes the track out of the current storyboard; a track it does not hold changes nothing.
+  void removeAudioStrip(AudioTrack *track);
+  // Moves the track at one index among the audio tracks to another.
+  void moveAudioStrip(int from, int to);
 
   // Decoded sound files of the current storyboard by the path the clip was made from.
   bool containsSoundTrack(const QString &fileName) const;
@@ -58,6 +66,8 @@ public slots:
 
 signals:
   void stripAdded(int index);
+  void stripRemoved(int index);
+  void audioMoved(int from, int to);
   void scaleFactorChanged(qreal scale);
 
 private:
