@@ -135,7 +135,8 @@ public:
   void setThumbnailAlignment(int alignment) { m_thumbnailAlignment = alignment; }
 
   // Colours. The drawing colour follows the selected swatch of a colour chooser: a colour that
-  // differs from that swatch is written into it as one undo step.
+  // differs from that swatch is written into it as one undo step. Every change, its undo and
+  // its redo tell the current tool (onPropertyChanged with an empty name).
   const QColor &getCurrentColor() const { return m_currentColor; }
   void setColor(const QColor &color);
   void setXSheetColor(const QColor &color);
@@ -211,6 +212,8 @@ private:
   static const std::vector<Preference> &preferences();
   TApp();
   void setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet);
+  void storeChooserColor(ColorChooser *chooser, int slot, const QColor &color);
+  void notifyColorChanged();
 
   MainWindow *m_mainWindow = nullptr;
   PrintPreview *m_printPreview = nullptr;
