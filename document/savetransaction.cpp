@@ -132,16 +132,18 @@ bool backward(const std::vector<Change> &changes, const QString &folder, const Q
 // last, so that a cleaning cut short is done again.
 void cleanUp(const QString &staging, const QString &document) {
   QString ignored;
-  const QDir dir(staging);
-  const QStringList entries =
-      QFileInfo(staging).isDir() && !QFileInfo(staging).isSymLink()
-          ? dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-          : QStringList();
-  for (const QString &name : entries)
-    if (!name.startsWith(QStringLiteral("journal"))) FileOps::remove(dir.filePath(name), &ignored);
-  for (const QString &name : entries)
-    if (name.startsWith(QStringLiteral("journal"))) FileOps::remove(dir.filePath(name), &ignored);
-  if (!entries.isEmpty() || QFileInfo(staging).isDir()) QDir().rmdir(staging);
+  const QFileInfo info(staging);
+  if (!staging.isEmpty() && info.isDir() && !info.isSymLink()) {
+    const QDir dir(staging);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : entries)
+      if (!name.startsWith(QStringLiteral("journal")))
+        FileOps::remove(dir.filePath(name), &ignored);
+    for (const QString &name : entries)
+      if (name.startsWith(QStringLiteral("journal"))) FileOps::remove(dir.filePath(name), &ignored);
+    QDir().rmdir(staging);
+  }
   if (!document.isEmpty()) {
     FileOps::remove(besideDocument(document, kNew), &ignored);
     FileOps::remove(besideDocument(document, kOld), &ignored);
@@ -290,6 +292,14 @@ bool SaveTransaction::recover(const QString &folderPath, const QString &document
                               CompanionFolder::entryExists(besideDocument(document, kOld)));
   if (!CompanionFolder::entryExists(staging)) {
     if (leftovers) cleanUp(staging, document);
+    return true;
+  }
+  // Only a real folder of ours is followed: anything else there is no save of this program's.
+  const QFileInfo stagingInfo(staging);
+  if (stagingInfo.isSymLink() || !stagingInfo.isDir()) {
+    QString why;
+    if (!FileOps::remove(staging, &why)) return fail(failedPath, staging, error, why);
+    cleanUp(QString(), document);
     return true;
   }
   const QString journal = journalPath(staging);

@@ -843,6 +843,9 @@ private Q_SLOTS:
     QVERIFY(!save(v2));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("Story.plv"));
+    // What Yes costs the other document is said plainly.
+    QVERIFY(m_messages[0].contains("if you answer Yes, Story.plv will lose those pictures or show "
+                                   "other pictures in their place."));
     QVERIFY(m_messages[0].endsWith("Save anyway?"));
     QVERIFY(handle()->isModified());
     QCOMPARE(folderSums(m_folder), sums);

@@ -262,6 +262,22 @@ private Q_SLOTS:
     }
     QVERIFY(sawAbort);
   }
+
+  // A staging folder that is a link to somewhere else is no save of ours: nothing it holds is
+  // moved into the folder, and only the link goes.
+  void stagingLinkIsNotFollowed() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Story");
+    fill(folder, {"a=A"});
+    fill(dir.filePath("elsewhere"), {"a.new=NEW"});
+    QVERIFY(put(dir.filePath("elsewhere/journal"), "plotvane save journal 1\nP\tno\ta\nend\n"));
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), folder + "/.saving-Story.plv"));
+    QString failed, error;
+    QVERIFY(SaveTransaction::recover(folder, dir.filePath("Story.plv"), &failed, &error));
+    QCOMPARE(state(folder), QStringList{"a=A"});
+    QCOMPARE(state(dir.filePath("elsewhere")), (QStringList{"a.new=NEW", "journal=plotvane save "
+                                                            "journal 1\nP\tno\ta\nend\n"}));
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestSaveTransaction)
