@@ -69,7 +69,7 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
     fail(m_fileInfo.absoluteFilePath(),
          QObject::tr("The file name cannot name the storyboard's folder and pictures"));
   } else {
-    m_folderMade = makeFolder();
+    makeFolder();
   }
   CompanionFolder::updateLayersImageFileName(m_storyBoard, m_folder + QLatin1Char('/') + baseName);
   m_named = CompanionFolder::namedLayers(m_storyBoard);

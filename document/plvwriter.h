@@ -169,7 +169,6 @@ private:
   std::vector<std::pair<Layer *, Layer::PictureState>> m_before;
   QList<Layer *> m_named;
   QSet<Layer *> m_namedSet;
-  bool m_folderMade = false;
   bool m_madeFolder = false; // made by this save: removed again when it fails
   bool m_planned = false;
   bool m_finished = false;
