@@ -868,6 +868,10 @@ void PlvReader::checkPicture(Layer *layer) {
   // Each file once: other layers showing it find out when they first need their pixels.
   if (path.isEmpty() || m_checkedPictures.contains(path)) return;
   m_checkedPictures.insert(path);
+  if (!QFileInfo(path).exists()) {
+    m_missingPictures << path;
+    return;
+  }
   if (!QFileInfo(path).isFile()) return;
   QImageReader reader(path);
   // Reading fails at once for such a file; the layer then keeps the file and notes it.
@@ -880,6 +884,9 @@ QStringList PlvReader::loadNotices() {
     parts << QObject::tr("These file names do not name a file in the storyboard's folder and "
                          "were not used:\n%1")
                  .arg(m_refusedNames.join(QLatin1Char('\n')));
+  if (!m_missingPictures.isEmpty())
+    parts << QObject::tr("These pictures are missing:\n%1")
+                 .arg(m_missingPictures.join(QLatin1Char('\n')));
   const QStringList unreadable = Layer::takeUnreadablePictures();
   if (!unreadable.isEmpty())
     parts << QObject::tr("These pictures could not be read:\n%1")

@@ -478,8 +478,8 @@ private Q_SLOTS:
     m_stack->clear();
   }
 
-  // A picture file that is no picture is named in the load's message, once; a missing one is
-  // noticed only when it is needed.
+  // A picture file that is no picture is named in the load's message, once; missing ones are
+  // listed in a message of their own.
   void picturesThatCannotBeRead() {
     const QString folder = m_dir.filePath(QStringLiteral("Story"));
     QFile bad(folder + "/bad.png");
@@ -491,9 +491,12 @@ private Q_SLOTS:
                                                   "<Layer><pixmap>bad.png</pixmap></Layer>"
                                                   "<Layer><pixmap>gone.png</pixmap></Layer>"))))));
     const QStringList shown = m_shown;
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("These pictures are missing:\n")) &&
+                 shown[0].endsWith(QStringLiteral("\n") + folder + "/gone.png"),
              qPrintable(shown[0]));
+    QVERIFY2(shown[1].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
+             qPrintable(shown[1]));
     Layer *l = panelAt(0)->getSketch()->getLayer(1);
     QVERIFY(l->isPictureUnreadable());
     // It shows blank pixels of its box, and keeps its file and status.
@@ -640,7 +643,9 @@ private Q_SLOTS:
     QFETCH(int, fps);
     QFETCH(QSize, canvas);
     QCOMPARE(read(document), ok);
-    const QStringList shown = m_shown;
+    // The pictures these documents name are not there; that notice is tested on its own.
+    QStringList shown = m_shown;
+    shown.removeIf([](const QString &s) { return s.startsWith("These pictures are missing:"); });
     if (ok) {
       QCOMPARE(sb()->getFPS(), fps);
       QCOMPARE(sb()->getCanvasSize(), canvas);
