@@ -2,27 +2,36 @@
 
 #include "commands/indexselection.h"
 
+#include "tsmartobject.h"
+
 class Sketch;
 
 // The selection of an object tool: indices into one sketch's vector objects. selectNone keeps
-// the sketch, so a later paste goes where the user last worked.
+// the sketch, so a later paste goes where the user last worked. The selection holds a reference
+// on its sketch, and lets go of it (with the indices) once the sketch is no longer part of the
+// current storyboard: a panel deleted, another storyboard opened.
 class VectorObjectSelection : public IndexSelection {
 public:
-  VectorObjectSelection() = default;
+  VectorObjectSelection();
+  ~VectorObjectSelection() override;
 
-  // Copy and paste of objects come with the object clipboard.
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
+  // Every operation acts on the lowest selected index. Copy puts a copy of that object on the
+  // clipboard; paste adds a copy of the clipboard's object to the sketch, moved by (10, 10)
+  // until it covers no other object (a camera replaces the sketch's camera); delete removes the
+  // object, or a camera's selected box; cut copies and deletes anything but the camera.
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
 
   bool isObjectSelected(int index) const { return isIndexSelected(index); }
   int getFirstIndex() const { return m_indices.empty() ? -1 : *m_indices.begin(); }
   // A null sketch changes nothing; callers clear the set before switching sketches.
   void selectObject(int index, Sketch *sketch, bool on);
-  Sketch *getSketch() const { return m_sketch; }
-  void setSketch(Sketch *sketch) { m_sketch = sketch; }
+  // Null once the sketch has left the current storyboard.
+  Sketch *getSketch();
+  void setSketch(Sketch *sketch);
 
 private:
-  Sketch *m_sketch = nullptr; // not owned
+  TSmartPointerT<Sketch> m_sketch;
 };

@@ -5,12 +5,14 @@
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
+#include "commands/soundselection.h"
 #include "timeline/audiostrip.h"
 
 #include <algorithm>
 #include <utility>
 
-TimeLine::TimeLine(QWidget *parent) : QAbstractScrollArea(parent) {
+TimeLine::TimeLine(QWidget *parent)
+    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>()) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
