@@ -45,12 +45,6 @@ private:
 };
 } // namespace
 
-void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
-  if (!sketch) return;
-  m_sketch = sketch;
-  setIndexSelected(index, on);
-}
-
 LayerGroup *LayerSelection::selectedLayers(bool cloned) const {
   const Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
   if (!panel || !panel->getSketch()) return nullptr;
@@ -72,10 +66,10 @@ void LayerSelection::doCopy() {
 void LayerSelection::doCut() { Undo::cut(this, trCmd("Cut Layer")); }
 
 void LayerSelection::doDelete() {
-  if (isEmpty() || !m_sketch) return;
+  Sketch *sketch = getSketch();
+  if (isEmpty() || !sketch) return;
   const std::unique_ptr<LayerGroup> group(selectedLayers(false));
   if (!group || group->getLayerCount() == 0) return;
-  Sketch *sketch = m_sketch;
   {
     Undo::MacroGuard macro(trCmd("Delete Layer"));
     for (int i = group->getLayerCount() - 1; i >= 0; --i) {
@@ -89,12 +83,13 @@ void LayerSelection::doDelete() {
 
 void LayerSelection::doPaste() {
   const auto *data = clipboardDataOf<LayerGroupData>();
-  if (!data || !m_sketch) return;
+  Sketch *sketch = getSketch();
+  if (!data || !sketch) return;
   const std::unique_ptr<LayerGroup> group(data->getGroup());
   if (group->getLayerCount() == 0) return;
   // The pasted layers follow the current layer in their copied order.
   Undo::MacroGuard macro(trCmd("Paste Layer"));
-  int index = m_sketch->getCurrentLayerIndex();
+  int index = sketch->getCurrentLayerIndex();
   for (int i = 0; i < group->getLayerCount(); ++i)
-    Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, m_sketch));
+    Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "commands/indexselection.h"
+#include "commands/sketchselection.h"
 
 class LayerGroup;
-class Sketch;
 
 // Layers of one sketch, by index (0 is the background layer).
-class LayerSelection : public IndexSelection {
+class LayerSelection : public SketchSelection {
 public:
   LayerSelection() = default;
 
@@ -20,12 +19,8 @@ public:
 
   bool isLayerSelected(int index) const { return isIndexSelected(index); }
   // A null sketch changes nothing.
-  void selectLayer(int index, Sketch *sketch, bool on);
-  Sketch *getSketch() const { return m_sketch; }
+  void selectLayer(int index, Sketch *sketch, bool on) { selectIn(index, sketch, on); }
   // The current panel's layers at the selected indices, ascending, cloned when asked; null
   // without a current panel. The caller owns the group.
   LayerGroup *selectedLayers(bool cloned) const;
-
-private:
-  Sketch *m_sketch = nullptr; // not owned
 };

@@ -7,9 +7,7 @@
 #include "commands/undo.h"
 #include "commands/vectorobjectdata.h"
 #include "model/camera.h"
-#include "model/modelservices.h"
 #include "model/sketch.h"
-#include "model/storyboard.h"
 #include "model/vectorobject.h"
 
 #include <QCoreApplication>
@@ -193,29 +191,6 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
   Undo::push(new UndoDeleteVectorObject(trCmd("Delete Camera"), camera, index, sketch, box));
 }
 } // namespace
-
-VectorObjectSelection::VectorObjectSelection() = default;
-
-VectorObjectSelection::~VectorObjectSelection() = default;
-
-void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
-  if (!sketch) return;
-  m_sketch = sketch;
-  setIndexSelected(index, on);
-}
-
-Sketch *VectorObjectSelection::getSketch() {
-  if (m_sketch) {
-    const Larkmere::StoryBoard *sb = currentStoryBoard();
-    if (!sb || !sb->containsSketch(m_sketch.getPointer())) {
-      m_sketch.reset();
-      m_indices.clear();
-    }
-  }
-  return m_sketch.getPointer();
-}
-
-void VectorObjectSelection::setSketch(Sketch *sketch) { m_sketch = sketch; }
 
 void VectorObjectSelection::doCopy() {
   Sketch *sketch = getSketch();

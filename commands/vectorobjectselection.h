@@ -1,19 +1,12 @@
 #pragma once
 
-#include "commands/indexselection.h"
-
-#include "tsmartobject.h"
-
-class Sketch;
+#include "commands/sketchselection.h"
 
 // The selection of an object tool: indices into one sketch's vector objects. selectNone keeps
-// the sketch, so a later paste goes where the user last worked. The selection holds a reference
-// on its sketch, and lets go of it (with the indices) once the sketch is no longer part of the
-// current storyboard: a panel deleted, another storyboard opened.
-class VectorObjectSelection : public IndexSelection {
+// the sketch, so a later paste goes where the user last worked.
+class VectorObjectSelection : public SketchSelection {
 public:
-  VectorObjectSelection();
-  ~VectorObjectSelection() override;
+  VectorObjectSelection() = default;
 
   // Every operation acts on the lowest selected index. Copy puts a copy of that object on the
   // clipboard; paste adds a copy of the clipboard's object to the sketch, moved by (10, 10)
@@ -27,11 +20,5 @@ public:
   bool isObjectSelected(int index) const { return isIndexSelected(index); }
   int getFirstIndex() const { return m_indices.empty() ? -1 : *m_indices.begin(); }
   // A null sketch changes nothing; callers clear the set before switching sketches.
-  void selectObject(int index, Sketch *sketch, bool on);
-  // Null once the sketch has left the current storyboard.
-  Sketch *getSketch();
-  void setSketch(Sketch *sketch);
-
-private:
-  TSmartPointerT<Sketch> m_sketch;
+  void selectObject(int index, Sketch *sketch, bool on) { selectIn(index, sketch, on); }
 };

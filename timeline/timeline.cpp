@@ -126,6 +126,8 @@ void TimeLine::removeAudioStrip(AudioTrack *track) {
   Larkmere::StoryBoard *sb = currentStoryBoard();
   const int index = sb ? sb->getAudioTrackIndex(track) : -1;
   if (index < 0) return;
+  // The strip before it becomes current.
+  m_currentStripIndex = std::max(0, index - 1);
   sb->removeAudioTrack(track);
   updateAudioStrips();
   emit stripRemoved(index);

@@ -249,6 +249,20 @@ private Q_SLOTS:
     // Without a current panel nothing is copied.
     TApp::instance()->getPanelHandle()->setPanel(nullptr);
     QVERIFY(!layers()->selectedLayers(false));
+
+    // Another storyboard opened: the selection lets go of the old sketch, so a paste does
+    // nothing until a sketch of the new storyboard is chosen.
+    layers()->selectLayer(1, sketch, true);
+    build("B");
+    QVERIFY(!layers()->getSketch());
+    QVERIFY(layers()->isEmpty());
+    layers()->doPaste();
+    layers()->doDelete();
+    QCOMPARE(m_stack->count(), 0);
+    Sketch *other = m_sb->getPanel(0)->getSketch();
+    layers()->selectLayer(0, other, true);
+    layers()->doPaste();
+    QCOMPARE(layerNames(other), QString("BG two three"));
   }
 
   // The sound clipboard works on the timeline, which owns the sound selection.
