@@ -106,6 +106,18 @@ private Q_SLOTS:
     m_selection->doCopy();
     m_selection->doPaste();
     QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
+    // Into an empty page: the first object of a page is no camera, and undo takes out the pasted
+    // thumbnail only.
+    auto *empty = new XSheetPage(m_sb->getScene(0));
+    m_sb->getScene(0)->addXSheetPage(empty);
+    m_selection->setSketch(empty->getSketch());
+    m_selection->doPaste();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 1);
+    m_stack->undo();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 0);
+    QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
+    m_stack->redo();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 1);
     // A camera goes only into a panel's sketch.
     m_selection->selectNone(false);
     m_selection->selectObject(0, sketch(), true);
@@ -113,7 +125,7 @@ private Q_SLOTS:
     m_selection->setSketch(page->getSketch());
     m_selection->doPaste();
     QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
-    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->count(), 2);
   }
 
   void pastedCameraReplacesTheCamera() {
