@@ -263,12 +263,14 @@ void UndoResizeSound::undo() {
 
 void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame) {
   if (!strip || !clip) return;
-  Undo::beginMacro(trCmd("Import Audio Clip"));
-  const int first = startFrame + clip->startOffset;
+  Undo::MacroGuard macro(trCmd("Import Audio Clip"));
+  putSound(strip, clip, startFrame + clip->startOffset, new UndoAddSound(strip, clip));
+}
+
+void putSound(AudioTrack *strip, SoundSequence *clip, int first, QUndoCommand *record) {
   if (SoundSequence *under = strip->getSoundSequenceByFrame(first)) splitSound(strip, under, first);
-  Undo::push(new UndoAddSound(strip, clip));
+  Undo::push(record);
   adjustSoundSequences(strip, clip, TApp::instance()->undoStack());
-  Undo::endMacro();
 }
 
 void deleteSound(AudioTrack *strip, SoundSequence *clip) {

@@ -43,6 +43,10 @@ void clearAudioTrack(AudioTrack *strip);
 
 // Puts a new clip, its start frame already set, on the track ("Import Audio Clip").
 void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame);
+// The step shared by everything that puts a clip, its first visible frame given, on a track:
+// the clip under that frame is split there, the record (which puts the clip on the track) is
+// pushed, and what the clip covers is trimmed or deleted. The caller opens the macro.
+void putSound(AudioTrack *strip, SoundSequence *clip, int first, QUndoCommand *record);
 // Takes the clip off the track ("Delete Audio Clip").
 void deleteSound(AudioTrack *strip, SoundSequence *clip);
 // Splits the clip in two at a frame strictly inside it ("Split Audio Clip").

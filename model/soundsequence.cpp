@@ -1,5 +1,7 @@
 #include "model/soundsequence.h"
 
+#include "model/audiotrack.h"
+
 #include "model/modelservices.h"
 #include "model/storyboard.h"
 
@@ -151,21 +153,34 @@ SoundSequence *SoundSequence::clone() const {
   return c;
 }
 
+namespace {
+// A group entry holds a reference on its clip and on its track, so that a clip copied from a
+// track that is later removed, or from another storyboard, still names a live track.
+void hold(AudioTrack *strip, SoundSequence *clip) {
+  clip->addRef();
+  if (strip) strip->addRef();
+}
+void drop(const std::pair<AudioTrack *, SoundSequence *> &entry) {
+  entry.second->release();
+  if (entry.first) entry.first->release();
+}
+} // namespace
+
 SoundGroup::~SoundGroup() {
   for (const auto &entry : m_sounds)
-    entry.second->release();
+    drop(entry);
   m_sounds.clear();
 }
 
 void SoundGroup::addSound(AudioTrack *strip, SoundSequence *clip) {
   if (!clip) return;
-  clip->addRef();
+  hold(strip, clip);
   m_sounds.append({strip, clip});
 }
 
 void SoundGroup::insertSound(AudioTrack *strip, SoundSequence *clip, int index) {
   if (!clip || index < 0 || index >= m_sounds.size()) return;
-  clip->addRef();
+  hold(strip, clip);
   m_sounds.insert(index, {strip, clip});
 }
 
@@ -179,8 +194,7 @@ SoundSequence *SoundGroup::getSound(int index) const {
 
 void SoundGroup::removeSound(int index) {
   if (index < 0 || index >= m_sounds.size()) return;
-  SoundSequence *clip = m_sounds.takeAt(index).second;
-  clip->release();
+  drop(m_sounds.takeAt(index));
 }
 
 void SoundGroup::removeSound(AudioTrack *strip, SoundSequence *clip) {

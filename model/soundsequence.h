@@ -83,7 +83,7 @@ public:
   SoundGroup(const SoundGroup &) = delete;
   SoundGroup &operator=(const SoundGroup &) = delete;
 
-  QList<std::pair<AudioTrack *, SoundSequence *>> m_sounds;
+  QList<std::pair<AudioTrack *, SoundSequence *>> m_sounds; // a reference on each clip and track
 
   int size() const { return m_sounds.size(); }
   void addSound(AudioTrack *strip, SoundSequence *clip);

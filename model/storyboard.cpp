@@ -294,6 +294,16 @@ void StoryBoard::addDialogue(Dialogue *dialogue) {
   m_dialogues.append(dialogue);
 }
 
+bool StoryBoard::containsSketch(const Sketch *sketch) const {
+  if (!sketch) return false;
+  for (const Panel *panel : m_panels)
+    if (panel->getSketch() == sketch) return true;
+  for (const Scene *scene : m_scenes)
+    for (int i = 0; i < scene->getXSheetPageCount(); ++i)
+      if (scene->getXSheetPage(i)->getSketch() == sketch) return true;
+  return false;
+}
+
 AudioTrack *StoryBoard::getAudioTrack(int index) const {
   return index >= 0 && index < m_audioTracks.size() ? m_audioTracks[index] : nullptr;
 }

@@ -5,12 +5,14 @@
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
+#include "commands/soundselection.h"
 #include "timeline/audiostrip.h"
 
 #include <algorithm>
 #include <utility>
 
-TimeLine::TimeLine(QWidget *parent) : QAbstractScrollArea(parent) {
+TimeLine::TimeLine(QWidget *parent)
+    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>()) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
@@ -124,6 +126,8 @@ void TimeLine::removeAudioStrip(AudioTrack *track) {
   Larkmere::StoryBoard *sb = currentStoryBoard();
   const int index = sb ? sb->getAudioTrackIndex(track) : -1;
   if (index < 0) return;
+  // The strip before it becomes current.
+  m_currentStripIndex = std::max(0, index - 1);
   sb->removeAudioTrack(track);
   updateAudioStrips();
   emit stripRemoved(index);

@@ -6,10 +6,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "timeline/timelinestrip.h"
 
 class AudioStrip;
 class AudioTrack;
+class SoundSelection;
 
 // The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
 // What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
@@ -19,6 +22,17 @@ class TimeLine : public QAbstractScrollArea {
 public:
   explicit TimeLine(QWidget *parent = nullptr);
   ~TimeLine() override;
+
+  // The frame the timeline's cursor stands on.
+  int getCurrentFrame() const { return m_currentFrame; }
+  void setCurrentFrame(int frame) { m_currentFrame = frame; }
+  // The strip the user last worked on, by its place in the strip list.
+  int getCurrentStripIndex() const { return m_currentStripIndex; }
+  void setCurrentStripIndex(int index) { m_currentStripIndex = index; }
+  // The current strip when it is an audio track, else null.
+  AudioStrip *getCurrentAudioStrip() const { return getAudioStrip(m_currentStripIndex); }
+  // The clips selected on the audio tracks.
+  SoundSelection *getSoundSelection() const { return m_soundSelection.get(); }
 
   // Frames per second of the current storyboard, at least 1.
   int getFps() const { return m_fps; }
@@ -72,6 +86,9 @@ signals:
 
 private:
   int m_fps = 24;
+  int m_currentFrame = 0;
+  int m_currentStripIndex = 0;
+  std::unique_ptr<SoundSelection> m_soundSelection;
   double m_scaleFactor = 1.0;
   QList<TimeLineStrip *> m_strips; // audio tracks first; children of the viewport
 };

@@ -323,9 +323,14 @@ private Q_SLOTS:
     TimeLineScope scope(fps);
     AudioTrack *a = trackWith(scope, {{0, 4}});
     AudioTrack *b = trackWith(scope, {});
+    scope.timeLine()->setCurrentStripIndex(1);
+    SoundCmd::removeAudioTrack(b);
+    QCOMPARE(scope.timeLine()->getCurrentStripIndex(), 0); // the track before it
+    scope.stack()->undo();
     SoundCmd::removeAudioTrack(a);
     QCOMPARE(tracks(), QList<AudioTrack *>({b}));
     QCOMPARE(scope.timeLine()->getStripCount(TimeLineStrip::AudioType), 1);
+    QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Remove Audio Track"));
     scope.stack()->undo();
     QCOMPARE(tracks(), QList<AudioTrack *>({a, b}));

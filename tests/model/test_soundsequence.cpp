@@ -2,6 +2,7 @@
 
 #include "soundfixture.h"
 
+#include "model/audiotrack.h"
 #include "model/soundsequence.h"
 
 #include "tsound.h"
@@ -336,8 +337,10 @@ private Q_SLOTS:
 
   void soundGroup() {
     TimeLineScope scope(24);
-    auto *stripA = reinterpret_cast<AudioTrack *>(0x10); // tracks are only named, never used
-    auto *stripB = reinterpret_cast<AudioTrack *>(0x20);
+    const TSmartPointerT<AudioTrack> trackA(new AudioTrack("A"));
+    const TSmartPointerT<AudioTrack> trackB(new AudioTrack("B"));
+    AudioTrack *stripA = trackA.getPointer();
+    AudioTrack *stripB = trackB.getPointer();
     bool firstDeleted = false, secondDeleted = false;
     auto *first = new ProbeClip(&firstDeleted);
     auto *second = new ProbeClip(&secondDeleted);
@@ -358,6 +361,9 @@ private Q_SLOTS:
       QVERIFY(!group.getAudioTrack(-1));
       QVERIFY(!group.getAudioTrack(3));
       QCOMPARE(third->getRefCount(), 2);
+      // The group keeps the tracks its clips were taken from alive.
+      QCOMPARE(stripA->getRefCount(), 3);
+      QCOMPARE(stripB->getRefCount(), 2);
 
       std::unique_ptr<SoundGroup> copy(group.clone());
       QCOMPARE(copy->size(), 3);
@@ -383,6 +389,8 @@ private Q_SLOTS:
     // The group held the only reference.
     QVERIFY(firstDeleted);
     QCOMPARE(third->getRefCount(), 1);
+    QCOMPARE(trackA->getRefCount(), 1);
+    QCOMPARE(trackB->getRefCount(), 1);
   }
 };
 
