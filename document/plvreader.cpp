@@ -682,13 +682,18 @@ void PlvReader::readCamera() {
   camera->startLabel = startLabel;
   camera->endLabel = endLabel;
   // A framing stored in the document is applied wherever it lies, the canvas corner included;
-  // the setters refuse scales that are not positive.
-  if (startScale) camera->setStartScale(*startScale);
-  if (startAngle) camera->setStartAngle(*startAngle);
-  if (startPos) camera->setStartPos(*startPos);
-  if (endScale) camera->setEndScale(*endScale);
-  if (endAngle) camera->setEndAngle(*endAngle);
-  if (endPos) camera->setEndPos(*endPos);
+  // the setters refuse scales that are not positive. A scale or angle without its position is
+  // not a framing: the writer keeps none of it, so it is not taken either.
+  if (startPos) {
+    if (startScale) camera->setStartScale(*startScale);
+    if (startAngle) camera->setStartAngle(*startAngle);
+    camera->setStartPos(*startPos);
+  }
+  if (endPos) {
+    if (endScale) camera->setEndScale(*endScale);
+    if (endAngle) camera->setEndAngle(*endAngle);
+    camera->setEndPos(*endPos);
+  }
 }
 
 TSmartPointerT<Transition> PlvReader::readTransition(bool start) {

@@ -34,6 +34,7 @@ Panel::Panel(Scene *scene, bool withSketch) : m_scene(scene) {
 }
 
 Panel::~Panel() {
+  ModelServices::instance()->panelDestroyed(this);
   resetCaptions();
   if (m_sketch) m_sketch->release();
   if (m_hasSketchNote && m_sketchNote) m_sketchNote->release();
