@@ -293,9 +293,12 @@ QAction *MainWindow::makeGroupAction(QActionGroup *group, const char *text,
 
 void MainWindow::addActions(QWidget *target, std::initializer_list<const char *> texts) {
   for (const char *text : texts) {
-    if (!text)
-      target->addAction(QString())->setSeparator(true);
-    else if (QAction *a = getAction(text))
+    if (!text) {
+      // A separator before it is added, so that a tool bar shows a line, not a button.
+      auto *separator = new QAction(target);
+      separator->setSeparator(true);
+      target->addAction(separator);
+    } else if (QAction *a = getAction(text))
       target->addAction(a);
   }
 }

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoCommand>
 #include <QWidgetAction>
 
@@ -52,7 +53,9 @@ QStringList toolBarEntries(const QToolBar *bar) {
   QStringList entries;
   for (QAction *a : bar->actions()) {
     if (a->isSeparator())
-      entries << QStringLiteral("-");
+      // A separator drawn as a button would take a button's room.
+      entries << (qobject_cast<QToolButton *>(bar->widgetForAction(a)) ? QStringLiteral("-button")
+                                                                       : QStringLiteral("-"));
     else if (QWidget *w = qobject_cast<QWidgetAction *>(a) ? bar->widgetForAction(a) : nullptr)
       entries << (w->objectName().isEmpty() ? QString(w->metaObject()->className())
                                             : w->objectName());
