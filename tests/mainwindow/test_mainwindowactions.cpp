@@ -851,11 +851,20 @@ private Q_SLOTS:
     QVERIFY(TApp::instance()->undoStack() != m_w->getUndoStack());
     m_w->getPrintPreview()->close();
     QCOMPARE(TApp::instance()->undoStack(), m_w->getUndoStack());
+    action("Paintbrush (B)")->trigger();
     action("&Exposure Sheet Editor")->trigger();
     QVERIFY(TApp::instance()->undoStack() != m_w->getUndoStack());
     QVERIFY(m_w->getXSheetWindow()->isVisible());
+    // The exposure sheet's tools leave the main window's buttons alone...
+    TApp::instance()->getToolHandle()->setTool(QString("Pan"));
+    QVERIFY(action("Paintbrush (B)")->isChecked());
     m_w->getXSheetWindow()->close();
     QCOMPARE(TApp::instance()->undoStack(), m_w->getUndoStack());
+    // ...and the main window gets its tool back, which it follows again.
+    QCOMPARE(currentToolName(), QString("PaintBrushTool"));
+    QVERIFY(action("Paintbrush (B)")->isChecked());
+    TApp::instance()->getToolHandle()->setTool(QString("Zoom"));
+    QVERIFY(action("Zoom (Z)")->isChecked());
   }
 };
 
