@@ -728,6 +728,19 @@ private Q_SLOTS:
     QVERIFY(!action("Pencil (P)")->isChecked());
   }
 
+  // A window built while the pencil is already current (a window before it chose it) still
+  // knows it as the last painting tool and binds its options.
+  void pencilAlreadyCurrent() {
+    m_w.reset();
+    ToolHandle *tools = TApp::instance()->getToolHandle();
+    tools->setTool(QString("Pencil"));
+    m_w = std::make_unique<MainWindow>();
+    TTool *pencil = tools->getTool(QString("Pencil"));
+    QCOMPARE(tools->getTool(), pencil);
+    QCOMPARE(m_w->getLastDrawingTool(), pencil);
+    QCOMPARE(m_w->getToolOptions()->getProp1(), pencil->getProperties(0)->getProperty(0));
+  }
+
   // A colour swatch, or its key, brings back the last painting tool: pencil, paintbrush or
   // airbrush, not the eraser; and sets the colour only with a document.
   void colorBringsBackPaintingTool_data() {
