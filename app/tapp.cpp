@@ -109,6 +109,22 @@ TApp::TApp()
 
 TApp::~TApp() = default;
 
+ThumbnailsScene *TApp::getThumbnailsScene() const {
+  return m_mainWindow ? m_mainWindow->getThumbnailsScene() : nullptr;
+}
+
+void TApp::setAddTrackActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setAddTrackActionEnabled(enabled);
+}
+
+void TApp::setTransitionActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setTransitionActionEnabled(enabled);
+}
+
+void TApp::setSoundActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setSoundActionEnabled(enabled);
+}
+
 void TApp::setUndoLimit(int levels) {
   m_undoLevels = levels;
   if (m_undoStack) m_undoStack->setUndoLimit(levels);

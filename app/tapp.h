@@ -78,7 +78,12 @@ public:
   // Views of the main window's; null until the main window provides them.
   XSheetViewer *getXSheetViewer() const { return m_xsheetViewer; }
   void setXSheetViewer(XSheetViewer *v) { m_xsheetViewer = v; }
-  ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
+  // The main window's thumbnails scene; null while there is no main window.
+  ThumbnailsScene *getThumbnailsScene() const;
+  // Forwarded to the main window's audio and transition actions; nothing without one.
+  void setAddTrackActionEnabled(bool enabled);
+  void setTransitionActionEnabled(bool enabled);
+  void setSoundActionEnabled(bool enabled);
   const QString &getApplicationTitle() const { return m_applicationTitle; }
   // Also the caption of every message box.
   void setApplicationTitle(const QString &title);
@@ -268,5 +273,4 @@ private:
   int m_thumbnailSize = 50;
   int m_thumbnailAlignment = 0;
   XSheetViewer *m_xsheetViewer = nullptr;
-  ThumbnailsScene *m_thumbnailsScene = nullptr;
 };
