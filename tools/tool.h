@@ -128,7 +128,10 @@ public:
   void invalidate() {
     if (m_viewer) m_viewer->invalidateAll();
   }
-  int pick(const TPoint &point) { return m_viewer ? m_viewer->pick(point) : 0; }
+  // -1 without a viewer: 0 would name the camera.
+  int pick(const TPoint &point) { return m_viewer ? m_viewer->pick(point) : -1; }
+  // Makes the application's layer selection hold exactly this layer of the sketch.
+  void selectLayer(Sketch *sketch, Layer *layer);
   // Binds the tool in the application's tool handle under its tool name.
   void bind(int);
 
