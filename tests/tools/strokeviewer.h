@@ -9,6 +9,7 @@
 #include "tools/tool.h"
 
 #include <QCursor>
+#include <QObject>
 #include <QPainter>
 #include <QPixmap>
 
@@ -19,6 +20,10 @@ public:
     m_work = QPixmap(size);
     m_work.fill(Qt::transparent);
     refreshBackup();
+    // The backup follows changes made outside a stroke, such as an undo.
+    QObject::connect(sketch, &Sketch::sketchModified, &m_context, [this] {
+      if (!m_drawing) refreshBackup();
+    });
   }
 
   void refreshBackup() { m_backup = m_sketch->getCurrentImageCopy(); }
@@ -44,7 +49,6 @@ public:
   void startDrawing() override {
     m_sketch->startDrawing();
     m_layer = m_sketch->getCurrentLayer();
-    refreshBackup();
     m_drawing = true;
   }
 
@@ -66,9 +70,17 @@ public:
     m_area |= rect;
   }
 
+  // Only the drawing area is brought up to date.
   void updateBackupAndWorkImages() override {
-    m_work.fill(Qt::transparent);
-    refreshBackup();
+    const QRect a = m_layer->getCurrentMatrix().inverted().mapRect(m_area);
+    QPainter work(&m_work);
+    work.setCompositionMode(QPainter::CompositionMode_Source);
+    work.fillRect(a, Qt::transparent);
+    work.end();
+    QPainter backup(&m_backup);
+    backup.setCompositionMode(QPainter::CompositionMode_Source);
+    backup.drawImage(a, m_sketch->getCurrentImage(), a);
+    backup.end();
     m_area = QRect();
   }
 
@@ -77,6 +89,7 @@ public:
   QCursor cursor;
 
 private:
+  QObject m_context;
   Sketch *m_sketch;
   Layer *m_layer = nullptr;
   QPixmap m_work;

@@ -189,6 +189,25 @@ private Q_SLOTS:
     QCOMPARE(canvasPixels(layer), after);
   }
 
+  // On a moved layer the stroke lands where the pointer went; undo and redo give the exact pixels
+  // back even after the layer was cropped to its content in between.
+  void movedAndCroppedLayer() {
+    m_layer->move(QPointF(40, 30), Layer::StartMatrix);
+    TTool *t = tool("PaintBrush");
+    setValue(t, 0, 10);
+    const QImage before = canvasPixels(m_layer);
+    drag(t, m_viewer.get(), sampled({{100, 100}, {160, 100}}));
+    const QImage after = canvasPixels(m_layer);
+    QCOMPARE(qAlpha(after.pixel(90, 70)), 255); // world (130, 100)
+    QCOMPARE(qAlpha(after.pixel(130, 100)), 0);
+    m_layer->updatePixmapBBox();
+    stack()->undo();
+    QCOMPARE(canvasPixels(m_layer), before);
+    m_layer->updatePixmapBBox();
+    stack()->redo();
+    QCOMPARE(canvasPixels(m_layer), after);
+  }
+
   // The paintbrush of size 10 along a known polyline covers the line's pixels and nothing beyond
   // its radius.
   void paintbrushFollowsThePolyline() {
