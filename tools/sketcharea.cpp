@@ -29,19 +29,6 @@
 #include <cmath>
 
 namespace {
-// Fills a tool event from a Qt mouse event: y measured upward from the bottom row (which is 1),
-// the pressure of the latest tablet event when the pointer is a tablet, else full.
-void initCelvioEvent(TMouseEvent &e, const QMouseEvent *qe, int height, bool tablet,
-                     double pressure) {
-  const QPoint p = qe->position().toPoint();
-  e.pos = TPoint(p.x(), height - p.y());
-  const Qt::KeyboardModifiers m = qe->modifiers();
-  e.shift = m & Qt::ShiftModifier;
-  e.alt = m & Qt::AltModifier;
-  e.ctrl = m & Qt::ControlModifier;
-  e.pressure = tablet ? int(pressure * 255) : 255;
-}
-
 int toolKeyCode(int key) {
   switch (key) {
   case Qt::Key_Escape: return 27;
