@@ -76,6 +76,9 @@ const ToolEntry toolTable[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "Selection (S)"), "Selection", "SelectionTool"},
 };
 
+// A shortcut given as translatable text.
+QKeySequence key(const char *shortcut) { return QKeySequence(MainWindow::tr(shortcut)); }
+
 const ToolEntry *toolByName(const std::string &toolName) {
   for (const ToolEntry &e : toolTable)
     if (toolName == e.toolName) return &e;
@@ -308,9 +311,23 @@ void MainWindow::setActionsEnabled(std::initializer_list<const char *> texts, bo
     if (QAction *a = getAction(text)) a->setEnabled(enabled);
 }
 
+// In the order the actions are made: tools before the commands that depend on the current tool,
+// the pencil made current once the animation actions exist.
 void MainWindow::createActions() {
-  const auto key = [](const char *shortcut) { return QKeySequence(tr(shortcut)); };
+  createFileAndEditActions();
+  createPanelAndToolActions();
+  createExportAndLayoutActions();
+  createPresetActions();
+  createAudioAndTransitionActions();
+}
 
+void MainWindow::makeLayoutAction(const char *text, const char *shortcut, const char *icon,
+                                  Slot slot) {
+  connect(makeGroupAction(m_layoutGroup, text, key(shortcut), icon), &QAction::triggered, this,
+          slot);
+}
+
+void MainWindow::createFileAndEditActions() {
   connect(makeAction(this, "&Quit", key("CTRL+Q"), nullptr, nullptr), &QAction::triggered, this,
           &QWidget::close);
   makeAction(this, "Plotvane &Online", {}, nullptr, &MainWindow::onOpenPlotvaneUrl);
@@ -319,16 +336,11 @@ void MainWindow::createActions() {
   makeAction(this, "&About", {}, nullptr, &MainWindow::onOpenAbout);
 
   m_layoutGroup = new QActionGroup(this);
-  const auto layoutAction = [&](const char *text, const char *shortcut, const char *icon,
-                                Slot slot) {
-    connect(makeGroupAction(m_layoutGroup, text, key(shortcut), icon), &QAction::triggered, this,
-            slot);
-  };
-  layoutAction("&Single Panel", "ALT+1", "viewsingle", &MainWindow::setOneViewLayout);
-  layoutAction("&Columns", "ALT+2", "viewcolumns", &MainWindow::setVerticalLayout);
+  makeLayoutAction("&Single Panel", "ALT+1", "viewsingle", &MainWindow::setOneViewLayout);
+  makeLayoutAction("&Columns", "ALT+2", "viewcolumns", &MainWindow::setVerticalLayout);
   getAction("&Columns")->setChecked(true);
-  layoutAction("&Rows", "ALT+3", "viewrows", &MainWindow::setHorizontalLayout);
-  layoutAction("&Thumbnails", "ALT+4", "viewthumbnails", &MainWindow::setThumbnailsLayout);
+  makeLayoutAction("&Rows", "ALT+3", "viewrows", &MainWindow::setHorizontalLayout);
+  makeLayoutAction("&Thumbnails", "ALT+4", "viewthumbnails", &MainWindow::setThumbnailsLayout);
 
   makeAction(this, "&New...", key("CTRL+N"), nullptr, &MainWindow::doNewStoryBoard);
   makeAction(this, "&Load...", key("CTRL+L"), nullptr, &MainWindow::doLoad);
@@ -369,7 +381,9 @@ void MainWindow::createActions() {
   makeAction(this, "&Storyboard Settings...", {}, nullptr, &MainWindow::openStoryBoardSettings,
              false);
   makeAction(this, "&Camera Settings...", {}, nullptr, &MainWindow::openCameraSettings, false);
+}
 
+void MainWindow::createPanelAndToolActions() {
   makeAction(this, "Add &Text Caption", {}, nullptr, &MainWindow::onAddTextCaption);
   makeAction(this, "Add &Sketch Note", {}, nullptr, &MainWindow::onAddSketchCaption);
   makeAction(this, "&Remove Sketch Note", {}, nullptr, &MainWindow::onRemoveSketchCaption);
@@ -427,7 +441,9 @@ void MainWindow::createActions() {
   TTool *before = toolHandle->getTool();
   onToolGroupTriggered(getAction("Pencil (P)"));
   if (toolHandle->getTool() == before) onToolSwitched();
+}
 
+void MainWindow::createExportAndLayoutActions() {
   makeAction(this, "Image As &Sketch...", {}, nullptr, &MainWindow::importImagesAsPanel, false);
   makeAction(this, "Image As &Layer...", {}, nullptr, &MainWindow::importImagesAsLayer, false);
   makeAction(this, "&Final Draft Script...", {}, nullptr, &MainWindow::importFinalDraft);
@@ -441,13 +457,15 @@ void MainWindow::createActions() {
   makeAction(this, "&Flash SWF Animatic...", {}, nullptr, &MainWindow::onExportFlash, false);
   makeAction(this, "Print...", key("CTRL+P"), nullptr, &MainWindow::onPageLayout, false);
 
-  layoutAction("&Timeline Preview", "ALT+5", "viewtimeline", &MainWindow::setTimelineLayout);
-  layoutAction("&Timeline Sketch", "ALT+6", "viewtimelinesketch",
-               &MainWindow::setTimelineDrawLayout);
+  makeLayoutAction("&Timeline Preview", "ALT+5", "viewtimeline", &MainWindow::setTimelineLayout);
+  makeLayoutAction("&Timeline Sketch", "ALT+6", "viewtimelinesketch",
+                   &MainWindow::setTimelineDrawLayout);
 
   makeGroupAction(m_toolGroup, toolTable[11].text, QKeySequence(QStringLiteral("D")), "edit");
   makeGroupAction(m_toolGroup, toolTable[12].text, QKeySequence(QStringLiteral("S")), "select");
+}
 
+void MainWindow::createPresetActions() {
   m_colorPresetGroup = new QActionGroup(this);
   m_colorPresetGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
   connect(m_colorPresetGroup, &QActionGroup::triggered, this, &MainWindow::onColorPresetTriggered);
@@ -473,7 +491,9 @@ void MainWindow::createActions() {
     m_toolPresetGroup->addAction(preset);
     m_toolOptions->addAction(preset);
   }
+}
 
+void MainWindow::createAudioAndTransitionActions() {
   makeAction(this, "Import Clip...", {}, nullptr, &MainWindow::onImportSound);
   makeAction(this, "Add Track", {}, nullptr, &MainWindow::onAddTrack);
   makeAction(this, "Clear Track", {}, nullptr, &MainWindow::onClearTrack);

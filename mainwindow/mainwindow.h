@@ -236,6 +236,12 @@ private:
   using Slot = void (MainWindow::*)();
 
   void createActions();
+  void createFileAndEditActions();
+  void createPanelAndToolActions();
+  void createExportAndLayoutActions();
+  void createPresetActions();
+  void createAudioAndTransitionActions();
+  void makeLayoutAction(const char *text, const char *shortcut, const char *icon, Slot slot);
   void createMenus();
   void createToolBar();
   void setupToolBar();
