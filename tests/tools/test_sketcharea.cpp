@@ -624,6 +624,22 @@ private slots:
              qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
   }
 
+  // A zoomed view shows part of the canvas, drawn straight from the layers.
+  void paintsPartOfTheCanvas() {
+    drawFixture();
+    m_area->zoomQt(QPoint(0, 0), 2); // window pixels are world pixels
+    QImage shown = m_area->grab().toImage();
+    QCOMPARE(shown.pixelColor(50, 50), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(310, 220), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(250, 220), QColor(Qt::white));
+    sketch()->getLayer(1)->setHidden(true);
+    shown = m_area->grab().toImage();
+    QCOMPARE(shown.pixelColor(310, 220), QColor(Qt::white));
+    // Beyond the canvas the ground shows.
+    m_area->panQt(QPoint(100, 0));
+    QCOMPARE(m_area->grab().toImage().pixelColor(50, 50), QColor(190, 190, 190));
+  }
+
   // The tool's overlay shows only over the current panel and never during a stroke; without a
   // sketch the canvas is plain grey.
   void overlayOnlyOnTheCurrentPanel() {
