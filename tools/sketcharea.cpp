@@ -142,6 +142,8 @@ void SketchArea::onSketchModified() {
 
 void SketchArea::onLayerChanged() {
   refreshBackup();
+  // The layer stack changed: a layer between strokes may be gone with it.
+  if (!m_drawing) m_drawingLayer = nullptr;
   if (TTool *edit = m_toolHandle->getTool(QStringLiteral("Edit"))) {
     lendTo(edit);
     edit->onEnter();

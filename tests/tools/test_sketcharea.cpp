@@ -2,7 +2,9 @@
 
 #include "storyboardfixture.h"
 
+#include "app/selectionhandle.h"
 #include "app/toolhandle.h"
+#include "commands/layerselection.h"
 #include "model/arrow.h"
 #include "model/layer.h"
 #include "model/sketch.h"
@@ -624,6 +626,22 @@ private slots:
              qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
   }
 
+  // A zoomed view shows part of the canvas, drawn straight from the layers.
+  void paintsPartOfTheCanvas() {
+    drawFixture();
+    m_area->zoomQt(QPoint(0, 0), 2); // window pixels are world pixels
+    QImage shown = m_area->grab().toImage();
+    QCOMPARE(shown.pixelColor(50, 50), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(310, 220), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(250, 220), QColor(Qt::white));
+    sketch()->getLayer(1)->setHidden(true);
+    shown = m_area->grab().toImage();
+    QCOMPARE(shown.pixelColor(310, 220), QColor(Qt::white));
+    // Beyond the canvas the ground shows.
+    m_area->panQt(QPoint(100, 0));
+    QCOMPARE(m_area->grab().toImage().pixelColor(50, 50), QColor(190, 190, 190));
+  }
+
   // The tool's overlay shows only over the current panel and never during a stroke; without a
   // sketch the canvas is plain grey.
   void overlayOnlyOnTheCurrentPanel() {
@@ -674,6 +692,53 @@ private slots:
     sketch()->setCurrentLayerIndex(5);
     m_area->updateCursor(QCursor(Qt::CrossCursor));
     QCOMPARE(m_area->cursor().shape(), Qt::ForbiddenCursor);
+  }
+
+  // --- Layers
+
+  // Leaving the raster tools crops the current layer back to its drawn box.
+  void leavingRasterToolsCropsTheLayer() {
+    RecordingTool pencil("PencilTool", TTool::RasterType);
+    tools()->bind("Pencil", &pencil);
+    tools()->setTool(QStringLiteral("Pencil"));
+    auto *layer = new Layer(false);
+    sketch()->addLayer(layer);
+    sketch()->setCurrentLayerIndex(1);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), m_area->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(m_area.get(), &enter);
+    QCOMPARE(layer->getSize(), QSize(640, 480));
+    {
+      QImage img = layer->getImage();
+      QPainter p(&img);
+      p.fillRect(QRect(10, 20, 30, 40), Qt::black);
+    }
+    tools()->setTool(QStringLiteral("Recording"));
+    QCOMPARE(layer->getSize(), QSize(30, 40));
+    QCOMPARE(layer->getTopLeftCorner(), QPoint(10, 20));
+    tools()->bind("Pencil", nullptr);
+  }
+
+  // The layer selection ends up holding exactly the layer; the same index of another sketch is
+  // another layer.
+  void selectLayerHoldsExactlyOneLayer() {
+    sketch(0)->addLayer(new Layer(false));
+    sketch(1)->addLayer(new Layer(false));
+    LayerSelection *selection = TApp::instance()->getLayerSelection();
+    QSignalSpy changed(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
+    RecordingTool tool;
+    tool.selectLayer(sketch(0), sketch(0)->getLayer(1));
+    QCOMPARE(TApp::instance()->getSelectionHandle()->getSelection(),
+             static_cast<Selection *>(selection));
+    QCOMPARE(selection->getIndices(), std::set<int>{1});
+    QCOMPARE(selection->getSketch(), sketch(0));
+    QCOMPARE(changed.size(), 1);
+    tool.selectLayer(sketch(0), sketch(0)->getLayer(1));
+    QCOMPARE(changed.size(), 1);
+    tool.selectLayer(sketch(1), sketch(1)->getLayer(1));
+    QCOMPARE(selection->getSketch(), sketch(1));
+    QCOMPARE(selection->getIndices(), std::set<int>{1});
+    tool.selectLayer(sketch(1), sketch(1)->getLayer(0));
+    QCOMPARE(selection->getIndices(), std::set<int>{0});
   }
 
   // --- Picking
