@@ -29,19 +29,6 @@
 #include <cmath>
 
 namespace {
-// Fills a tool event from a Qt mouse event: y measured upward from the bottom row (which is 1),
-// the pressure of the latest tablet event when the pointer is a tablet, else full.
-void initCelvioEvent(TMouseEvent &e, const QMouseEvent *qe, int height, bool tablet,
-                     double pressure) {
-  const QPoint p = qe->position().toPoint();
-  e.pos = TPoint(p.x(), height - p.y());
-  const Qt::KeyboardModifiers m = qe->modifiers();
-  e.shift = m & Qt::ShiftModifier;
-  e.alt = m & Qt::AltModifier;
-  e.ctrl = m & Qt::ControlModifier;
-  e.pressure = tablet ? int(pressure * 255) : 255;
-}
-
 int toolKeyCode(int key) {
   switch (key) {
   case Qt::Key_Escape: return 27;
@@ -510,6 +497,7 @@ void SketchArea::mousePressEvent(QMouseEvent *e) {
   }
   lendTo(tool);
   if (m_tabletPressure > 0) m_tablet = true;
+  if (!m_gestureTool) m_penGesture = m_tablet;
   const TMouseEvent te = makeEvent(e, m_tablet);
   const TPointD pos = winToWorld(m_pressPos);
   if (m_tablet || m_pressedButton == Qt::LeftButton) {
@@ -560,7 +548,8 @@ void SketchArea::mouseReleaseEvent(QMouseEvent *e) {
   m_pressPos = QPoint();
   TTool *tool = enabledTool();
   if (tool) {
-    const TMouseEvent te = makeEvent(e, true);
+    // Only a pen gesture ends with the pen's pressure: a mouse release has full pressure.
+    const TMouseEvent te = makeEvent(e, m_penGesture);
     const TPointD pos = winToWorld(e->position().toPoint());
     // Every release ends the open gesture, whichever button was pressed last.
     if (m_gestureTool == tool) {
@@ -583,7 +572,7 @@ void SketchArea::endGesture() {
     m_gestureTool = nullptr;
     lendTo(tool);
     TMouseEvent te = m_gestureEvent;
-    te.pressure = int(m_tabletPressure * 255);
+    te.pressure = m_penGesture ? int(m_tabletPressure * 255) : 255;
     tool->leftButtonUp(m_gesturePos, te);
     m_mouseDown = false;
     m_pressedButton = Qt::NoButton;
