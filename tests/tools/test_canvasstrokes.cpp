@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "strokefixture.h"
+
 #include "storyboardfixture.h"
 
 #include "app/toolhandle.h"
@@ -18,7 +20,9 @@
 #include <memory>
 
 namespace {
-using Polyline = QList<QPointF>;
+using fixture::canvasPixels;
+using fixture::Polyline;
+using fixture::sampled;
 
 void send(QWidget *w, QEvent::Type type, const QPointF &pos, Qt::MouseButton button,
           Qt::MouseButtons buttons) {
@@ -34,22 +38,6 @@ void mouseDrag(QWidget *w, const Polyline &points) {
   send(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
 }
 
-// Points every 3 pixels along the polyline through the corners, as a mouse sends them.
-Polyline sampled(const Polyline &corners) {
-  Polyline out{corners[0]};
-  for (int i = 1; i < corners.size(); ++i) {
-    const QLineF l(corners[i - 1], corners[i]);
-    const int n = std::max(1, int(l.length() / 3));
-    for (int k = 1; k <= n; ++k)
-      out.append(l.pointAt(double(k) / n));
-  }
-  return out;
-}
-
-QImage canvasPixels(Layer *l) {
-  l->enlargePixmap();
-  return l->getImageCopy();
-}
 } // namespace
 
 // The raster tools and the picker driven by mouse drags on an offscreen canvas that shows the
