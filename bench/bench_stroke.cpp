@@ -1,13 +1,14 @@
 // A 500-point paintbrush stroke of size 30 on a 1920x1080 layer, per move event and in total,
 // beside a plain QPainter drawing the same polyline as round-capped antialiased line segments
-// of width 30 onto a picture of the same size, measured in the same run. At full opacity the
+// of width 30 onto a picture of the same size shown in a window that repaints what each segment
+// touched, measured in the same run. At full opacity the
 // brush paints the layer; at half opacity it paints the work pixmap, and every move event also
 // recomposes the touched rectangle of the layer from its pre-stroke copy and the work pixmap, as
-// the canvas does for its live display (here through the tests' stand-in of the canvas). Goal:
-// at most 2x the baseline and below 2 ms a move event, so that a 200 Hz pen never lags.
+// the canvas does for its live display; every move event is followed by the canvas's repaint of
+// what it touched. Goal: at most 2x the baseline and below 2 ms a move event, so that a 200 Hz
+// pen never lags.
 
 #include "benchutil.h"
-#include "strokeviewer.h"
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -17,11 +18,15 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "app/panelhandle.h"
+#include "tools/sketcharea.h"
 #include "tools/tool.h"
 
 #include "tproperty.h"
 
+#include <QPaintEvent>
 #include <QUndoStack>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -42,26 +47,44 @@ std::vector<QPointF> strokePath() {
 struct StrokeTimes {
   double moves = 0, total = 0;
 };
-StrokeTimes toolStroke(TTool *tool, StrokeViewer &viewer, const std::vector<QPointF> &path) {
+StrokeTimes toolStroke(TTool *tool, SketchArea &viewer, const std::vector<QPointF> &path) {
   QElapsedTimer all, drags;
   all.start();
   tool->setViewer(&viewer);
   TMouseEvent e;
   tool->leftButtonDown(TPointD(path[0].x(), path[0].y()), e);
   drags.start();
-  for (size_t i = 1; i < path.size(); ++i)
+  for (size_t i = 1; i < path.size(); ++i) {
     tool->leftButtonDrag(TPointD(path[i].x(), path[i].y()), e);
+    QCoreApplication::processEvents(); // the live display
+  }
   const qint64 dragNs = drags.nsecsElapsed();
   tool->leftButtonUp(TPointD(path.back().x(), path.back().y()), e);
   return {dragNs / 1e6, all.nsecsElapsed() / 1e6};
 }
 
-void plainStroke(QImage &image, const std::vector<QPointF> &path) {
+// The baseline's window: it shows its picture and repaints what a segment touched.
+class PlainView : public QWidget {
+public:
+  QImage image{canvas, QImage::Format_ARGB32_Premultiplied};
+
+protected:
+  void paintEvent(QPaintEvent *e) override {
+    QPainter p(this);
+    p.fillRect(e->rect(), Qt::white);
+    p.drawImage(e->rect(), image, e->rect());
+  }
+};
+
+void plainStroke(PlainView &view, const std::vector<QPointF> &path) {
   for (size_t i = 1; i < path.size(); ++i) {
-    QPainter p(&image);
+    QPainter p(&view.image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 30, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(path[i - 1], path[i]);
+    p.end();
+    view.update(QRectF(path[i - 1], path[i]).normalized().adjusted(-16, -16, 16, 16).toRect());
+    QCoreApplication::processEvents();
   }
 }
 } // namespace
@@ -72,6 +95,7 @@ int main(int argc, char **argv) {
   QUndoStack stack;
   tapp->setUndoStack(&stack);
   tapp->setCanvasSize(canvas);
+  tapp->setCameraSize(canvas);
   auto *sb = new Larkmere::StoryBoard();
   sb->setCanvasSize(canvas);
   tapp->getStoryBoardHandle()->setStoryBoard(sb);
@@ -81,6 +105,7 @@ int main(int argc, char **argv) {
   Sketch *sketch = scene->getPanel(0)->getSketch();
   sketch->addLayer(new Layer(false));
   sketch->setCurrentLayerIndex(1);
+  tapp->getPanelHandle()->setPanel(scene->getPanel(0));
 
   tapp->getToolHandle()->setTool(QStringLiteral("PaintBrush"));
   TTool *brush = tapp->getToolHandle()->getTool();
@@ -90,8 +115,11 @@ int main(int argc, char **argv) {
   const int moveCount = int(path.size()) - 1;
   const int runs = 7;
 
-  QImage plain(canvas, QImage::Format_ARGB32_Premultiplied);
-  plain.fill(Qt::transparent);
+  PlainView plain;
+  plain.image.fill(Qt::transparent);
+  plain.resize(canvas);
+  plain.show();
+  QCoreApplication::processEvents();
   const double base = medianMs([&] { plainStroke(plain, path); }, runs);
   std::printf("plain QPainter segments:        %8.2f ms total, %6.3f ms a move event\n", base,
               base / moveCount);
@@ -104,7 +132,11 @@ int main(int argc, char **argv) {
     const char *when = pass++ < 2 ? "fresh heap" : "steady    ";
     static_cast<TDoubleProperty *>(props->getProperty(1))->setValue(opacity);
     brush->onPropertyChanged("Opacity:");
-    StrokeViewer viewer(sketch);
+    SketchArea viewer;
+    viewer.setSketch(sketch);
+    viewer.resize(canvas);
+    viewer.show();
+    QCoreApplication::processEvents();
     std::vector<double> moveMs, totalMs;
     for (int i = 0; i < runs; ++i) {
       const StrokeTimes t = toolStroke(brush, viewer, path);
@@ -119,6 +151,7 @@ int main(int argc, char **argv) {
                 opacity, when, total, moves / moveCount, total / base);
   }
   tapp->getToolHandle()->setTool(nullptr);
+  tapp->getPanelHandle()->setPanel(nullptr);
   tapp->getStoryBoardHandle()->setStoryBoard(nullptr);
   tapp->setUndoStack(nullptr);
   return 0;

@@ -499,6 +499,7 @@ void SketchArea::mousePressEvent(QMouseEvent *e) {
   }
   lendTo(tool);
   if (m_tabletPressure > 0) m_tablet = true;
+  if (!m_gestureTool) m_penGesture = m_tablet;
   const TMouseEvent te = makeEvent(e, m_tablet);
   const TPointD pos = winToWorld(m_pressPos);
   if (m_tablet || m_pressedButton == Qt::LeftButton) {
@@ -549,7 +550,8 @@ void SketchArea::mouseReleaseEvent(QMouseEvent *e) {
   m_pressPos = QPoint();
   TTool *tool = enabledTool();
   if (tool) {
-    const TMouseEvent te = makeEvent(e, true);
+    // Only a pen gesture ends with the pen's pressure: a mouse release has full pressure.
+    const TMouseEvent te = makeEvent(e, m_penGesture);
     const TPointD pos = winToWorld(e->position().toPoint());
     // Every release ends the open gesture, whichever button was pressed last.
     if (m_gestureTool == tool) {
@@ -572,7 +574,7 @@ void SketchArea::endGesture() {
     m_gestureTool = nullptr;
     lendTo(tool);
     TMouseEvent te = m_gestureEvent;
-    te.pressure = int(m_tabletPressure * 255);
+    te.pressure = m_penGesture ? int(m_tabletPressure * 255) : 255;
     tool->leftButtonUp(m_gesturePos, te);
     m_mouseDown = false;
     m_pressedButton = Qt::NoButton;

@@ -173,4 +173,6 @@ private:
   TTool *m_gestureTool = nullptr;
   TPointD m_gesturePos;
   TMouseEvent m_gestureEvent;
+  // The open gesture was started by the pen, whose pressure its release carries.
+  bool m_penGesture = false;
 };

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "strokefixture.h"
+
 #include "strokeviewer.h"
 
 #include "app/storyboardhandle.h"
@@ -23,7 +25,9 @@
 #include <memory>
 
 namespace {
-using Polyline = QList<QPointF>;
+using fixture::canvasPixels;
+using fixture::Polyline;
+using fixture::sampled;
 
 // Presses at the first point, drags through the others and releases at the last, with the
 // pressure the pointer reports.
@@ -37,28 +41,10 @@ void drag(TTool *tool, TTool::Viewer *viewer, const Polyline &points, int pressu
   tool->leftButtonUp(TPointD(points.last().x(), points.last().y()), e);
 }
 
-// Points every 3 units along the polyline through the corners, as a pointer sends them.
-Polyline sampled(const Polyline &corners) {
-  Polyline out{corners[0]};
-  for (int i = 1; i < corners.size(); ++i) {
-    const QLineF l(corners[i - 1], corners[i]);
-    const int n = std::max(1, int(l.length() / 3));
-    for (int k = 1; k <= n; ++k)
-      out.append(l.pointAt(double(k) / n));
-  }
-  return out;
-}
-
 void setValue(TTool *tool, int index, double value) {
   TPropertyGroup *g = tool->getProperties(0);
   static_cast<TDoubleProperty *>(g->getProperty(index))->setValue(value);
   tool->onPropertyChanged(g->getProperty(index)->getName());
-}
-
-// The layer's pixels on the canvas, whatever form its raster has.
-QImage canvasPixels(Layer *l) {
-  l->enlargePixmap();
-  return l->getImageCopy();
 }
 
 int alphaAt(Layer *l, int x, int y) { return qAlpha(canvasPixels(l).pixel(x, y)); }

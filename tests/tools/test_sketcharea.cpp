@@ -309,7 +309,8 @@ private slots:
 
   // --- Pointer input
 
-  // At half size a window pixel is two world pixels; the event's y is measured upward.
+  // At half size a window pixel is two world pixels; the event's y is measured upward. A mouse
+  // gives full pressure, at the release as at the press.
   void pointerSequence() {
     QCOMPARE(m_area->size(), QSize(320, 240));
     press(m_area.get(), QPoint(100, 50));
@@ -317,7 +318,7 @@ private slots:
     release(m_area.get(), QPoint(120, 70));
     send(m_area.get(), QEvent::MouseButtonDblClick, QPoint(30, 40), Qt::LeftButton, Qt::LeftButton);
     move(m_area.get(), QPoint(0, 0), Qt::NoButton);
-    const QStringList expected = {"down 200,100 255", "drag 220,120 255", "up 240,140 0",
+    const QStringList expected = {"down 200,100 255", "drag 220,120 255", "up 240,140 255",
                                   "double 60,80 255", "move 0,0 255"};
     QCOMPARE(m_tool->calls, expected);
   }

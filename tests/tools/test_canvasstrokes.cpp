@@ -1,0 +1,223 @@
+#include "testmain.h"
+
+#include "strokefixture.h"
+
+#include "storyboardfixture.h"
+
+#include "app/toolhandle.h"
+#include "mainwindow/mainwindow.h"
+#include "tools/colorchooser.h"
+#include "model/arrow.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "tools/sketcharea.h"
+
+#include "tproperty.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+using fixture::canvasPixels;
+using fixture::Polyline;
+using fixture::sampled;
+
+void send(QWidget *w, QEvent::Type type, const QPointF &pos, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+  QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// A left-button drag of the mouse through the window points: press, moves, release.
+void mouseDrag(QWidget *w, const Polyline &points) {
+  send(w, QEvent::MouseButtonPress, points[0], Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i < points.size(); ++i)
+    send(w, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+  send(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace
+
+// The raster tools and the picker driven by mouse drags on an offscreen canvas that shows the
+// canvas at scale 1, so that window and world pixels agree.
+class TestCanvasStrokes : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> m_window; // the colour chooser and the undo stack
+  QUndoStack *m_stack = nullptr;
+  QWidget m_host;
+  std::unique_ptr<SketchArea> m_area;
+  Sketch *m_sketch = nullptr;
+  Layer *m_layer = nullptr;
+
+  TApp *app() { return TApp::instance(); }
+  TTool *tool(const QString &name, double size, double second) {
+    app()->getToolHandle()->setTool(name);
+    TTool *t = app()->getToolHandle()->getTool();
+    TPropertyGroup *g = t->getProperties(0);
+    static_cast<TDoubleProperty *>(g->getProperty(0))->setValue(size);
+    static_cast<TDoubleProperty *>(g->getProperty(1))->setValue(second);
+    t->onPropertyChanged(g->getProperty(1)->getName());
+    return t;
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    m_host.resize(800, 600);
+    m_host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host));
+    app()->setCanvasSize(QSize(640, 480));
+    app()->setCameraSize(QSize(640, 480));
+    m_window = std::make_unique<MainWindow>();
+    m_stack = m_window->getUndoStack();
+  }
+  void cleanupTestCase() { m_window.reset(); }
+  void init() {
+    auto *sb = new Larkmere::StoryBoard();
+    app()->getStoryBoardHandle()->setStoryBoard(sb);
+    Larkmere::Scene *scene = fixture::addScene(sb, {5});
+    app()->getPanelHandle()->setPanel(scene->getPanel(0));
+    m_sketch = scene->getPanel(0)->getSketch();
+    m_layer = new Layer(false);
+    m_sketch->addLayer(m_layer);
+    m_sketch->setCurrentLayerIndex(1);
+    m_window->getColorChooser()->setSelectedColorIndex(0);
+    app()->setColorNoUndo(0, Qt::black);
+    app()->setPenPressure(true);
+    m_area = std::make_unique<SketchArea>(&m_host);
+    m_area->setSketch(m_sketch);
+    m_area->resize(640, 480);
+    m_area->show();
+    QCOMPARE(m_area->worldToWin(QPointF(100, 100)), QPointF(100, 100));
+  }
+  void cleanup() {
+    app()->getToolHandle()->setTool(nullptr);
+    m_area.reset();
+    m_stack->clear();
+    app()->getPanelHandle()->setPanel(nullptr);
+    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  }
+
+  // Each tool's drag paints what it should, as one record; undo gives back the exact pixels
+  // before the stroke and redo the stroke.
+  void drags_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<Polyline>("polyline");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QRgb>("expected");
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<QString>("record");
+    const Polyline line{{100, 100}, {300, 100}, {300, 200}, {200, 260}};
+    const QRgb black = qRgba(0, 0, 0, 255), white = qRgba(255, 255, 255, 255);
+    QTest::newRow("paintbrush 10") << "PaintBrush" << 10.0 << 100.0 << false << line
+                                   << QPoint(200, 100) << black << 0 << "Paintbrush";
+    QTest::newRow("pencil hardness 20")
+        << "Pencil" << 4.0 << 20.0 << false << line << QPoint(200, 100) << black << 2 << "Pencil";
+    QTest::newRow("pencil hardness 1") << "Pencil" << 4.0 << 1.0 << false << line
+                                       << QPoint(200, 100) << qRgba(0, 0, 0, 13) << 2 << "Pencil";
+    QTest::newRow("eraser on the background")
+        << "Eraser" << 20.0 << 100.0 << true << line << QPoint(200, 100) << white << 0 << "Eraser";
+    QTest::newRow("eraser on a layer") << "Eraser" << 20.0 << 100.0 << false << line
+                                       << QPoint(200, 100) << qRgba(0, 0, 0, 0) << 0 << "Eraser";
+    QTest::newRow("airbrush dab") << "AirBrush" << 30.0 << 100.0 << false << Polyline{{150, 150}}
+                                  << QPoint(150, 150) << qRgba(0, 0, 0, 51) << 6 << "Airbrush";
+    Polyline slow; // 2 pixels a move
+    for (int x = 100; x <= 140; x += 2)
+      slow.append(QPointF(x, 150));
+    QTest::newRow("airbrush build-up") << "AirBrush" << 30.0 << 100.0 << false << slow
+                                       << QPoint(120, 150) << black << 40 << "Airbrush";
+  }
+  void drags() {
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, second);
+    QFETCH(bool, background);
+    QFETCH(Polyline, polyline);
+    QFETCH(QPoint, probe);
+    QFETCH(QRgb, expected);
+    QFETCH(int, tolerance);
+    QFETCH(QString, record);
+    Layer *layer = m_layer;
+    if (background) {
+      m_sketch->setCurrentLayerIndex(0);
+      layer = m_sketch->getLayer(0);
+      layer->getImage().fill(Qt::gray);
+    } else if (tool == "Eraser") {
+      layer->getImage().fill(Qt::blue);
+    }
+    m_sketch->notifySketchModified(); // the canvas takes its copy of the layer again
+    this->tool(tool, size, second);
+    const QImage before = canvasPixels(layer);
+    mouseDrag(m_area.get(), polyline.size() > 1 ? sampled(polyline) : polyline);
+    const QImage after = canvasPixels(layer);
+    const QRgb got = after.pixel(probe);
+    QVERIFY2(qAbs(qAlpha(got) - qAlpha(expected)) <= tolerance &&
+                 qAbs(qRed(got) - qRed(expected)) <= tolerance,
+             qPrintable(QString::number(got, 16)));
+    QCOMPARE(after.pixel(30, 400), before.pixel(30, 400));
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), record);
+    m_stack->undo();
+    QCOMPARE(canvasPixels(layer), before);
+    m_stack->redo();
+    QCOMPARE(canvasPixels(layer), after);
+  }
+
+  // A mouse click leaves a full dab even with the tablet-pressure preference on: only a tablet
+  // gives pressure, at the release as at the press.
+  void mouseClickLeavesADab() {
+    tool("PaintBrush", 20, 100);
+    mouseDrag(m_area.get(), {{200, 200}});
+    QCOMPARE(qAlpha(canvasPixels(m_layer).pixel(200, 200)), 255);
+    QCOMPARE(qAlpha(canvasPixels(m_layer).pixel(206, 200)), 255);
+    // A mouse stroke keeps its width to its end.
+    mouseDrag(m_area.get(), sampled({{100, 300}, {300, 300}}));
+    QCOMPARE(qAlpha(canvasPixels(m_layer).pixel(299, 308)), 255);
+  }
+
+  // A stroke crossing itself at half opacity is nowhere darker than one pass.
+  void halfOpacityCrossing() {
+    tool("PaintBrush", 20, 50);
+    mouseDrag(m_area.get(), sampled({{60, 100}, {140, 100}, {100, 60}, {100, 140}, {60, 100}}));
+    int highest = 0;
+    const QImage px = canvasPixels(m_layer);
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 160; ++x)
+        highest = std::max(highest, qAlpha(px.pixel(x, y)));
+    QVERIFY2(highest <= 128, qPrintable(QString::number(highest)));
+  }
+
+  // The picker samples the layers and the objects as shown and is one undoable step.
+  void picker() {
+    m_layer->enlargePixmap();
+    m_layer->getImage().fill(Qt::transparent);
+    {
+      QImage img = m_layer->getImage();
+      QPainter p(&img);
+      p.fillRect(10, 10, 20, 20, Qt::red);
+    }
+    m_sketch->addArrow(new Arrow(QPointF(100, 300), QPointF(300, 300)));
+    m_sketch->notifySketchModified();
+    app()->getToolHandle()->setTool("Pick");
+    mouseDrag(m_area.get(), {{20, 20}});
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::red));
+    QCOMPARE(m_stack->text(m_stack->count() - 1), QString("Picker"));
+    const int steps = m_stack->count();
+    mouseDrag(m_area.get(), {{20, 20}, {200, 300}});
+    const QColor arrow = app()->getCurrentColor();
+    QVERIFY(arrow != QColor(Qt::red) && arrow != QColor(Qt::white));
+    m_stack->undo();
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::red));
+    m_stack->redo();
+    QCOMPARE(app()->getCurrentColor(), arrow);
+    QVERIFY(m_stack->count() > steps);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestCanvasStrokes)
+#include "test_canvasstrokes.moc"
