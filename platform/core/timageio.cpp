@@ -80,9 +80,19 @@ bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *
   QByteArray bytes;
   if (!encode(raster, path.getType().toLower().toLatin1(), &bytes, error)) return false;
   QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
-  // A failed write can still leave a file that commits: the device's error is looked at too.
-  if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return fail(error, file.errorString());
+  // A write that stops short (a disk filling up) is carried on until it fails outright, which is
+  // when the device says why; and a failed write can still leave a file that commits, so the
+  // device's error is looked at too.
+  const char *data = bytes.constData();
+  qint64 left = bytes.size();
+  qint64 n = 1;
+  while (left > 0 && (n = file.write(data, left)) > 0) {
+    data += n;
+    left -= n;
+  }
+  if (left > 0 || !file.flush() || file.error() != QFileDevice::NoError) {
     const QString why = file.errorString();
     file.cancelWriting();
     return fail(error, why);
