@@ -1,5 +1,7 @@
 #include "timageio.h"
 
+#include "tsystem.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -82,17 +84,8 @@ bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *
   QSaveFile file(path.getQString());
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return fail(error, file.errorString());
-  // A write that stops short (a disk filling up) is carried on until it fails outright, which is
-  // when the device says why; and a failed write can still leave a file that commits, so the
-  // device's error is looked at too.
-  const char *data = bytes.constData();
-  qint64 left = bytes.size();
-  qint64 n = 1;
-  while (left > 0 && (n = file.write(data, left)) > 0) {
-    data += n;
-    left -= n;
-  }
-  if (left > 0 || !file.flush() || file.error() != QFileDevice::NoError) {
+  // A failed write can still leave a file that commits: the device's error is looked at too.
+  if (!TSystem::writeAll(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
     const QString why = file.errorString();
     file.cancelWriting();
     return fail(error, why);
