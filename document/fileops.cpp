@@ -1,5 +1,7 @@
 #include "document/fileops.h"
 
+#include "tsystem.h"
+
 #include <QFile>
 #include <QMutex>
 
@@ -55,18 +57,8 @@ bool finishWrite(QFile &file, QString *error) {
   return true;
 }
 
-// A write that stops short (a disk filling up) is carried on until it fails outright, which is
-// when the device says why.
 bool writeAll(QFile &file, const QByteArray &bytes, QString *error) {
-  const char *data = bytes.constData();
-  qint64 left = bytes.size();
-  while (left > 0) {
-    const qint64 n = file.write(data, left);
-    if (n <= 0) return fileFailure(file, error);
-    data += n;
-    left -= n;
-  }
-  return true;
+  return TSystem::writeAll(file, bytes) || fileFailure(file, error);
 }
 
 // Removes what a failed write left; the failure itself is what is reported.

@@ -71,7 +71,7 @@ public:
   // the one transaction.
   DocumentStatus writeDocument(bool onlyModified);
 
-  // Files now in the companion folder that the save would rename, set aside or write over.
+  // Files now in the companion folder that the save would rename, remove or write over.
   QStringList filesToReplace(bool onlyModified);
 
   // Takes back a save that is not to be completed: files and layer states as they were.

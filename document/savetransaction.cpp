@@ -257,14 +257,16 @@ bool SaveTransaction::commit(QString *failedPath, QString *error) {
   if (!forward(changes, m_folder, m_staging, m_document, failedPath, error) ||
       !syncAll(m_folder, m_document, failedPath, error)) {
     // Failed in place: marked as taken back first, so a crash while putting the files back
-    // goes on putting them back.
+    // goes on putting them back. Where even the mark cannot be made, the journal stands and the
+    // next open or save finishes the save instead: either way the files end whole.
     QString ignored;
-    FileOps::rename(journal, abortedPath(m_staging), &ignored);
-    FileOps::syncFolder(m_staging, &ignored);
+    m_done = true;
+    if (!FileOps::rename(journal, abortedPath(m_staging), &ignored) ||
+        !FileOps::syncFolder(m_staging, &ignored))
+      return false;
     if (backward(changes, m_folder, m_staging, m_document, nullptr, nullptr) &&
         syncAll(m_folder, m_document, nullptr, nullptr))
       cleanUp(m_staging, m_document);
-    m_done = true;
     return false;
   }
   m_done = true;

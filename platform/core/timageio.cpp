@@ -1,5 +1,7 @@
 #include "timageio.h"
 
+#include "tsystem.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -80,9 +82,10 @@ bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *
   QByteArray bytes;
   if (!encode(raster, path.getType().toLower().toLatin1(), &bytes, error)) return false;
   QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return fail(error, file.errorString());
   // A failed write can still leave a file that commits: the device's error is looked at too.
-  if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+  if (!TSystem::writeAll(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
     const QString why = file.errorString();
     file.cancelWriting();
     return fail(error, why);

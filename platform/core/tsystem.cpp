@@ -62,6 +62,18 @@ bool copyFile(const TFilePath &dst, const TFilePath &src) {
   return QFile::copy(src.getQString(), dst.getQString());
 }
 
+bool writeAll(QIODevice &device, const QByteArray &bytes) {
+  const char *data = bytes.constData();
+  qint64 left = bytes.size();
+  while (left > 0) {
+    const qint64 n = device.write(data, left);
+    if (n <= 0) return false;
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
 bool touchParentDir(const TFilePath &file) {
   const TFilePath parent = file.getParentDir();
   return parent.isEmpty() || mkDir(parent);

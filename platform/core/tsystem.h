@@ -2,8 +2,10 @@
 
 #include "tfilepath.h"
 
-#include <QList>
+#include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
+#include <QList>
 
 // What is known of a path on disk, read once at construction.
 class TFileStatus {
@@ -34,6 +36,9 @@ bool deleteFile(const TFilePath &file);
 bool renameFile(const TFilePath &dst, const TFilePath &src, bool overwrite = true);
 // Copies a file; an existing destination is replaced.
 bool copyFile(const TFilePath &dst, const TFilePath &src);
+// Writes all the bytes to the device; a write that stops short (a disk filling up) is carried on
+// until it fails outright, which is when the device says why (its errorString()).
+bool writeAll(QIODevice &device, const QByteArray &bytes);
 // Creates the parent folder of a file path when it is missing.
 bool touchParentDir(const TFilePath &file);
 // The entries of a folder (full paths), hidden ones left out; false when it cannot be read.

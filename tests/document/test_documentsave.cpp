@@ -971,6 +971,10 @@ private Q_SLOTS:
       for (const QString &e : tree(run))
         QVERIFY2(!e.contains("/.") && !e.startsWith(".") && !e.contains(".saving"),
                  qPrintable(where + ": " + e));
+      // The backup is there whole, or not at all.
+      if (QFileInfo::exists(run + "/Story.bak"))
+        QVERIFY2(bytesOf(run + "/Story.bak") == bytesOf(sweep.before + "/Story.plv"),
+                 qPrintable(where));
       QDir(run).removeRecursively();
     }
     QVERIFY(outcomes.contains("old") && outcomes.contains("new"));

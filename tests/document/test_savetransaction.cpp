@@ -136,7 +136,7 @@ private Q_SLOTS:
                            << QStringList{"one=3", "three=2", "two=1"};
     QTest::newRow("swap") << QStringList{"a=A", "b=B"} << QStringList{"a>b", "b>a"}
                           << QStringList{"a=B", "b=A"};
-    // Nothing of an earlier save's temporary names is used, nor touched.
+    // A file no change names stays as it is, whatever its name.
     QTest::newRow("swap.dat in the way")
         << QStringList{"a=A", "b=B", "swap.dat=S"} << QStringList{"a>b", "b>a"}
         << QStringList{"a=B", "b=A", "swap.dat=S"};

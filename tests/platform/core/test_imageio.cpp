@@ -9,8 +9,14 @@
 #define STBI_NO_STDIO_WARNINGS
 #include <stb/stb_image.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 namespace {
 const QString dataDir = QStringLiteral(PLOTVANE_TEST_DATA);
@@ -178,6 +184,32 @@ private Q_SLOTS:
     QFile f(path.getQString());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+  }
+
+  // A file system too small for the picture: the save fails with the system's reason and the
+  // previous file stays whole (a failed write once still let the file be committed empty).
+  void fullFileSystemKeepsThePreviousFile() {
+    if (geteuid() != 0) QSKIP("Mounting a small file system needs root.");
+    QTemporaryDir tmp;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", tmp.path()}) != 0)
+      QSKIP("A small tmpfs cannot be mounted here.");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", tmp.path()}); });
+    const TFilePath path(tmp.path() + QStringLiteral("/keep.png"));
+    TRaster32P small(3, 3);
+    small->fill(TPixelRGBM32::White);
+    QVERIFY(TImageWriter::save(path, small));
+    const qint64 before = QFileInfo(path.getQString()).size();
+    // Noise does not compress: far more than the file system holds.
+    TRaster32P noise(400, 400);
+    QRandomGenerator rng(3);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x)
+        noise->pixels(y)[x] = TPixelRGBM32(rng.bounded(256), rng.bounded(256), rng.bounded(256));
+    QString error;
+    QVERIFY(!TImageWriter::save(path, noise, &error));
+    QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+    QCOMPARE(QFileInfo(path.getQString()).size(), before);
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.png"});
   }
 };
 
