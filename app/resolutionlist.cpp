@@ -90,7 +90,7 @@ bool ResListManager::save() const {
     file.write(entry.first.data(), qint64(entry.first.size()));
     file.write("\n", 1);
   }
-  return file.commit();
+  return TSystem::commitSaveFile(file);
 }
 
 // Read from the right, so that the name may hold anything, commas and digits included.

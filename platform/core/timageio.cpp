@@ -85,13 +85,13 @@ bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return fail(error, file.errorString());
   // A failed write can still leave a file that commits: the device's error is looked at too.
-  if (!TSystem::writeAll(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
-    const QString why = file.errorString();
+  QString why;
+  if (!TSystem::writeAll(file, bytes)) {
+    why = file.errorString();
     file.cancelWriting();
     return fail(error, why);
   }
-  if (!file.commit()) return fail(error, file.errorString());
-  return true;
+  return TSystem::commitSaveFile(file, &why) || fail(error, why);
 }
 
 bool TImageWriter::save(const TFilePath &path, const TImageP &image, QString *error) {

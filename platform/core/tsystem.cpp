@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSaveFile>
 
 TFileStatus::TFileStatus(const TFilePath &path) {
   if (path.isEmpty()) return;
@@ -72,6 +73,13 @@ bool writeAll(QIODevice &device, const QByteArray &bytes) {
     left -= n;
   }
   return true;
+}
+
+bool commitSaveFile(QSaveFile &file, QString *why) {
+  if (file.flush() && file.error() == QFileDevice::NoError && file.commit()) return true;
+  if (why) *why = file.errorString();
+  file.cancelWriting();
+  return false;
 }
 
 bool touchParentDir(const TFilePath &file) {

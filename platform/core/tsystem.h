@@ -7,6 +7,8 @@
 #include <QIODevice>
 #include <QList>
 
+class QSaveFile;
+
 // What is known of a path on disk, read once at construction.
 class TFileStatus {
 public:
@@ -39,6 +41,10 @@ bool copyFile(const TFilePath &dst, const TFilePath &src);
 // Writes all the bytes to the device; a write that stops short (a disk filling up) is carried on
 // until it fails outright, which is when the device says why (its errorString()).
 bool writeAll(QIODevice &device, const QByteArray &bytes);
+// Flushes and commits a save file only if no write failed: Qt can commit a truncated file after
+// "No space left on device". A failure cancels the file, leaving the previous one in place; the
+// reason is the device's own.
+bool commitSaveFile(QSaveFile &file, QString *why = nullptr);
 // Creates the parent folder of a file path when it is missing.
 bool touchParentDir(const TFilePath &file);
 // The entries of a folder (full paths), hidden ones left out; false when it cannot be read.

@@ -1,6 +1,7 @@
 #include "tsoundio.h"
 
 #include "tsoundsamples.h"
+#include "tsystem.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -230,6 +231,11 @@ bool TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track, Q
       return fail(error, reason);
     }
   }
-  if (sf_close(sf.release()) != 0 || !file.commit()) return fail(error, file.errorString());
+  if (sf_close(sf.release()) != 0) {
+    file.cancelWriting();
+    return fail(error, trWriter("Cannot write the sound file."));
+  }
+  QString why;
+  return TSystem::commitSaveFile(file, &why) || fail(error, why);
   return true;
 }
