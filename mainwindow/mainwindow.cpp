@@ -37,6 +37,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
 
   m_colorChooser = new ColorChooser(this);
   m_toolOptions = new ToolOptions(this);
+  ToolHandle *toolHandle = m_app->getToolHandle();
+  connect(toolHandle, &ToolHandle::toolSwitched, m_toolOptions,
+          [this, toolHandle] { m_toolOptions->bindTool(toolHandle->getTool()); });
 
   m_app->setUndoStack(m_undoStack);
   m_app->setMainWindow(this);

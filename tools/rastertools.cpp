@@ -6,6 +6,12 @@ PencilTool::PencilTool()
   m_properties.bind(m_hardness);
 }
 
+QStringList PencilTool::getValueNames() {
+  static const QStringList names = {"9H", "8H", "7H", "6H", "5H", "4H", "3H", "2H", "H",  "F",
+                                    "HB", "B",  "2B", "3B", "4B", "5B", "6B", "7B", "8B", "9B"};
+  return names;
+}
+
 void PencilTool::updateTranslation() {
   m_size.setQStringName(tr("Size:"));
   m_hardness.setQStringName(tr("Hardness:"));

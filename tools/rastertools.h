@@ -5,12 +5,16 @@
 #include "tproperty.h"
 
 #include <QObject>
+#include <QStringList>
 
 // Draws hard lines whose opacity follows the hardness.
 class PencilTool : public QObject, public TTool {
   Q_OBJECT
 public:
   PencilTool();
+
+  // The names of the twenty hardness values, "9H" for 1 to "9B" for 20.
+  static QStringList getValueNames();
 
   int getToolType() const override { return RasterType; }
   TPropertyGroup *getProperties(int) override { return &m_properties; }
