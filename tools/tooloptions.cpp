@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@ QToolBar *makeToolBar(QWidget *parent, const char *objectName, QSize iconSize) {
   auto *toolBar = new QToolBar(parent);
   toolBar->setObjectName(QLatin1String(objectName));
   toolBar->setIconSize(iconSize);
+  toolBar->setMovable(false);
+  // Tight, and never folding a button away: the sliders give way. The buttons are just their
+  // pictures, which show the checked state.
+  toolBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  toolBar->setStyleSheet(QStringLiteral("QToolBar { margin: 0px; padding: 0px; spacing: 0px; }"
+                                        "QToolButton { border: 0px; padding: 0px; margin: 0px; }"));
   toolBar->hide();
   return toolBar;
 }
@@ -104,6 +111,14 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   layout->addWidget(spacer);
   setFixedWidth(280);
 
+  // A small type, so that two slots fit the height of one tool bar row and everything the bar
+  // holds fits its width. Set on each widget: a style sheet stops the bar's own font from
+  // reaching its children.
+  QFont small = font();
+  small.setPixelSize(10);
+  for (QWidget *w : findChildren<QWidget *>())
+    w->setFont(small);
+
   connect(m_slots[0].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue1Changed);
   connect(m_slots[1].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue2Changed);
   connect(m_slots[0].field, &QLineEdit::textEdited, this, &ToolOptions::onText1Changed);
@@ -122,6 +137,7 @@ void ToolOptions::buildSlot(OptionSlot &slot, const QString &labelText) {
   slot.label->setFixedHeight(14);
   slot.label->setMinimumWidth(50);
   slot.slider = new LkSliderLineEdit(this);
+  slot.slider->setFixedHeight(15);
   slot.field = new QLineEdit(this);
   slot.field->setMaximumSize(80, 14);
   slot.field->setStyleSheet(QStringLiteral("border: 0px"));

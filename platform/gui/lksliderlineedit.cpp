@@ -14,7 +14,8 @@ LkSliderLineEdit::LkSliderLineEdit(QWidget *parent)
   layout->setSpacing(4);
   layout->addWidget(m_slider, 1);
   layout->addWidget(m_field);
-  m_field->setFixedWidth(34);
+  // Wide enough for three digits or a short name.
+  m_field->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 6);
   m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_slider->setFocusPolicy(Qt::NoFocus);
   updateField();
