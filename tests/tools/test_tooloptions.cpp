@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "app/settingsfixture.h"
 #include "storyboardfixture.h"
 
 #include "app/selectionhandle.h"
@@ -8,6 +9,7 @@
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
 #include "commands/vectorobjectselection.h"
+#include "mainwindow/mainwindow.h"
 #include "model/arrow.h"
 #include "model/camera.h"
 #include "model/layer.h"
@@ -571,6 +573,23 @@ private Q_SLOTS:
     bar.enableStartAction();
     QVERIFY(bar.startAction()->isChecked() && !bar.endAction()->isChecked());
     QCOMPARE(tool->notified, QStringList());
+  }
+
+  // The main window's bar follows the current tool of the tool handle.
+  void mainWindowRebindsItsBar() {
+    TemporarySettings settings;
+    MainWindow w;
+    ToolOptions *bar = w.getToolOptions();
+    tools()->setTool(QStringLiteral("Pencil"));
+    QCOMPARE(slotShape(*bar, 1), QString("Hardness: slider"));
+    QCOMPARE(bar->slider(1)->valueNames().size(), 20);
+    QCOMPARE(shownToolBar(*bar), QString("drawing"));
+    tools()->setTool(QStringLiteral("Camera"));
+    QCOMPARE(slotShape(*bar, 0), QString("Start Label: field"));
+    QCOMPARE(shownToolBar(*bar), QString());
+    tools()->setTool(QStringLiteral("Edit"));
+    QCOMPARE(shownToolBar(*bar), QString("movement"));
+    tools()->setTool(static_cast<TTool *>(nullptr));
   }
 
   // The pen pressure preference is shared: one bar sets it, the other shows it the next time it
