@@ -23,6 +23,7 @@
 #include "tproperty.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -413,6 +414,64 @@ private Q_SLOTS:
     QVERIFY(image.pixelColor(5, 15) != selectionColor);
   }
 
+  // A click on a cell selects and applies that preset; a click beside the cells applies the
+  // selected one again. Hovering a cell names its shortcut.
+  void clickingThePresets() {
+    auto brush = paintBrush();
+    ToolOptions bar;
+    switchTo(bar, brush.get());
+    PresetChooser *presets = bar.getPresetChooser();
+    QTest::mouseClick(presets, Qt::LeftButton, {}, QPoint(5 + 23 * 3 + 22, 26)); // inclusive
+    QCOMPARE(presets->getSelectedPreset("PaintBrushTool"), 3);
+    QCOMPARE(brush->rangeAt(0)->getValue(), 30.0);
+    drag(bar, 0, 70);
+    QCOMPARE(presets->getValues("PaintBrushTool", 3), QPoint(70, 100));
+    brush->rangeAt(0)->setValue(50); // changed elsewhere
+    brush->notified.clear();
+    QTest::mouseClick(presets, Qt::RightButton, {}, QPoint(99, 15));
+    QCOMPARE(presets->getSelectedPreset("PaintBrushTool"), 3);
+    QCOMPARE(brush->rangeAt(0)->getValue(), 70.0);
+    QCOMPARE(brush->notified, (QStringList{"Size:", "Opacity:"}));
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(5 + 23 + 10, 15), QPointF(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(presets, &move);
+    QCOMPARE(presets->toolTip(), QString("Preset 2 (Ctrl+6)"));
+    QMouseEvent away(QEvent::MouseMove, QPointF(100, 2), QPointF(), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(presets, &away);
+    QCOMPARE(presets->toolTip(), QString("Preset 2 (Ctrl+6)"));
+  }
+
+  // A size beyond the cell is written on the disc, in the colour that stands out from it.
+  void presetNumberColour_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("whiteNumber");
+    QTest::newRow("paintbrush opaque") << "PaintBrushTool" << 100 << true;
+    QTest::newRow("paintbrush faint") << "PaintBrushTool" << 30 << false;
+    QTest::newRow("eraser faint") << "EraserTool" << 40 << true;
+    QTest::newRow("eraser opaque") << "EraserTool" << 100 << false;
+  }
+  void presetNumberColour() {
+    QFETCH(QString, tool);
+    QFETCH(int, value);
+    QFETCH(bool, whiteNumber);
+    ToolOptions bar;
+    PresetChooser *presets = bar.getPresetChooser();
+    presets->setValues(tool.toStdString(), 1, QPoint(88, value));
+    bar.showDrawingOptions(tool.toStdString());
+    const QImage image = presets->grab().toImage();
+    int white = 0, black = 0; // light and dark pixels over the disc's middle
+    for (int y = 10; y < 20; ++y)
+      for (int x = 30; x < 47; ++x) {
+        const int lightness = image.pixelColor(x, y).lightness();
+        white += lightness > 200;
+        black += lightness < 55;
+      }
+    QVERIFY2((whiteNumber ? white : black) > 5, qPrintable(QString("%1 %2").arg(white).arg(black)));
+  }
+
   // A fresh chooser for the paintbrush: opaque black discs of 10, 15 and 20 pixels, a 20-pixel
   // disc with the number 30 in white, and the frame around the first cell.
   void freshPaintBrushCells() {
@@ -554,6 +613,7 @@ private Q_SLOTS:
     TApp::instance()->getPanelHandle()->setPanel(panel);
     bar.bindTool(tools()->getTool("Edit"));
     QVERIFY(bar.endAction()->isChecked());
+    TApp::instance()->getPanelHandle()->setPanel(nullptr);
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   }
 
