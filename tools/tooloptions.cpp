@@ -57,7 +57,31 @@ TDoubleProperty *rangeFor(TProperty *property, double value) {
 ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   buildSlot(m_slots[0], tr("Size:"));
   buildSlot(m_slots[1], tr("Opacity:"));
+  buildToolBars();
+  buildLayout();
+  setFixedWidth(280);
 
+  // A small type, so that two slots fit the height of one tool bar row and everything the bar
+  // holds fits its width. Set on each widget: a style sheet stops the bar's own font from
+  // reaching its children.
+  QFont small = font();
+  small.setPixelSize(10);
+  for (QWidget *w : findChildren<QWidget *>())
+    w->setFont(small);
+
+  connect(m_slots[0].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue1Changed);
+  connect(m_slots[1].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue2Changed);
+  connect(m_slots[0].field, &QLineEdit::textEdited, this, &ToolOptions::onText1Changed);
+  connect(m_slots[1].field, &QLineEdit::textEdited, this, &ToolOptions::onText2Changed);
+  connect(m_penPressureAction, &QAction::toggled, this, &ToolOptions::onTabletPressureClicked);
+  connect(m_movementGroup, &QActionGroup::triggered, this, &ToolOptions::onMovementGroupTriggered);
+  connect(m_selectionGroup, &QActionGroup::triggered, this,
+          &ToolOptions::onSelectionGroupTriggered);
+  connect(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged, this,
+          &ToolOptions::onSelectionChanged);
+}
+
+void ToolOptions::buildToolBars() {
   m_drawingToolBar = makeToolBar(this, "panelToolBar", QSize(40, 30));
   m_drawingToolBar->setFixedHeight(30);
   m_movementToolBar = makeToolBar(this, "toolOptionsToolBar", QSize(30, 30));
@@ -84,7 +108,10 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
                                    "select_poly", "polyline");
   m_startAction->setChecked(true);
   m_rectangularAction->setChecked(true);
+}
 
+// From left to right: the labels, the sliders and text fields, the three tool bars and a spacer.
+void ToolOptions::buildLayout() {
   auto *labels = new QVBoxLayout;
   auto *values = new QVBoxLayout;
   for (QBoxLayout *column : {labels, values}) {
@@ -109,26 +136,6 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   layout->addWidget(m_selectionToolBar);
   layout->addWidget(m_drawingToolBar);
   layout->addWidget(spacer);
-  setFixedWidth(280);
-
-  // A small type, so that two slots fit the height of one tool bar row and everything the bar
-  // holds fits its width. Set on each widget: a style sheet stops the bar's own font from
-  // reaching its children.
-  QFont small = font();
-  small.setPixelSize(10);
-  for (QWidget *w : findChildren<QWidget *>())
-    w->setFont(small);
-
-  connect(m_slots[0].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue1Changed);
-  connect(m_slots[1].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue2Changed);
-  connect(m_slots[0].field, &QLineEdit::textEdited, this, &ToolOptions::onText1Changed);
-  connect(m_slots[1].field, &QLineEdit::textEdited, this, &ToolOptions::onText2Changed);
-  connect(m_penPressureAction, &QAction::toggled, this, &ToolOptions::onTabletPressureClicked);
-  connect(m_movementGroup, &QActionGroup::triggered, this, &ToolOptions::onMovementGroupTriggered);
-  connect(m_selectionGroup, &QActionGroup::triggered, this,
-          &ToolOptions::onSelectionGroupTriggered);
-  connect(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged, this,
-          &ToolOptions::onSelectionChanged);
 }
 
 void ToolOptions::buildSlot(OptionSlot &slot, const QString &labelText) {

@@ -96,6 +96,8 @@ private:
   };
 
   void buildSlot(OptionSlot &slot, const QString &labelText);
+  void buildToolBars();
+  void buildLayout();
   QAction *addModeAction(QToolBar *toolBar, QActionGroup *group, const QString &text,
                          const char *picture, const char *notified);
   void setProp(OptionSlot &slot, TProperty *property, const QStringList &valueNames);
