@@ -1,5 +1,6 @@
 #include "lksliderlineedit.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -14,8 +15,7 @@ LkSliderLineEdit::LkSliderLineEdit(QWidget *parent)
   layout->setSpacing(4);
   layout->addWidget(m_slider, 1);
   layout->addWidget(m_field);
-  // Wide enough for three digits or a short name.
-  m_field->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 6);
+  fitField();
   m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   m_slider->setFocusPolicy(Qt::NoFocus);
   updateField();
@@ -80,3 +80,13 @@ QString LkSliderLineEdit::textOf(int value) const {
 }
 
 void LkSliderLineEdit::updateField() { m_field->setText(textOf(value())); }
+
+// Wide enough for three digits or a short name in the field's type.
+void LkSliderLineEdit::fitField() {
+  m_field->setFixedWidth(m_field->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8);
+}
+
+void LkSliderLineEdit::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange) fitField();
+}

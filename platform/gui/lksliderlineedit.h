@@ -32,6 +32,9 @@ public:
 signals:
   void valueChanged(int value);
 
+protected:
+  void changeEvent(QEvent *e) override;
+
 private:
   void onSliderChanged(int value);
   void onEditingFinished();
@@ -39,6 +42,7 @@ private:
   bool parse(const QString &text, int &value) const;
   QString textOf(int value) const;
   void updateField();
+  void fitField();
 
   QSlider *m_slider;
   QLineEdit *m_field;
