@@ -1,10 +1,12 @@
 #include "app/appmodelservices.h"
 
+#include "app/panelhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/panelcmd.h"
 #include "tools/cameratool.h"
+#include "xsheet/xsheetpagehandle.h"
 #include "xsheet/xsheetviewer.h"
 
 namespace {
@@ -53,4 +55,12 @@ void AppModelServices::deleteScene(int index) { PanelCmd::deleteScene(index); }
 void AppModelServices::moveCaption(int from, int to) { PanelCmd::moveCaption(from, to); }
 void AppModelServices::renameCaption(int index, const QString &title) {
   PanelCmd::renameCaption(index, title);
+}
+
+void AppModelServices::panelDestroyed(const Larkmere::Panel *panel) {
+  app()->getPanelHandle()->forgetPanel(panel);
+}
+
+void AppModelServices::xsheetPageDestroyed(const XSheetPage *page) {
+  app()->getXSheetPageHandle()->forgetPage(page);
 }

@@ -4,7 +4,8 @@
 
 // The model's services answered by the application: the storyboard handle's storyboard, the
 // preferences, the camera tool's labels, the exposure-sheet view, the timeline and the panel
-// commands. Installed when the application singleton is made.
+// commands; the handles forget a panel or page as it is destroyed. Installed when the
+// application singleton is made.
 class AppModelServices final : public ModelServices {
 public:
   Larkmere::StoryBoard *currentStoryBoard() const override;
@@ -31,4 +32,7 @@ public:
   void deleteScene(int index) override;
   void moveCaption(int from, int to) override;
   void renameCaption(int index, const QString &title) override;
+
+  void panelDestroyed(const Larkmere::Panel *panel) override;
+  void xsheetPageDestroyed(const XSheetPage *page) override;
 };

@@ -1,3 +1,4 @@
+#include "app/screentour.h"
 #include "app/startup.h"
 #include "app/tapp.h"
 #include "mainwindow/mainwindow.h"
@@ -20,10 +21,15 @@ namespace {
 
 // Test runs ask for pictures of the splash and the window and for the window to close itself:
 // PLOTVANE_TEST_SHOTS names a folder for the pictures, PLOTVANE_TEST_CLOSE_MS the time the
-// window stays open. Neither is set in normal use.
+// window stays open. PLOTVANE_TEST_TOUR names a folder for a walk through the main window
+// (menus, layouts, full screen) with the document PLOTVANE_TEST_DOCUMENT open; the window closes
+// after it. None is set in normal use.
 struct TestRun {
   QString shotFolder = qEnvironmentVariable("PLOTVANE_TEST_SHOTS");
   int closeAfterMs = qEnvironmentVariableIntValue("PLOTVANE_TEST_CLOSE_MS");
+  QString tourFolder = qEnvironmentVariable("PLOTVANE_TEST_TOUR");
+  QString tourDocument = qEnvironmentVariable("PLOTVANE_TEST_DOCUMENT");
+  bool tourFailed = false;
   int shots = 0;
 
   void shoot(QWidget *w, const QString &name) {
@@ -98,9 +104,16 @@ int main(int argc, char *argv[]) {
     });
   }
 
+  if (!test.tourFolder.isEmpty()) {
+    QTimer::singleShot(500, window.get(), [&test, &window] {
+      test.tourFailed = !ScreenTour::run(window.get(), test.tourFolder, test.tourDocument);
+      window->close();
+    });
+  }
+
   const int result = app.exec();
   window.reset();
   QCoreApplication::removeTranslator(&guiTranslator);
   QCoreApplication::removeTranslator(&configTranslator);
-  return result;
+  return test.tourFailed ? 1 : result;
 }

@@ -19,6 +19,10 @@ public:
     m_panel = panel;
     emit panelSwitched();
   }
+  // Drops the pointer without any signal when that panel is being destroyed.
+  void forgetPanel(const Larkmere::Panel *panel) {
+    if (m_panel == panel) m_panel = nullptr;
+  }
 
 signals:
   void panelSwitched();

@@ -20,6 +20,7 @@
 #include "tools/rastertools.h"
 #include "tools/selectiontool.h"
 #include "tools/texttool.h"
+#include "tools/tool.h"
 #include "tools/viewtools.h"
 #include "xsheet/thumbnailtool.h"
 #include "xsheet/xsheetpagehandle.h"
@@ -108,6 +109,22 @@ TApp::TApp()
 
 TApp::~TApp() = default;
 
+ThumbnailsScene *TApp::getThumbnailsScene() const {
+  return m_mainWindow ? m_mainWindow->getThumbnailsScene() : nullptr;
+}
+
+void TApp::setAddTrackActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setAddTrackActionEnabled(enabled);
+}
+
+void TApp::setTransitionActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setTransitionActionEnabled(enabled);
+}
+
+void TApp::setSoundActionEnabled(bool enabled) {
+  if (m_mainWindow) m_mainWindow->setSoundActionEnabled(enabled);
+}
+
 void TApp::setUndoLimit(int levels) {
   m_undoLevels = levels;
   if (m_undoStack) m_undoStack->setUndoLimit(levels);
@@ -139,6 +156,7 @@ void TApp::setChooserColor(ColorChooser *chooser, const QColor &color, bool xshe
   // Selecting another swatch reports that swatch's own colour: nothing to record.
   if (color == selected) {
     m_currentColor = color;
+    notifyColorChanged();
     return;
   }
   auto *command = new UndoSetColor(selected, color, chooser->getSelectedIndex(), xsheet);
@@ -151,17 +169,31 @@ void TApp::setChooserColor(ColorChooser *chooser, const QColor &color, bool xshe
 }
 
 void TApp::setColorNoUndo(int slot, const QColor &color) {
-  if (m_mainWindow) m_mainWindow->getColorChooser()->setColor(slot, color);
-  m_currentColor = color;
+  storeChooserColor(m_mainWindow ? m_mainWindow->getColorChooser() : nullptr, slot, color);
 }
 
 void TApp::setXSheetColorNoUndo(int slot, const QColor &color) {
   ColorChooser *chooser = m_mainWindow ? m_mainWindow->getXSheetColorChooser() : nullptr;
-  if (!chooser) return;
-  chooser->setColor(slot, color);
   // The exposure-sheet window's stack is current only while it is shown, and then its chooser
   // gives the drawing colour: the tools paint with the colour just set, as on the main window.
-  m_currentColor = color;
+  if (chooser) storeChooserColor(chooser, slot, color);
+}
+
+// Undoing a colour step for a swatch that is no longer selected changes that swatch only: the
+// drawing colour stays the selected swatch's.
+void TApp::storeChooserColor(ColorChooser *chooser, int slot, const QColor &color) {
+  if (chooser) {
+    chooser->setColor(slot, color);
+    m_currentColor = chooser->getSelectedColor();
+  } else {
+    m_currentColor = color;
+  }
+  notifyColorChanged();
+}
+
+// The brushes keep the colour in their pixmaps.
+void TApp::notifyColorChanged() {
+  if (TTool *tool = m_toolHandle->getTool()) tool->onPropertyChanged(std::string());
 }
 
 bool TApp::isMainWindowActive() const {

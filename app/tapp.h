@@ -78,7 +78,12 @@ public:
   // Views of the main window's; null until the main window provides them.
   XSheetViewer *getXSheetViewer() const { return m_xsheetViewer; }
   void setXSheetViewer(XSheetViewer *v) { m_xsheetViewer = v; }
-  ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
+  // The main window's thumbnails scene; null while there is no main window.
+  ThumbnailsScene *getThumbnailsScene() const;
+  // Forwarded to the main window's audio and transition actions; nothing without one.
+  void setAddTrackActionEnabled(bool enabled);
+  void setTransitionActionEnabled(bool enabled);
+  void setSoundActionEnabled(bool enabled);
   const QString &getApplicationTitle() const { return m_applicationTitle; }
   // Also the caption of every message box.
   void setApplicationTitle(const QString &title);
@@ -135,7 +140,8 @@ public:
   void setThumbnailAlignment(int alignment) { m_thumbnailAlignment = alignment; }
 
   // Colours. The drawing colour follows the selected swatch of a colour chooser: a colour that
-  // differs from that swatch is written into it as one undo step.
+  // differs from that swatch is written into it as one undo step. Every change, its undo and
+  // its redo tell the current tool (onPropertyChanged with an empty name).
   const QColor &getCurrentColor() const { return m_currentColor; }
   void setColor(const QColor &color);
   void setXSheetColor(const QColor &color);
@@ -211,6 +217,8 @@ private:
   static const std::vector<Preference> &preferences();
   TApp();
   void setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet);
+  void storeChooserColor(ColorChooser *chooser, int slot, const QColor &color);
+  void notifyColorChanged();
 
   MainWindow *m_mainWindow = nullptr;
   PrintPreview *m_printPreview = nullptr;
@@ -265,5 +273,4 @@ private:
   int m_thumbnailSize = 50;
   int m_thumbnailAlignment = 0;
   XSheetViewer *m_xsheetViewer = nullptr;
-  ThumbnailsScene *m_thumbnailsScene = nullptr;
 };

@@ -35,6 +35,8 @@ public:
   void setClock(Clock clock);
 
 signals:
+  // Before the current tool is deactivated for another: a viewer ends a gesture still open.
+  void toolAboutToSwitch();
   void toolSwitched();
 
 private:

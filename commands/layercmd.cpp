@@ -11,15 +11,16 @@
 #include "model/panel.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "model/vectormath.h"
 #include "model/xsheetpage.h"
 #include "tools/selectiontool.h"
 
 #include "texception.h"
 #include "timage.h"
+#include "timageio.h"
 #include "traster.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QList>
 #include <QObject>
 #include <QPainter>
@@ -332,33 +333,13 @@ TRaster32P flattenLayers(Sketch *sketch, const std::set<int> &indices, const QSi
 
 // --- Canvas rotation
 
-// The view matrix without its rotation, turned back about the point where the canvas centre
-// is shown; a singular matrix stays as it is.
-QTransform unrotated(const QTransform &m, const QSize &canvas) {
-  if (m.m11() * m.m22() - m.m12() * m.m21() == 0) return m;
-  const double a = std::atan2(m.m12(), m.m11());
-  const double co = std::cos(a), si = std::sin(a);
-  const QPoint p = m.map(QPoint((canvas.width() - 1) / 2, (canvas.height() - 1) / 2));
-  return m * QTransform::fromTranslate(-p.x(), -p.y()) * QTransform(co, -si, si, co, p.x(), p.y());
-}
-
 QUndoCommand *resetCanvasRotationRecord(Sketch *sketch) {
   const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
   return new MainMatrixRecord(QObject::tr("Reset Canvas Rotation"), sketch,
-                              unrotated(sketch->getMainMatrix(), canvas));
+                              VectorMath::unrotated(sketch->getMainMatrix(), canvas));
 }
 
 // --- Picture files
-
-// Reads a picture file. Kept apart so that the program's own picture reading can take its
-// place.
-QImage readPicture(const QString &path, QString *error) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QImage image = reader.read();
-  if (image.isNull() && error) *error = reader.errorString();
-  return image;
-}
 
 QImage readLayeredPicture(const QString &path, QString *error) {
   try {
@@ -512,7 +493,7 @@ bool importImageFile(Sketch *sketch, const QString &path, QString *error) {
     picture = readLayeredPicture(path, error);
   } else {
     picture = StoryBoardHandle::fitToCanvas(
-        readPicture(path, error), TApp::instance()->getStoryBoardHandle()->getCanvasSize());
+        TImageReader::load(path, error), TApp::instance()->getStoryBoardHandle()->getCanvasSize());
   }
   if (picture.isNull()) return false;
   importImage(sketch, picture);

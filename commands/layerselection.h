@@ -1,25 +1,26 @@
 #pragma once
 
-#include "commands/indexselection.h"
+#include "commands/sketchselection.h"
 
-class Sketch;
+class LayerGroup;
 
 // Layers of one sketch, by index (0 is the background layer).
-class LayerSelection : public IndexSelection {
+class LayerSelection : public SketchSelection {
 public:
   LayerSelection() = default;
 
-  // Copy and paste of layers come with the layer clipboard.
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
+  // Copy puts clones of the current panel's selected layers on the clipboard ("Copy Layers");
+  // paste inserts copies after the sketch's current layer ("Paste Layer"); delete removes the
+  // selected layers of the current panel ("Delete Layer").
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
 
   bool isLayerSelected(int index) const { return isIndexSelected(index); }
   // A null sketch changes nothing.
-  void selectLayer(int index, Sketch *sketch, bool on);
-  Sketch *getSketch() const { return m_sketch; }
-
-private:
-  Sketch *m_sketch = nullptr; // not owned
+  void selectLayer(int index, Sketch *sketch, bool on) { selectIn(index, sketch, on); }
+  // The current panel's layers at the selected indices, ascending, cloned when asked; null
+  // without a current panel. The caller owns the group.
+  LayerGroup *selectedLayers(bool cloned) const;
 };

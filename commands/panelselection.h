@@ -9,11 +9,13 @@ class PanelSelection : public IndexSelection {
 public:
   PanelSelection() = default;
 
-  // Copy and paste of panels come with the panel clipboard.
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
+  // Copy puts clones of the selected panels on the clipboard ("Copy Panel"); paste makes each
+  // copied panel a scene of its own behind the scene of the last selected panel, or at the end
+  // ("Paste Panel"); delete makes the panel after the deleted ones current, else the one before.
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
 
   bool isPanelSelected(int index) const { return isIndexSelected(index); }
   // Always announces a change, even when the set stays the same.

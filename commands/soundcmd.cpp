@@ -2,11 +2,17 @@
 
 #include "app/tapp.h"
 #include "commands/undo.h"
-#include "model/soundsequence.h"
 #include "model/audiotrack.h"
+#include "model/modelservices.h"
+#include "model/soundsequence.h"
+#include "model/storyboard.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace {
 QString trCmd(const char *text) { return QCoreApplication::translate("SoundCmd", text); }
@@ -83,13 +89,161 @@ private:
   TSmartPointerT<SoundSequence> m_second;
   int m_frameCount, m_startOffset, m_endOffset, m_startFrame, m_frame;
 };
+
+// Adds a track (already inserted by the command, so the first redo does nothing) or removes one.
+class UndoAudioTrackEntry : public QUndoCommand {
+public:
+  UndoAudioTrackEntry(const QString &text, TimeLine *timeLine, AudioTrack *track, int position,
+                      bool add)
+      : QUndoCommand(text), m_timeLine(timeLine), m_track(track), m_position(position), m_add(add),
+        m_firstRedo(add) {}
+  void redo() override {
+    if (!std::exchange(m_firstRedo, false)) put(m_add);
+  }
+  void undo() override { put(!m_add); }
+
+private:
+  void put(bool in) {
+    if (in)
+      m_timeLine->insertAudioStrip(m_position, m_track.getPointer());
+    else
+      m_timeLine->removeAudioStrip(m_track.getPointer());
+  }
+
+  TimeLine *m_timeLine;
+  TSmartPointerT<AudioTrack> m_track;
+  int m_position;
+  bool m_add;
+  bool m_firstRedo;
+};
+
+class UndoMoveAudioTrack : public QUndoCommand {
+public:
+  UndoMoveAudioTrack(TimeLine *timeLine, AudioTrack *track, int from, int to)
+      : QUndoCommand(trCmd("Move Audio Track")), m_timeLine(timeLine), m_track(track), m_from(from),
+        m_to(to) {}
+  void redo() override { m_timeLine->moveAudioStrip(m_from, m_to); }
+  void undo() override { m_timeLine->moveAudioStrip(m_to, m_from); }
+
+private:
+  TimeLine *m_timeLine;
+  TSmartPointerT<AudioTrack> m_track;
+  int m_from, m_to;
+};
+
+// Moves a clip in time, and from one track to another when they differ ("Move Sound").
+class UndoMoveSound : public QUndoCommand {
+public:
+  UndoMoveSound(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta)
+      : QUndoCommand(trCmd("Move Sound")), m_from(from), m_to(to), m_clip(clip),
+        m_startFrame(clip->startFrame), m_delta(delta) {}
+  void redo() override { place(m_from.getPointer(), m_to.getPointer(), m_startFrame + m_delta); }
+  void undo() override { place(m_to.getPointer(), m_from.getPointer(), m_startFrame); }
+
+private:
+  void place(AudioTrack *off, AudioTrack *on, int startFrame) {
+    m_clip->startFrame = startFrame;
+    if (off == on) {
+      on->sortSoundSequences();
+      return;
+    }
+    off->removeSoundSequence(m_clip.getPointer());
+    on->insertSoundSequence(on->getSoundSequenceCount(), m_clip.getPointer());
+  }
+
+  TSmartPointerT<AudioTrack> m_from;
+  TSmartPointerT<AudioTrack> m_to;
+  TSmartPointerT<SoundSequence> m_clip;
+  int m_startFrame, m_delta;
+};
+
+// Trims or deletes the track's clips, other than the one named, under the frames first..end: a
+// clip inside goes, one reaching past the end now begins there, one reaching in from before
+// now ends at the first frame. Clips that only touch the span stay.
+void clearSpan(AudioTrack *strip, int first, int end, SoundSequence *except, QUndoStack *stack) {
+  QList<SoundSequence *> covered = strip->getSoundSequences(first, end);
+  covered.removeAll(except);
+  for (SoundSequence *other : covered) {
+    const int otherFirst = firstFrame(other), otherEnd = endFrame(other);
+    if (otherEnd <= end && otherFirst >= first)
+      SoundCmd::deleteSound(strip, other);
+    else if (end >= otherEnd)
+      pushOn(stack, new SoundCmd::UndoResizeSound(other, 0, otherEnd - first, strip));
+    else if (otherFirst < end) // a clip beginning right at the end keeps its trims
+      pushOn(stack, new SoundCmd::UndoResizeSound(other, end - otherFirst, 0, strip));
+  }
+}
+
+// Splits the clip of the track under the moved clip's new first frame there, moves the clip and
+// clears its new span, as one step.
+void placeMoved(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta) {
+  Undo::MacroGuard macro(trCmd("Move Sound"));
+  const int first = firstFrame(clip) + delta;
+  if (SoundSequence *under = to->getSoundSequenceByFrame(first); under && under != clip)
+    SoundCmd::splitSound(to, under, first);
+  Undo::push(new UndoMoveSound(from, to, clip, delta));
+  SoundCmd::adjustSoundSequences(to, clip, TApp::instance()->undoStack());
+}
+
+TimeLine *timeLineOf(AudioTrack *track) {
+  TimeLine *timeLine = TApp::instance()->getTimeLine();
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return timeLine && sb && (!track || sb->getAudioTrackIndex(track) >= 0) ? timeLine : nullptr;
+}
+
+int trackIndex(AudioTrack *track) { return currentStoryBoard()->getAudioTrackIndex(track); }
 } // namespace
 
 namespace SoundCmd {
 
-UndoResizeSound::UndoResizeSound(SoundSequence *clip, int startDelta, int endDelta)
-    : QUndoCommand(trCmd("Edit Audio Clip")), m_clip(clip), m_startDelta(startDelta),
-      m_endDelta(endDelta), m_startOffset(clip->startOffset), m_endOffset(clip->endOffset) {}
+void addAudioTrack(int position) {
+  TimeLine *timeLine = timeLineOf(nullptr);
+  AudioStrip *strip =
+      timeLine ? timeLine->insertAudioStrip(position, QString(), true, true, 1.0) : nullptr;
+  if (!strip) return;
+  AudioTrack *track = strip->getTrack();
+  Undo::push(
+      new UndoAudioTrackEntry(trCmd("Add Audio Track"), timeLine, track, trackIndex(track), true));
+}
+
+void removeAudioTrack(AudioTrack *track) {
+  TimeLine *timeLine = timeLineOf(track);
+  if (!timeLine || !track) return;
+  Undo::push(new UndoAudioTrackEntry(trCmd("Remove Audio Track"), timeLine, track,
+                                     trackIndex(track), false));
+}
+
+void moveAudioTrackUp(AudioTrack *track) {
+  TimeLine *timeLine = timeLineOf(track);
+  if (!timeLine || !track || trackIndex(track) == 0) return;
+  const int index = trackIndex(track);
+  Undo::push(new UndoMoveAudioTrack(timeLine, track, index, index - 1));
+}
+
+void moveAudioTrackDown(AudioTrack *track) {
+  TimeLine *timeLine = timeLineOf(track);
+  if (!timeLine || !track || trackIndex(track) + 1 == currentStoryBoard()->getAudioTrackCount())
+    return;
+  const int index = trackIndex(track);
+  Undo::push(new UndoMoveAudioTrack(timeLine, track, index, index + 1));
+}
+
+void clearAudioTrack(AudioTrack *strip) {
+  if (!strip || strip->getSoundSequenceCount() == 0) return;
+  Undo::MacroGuard macro(trCmd("Clear Audio Track"));
+  for (int i = strip->getSoundSequenceCount() - 1; i >= 0; --i)
+    deleteSound(strip, strip->getSoundSequence(i));
+}
+
+UndoResizeSound::UndoResizeSound(SoundSequence *clip, int startDelta, int endDelta,
+                                 AudioTrack *track)
+    : QUndoCommand(trCmd("Edit Audio Clip")), m_clip(clip), m_track(track),
+      m_startDelta(startDelta), m_endDelta(endDelta), m_startOffset(clip->startOffset),
+      m_endOffset(clip->endOffset) {}
+
+void UndoResizeSound::sort() {
+  if (m_track) m_track->sortSoundSequences();
+}
 
 void UndoResizeSound::redo() {
   SoundSequence *c = m_clip.getPointer();
@@ -99,18 +253,24 @@ void UndoResizeSound::redo() {
     c->setEndOffset(c->endOffset + m_endDelta);
   else
     c->setStartOffset(c->startOffset + m_startDelta);
+  sort();
 }
 
-void UndoResizeSound::undo() { m_clip->setOffsets(m_startOffset, m_endOffset); }
+void UndoResizeSound::undo() {
+  m_clip->setOffsets(m_startOffset, m_endOffset);
+  sort();
+}
 
 void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame) {
   if (!strip || !clip) return;
-  Undo::beginMacro(trCmd("Import Audio Clip"));
-  const int first = startFrame + clip->startOffset;
+  Undo::MacroGuard macro(trCmd("Import Audio Clip"));
+  putSound(strip, clip, startFrame + clip->startOffset, new UndoAddSound(strip, clip));
+}
+
+void putSound(AudioTrack *strip, SoundSequence *clip, int first, QUndoCommand *record) {
   if (SoundSequence *under = strip->getSoundSequenceByFrame(first)) splitSound(strip, under, first);
-  Undo::push(new UndoAddSound(strip, clip));
+  Undo::push(record);
   adjustSoundSequences(strip, clip, TApp::instance()->undoStack());
-  Undo::endMacro();
 }
 
 void deleteSound(AudioTrack *strip, SoundSequence *clip) {
@@ -126,18 +286,33 @@ void splitSound(AudioTrack *strip, SoundSequence *clip, int frame) {
 
 void adjustSoundSequences(AudioTrack *strip, SoundSequence *clip, QUndoStack *stack) {
   if (!strip || !clip) return;
-  const int first = firstFrame(clip), end = endFrame(clip);
-  QList<SoundSequence *> covered = strip->getSoundSequences(first, end);
-  covered.removeAll(clip);
-  for (SoundSequence *other : covered) {
-    const int otherFirst = firstFrame(other), otherEnd = endFrame(other);
-    if (otherEnd <= end && otherFirst >= first)
-      deleteSound(strip, other);
-    else if (end < otherEnd) // now begins where the clip ends
-      pushOn(stack, new UndoResizeSound(other, end - otherFirst, 0));
-    else // now ends where the clip begins
-      pushOn(stack, new UndoResizeSound(other, 0, otherEnd - first));
-  }
+  clearSpan(strip, firstFrame(clip), endFrame(clip), clip, stack);
+}
+
+void moveSound(AudioTrack *strip, SoundSequence *clip, int delta) {
+  if (delta == 0 || !isOnTrack(strip, clip)) return;
+  placeMoved(strip, strip, clip, delta);
+}
+
+void moveSound(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta) {
+  if (!to || !isOnTrack(from, clip)) return;
+  placeMoved(from, to, clip, delta);
+}
+
+void resizeSound(AudioTrack *strip, SoundSequence *clip, int startDelta, int endDelta) {
+  if (!isOnTrack(strip, clip) || (startDelta == 0 && endDelta == 0)) return;
+  // The timeline has trimmed the clip already: take the trim back so that the record applies it.
+  clip->setOffsets(clip->startOffset - startDelta, clip->endOffset - endDelta);
+  const int oldStart = clip->startOffset, oldEnd = clip->endOffset;
+  Undo::MacroGuard macro(trCmd("Edit Audio Clip"));
+  QUndoStack *stack = TApp::instance()->undoStack();
+  pushOn(stack, new UndoResizeSound(clip, startDelta, endDelta, strip));
+  // Only what the clip has grown over is cleared; shrinking touches no other clip.
+  if (clip->startOffset < oldStart)
+    clearSpan(strip, firstFrame(clip), clip->startFrame + oldStart, clip, stack);
+  if (clip->endOffset < oldEnd)
+    clearSpan(strip, clip->startFrame + clip->getFrameCount() - oldEnd, endFrame(clip), clip,
+              stack);
 }
 
 } // namespace SoundCmd

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+class SoundGroup;
+
 // Audio clips on the timeline's audio tracks, as (track index, clip index).
 class SoundSelection : public Selection {
 public:
@@ -12,15 +14,21 @@ public:
 
   bool isEmpty() const override { return m_sounds.empty(); }
   void selectNone(bool notify) override;
-  // Copy and paste of clips come with the sound clipboard.
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
+  // Copy puts clones of the selected clips, with the tracks they lie on, on the clipboard
+  // ("Copy Audio Clip"); paste puts copies on the timeline's tracks so that the earliest starts
+  // at the current frame on the current track, the others keeping their places relative to it
+  // ("Paste Audio Clip"); delete takes the selected clips off their tracks ("Delete Audio Clip").
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
 
   bool isSoundSelected(int track, int clip) const { return m_sounds.count({track, clip}) > 0; }
   void selectSound(int track, int clip, bool on);
   const std::set<std::pair<int, int>> &getSounds() const { return m_sounds; }
+  // The selected clips with their tracks, in order, cloned when asked; pairs naming no clip are
+  // skipped. The caller owns the group.
+  SoundGroup *selectedSounds(bool cloned) const;
 
 private:
   std::set<std::pair<int, int>> m_sounds;

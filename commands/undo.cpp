@@ -1,5 +1,6 @@
 #include "commands/undo.h"
 
+#include "app/selection.h"
 #include "app/tapp.h"
 
 #include <QUndoCommand>
@@ -29,6 +30,13 @@ void pushAll(const QString &text, const QList<QUndoCommand *> &records) {
   MacroGuard macro(text);
   for (QUndoCommand *record : records)
     push(record);
+}
+
+void cut(Selection *selection, const QString &text) {
+  if (selection->isEmpty()) return;
+  MacroGuard macro(text);
+  selection->doCopy();
+  selection->doDelete();
 }
 
 } // namespace Undo

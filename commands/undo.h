@@ -4,6 +4,7 @@
 
 class QString;
 class QUndoCommand;
+class Selection;
 
 // Pushing on the application's current undo stack. Without a stack the command still runs:
 // it is redone once and dropped.
@@ -13,6 +14,10 @@ void beginMacro(const QString &text);
 void endMacro();
 // The records as one step under the text; an empty list pushes nothing, not even an empty step.
 void pushAll(const QString &text, const QList<QUndoCommand *> &records);
+
+// A selection's copy followed by its delete, as one step under the text; nothing for an empty
+// selection.
+void cut(Selection *selection, const QString &text);
 
 // One undo step for everything pushed while it lives: opens a macro on the application's current
 // stack and closes it when it goes out of scope, on every path out of the function.

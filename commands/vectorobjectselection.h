@@ -1,28 +1,24 @@
 #pragma once
 
-#include "commands/indexselection.h"
-
-class Sketch;
+#include "commands/sketchselection.h"
 
 // The selection of an object tool: indices into one sketch's vector objects. selectNone keeps
 // the sketch, so a later paste goes where the user last worked.
-class VectorObjectSelection : public IndexSelection {
+class VectorObjectSelection : public SketchSelection {
 public:
   VectorObjectSelection() = default;
 
-  // Copy and paste of objects come with the object clipboard.
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
+  // Every operation acts on the lowest selected index. Copy puts a copy of that object on the
+  // clipboard; paste adds a copy of the clipboard's object to the sketch, moved by (10, 10)
+  // until it covers no other object (a camera replaces the sketch's camera); delete removes the
+  // object, or a camera's selected box; cut copies and deletes anything but the camera.
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
 
   bool isObjectSelected(int index) const { return isIndexSelected(index); }
   int getFirstIndex() const { return m_indices.empty() ? -1 : *m_indices.begin(); }
   // A null sketch changes nothing; callers clear the set before switching sketches.
-  void selectObject(int index, Sketch *sketch, bool on);
-  Sketch *getSketch() const { return m_sketch; }
-  void setSketch(Sketch *sketch) { m_sketch = sketch; }
-
-private:
-  Sketch *m_sketch = nullptr; // not owned
+  void selectObject(int index, Sketch *sketch, bool on) { selectIn(index, sketch, on); }
 };

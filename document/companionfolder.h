@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <vector>
 
 class Layer;
 namespace Larkmere {
@@ -57,108 +55,14 @@ QString normalPath(const QString &path);
 // Whether two paths name one file: equal forms, or both existing and resolving to one file.
 bool isSameFile(const QString &a, const QString &b);
 
-// Writes a layer picture; true on success, else the reason in error. Runs on worker threads, one
-// call per file, several at once.
-using PictureWriter =
-    std::function<bool(const QString &path, const TRasterP &raster, QString *error)>;
-// Moves a file within a folder; the destination does not exist. Runs on the GUI thread.
-using FileRenamer = std::function<bool(const QString &from, const QString &to, QString *error)>;
+// Whether the entry at the path lies directly in the folder (given in its canonical form): the
+// folder the entry lies in resolved, the name a plain one. The entry itself is not followed, so
+// a link in the folder counts as the folder's and what it points at is never touched.
+bool isInFolder(const QString &canonicalFolder, const QString &path);
 
-// Replace how pictures are written and files renamed, so that tests can make either fail. An
-// empty function restores the real one; the previous function is returned.
-PictureWriter setPictureWriter(PictureWriter writer);
-FileRenamer setFileRenamer(FileRenamer renamer);
-bool writePicture(const QString &path, const TRasterP &raster, QString *error);
-
-// The changes one save makes inside a companion folder, recorded so that a save that fails can
-// take them all back. Only entries directly inside the folder are renamed or set aside (the
-// folder's path resolved, the name a plain one), and nothing is written over: a file in the way
-// is first set aside under a hidden name, deleted by commit() and put back by rollback().
-class FolderChanges {
-public:
-  explicit FolderChanges(const QString &folder);
-  FolderChanges(const FolderChanges &) = delete;
-  FolderChanges &operator=(const FolderChanges &) = delete;
-
-  const QString &folder() const { return m_folder; }
-  // Makes the folder when it is missing; a folder made here goes again on rollback when empty.
-  bool makeFolder(QString *error);
-  // Whether the path's entry lies directly in the folder.
-  bool contains(const QString &path) const;
-
-  // Told of every move of a file's content, rollback included, so that readers of the file can
-  // follow it.
-  void setMoveListener(std::function<void(const QString &from, const QString &to)> listener) {
-    m_onMoved = std::move(listener);
-  }
-
-  // Moves the file out of the way.
-  bool setAside(const QString &path, QString *error);
-  // Renames a file within the folder; a file already at the destination is set aside first.
-  bool rename(const QString &from, const QString &to, QString *error);
-  // Copies a file from anywhere to a new file in the folder; the destination must not exist.
-  bool copy(const QString &from, const QString &to, QString *error);
-  // A file this save makes (or may have begun to make) in the folder: removed on rollback.
-  void created(const QString &path);
-
-  // Where the content first found at the path lies now; the path itself when it never moved.
-  QString currentLocation(const QString &original) const;
-  // Whether the content first found at the path has been set aside.
-  bool isSetAside(const QString &original) const;
-  // Keeps a set-aside file on commit (a layer still reads it); returns where it lies.
-  QString keep(const QString &original);
-
-  // Deletes the set-aside files not kept: the save is complete.
-  void commit();
-  // Undoes every change, the last first: new files removed, moved files put back.
-  void rollback();
-
-private:
-  // Drops the record of the changes (after a commit or a rollback).
-  void forget();
-  struct Move {
-    QString from, to;
-  };
-  enum class Op { Moved, Created };
-  struct Entry {
-    Op op;
-    QString from, to;
-  };
-  bool move(const QString &from, const QString &to, QString *error);
-  QString freeHiddenName(const QString &name) const;
-
-  QString m_folder;
-  QString m_canonicalFolder;
-  bool m_madeFolder = false;
-  std::vector<Entry> m_log;
-  // Content moves: original path -> where it lies now, and back.
-  QHash<QString, QString> m_location;
-  QHash<QString, QString> m_original;
-  // Originals set aside, with the hidden path they lie at; and the ones kept on commit.
-  QMap<QString, QString> m_setAside;
-  QSet<QString> m_kept;
-  std::function<void(const QString &, const QString &)> m_onMoved;
-};
-
-// The renames a save under the document's own name still has to make: old path to new path and
-// back, both in path order.
-class Renumber {
-public:
-  Renumber() = default;
-  // Records a rename; equal paths are ignored, a later entry of the same key replaces the earlier.
-  void addEntry(const QString &from, const QString &to);
-  bool isEmpty() const { return m_forward.isEmpty(); }
-  const QMap<QString, QString> &entries() const { return m_forward; }
-
-  // Carries out every recorded rename so that no file is renamed onto before its own file has
-  // moved on: chains are renamed from their end, and a cycle goes through a temporary "swap.dat"
-  // beside its first file. Empties the maps. False at the first rename that fails, with the path
-  // and the reason; what was done stays recorded in the changes, for their rollback.
-  bool renumberAll(FolderChanges &changes, QString *failedPath, QString *error);
-
-private:
-  QMap<QString, QString> m_forward;
-  QMap<QString, QString> m_backward;
-};
+// Encodes a layer picture in the format (by suffix, "png") and writes it, synced, to the path;
+// true on success, else the reason in error. Runs on worker threads, one call per file.
+bool writePicture(const QString &path, const QString &format, const TRasterP &raster,
+                  QString *error);
 
 } // namespace CompanionFolder

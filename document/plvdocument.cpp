@@ -1,14 +1,15 @@
 #include "document/plvdocument.h"
 
 #include "document/companionfolder.h"
+#include "document/fileops.h"
 #include "document/plvnames.h"
 #include "document/plvwriter.h"
+#include "document/savetransaction.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -34,21 +35,50 @@ QStringList documentsLosingPictures(PlvWriter &writer, const QFileInfo &document
   return users;
 }
 
+// Where the backup is made before it takes its name, so that a half-made copy never stands as
+// the backup (which is never replaced afterwards).
+QString backupDraft(const QString &fileName) {
+  const QFileInfo backup(CompanionFolder::backupPath(fileName));
+  return backup.absolutePath() + QStringLiteral("/.") + backup.fileName() + QStringLiteral(".new");
+}
+
 DocumentStatus makeBackup(const QString &fileName) {
   if (!QFileInfo(fileName).isFile()) return DocumentStatus();
   const QString backup = CompanionFolder::backupPath(fileName);
   if (CompanionFolder::entryExists(backup)) return DocumentStatus();
-  QFile document(fileName);
-  if (!document.copy(backup)) return DocumentStatus::cannotWrite(backup, document.errorString());
+  const QString draft = backupDraft(fileName);
+  QString why;
+  if (!FileOps::copyFile(fileName, draft, &why) || !FileOps::rename(draft, backup, &why) ||
+      !FileOps::syncFolder(QFileInfo(backup).absolutePath(), &why)) {
+    FileOps::remove(draft, nullptr);
+    return DocumentStatus::cannotWrite(backup, why);
+  }
   return DocumentStatus();
 }
 } // namespace
+
+DocumentStatus recover(const QString &fileName) {
+  if (fileName.isEmpty()) return DocumentStatus();
+  const QFileInfo info(fileName);
+  FileOps::remove(backupDraft(info.absoluteFilePath()), nullptr);
+  if (!CompanionFolder::isPlainName(info.baseName())) return DocumentStatus();
+  QString failed, why;
+  if (!SaveTransaction::recover(CompanionFolder::folderPath(info), info.absoluteFilePath(),
+                                &failed, &why))
+    return DocumentStatus::cannotWrite(failed, why);
+  return DocumentStatus();
+}
 
 DocumentStatus save(Larkmere::StoryBoard *storyBoard, const QString &fileName, bool inPlace,
                     const SharedFolderQuestion &askSharedFolder, DocumentProgress *progress) {
   if (!storyBoard || fileName.isEmpty())
     return DocumentStatus::cannotWrite(fileName, QObject::tr("Nothing to write"));
   const QFileInfo info(fileName);
+  // A save of this document cut short is finished or taken back before anything else: the
+  // backup and the renaming start from the document as it really is.
+  if (DocumentStatus recovered = recover(fileName); !recovered.ok()) return recovered;
+  if (info.isDir())
+    return DocumentStatus::cannotWrite(fileName, QObject::tr("A folder of that name is in the way"));
   // The writer takes back whatever it did when it goes without having completed the save.
   PlvWriter writer(storyBoard, info);
   writer.setProgress(progress);
@@ -58,14 +88,10 @@ DocumentStatus save(Larkmere::StoryBoard *storyBoard, const QString &fileName, b
     return DocumentStatus::declined();
   if (DocumentStatus backup = makeBackup(fileName); !backup.ok()) return backup;
 
-  // The document is replaced only once it is complete.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-    return DocumentStatus::cannotWrite(fileName, file.errorString());
   if (inPlace) {
     if (DocumentStatus renamed = writer.renumber(); !renamed.ok()) return renamed;
   }
-  return writer.writeFile(&file, inPlace);
+  return writer.writeDocument(inPlace);
 }
 
 QStringList documentsSharingFolder(const QString &fileName) {

@@ -28,6 +28,11 @@ DocumentStatus save(Larkmere::StoryBoard *storyBoard, const QString &fileName, b
                     const SharedFolderQuestion &askSharedFolder,
                     DocumentProgress *progress = nullptr);
 
+// Finishes or takes back a save of the document that was cut short (the process killed, the
+// power gone), so that the document reads as it was before that save or as that save made it,
+// and removes what the save left. Reading a document starts with it.
+DocumentStatus recover(const QString &fileName);
+
 // The other storyboard documents beside the file whose companion folder is the file's: their
 // names share the part before the first ".". Backups are not counted.
 QStringList documentsSharingFolder(const QString &fileName);

@@ -682,13 +682,18 @@ void PlvReader::readCamera() {
   camera->startLabel = startLabel;
   camera->endLabel = endLabel;
   // A framing stored in the document is applied wherever it lies, the canvas corner included;
-  // the setters refuse scales that are not positive.
-  if (startScale) camera->setStartScale(*startScale);
-  if (startAngle) camera->setStartAngle(*startAngle);
-  if (startPos) camera->setStartPos(*startPos);
-  if (endScale) camera->setEndScale(*endScale);
-  if (endAngle) camera->setEndAngle(*endAngle);
-  if (endPos) camera->setEndPos(*endPos);
+  // the setters refuse scales that are not positive. A scale or angle without its position is
+  // not a framing: the writer keeps none of it, so it is not taken either.
+  if (startPos) {
+    if (startScale) camera->setStartScale(*startScale);
+    if (startAngle) camera->setStartAngle(*startAngle);
+    camera->setStartPos(*startPos);
+  }
+  if (endPos) {
+    if (endScale) camera->setEndScale(*endScale);
+    if (endAngle) camera->setEndAngle(*endAngle);
+    camera->setEndPos(*endPos);
+  }
 }
 
 TSmartPointerT<Transition> PlvReader::readTransition(bool start) {
@@ -868,6 +873,10 @@ void PlvReader::checkPicture(Layer *layer) {
   // Each file once: other layers showing it find out when they first need their pixels.
   if (path.isEmpty() || m_checkedPictures.contains(path)) return;
   m_checkedPictures.insert(path);
+  if (!QFileInfo(path).exists()) {
+    m_missingPictures << path;
+    return;
+  }
   if (!QFileInfo(path).isFile()) return;
   QImageReader reader(path);
   // Reading fails at once for such a file; the layer then keeps the file and notes it.
@@ -880,6 +889,9 @@ QStringList PlvReader::loadNotices() {
     parts << QObject::tr("These file names do not name a file in the storyboard's folder and "
                          "were not used:\n%1")
                  .arg(m_refusedNames.join(QLatin1Char('\n')));
+  if (!m_missingPictures.isEmpty())
+    parts << QObject::tr("These pictures are missing:\n%1")
+                 .arg(m_missingPictures.join(QLatin1Char('\n')));
   const QStringList unreadable = Layer::takeUnreadablePictures();
   if (!unreadable.isEmpty())
     parts << QObject::tr("These pictures could not be read:\n%1")

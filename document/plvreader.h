@@ -138,5 +138,6 @@ private:
   Larkmere::Panel *m_previousPanel = nullptr;
   QStringList m_refusedNames;
   QSet<QString> m_checkedPictures;
+  QStringList m_missingPictures; // named by the document, not in its folder
   QStringList m_soundMessages;
 };

@@ -2,6 +2,7 @@
 
 #include "document/companionfolder.h"
 #include "document/documentstatus.h"
+#include "document/fileops.h"
 #include "document/plvcommon.h"
 #include "document/plvnames.h"
 #include "model/arrow.h"
@@ -21,10 +22,10 @@
 #include "model/transition.h"
 #include "model/xsheetpage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -52,32 +53,25 @@ bool sameContent(const QString &a, const QString &b) {
 } // namespace
 
 PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
-    : m_storyBoard(storyBoard), m_fileInfo(file), m_changes(CompanionFolder::folderPath(file)) {
+    : m_storyBoard(storyBoard), m_fileInfo(file), m_folder(CompanionFolder::folderPath(file)),
+      m_transaction(m_folder, file.absoluteFilePath()) {
   m_stream.setAutoFormatting(true);
   const QList<Layer *> live = Layer::liveLayers();
   m_before.reserve(size_t(live.size()));
-  for (Layer *layer : live) {
+  for (Layer *layer : live)
     m_before.emplace_back(layer, layer->getPictureState());
-    if (layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable())
-      m_readers.insert(normalPath(layer->getPath().getQString()), layer);
-  }
-  m_changes.setMoveListener(
-      [this](const QString &from, const QString &to) { followMove(from, to); });
-  QString why;
   const QString baseName = m_fileInfo.baseName();
   // The base name names the folder and every picture. An empty one (a name starting with ".")
   // would make the document's own folder the companion folder, whose other files a save could
-  // set aside and delete; one the document cannot store as it is would lose the pictures on the
+  // replace and delete; one the document cannot store as it is would lose the pictures on the
   // next load.
   if (!CompanionFolder::isPlainName(baseName) || Plv::xmlText(baseName) != baseName) {
     fail(m_fileInfo.absoluteFilePath(),
          QObject::tr("The file name cannot name the storyboard's folder and pictures"));
   } else {
-    m_folderMade = m_changes.makeFolder(&why);
-    if (!m_folderMade) fail(m_changes.folder(), why);
+    makeFolder();
   }
-  CompanionFolder::updateLayersImageFileName(m_storyBoard,
-                                             m_changes.folder() + QLatin1Char('/') + baseName);
+  CompanionFolder::updateLayersImageFileName(m_storyBoard, m_folder + QLatin1Char('/') + baseName);
   m_named = CompanionFolder::namedLayers(m_storyBoard);
   m_namedSet = QSet<Layer *>(m_named.cbegin(), m_named.cend());
 }
@@ -88,17 +82,31 @@ void PlvWriter::fail(const QString &file, const QString &reason) {
   if (m_status.ok()) m_status = DocumentStatus::cannotWrite(file, reason);
 }
 
-// Layers not yet loaded read their pixels from wherever their file has gone.
-void PlvWriter::followMove(const QString &from, const QString &to) {
-  const QString key = normalPath(from);
-  const QList<Layer *> readers = m_readers.values(key);
-  if (readers.isEmpty()) return;
-  m_readers.remove(key);
-  const QString destination = normalPath(to);
-  for (Layer *layer : readers) {
-    layer->setPath(TFilePath(destination));
-    m_readers.insert(destination, layer);
+bool PlvWriter::makeFolder() {
+  if (!QFileInfo(m_folder).isDir()) {
+    if (entryExists(m_folder)) {
+      fail(m_folder, QObject::tr("A file of that name is in the way"));
+      return false;
+    }
+    if (!QDir().mkpath(m_folder)) {
+      fail(m_folder, QObject::tr("The folder cannot be made"));
+      return false;
+    }
+    m_madeFolder = true;
   }
+  m_canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
+  if (m_canonicalFolder.isEmpty()) fail(m_folder, QObject::tr("The folder cannot be made"));
+  return !m_canonicalFolder.isEmpty();
+}
+
+bool PlvWriter::inFolder(const QString &path) const {
+  return CompanionFolder::isInFolder(m_canonicalFolder, path);
+}
+
+bool PlvWriter::beginTransaction() {
+  QString failed, why;
+  if (!m_transaction.begin(&failed, &why)) fail(failed, why);
+  return m_status.ok();
 }
 
 void PlvWriter::writeText(const QString &name, const QString &text) {
@@ -108,6 +116,42 @@ void PlvWriter::writeText(const QString &name, const QString &text) {
 DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
   if (!canStart()) return takeBack();
+  writeXml(device);
+  // A device that failed part way leaves a document nobody can read: say so.
+  if (m_stream.hasError()) fail(m_fileInfo.absoluteFilePath(), device->errorString());
+  return finish();
+}
+
+DocumentStatus PlvWriter::writeDocument(bool onlyModified) {
+  m_onlyModified = onlyModified;
+  if (!canStart()) return takeBack();
+  // The document is small beside its pictures: it is made whole in memory and written at once.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  writeXml(&buffer);
+  const QString document = m_fileInfo.absoluteFilePath();
+  QString why;
+  if (m_stream.hasError()) fail(document, buffer.errorString());
+  if (m_status.ok() && beginTransaction() && !m_transaction.stageDocument(buffer.data(), &why))
+    fail(document, why);
+  return finish();
+}
+
+DocumentStatus PlvWriter::finish() {
+  if (m_status.ok()) writePictures();
+  if (m_status.ok()) prepareOutsideLayers();
+  for (Layer *layer : std::as_const(m_named))
+    if (layer->getStatus() == Layer::NotLoaded && !layer->isPictureUnreadable() &&
+        !entryExists(layer->getPath().getQString()))
+      m_missing.insert(layer);
+  QString failed, why;
+  if (m_status.ok() && !m_transaction.commit(&failed, &why)) fail(failed, why);
+  if (!m_status.ok()) return takeBack();
+  commit();
+  return m_status;
+}
+
+void PlvWriter::writeXml(QIODevice *device) {
   const int audioCount = m_storyBoard->getAudioTrackCount();
   const int sceneCount = m_storyBoard->getSceneCount();
 
@@ -164,19 +208,6 @@ DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
 
   m_stream.writeEndElement();
   m_stream.writeEndDocument();
-
-  auto *saveFile = qobject_cast<QSaveFile *>(device);
-  const QString documentName = saveFile ? saveFile->fileName() : m_fileInfo.absoluteFilePath();
-  // A device that failed part way leaves a document nobody can read: say so.
-  if (m_stream.hasError()) fail(documentName, device->errorString());
-  if (m_status.ok()) writePictures();
-  if (m_status.ok() && saveFile && !saveFile->commit()) fail(documentName, saveFile->errorString());
-  if (!m_status.ok()) {
-    if (saveFile) saveFile->cancelWriting();
-    return takeBack();
-  }
-  commit();
-  return m_status;
 }
 
 void PlvWriter::writeCaptions() {
@@ -488,7 +519,8 @@ void PlvWriter::plan() {
     const Layer::Status status = layer->getStatus();
     if (target.isEmpty()) continue;
     if (saved.isEmpty() || !QFileInfo(saved).isFile()) {
-      // Pixels with no file to hold them: a new layer, or a picture that has gone missing.
+      // Pixels with no file to hold them: a new layer, or a picture that went missing after it
+      // was read. A layer whose file was missing when it was read has nothing to write.
       if (status == Layer::Loaded) m_mustWrite.insert(layer);
       continue;
     }
@@ -501,14 +533,14 @@ void PlvWriter::plan() {
     claimed.insert(key);
     if (isSameFile(saved, target)) continue;
     // Never renamed or deleted: a file outside the folder is no file of this document.
-    if (!m_changes.contains(saved)) {
+    if (!inFolder(saved)) {
       m_mustWrite.insert(layer);
       continue;
     }
     if (status == Layer::Modified) {
-      m_setAsideFirst << normalPath(saved);
+      m_removeOld << normalPath(saved);
     } else {
-      m_renumber.addEntry(normalPath(saved), normalPath(target));
+      m_renames.insert(normalPath(saved), normalPath(target));
       m_renamed << qMakePair(layer, normalPath(target));
     }
   }
@@ -517,17 +549,20 @@ void PlvWriter::plan() {
 DocumentStatus PlvWriter::renumber() {
   if (!canStart()) return takeBack();
   plan();
+  if (m_renames.isEmpty() && m_removeOld.isEmpty()) return m_status;
+  if (!beginTransaction()) return takeBack();
   QString why;
-  for (const QString &path : std::as_const(m_setAsideFirst))
-    if (!m_changes.setAside(path, &why)) {
-      fail(path, why);
+  // A moved picture gets its new name as a second name of the same file, and loses the old one
+  // unless another picture takes it: every file keeps its bytes, whatever the order of the moves.
+  for (auto it = m_renames.cbegin(); it != m_renames.cend(); ++it) {
+    m_transaction.remove(it.key());
+    if (!m_transaction.stageLink(it.key(), it.value(), &why)) {
+      fail(it.value(), why);
       return takeBack();
     }
-  QString failed;
-  if (!m_renumber.renumberAll(m_changes, &failed, &why)) {
-    fail(failed, why);
-    return takeBack();
   }
+  for (const QString &path : std::as_const(m_removeOld))
+    m_transaction.remove(path);
   return m_status;
 }
 
@@ -546,6 +581,9 @@ bool PlvWriter::willWrite(Layer *layer, bool onlyModified) const {
   if (layer->getTargetImagePath().isEmpty()) return false;
   const Layer::Status status = layer->getStatus();
   if (status == Layer::Modified) return true;
+  // A picture missing since the document was read: a blank would take its place for good.
+  if (status == Layer::NotLoaded && !QFileInfo(layer->getPath().getQString()).isFile())
+    return false;
   if (!onlyModified) {
     // Every picture goes into the folder, but a file already in its place is not written over
     // itself.
@@ -562,10 +600,9 @@ QStringList PlvWriter::filesToReplace(bool onlyModified) {
   QSet<QString> files;
   if (onlyModified) {
     plan();
-    for (const QString &path : std::as_const(m_setAsideFirst))
+    for (const QString &path : std::as_const(m_removeOld))
       files.insert(path);
-    const QMap<QString, QString> &renames = m_renumber.entries();
-    for (auto it = renames.cbegin(); it != renames.cend(); ++it) {
+    for (auto it = m_renames.cbegin(); it != m_renames.cend(); ++it) {
       files.insert(it.key());
       if (entryExists(it.value())) files.insert(it.value());
     }
@@ -592,7 +629,7 @@ QString PlvWriter::savePixmap(Layer *layer) {
       job.copy =
           layer->getStatus() == Layer::NotLoaded &&
           (layer->isPictureUnreadable() || QFileInfo(layer->getPath().getQString()).isFile());
-      if (!job.copy) job.raster = layer->getRaster(true);
+      if (job.copy) job.copyFrom = layer->getPath().getQString();
       m_jobs.push_back(std::move(job));
     }
   }
@@ -600,30 +637,24 @@ QString PlvWriter::savePixmap(Layer *layer) {
 }
 
 bool PlvWriter::writePictures() {
-  QString why;
-  for (const PictureJob &job : m_jobs) {
-    if (entryExists(job.target) && !m_changes.setAside(job.target, &why)) {
-      fail(job.target, why);
-      return false;
-    }
-    if (!m_changes.contains(job.target)) {
+  if (m_jobs.empty()) return true;
+  if (!beginTransaction()) return false;
+  for (PictureJob &job : m_jobs) {
+    if (!inFolder(job.target)) {
       fail(job.target, QObject::tr("The file is not in the storyboard's folder"));
       return false;
     }
-    m_changes.created(job.target);
+    job.staged = m_transaction.stage(job.target);
   }
-  // Only now: a file set aside above may be the one a layer copies from.
-  for (PictureJob &job : m_jobs)
-    if (job.copy) job.copyFrom = job.layer->getPath().getQString();
-
-  // Each job writes its own file; the pictures are encoded side by side.
+  // Each job writes its own file; the pictures are encoded side by side, each worker holding
+  // one encoded picture at a time beside the layers' own pixels.
   QtConcurrent::blockingMap(m_jobs, [](PictureJob &job) {
     if (job.copy) {
-      QFile source(job.copyFrom);
-      job.ok = source.copy(job.target);
-      if (!job.ok) job.error = source.errorString();
+      job.ok = FileOps::copyFile(job.copyFrom, job.staged, &job.error);
     } else {
-      job.ok = CompanionFolder::writePicture(job.target, job.raster, &job.error);
+      const TRasterP raster = job.layer->getRaster(false);
+      job.ok = CompanionFolder::writePicture(job.staged, QFileInfo(job.target).suffix(), raster,
+                                             &job.error);
     }
   });
   for (const PictureJob &job : m_jobs)
@@ -634,41 +665,72 @@ bool PlvWriter::writePictures() {
   return true;
 }
 
+// Layers outside the storyboard (held by undo records or the clipboard) whose files this save
+// moves or takes away: they follow their file, or take their pixels into memory now, while the
+// file is still there, and are written by the next save that holds them again.
+bool PlvWriter::prepareOutsideLayers() {
+  QString why;
+  const QList<Layer *> liveList = Layer::liveLayers();
+  const QSet<Layer *> live(liveList.cbegin(), liveList.cend());
+  for (const auto &[layer, was] : m_before) {
+    if (m_namedSet.contains(layer) || !live.contains(layer)) continue;
+    const QString path = normalPath(was.path.getQString());
+    const QString saved = normalPath(was.savedImagePath);
+    const bool reads = layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable();
+    const auto goes = [&](const QString &p) {
+      return !p.isEmpty() && inFolder(p) && m_transaction.changes(p);
+    };
+    Layer::PictureState after = layer->getPictureState();
+    bool changed = false;
+    if (reads && m_renames.contains(path)) {
+      after.path = TFilePath(m_renames.value(path));
+      changed = true;
+    } else if (reads && goes(path)) {
+      if (!layer->isPictureUnreadable()) layer->getRaster(false);
+      if (layer->isPictureUnreadable()) {
+        // Bytes that do not decode cannot be kept in memory: the file itself is kept, under a
+        // hidden name of its own.
+        const QString name = QFileInfo(path).fileName();
+        QString kept = m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept");
+        for (int n = 2; entryExists(kept) || m_transaction.hasNewContent(kept); ++n)
+          kept = m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept") +
+                 QString::number(n);
+        if (!m_transaction.stageLink(path, kept, &why)) {
+          fail(kept, why);
+          return false;
+        }
+        after.path = TFilePath(kept);
+        after.savedImagePath = kept;
+      } else {
+        after.savedImagePath.clear();
+        after.status = Layer::Modified;
+      }
+      changed = true;
+    }
+    if (!changed && m_renames.contains(saved)) {
+      after.savedImagePath = m_renames.value(saved);
+      changed = true;
+    } else if (!changed && goes(saved)) {
+      if (layer->getStatus() == Layer::NotLoaded) layer->getRaster(false);
+      after.savedImagePath.clear();
+      after.status = Layer::Modified;
+      changed = true;
+    }
+    if (changed) m_follow.push_back({layer, after});
+  }
+  return true;
+}
+
 void PlvWriter::commit() {
   m_finished = true;
   QHash<Layer *, Layer::PictureState> before;
   for (const auto &[layer, state] : m_before)
     before.insert(layer, state);
-
-  // Layers outside the storyboard (held by undo records or the clipboard) whose files this save
-  // moved or took away: they follow their file, or keep their pixels in memory and are written
-  // by the next save that holds them again.
-  for (Layer *layer : Layer::liveLayers()) {
-    if (m_namedSet.contains(layer) || !before.contains(layer)) continue;
-    const Layer::PictureState &was = before[layer];
-    const QString path = normalPath(was.path.getQString());
-    const QString saved = normalPath(was.savedImagePath);
-    const bool reads = layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable();
-    if (reads && !path.isEmpty() && m_changes.isSetAside(path)) {
-      if (!layer->isPictureUnreadable()) layer->getRaster(false);
-      if (layer->isPictureUnreadable()) {
-        // Bytes that do not decode cannot be kept in memory: the file itself is kept.
-        const QString kept = m_changes.keep(path);
-        layer->setPath(TFilePath(kept));
-        layer->setSavedImagePath(kept);
-      } else {
-        layer->setSavedImagePath(QString());
-        layer->setStatus(Layer::Modified);
-      }
-    } else if (!saved.isEmpty() && m_changes.isSetAside(saved)) {
-      if (layer->getStatus() == Layer::NotLoaded) layer->getRaster(false);
-      layer->setSavedImagePath(QString());
-      layer->setStatus(Layer::Modified);
-    } else if (!saved.isEmpty() && m_changes.currentLocation(saved) != saved) {
-      layer->setSavedImagePath(m_changes.currentLocation(saved));
-    }
+  for (const Follow &follow : m_follow) {
+    follow.layer->setPictureState(follow.state);
+    // Pixels taken into memory above are the layer's own from now on.
+    if (follow.state.status == Layer::Modified) follow.layer->setStatus(Layer::Modified);
   }
-  m_changes.commit();
 
   QSet<Layer *> atTarget;
   for (const auto &renamed : std::as_const(m_renamed))
@@ -681,21 +743,27 @@ void PlvWriter::commit() {
     const QString target = layer->getTargetImagePath();
     if (target.isEmpty()) continue;
     const Layer::PictureState &was = before[layer];
-    if (atTarget.contains(layer) || isSameFile(was.savedImagePath, target) ||
+    // A layer whose picture is missing is pointed at its own name too: its old name may now be
+    // another picture's.
+    if (atTarget.contains(layer) || m_missing.contains(layer) ||
+        isSameFile(was.savedImagePath, target) ||
         isSameFile(was.path.getQString(), target))
       layer->setPath(TFilePath(target));
     layer->setSavedImagePath(target);
   }
   m_jobs.clear();
+  m_follow.clear();
 }
 
 void PlvWriter::rollback() {
   if (m_finished) return;
   m_finished = true;
-  m_changes.rollback();
+  m_transaction.rollback();
+  if (m_madeFolder) QDir().rmdir(m_folder);
   for (const auto &[layer, state] : m_before)
     layer->setPictureState(state);
   m_jobs.clear();
+  m_follow.clear();
 }
 
 QString PlvWriter::saveAudio(const QString &path) {
@@ -723,11 +791,14 @@ QString PlvWriter::saveAudio(const QString &path) {
   // same name is never taken for it.
   for (int n = 1; n < 100000; ++n) {
     const QString candidate = n == 1 ? name : stem + QLatin1Char('_') + QString::number(n) + suffix;
-    const QString destination = m_changes.folder() + QLatin1Char('/') + candidate;
+    const QString destination = m_folder + QLatin1Char('/') + candidate;
+    if (m_transaction.hasNewContent(destination)) continue;
     if (!entryExists(destination)) {
       if (!haveSource) return QString();
       QString why;
-      if (!m_changes.copy(path, destination, &why)) fail(destination, why);
+      if (m_status.ok() && beginTransaction() &&
+          !FileOps::copyFile(path, m_transaction.stage(destination), &why))
+        fail(destination, why);
       m_audioNames.insert(source, candidate);
       return candidate;
     }

@@ -2,6 +2,7 @@
 
 #include "document/companionfolder.h"
 #include "document/documentstatus.h"
+#include "document/savetransaction.h"
 #include "model/layer.h"
 
 #include <QColor>
@@ -38,9 +39,10 @@ class StoryBoard;
 //
 // The layer pictures and audio copies live in the companion folder beside the document; the
 // document names them by their plain file names. A save is one transaction over the folder and
-// the document: renumber() renames the pictures of moved layers, writeFile() writes the document
-// and the pictures due and, when everything is written (a QSaveFile device committed too), makes
-// it final. When anything fails, every file in the folder is put back as it was, the layers'
+// the document (SaveTransaction): renumber() prepares the new names of moved pictures,
+// writeDocument() or writeFile() the document and the pictures due, and once everything is
+// prepared and synced the whole is switched at once. Until then nothing the previous document
+// needs is touched. When anything fails, the previous files stay as they were, the layers'
 // picture states are restored and the status says which file failed and why.
 class PlvWriter {
 public:
@@ -53,18 +55,21 @@ public:
   PlvWriter(const PlvWriter &) = delete;
   PlvWriter &operator=(const PlvWriter &) = delete;
 
-  // Before a save under the document's own name: renames the pictures of layers that moved,
-  // and sets aside those of modified layers that moved (they are written under their new name).
-  // Files outside the companion folder are never renamed or deleted; such a picture is written
-  // under its new name instead. Fails without a storyboard or when a rename failed (all taken
-  // back then).
+  // Before a save under the document's own name: the pictures of layers that moved are to be
+  // renamed, and those of modified layers that moved removed (they are written under their new
+  // name). Files outside the companion folder are never renamed or deleted; such a picture is
+  // written under its new name instead. Fails without a storyboard or when the preparation
+  // failed (all taken back then).
   DocumentStatus renumber();
 
-  // Writes the whole document to the open device, then the pictures due. onlyModified: only
-  // changed pictures are written (a save under the document's own name), else every picture.
-  // A QSaveFile device is committed once everything else is written. Fails without a storyboard
-  // or when anything failed; the save is then taken back.
+  // Writes the whole document to the open device, then the pictures due, and makes the changes
+  // to the companion folder. onlyModified: only changed pictures are written (a save under the
+  // document's own name), else every picture. Fails without a storyboard or when anything
+  // failed; the save is then taken back.
   DocumentStatus writeFile(QIODevice *device, bool onlyModified);
+  // The same, with the document itself replacing the file this writer was made for as part of
+  // the one transaction.
+  DocumentStatus writeDocument(bool onlyModified);
 
   // Files now in the companion folder that the save would rename, set aside or write over.
   QStringList filesToReplace(bool onlyModified);
@@ -119,26 +124,37 @@ private:
   struct PictureJob {
     Layer *layer = nullptr;
     QString target;
-    TRasterP raster;   // pixels to encode, or
-    bool copy = false; // the layer's file copied as it is
+    QString staged;    // where the transaction wants the new file
+    bool copy = false; // the layer's file copied as it is, else its pixels encoded
     QString copyFrom;
     bool ok = false;
     QString error;
+  };
+  // What a layer outside the storyboard (undo record, clipboard) becomes once the save is made.
+  struct Follow {
+    Layer *layer;
+    Layer::PictureState state;
   };
 
   void writeTransition(const QString &element, Transition *transition);
   void writeText(const QString &name, const QString &text);
 
+  void writeXml(QIODevice *device);
+  bool makeFolder();
+  bool inFolder(const QString &path) const;
+  bool beginTransaction();
   void plan();
   bool willWrite(Layer *layer, bool onlyModified) const;
   bool writePictures();
+  bool prepareOutsideLayers();
+  // Makes the prepared changes and settles the layers' states.
+  DocumentStatus finish();
   void commit();
   void fail(const QString &file, const QString &reason);
   // Whether the save may go on: a storyboard, a folder, not ended yet.
   bool canStart();
   // Puts everything back and says why.
   DocumentStatus takeBack();
-  void followMove(const QString &from, const QString &to);
 
   QXmlStreamWriter m_stream;
   Larkmere::StoryBoard *m_storyBoard;     // not owned
@@ -146,21 +162,23 @@ private:
   QFileInfo m_fileInfo;
   bool m_onlyModified = false;
 
-  CompanionFolder::FolderChanges m_changes;
-  CompanionFolder::Renumber m_renumber;
+  QString m_folder;
+  QString m_canonicalFolder;
+  SaveTransaction m_transaction;
   // Every live layer's picture state before the save, to put back when it fails.
   std::vector<std::pair<Layer *, Layer::PictureState>> m_before;
   QList<Layer *> m_named;
   QSet<Layer *> m_namedSet;
-  // Layers not yet loaded, by the normal path of the file they read from.
-  QMultiHash<QString, Layer *> m_readers;
-  bool m_folderMade = false;
+  bool m_madeFolder = false; // made by this save: removed again when it fails
   bool m_planned = false;
   bool m_finished = false;
-  QStringList m_setAsideFirst;              // pictures of modified layers that moved
+  QMap<QString, QString> m_renames;         // old picture -> its new name, normal paths
+  QStringList m_removeOld;                  // pictures of modified layers that moved
   QSet<Layer *> m_mustWrite;                // pictures the renaming cannot carry over
+  QSet<Layer *> m_missing;                  // layers whose picture is not there
   QList<QPair<Layer *, QString>> m_renamed; // layers whose file is renamed to its target
   std::vector<PictureJob> m_jobs;
+  std::vector<Follow> m_follow;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
   DocumentStatus m_status;
 };

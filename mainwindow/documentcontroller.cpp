@@ -81,6 +81,10 @@ DocumentController::DocumentController(QObject *parent) : QObject(parent) {}
 
 bool DocumentController::loadFile(const QString &fileName) {
   TApp *app = TApp::instance();
+  // A save of the document cut short is finished or taken back first; what cannot be is said,
+  // and the document is read as it stands.
+  if (const DocumentStatus recovered = PlvDocument::recover(fileName); !recovered.ok())
+    warn(recovered.message());
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     warn(DocumentStatus::cannotRead(fileName, file.errorString()).message());
@@ -132,8 +136,9 @@ bool DocumentController::saveFile(const QString &fileName) {
 
 bool DocumentController::confirmSharedFolder(const QFileInfo &document, const QStringList &users) {
   const QString text =
-      tr("The folder %1 also holds the pictures of %2.\nSaving %3 would replace pictures that "
-         "%2 shows.\n\nSave anyway?")
+      tr("The folder %1 also holds the pictures of %2.\nSaving %3 replaces or removes pictures "
+         "that %2 shows: if you answer Yes, %2 will lose those pictures or show other pictures "
+         "in their place.\n\nSave anyway?")
           .arg(QDir::toNativeSeparators(CompanionFolder::folderPath(document)),
                users.join(QStringLiteral(", ")), document.fileName());
   return PopupUtils::warning(TApp::instance()->getMainWindow(), text,

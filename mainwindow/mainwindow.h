@@ -1,51 +1,229 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 
+class AboutPopup;
+class CameraPopup;
 class ColorChooser;
 class DocumentController;
+class ExportAnimaticPopup;
+class ExportCelActionPopup;
+class ExportCelvioPopup;
+class ExportFinalCutPopup;
+class ExportImagePopup;
+class ExportXSheetPDFPopup;
+class FullScreenViewFrame;
+class HorizontalViewFrame;
+class PreferencesPopup;
 class PresetChooser;
+class PrintPreview;
+class PsdSettingsPopup;
+class MainView;
+class QActionGroup;
+class QFileSystemModel;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
 class QUndoStack;
+class SingleViewFrame;
+class StoryboardSettingsPopup;
+class StylePopup;
 class TApp;
+class TTool;
+class ThumbViewFrame;
+class ThumbnailsScene;
+class TimeLineSketchViewFrame;
+class TimeLineViewFrame;
 class ToolOptions;
+class VerticalViewFrame;
+class XSheetWindow;
 
-// The program's one main window. It owns the main undo stack, the colour chooser and the tool
-// options bar; the preferences are read while it is built and written when it closes.
+// The program's one main window. It builds every long-lived piece of the editor: the main undo
+// stack, the colour chooser and tool options bar, the shared timeline, the thumbnails scene, the
+// actions, menus and tool bar, the seven view frames, the page-layout and exposure-sheet windows
+// and one instance of every dialog. The preferences are read while it is built and written when
+// it closes.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 public:
+  // The view layouts; full screen is shown on top of one of them and is no layout of its own.
+  enum ViewLayout : int {
+    OneViewLayout = 0,
+    VerticalLayout = 1,
+    HorizontalLayout = 2,
+    ThumbnailsLayout = 3,
+    TimelineLayout = 4,
+    TimelineDrawLayout = 5,
+  };
+
   MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~MainWindow() override;
 
+  ViewLayout getViewLayout() const { return m_viewLayout; }
+  bool isInFullScreen() const { return m_isFullScreen; }
   QUndoStack *getUndoStack() const { return m_undoStack; }
   ColorChooser *getColorChooser() const { return m_colorChooser; }
   ToolOptions *getToolOptions() const { return m_toolOptions; }
   // Null while there is no tool options bar.
   PresetChooser *getPresetChooser() const;
-  // The colour chooser of the exposure-sheet window; null while that window does not exist.
+  // The colour chooser of the exposure-sheet window; null while that window has none.
   ColorChooser *getXSheetColorChooser() const { return nullptr; }
+  XSheetWindow *getXSheetWindow() const { return m_xsheetWindow; }
+  PrintPreview *getPrintPreview() const { return m_printPreview; }
   // The preview window; null until it is first opened.
   QWidget *getDockPreview() const { return m_dockPreview; }
+  ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
+  QStackedWidget *getStackedWidget() const { return m_stackedWidget; }
+  QToolBar *getMainToolBar() const { return m_mainToolBar; }
+  FullScreenViewFrame *getFullScreenViewFrame() const { return m_fullScreenViewFrame; }
+  // The frame that shows the layout.
+  QWidget *getViewFrame(ViewLayout layout) const;
+  // The layout actions in the order the frames' bottom tool bars show them: Single Panel,
+  // Columns, Rows, Thumbnails, Timeline Sketch, Timeline Preview.
+  QList<QAction *> getLayoutActions() const;
+  // The action whose untranslated text is given ("&Save", "Pencil (P)"); null for none.
+  QAction *getAction(const char *text) const { return m_actions.value(QByteArray(text)); }
+  QMenu *getCaptionMenu() const { return m_captionMenu; }
+  QMenu *getSketchNoteMenu() const { return m_sketchNoteMenu; }
+  QMenu *getRecentFilesMenu() const { return m_recentFilesMenu; }
+  QMenu *getExportMenu() const { return m_exportMenu; }
+  TTool *getLastDrawingTool() const { return m_lastDrawingTool; }
+  bool isVectorObjectHidden() const { return m_vectorObjectHidden; }
 
-  // Makes the colour the drawing colour; ignored while no storyboard is open.
+  // The caption-list index of the last caption context-menu request.
+  void setContextCaptionIndex(int index) { m_contextCaptionIndex = index; }
+  int getContextCaptionIndex() const { return m_contextCaptionIndex; }
+  // The menu a context click on caption m_contextCaptionIndex opens: the caption menu for a
+  // text caption, the sketch-note menu past them; null without a storyboard.
+  QMenu *getCaptionContextMenu();
+
+  // The caption and note editors switch the menu bar off while they hold the focus.
+  void setMenuBarEnabled(bool enabled);
+  // The audio and transition actions, which only a shown timeline frame offers.
+  void setAddTrackActionEnabled(bool enabled);
+  void setSoundActionEnabled(bool enabled);
+  void setTransitionActionEnabled(bool enabled);
+  // Rebuilds the shown frame; nothing in full screen.
+  void updateCurrentView();
+  void setDrawingToolBarVisible(bool visible);
+
+  // Makes the colour the drawing colour and brings back the last painting tool; ignored while
+  // no storyboard is open.
   void setColor(const QColor &color);
 
   // Asks whether to save a modified storyboard; false means the caller must abandon what it was
   // about to do.
   bool saveIfNeeded();
-  // Writes the storyboard to its current file; false when nothing was written (also while the
-  // storyboard has no file yet: there is no way to choose one so far).
-  bool doSave();
   // Replaces the storyboard by the document in the file; false when it was not read.
   bool loadFile(const QString &fileName);
+  // The recent-file actions show the stored list of recent documents.
+  void updateRecentFileActions();
   DocumentController *getDocumentController() const { return m_documents; }
 
   // The notepad's rich text (HTML): the current storyboard's, which its document carries.
   QString getDockNoteText() const;
   void setDockNoteText(const QString &text);
+
+  void exportXSheetPDF();
+
+public slots:
+  // Writes the storyboard to its current file; false when nothing was written (also while the
+  // storyboard has no file yet: there is no way to choose one so far).
+  bool doSave();
+
+  void setOneViewLayout();
+  void setVerticalLayout();
+  void setHorizontalLayout();
+  void setThumbnailsLayout();
+  void setTimelineLayout();
+  void setTimelineDrawLayout();
+  // Toggles full screen for the current panel.
+  void onShowFullScreen();
+
+  void onToolSwitched();
+  void onStoryBoardSwitched();
+  void onSelectionSwitchedOrChanged();
+  void onToolGroupTriggered(QAction *action);
+  void onToolPresetTriggered(QAction *action);
+  void onColorPresetTriggered(QAction *action);
+  void onHideVectorObject();
+
+  void onOpenPreferences();
+  void openStoryBoardSettings();
+  void openCameraSettings();
+  void onSetCaptionStyle();
+  void onOpenAbout();
+  void onPageLayout();
+  void onXSheetWindow();
+  void onExportQuicktime();
+  void onExportFlash();
+  void onExportAVI();
+  void onExportImages();
+  void onExportCelAction();
+  void onExportFinalCutXML();
+  void onExportSceneToCelvio();
+
+  // Commands whose work is not built yet: connected, they change nothing.
+  void doNewStoryBoard() {}
+  void doLoad() {}
+  void doSaveAs() {}
+  void openRecentFile() {}
+  void importImagesAsPanel() {}
+  void importImagesAsLayer() {}
+  void importFinalDraft() {}
+  void doCut() {}
+  void doCopy() {}
+  void doPaste() {}
+  void doDelete() {}
+  void onClearSketch() {}
+  void onAddLayerToPanel() {}
+  void onClearLayer() {}
+  void onMergeLayer() {}
+  void onFlipAnimation() {}
+  void onResetRotation() {}
+  void onResetAnimation() {}
+  void onNewSceneClicked() {}
+  void onAddPanelClicked() {}
+  void onJoinPanelClicked() {}
+  void onSeparatePanelClicked() {}
+  void onSplitPanel() {}
+  void onMergePanels() {}
+  void onFitToCamera() {}
+  void onFitToCanvas() {}
+  void onResetCanvasRotation() {}
+  void onImportSound() {}
+  void onAddTrack() {}
+  void onRemoveTrack() {}
+  void onClearTrack() {}
+  void onMoveTrackUp() {}
+  void onMoveTrackDown() {}
+  void onSplitSequence() {}
+  void onAddDissolve() {}
+  void onAddWipeLeft() {}
+  void onAddWipeRight() {}
+  void onAddFadeInBlack() {}
+  void onAddFadeInWhite() {}
+  void onAddFadeOutBlack() {}
+  void onAddFadeOutWhite() {}
+  void onOpenDockNote() {}
+  void onOpenDockPreview() {}
+  void onOpenPlotvaneUrl() {}
+  void onOpenPlotvaneManual() {}
+  void onAddTextCaption() {}
+  void onAddSketchCaption() {}
+  void onRemoveCaption() {}
+  void onClearSketchNote() {}
+  void onFitSketchNote() {}
+  void onRemoveSketchCaption() {}
+  void onForwardOnePanel() {}
+  void onBackOnePanel() {}
+  void onForwardOnePage() {}
+  void onBackOnePage() {}
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -55,10 +233,91 @@ private slots:
   void onCurrentFileChanged(const QString &fileName);
 
 private:
+  using Slot = void (MainWindow::*)();
+
+  void createActions();
+  void createFileAndEditActions();
+  void createPanelAndToolActions();
+  void createExportAndLayoutActions();
+  void createPresetActions();
+  void createAudioAndTransitionActions();
+  void makeLayoutAction(const char *text, const char *shortcut, const char *icon, Slot slot);
+  void createMenus();
+  void createToolBar();
+  void setupToolBar();
+  void createViewFrames();
+  void createDialogs();
+
+  // An action with the translated text, a shortcut (none when empty), an icon (none when null)
+  // and its triggered() connected to the slot (none when null); recorded under its text.
+  QAction *makeAction(QObject *parent, const char *text, const QKeySequence &shortcut,
+                      const char *icon, Slot slot, bool enabled = true);
+  // The same, checkable, in a group whose triggered(QAction*) does the work.
+  QAction *makeGroupAction(QActionGroup *group, const char *text, const QKeySequence &shortcut,
+                           const char *icon);
+  void addActions(QWidget *target, std::initializer_list<const char *> texts);
+  void setActionsEnabled(std::initializer_list<const char *> texts, bool enabled);
+  void setLayout(ViewLayout layout, QWidget *frame);
+  void setFullScreenActions(bool on);
+  // Activates the tool action of the last painting tool when a tool of another kind is current
+  // and that painting tool is the pencil, the paintbrush or the airbrush.
+  void bringBackLastPaintingTool();
+  void bindToolOptions(TTool *tool);
+  void updateForbiddenCursor();
+
   TApp *m_app;
+  QStackedWidget *m_stackedWidget = nullptr;
+  ViewLayout m_viewLayout = VerticalLayout;
+  SingleViewFrame *m_singleViewFrame = nullptr;
+  VerticalViewFrame *m_verticalViewFrame = nullptr;
+  HorizontalViewFrame *m_horizontalViewFrame = nullptr;
+  ThumbViewFrame *m_thumbViewFrame = nullptr;
+  FullScreenViewFrame *m_fullScreenViewFrame = nullptr;
+  QWidget *m_frameBeforeFullScreen = nullptr; // not owned
+  TimeLineViewFrame *m_timeLineViewFrame = nullptr;
+  TimeLineSketchViewFrame *m_timeLineSketchViewFrame = nullptr;
+  QToolBar *m_mainToolBar = nullptr;
+  QActionGroup *m_layoutGroup = nullptr;
+  QActionGroup *m_toolGroup = nullptr;
+  QActionGroup *m_colorPresetGroup = nullptr;
+  QActionGroup *m_toolPresetGroup = nullptr;
+  ThumbnailsScene *m_thumbnailsScene = nullptr;
+  int m_contextCaptionIndex = -1;
+  QMenu *m_captionMenu = nullptr;
+  QMenu *m_sketchNoteMenu = nullptr;
   QWidget *m_dockPreview = nullptr;
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;
   DocumentController *m_documents = nullptr;
+  // Folder model shared by the export dialogs; outlives them.
+  std::unique_ptr<QFileSystemModel> m_fileSystemModel;
+  // Dialogs without a parent; they go with the window.
+  std::unique_ptr<StoryboardSettingsPopup> m_newStoryBoardPopup;
+  std::unique_ptr<StoryboardSettingsPopup> m_storyBoardSettingsPopup;
+  std::unique_ptr<PreferencesPopup> m_preferencesPopup;
+  std::unique_ptr<CameraPopup> m_cameraPopup;
+  std::unique_ptr<AboutPopup> m_aboutPopup;
+  std::unique_ptr<ExportCelvioPopup> m_exportCelvioPopup;
+  std::unique_ptr<ExportImagePopup> m_exportImagePopup;
+  std::unique_ptr<ExportAnimaticPopup> m_exportQuicktimePopup;
+  std::unique_ptr<ExportAnimaticPopup> m_exportFlashPopup;
+  std::unique_ptr<ExportAnimaticPopup> m_exportAviPopup;
+  std::unique_ptr<ExportCelActionPopup> m_exportCelActionPopup;
+  ExportXSheetPDFPopup *m_exportXSheetPDFPopup = nullptr; // child of the exposure-sheet window
+  std::unique_ptr<ExportFinalCutPopup> m_exportFinalCutPopup;
+  std::unique_ptr<PsdSettingsPopup> m_psdSettingsPopup;
+  std::unique_ptr<StylePopup> m_stylePopup;
+  PrintPreview *m_printPreview = nullptr;
+  XSheetWindow *m_xsheetWindow = nullptr;
   QUndoStack *m_undoStack = nullptr;
+  bool m_vectorObjectHidden = false;
+  // The forbidden cursor this window put over the application while symbols are hidden.
+  bool m_forbiddenCursor = false;
+  QMenu *m_recentFilesMenu = nullptr;
+  QMenu *m_exportMenu = nullptr;
+  QHash<QByteArray, QAction *> m_actions; // by untranslated text
+  QAction *m_recentFileActions[5] = {};
+  bool m_isFullScreen = false;
+  bool m_wasMaximized = false;
+  TTool *m_lastDrawingTool = nullptr; // not owned
 };

@@ -59,11 +59,9 @@ void Arrow::setStartWidth(double w) {
 }
 
 void Arrow::setEndWidth(double w) {
-  // A width below 1 becomes 1 even when the head is narrower than that.
-  if (w < 1)
-    m_endWidth = 1;
-  else
-    m_endWidth = std::min(w, std::abs(m_arrowCornerOffset.y()));
+  // At least 1, and never wider than the head, as a drag gives it: a head narrower than 1 keeps
+  // the width it limits, so a stored width reads back unchanged.
+  m_endWidth = std::min(w >= 1 ? w : 1.0, std::abs(m_arrowCornerOffset.y()));
   updateShape();
 }
 
@@ -79,9 +77,7 @@ void Arrow::setStartWidth(const QPointF &p) {
 void Arrow::setEndWidth(const QPointF &p) {
   if (length(m_end - m_mid) < 1e-7) return;
   const QPointF u = unit(m_end - m_mid);
-  const double dist = std::abs(u.x() * (p.y() - m_end.y()) - u.y() * (p.x() - m_end.x()));
-  m_endWidth = std::min(std::max(dist, 1.0), std::abs(m_arrowCornerOffset.y()));
-  updateShape();
+  setEndWidth(std::abs(u.x() * (p.y() - m_end.y()) - u.y() * (p.x() - m_end.x())));
 }
 
 void Arrow::setArrowCorner(const QPointF &p) {

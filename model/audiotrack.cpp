@@ -51,6 +51,10 @@ void AudioTrack::insertSoundSequence(int index, SoundSequence *clip) {
   if (!clip) return;
   clip->addRef();
   m_clips.insert(std::clamp(index, 0, int(m_clips.size())), clip);
+  sortSoundSequences();
+}
+
+void AudioTrack::sortSoundSequences() {
   std::stable_sort(m_clips.begin(), m_clips.end(), lessThan);
 }
 
@@ -77,7 +81,7 @@ void AudioTrack::putSoundSequence(SoundSequence *clip) {
     else // now ends where the clip begins
       other->setEndOffset(other->endOffset + otherEnd - first);
   }
-  std::stable_sort(m_clips.begin(), m_clips.end(), lessThan);
+  sortSoundSequences();
 }
 
 void AudioTrack::removeSoundSequence(SoundSequence *clip) {

@@ -42,6 +42,8 @@ public:
   // Takes a reference and sorts the list again: the position only matters until the sort.
   void insertSoundSequence(int index, SoundSequence *clip);
   void removeSoundSequence(SoundSequence *clip);
+  // Puts the list back in order after a clip's start frame changed in place.
+  void sortSoundSequences();
   // Puts a clip on the track so that no two clips overlap: the clip under its first frame is
   // split there, clips it covers whole are taken off, and a clip reaching past its end is
   // trimmed to begin there, one reaching into its start to end there. Not undoable: for tracks

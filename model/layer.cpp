@@ -143,11 +143,15 @@ TRaster32P Layer::getRaster(bool markLoaded) {
   if (!file.isEmpty()) image = TImageReader::load(file);
   TRaster32P raster;
   bool unreadable = false;
+  // A file named but not there: the blank shown stands for pixels the layer does not have, so the
+  // layer stays NotLoaded and no save writes the blank in the picture's place.
+  bool missing = false;
   if (image.isNull()) {
     // A file that is there but does not decode is kept as it is: the layer shows blank pixels of
     // the size the file would have had, so its box and form stay those of the document.
     const QFileInfo info(file);
     unreadable = !file.isEmpty() && info.exists() && !info.isDir();
+    missing = !file.isEmpty() && !info.exists();
     const bool fileBox = unreadable && m_bbox.isValid() && !m_enlarged;
     raster = blankRaster(fileBox ? m_bbox.size() : m_canvasSize, m_background);
   } else {
@@ -164,7 +168,7 @@ TRaster32P Layer::getRaster(bool markLoaded) {
       m_unreadable = true;
       QMutexLocker lock(&unreadableMutex());
       if (!unreadableFiles().contains(file)) unreadableFiles().append(file);
-    } else if (markLoaded) {
+    } else if (markLoaded && !missing) {
       m_status = Loaded;
     }
   }

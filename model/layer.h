@@ -104,7 +104,8 @@ public:
   // --- Pixels
 
   // The raster, read from the file or made blank on first use. A read that puts its raster into
-  // the cache marks the layer Loaded when markLoaded is set; a raster already cached is returned
+  // the cache marks the layer Loaded when markLoaded is set, unless its file is missing (the blank
+  // then shown is no picture of the layer's); a raster already cached is returned
   // as it is. Null when the cache holds no 32-bit raster for the layer.
   TRaster32P getRaster(bool markLoaded = true);
   // The raster as a QImage over the same memory: painting on it changes the layer.

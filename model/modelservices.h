@@ -5,7 +5,9 @@
 #include <QString>
 
 class XSheetGeometry;
+class XSheetPage;
 namespace Larkmere {
+class Panel;
 class Scene;
 class StoryBoard;
 } // namespace Larkmere
@@ -57,6 +59,10 @@ public:
   virtual void deleteScene(int index) {}
   virtual void moveCaption(int from, int to) {}
   virtual void renameCaption(int index, const QString &title) {}
+
+  // A panel or page is being destroyed: nothing of the program may keep pointing at it.
+  virtual void panelDestroyed(const Larkmere::Panel *panel) {}
+  virtual void xsheetPageDestroyed(const XSheetPage *page) {}
 };
 
 // The storyboard the user edits; null when there is none.

@@ -34,6 +34,7 @@ Panel::Panel(Scene *scene, bool withSketch) : m_scene(scene) {
 }
 
 Panel::~Panel() {
+  ModelServices::instance()->panelDestroyed(this);
   resetCaptions();
   if (m_sketch) m_sketch->release();
   if (m_hasSketchNote && m_sketchNote) m_sketchNote->release();
@@ -137,15 +138,10 @@ void Panel::setEndTransition(Transition *transition) {
 
 Transition *Panel::transitionAt(int frame) const {
   if (!hasTransition()) return nullptr;
-  if (m_startTransition) {
-    const Transition *t = m_startTransition;
-    const int length = t->isTwoPanel() ? t->getEndDuration() : t->getDuration();
-    if (frame <= length) return m_startTransition;
-  }
+  if (m_startTransition && frame <= m_startTransition->getLengthInSlot(true))
+    return m_startTransition;
   if (!m_endTransition) return nullptr;
-  const Transition *t = m_endTransition;
-  const int length = t->isTwoPanel() ? t->getStartDuration() : t->getDuration();
-  return frame >= m_time - length ? m_endTransition : nullptr;
+  return frame >= m_time - m_endTransition->getLengthInSlot(false) ? m_endTransition : nullptr;
 }
 
 int Panel::getPanelPosition() const {

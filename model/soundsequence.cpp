@@ -1,5 +1,7 @@
 #include "model/soundsequence.h"
 
+#include "model/audiotrack.h"
+
 #include "model/modelservices.h"
 #include "model/storyboard.h"
 
@@ -20,6 +22,10 @@ int timeLineFps() {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   return sb ? std::max(1, sb->getFPS()) : 0;
 }
+
+// a / b rounded up, for b > 0. Frames and waveform columns are placed on the samples with it
+// exactly: whole samples per frame would fall behind over a long sound.
+qint64 ceilDiv(qint64 a, qint64 b) { return a / b + (a % b > 0 ? 1 : 0); }
 } // namespace
 
 SoundSequence::SoundSequence(int startOffset, int endOffset)
@@ -29,6 +35,11 @@ void SoundSequence::loadSoundTrack(const QString &path, QString *error) {
   try {
     TSoundTrackP track;
     if (!TSoundTrackReader::load(TFilePath(path), track) || !track) return;
+    // A file without samples would make a clip of no frames that splits the one it lands in.
+    if (track->getSampleCount() <= 0) {
+      if (error) *error = QCoreApplication::translate("SoundSequence", "The file holds no sound.");
+      return;
+    }
     soundTrack = track;
     duration = soundTrack->getDuration();
     fileName = path;
@@ -86,13 +97,13 @@ void SoundSequence::computeValues() {
     samplesPerFrame = 0;
     return;
   }
-  samplesPerFrame = int(std::min<unsigned>(soundTrack->getSampleRate() / unsigned(fps), INT_MAX));
+  const qint64 rate = soundTrack->getSampleRate();
+  // Whole samples, as figures only: frames and columns start at their exact sample.
+  samplesPerFrame = int(std::min<qint64>(rate / fps, INT_MAX));
   samplesPerPixel = samplesPerFrame / 10;
   const int count = soundTrack->getSampleCount();
-  if (count <= 0) return;
-  // A rate below the frame rate leaves no whole sample per frame, hence no frame count.
-  frameCount =
-      samplesPerFrame > 0 ? count / samplesPerFrame + (count % samplesPerFrame ? 1 : 0) : 0;
+  if (count <= 0 || rate <= 0) return;
+  frameCount = int(std::min<qint64>(ceilDiv(qint64(count) * fps, rate), INT_MAX));
   // The last sample is count - 1: the rounded-up last frame has fewer samples than the others.
   double low = 0, high = 0;
   soundTrack->getMinMaxPressure(0, count - 1, 0, low, high);
@@ -102,11 +113,14 @@ void SoundSequence::computeValues() {
 
 void SoundSequence::getValueAtPixel(int column, std::pair<double, double> &out) const {
   if (peak <= 0 || !soundTrack) return;
-  // Columns of the rounded-up last frame reach past the last sample: only samples that exist
-  // are read, and a column with none of them is silent.
+  // A column holds the samples that start within its tenth of a frame. Columns of the rounded-up
+  // last frame reach past the last sample: only samples that exist are read, and a column with
+  // none of them is silent.
+  const qint64 rate = soundTrack->getSampleRate();
+  const qint64 perSecond = 10 * qint64(std::max(1, timeLineFps()));
   const qint64 last = qint64(soundTrack->getSampleCount()) - 1;
-  const qint64 s0 = std::max<qint64>(0, qint64(column) * samplesPerPixel);
-  const qint64 s1 = std::min(last, qint64(column) * samplesPerPixel + samplesPerPixel - 1);
+  const qint64 s0 = std::max<qint64>(0, ceilDiv(qint64(column) * rate, perSecond));
+  const qint64 s1 = std::min(last, ceilDiv((qint64(column) + 1) * rate, perSecond) - 1);
   double low = 0, high = 0;
   if (s0 <= s1) soundTrack->getMinMaxPressure(int(s0), int(s1), 0, low, high);
   out = {valueScale * low, valueScale * high};
@@ -151,21 +165,34 @@ SoundSequence *SoundSequence::clone() const {
   return c;
 }
 
+namespace {
+// A group entry holds a reference on its clip and on its track, so that a clip copied from a
+// track that is later removed, or from another storyboard, still names a live track.
+void hold(AudioTrack *strip, SoundSequence *clip) {
+  clip->addRef();
+  if (strip) strip->addRef();
+}
+void drop(const std::pair<AudioTrack *, SoundSequence *> &entry) {
+  entry.second->release();
+  if (entry.first) entry.first->release();
+}
+} // namespace
+
 SoundGroup::~SoundGroup() {
   for (const auto &entry : m_sounds)
-    entry.second->release();
+    drop(entry);
   m_sounds.clear();
 }
 
 void SoundGroup::addSound(AudioTrack *strip, SoundSequence *clip) {
   if (!clip) return;
-  clip->addRef();
+  hold(strip, clip);
   m_sounds.append({strip, clip});
 }
 
 void SoundGroup::insertSound(AudioTrack *strip, SoundSequence *clip, int index) {
   if (!clip || index < 0 || index >= m_sounds.size()) return;
-  clip->addRef();
+  hold(strip, clip);
   m_sounds.insert(index, {strip, clip});
 }
 
@@ -179,8 +206,7 @@ SoundSequence *SoundGroup::getSound(int index) const {
 
 void SoundGroup::removeSound(int index) {
   if (index < 0 || index >= m_sounds.size()) return;
-  SoundSequence *clip = m_sounds.takeAt(index).second;
-  clip->release();
+  drop(m_sounds.takeAt(index));
 }
 
 void SoundGroup::removeSound(AudioTrack *strip, SoundSequence *clip) {

@@ -25,19 +25,19 @@ public:
 
   TSoundTrackP soundTrack;
   double duration = 0;     // seconds
-  int samplesPerFrame = 0; // samples of the track per timeline frame
+  int samplesPerFrame = 0; // whole samples of the track per timeline frame, rounded down
   int frameCount = 0;      // frames covered by all samples, the last one rounded up
   QString fileName;        // full path of the audio file
   int startOffset = 0;     // frames trimmed from the head
   int endOffset = 0;       // frames trimmed from the tail
   int startFrame = 0;      // timeline frame of the untrimmed first frame
   double peak = 0;         // largest absolute sample of channel 0
-  int samplesPerPixel = 0; // samples per waveform column, 10 columns a frame
+  int samplesPerPixel = 0; // whole samples per waveform column, 10 columns a frame
   double valueScale = 0;   // 12 / peak: the loudest sample draws 12 pixels high
 
   // Reads the file. On success the clip takes the track, its duration and the path; when the
-  // file cannot be read the clip stays as it was and, when asked, error gets the reader's reason
-  // (it stays empty when the reader only found the sound too long to hold).
+  // file cannot be read or holds no samples the clip stays as it was and, when asked, error gets
+  // the reason (it stays empty when the reader only found the sound too long to hold).
   void loadSoundTrack(const QString &path, QString *error = nullptr);
 
   // A new clip of the sound file at the frame with the two trims, its values computed, the sound
@@ -48,6 +48,8 @@ public:
                                                 SoundTrackCache &cache, QString *message);
 
   // Samples per frame and per column, the rounded-up frame count and the peak, for drawing.
+  // Frames and columns start at the sample frame × rate / fps gives, not at a multiple of the
+  // whole samples per frame, so that they keep in step with the timeline.
   void computeValues();
   // The scaled lowest and highest value of one waveform column; out is left alone while the
   // clip has no peak.
@@ -83,7 +85,7 @@ public:
   SoundGroup(const SoundGroup &) = delete;
   SoundGroup &operator=(const SoundGroup &) = delete;
 
-  QList<std::pair<AudioTrack *, SoundSequence *>> m_sounds;
+  QList<std::pair<AudioTrack *, SoundSequence *>> m_sounds; // a reference on each clip and track
 
   int size() const { return m_sounds.size(); }
   void addSound(AudioTrack *strip, SoundSequence *clip);

@@ -15,6 +15,17 @@
 
 namespace Larkmere {
 
+namespace {
+// Caption changes reach the panels through their scenes: the flat panel list is only as fresh as
+// the last update(), and a reader adds panels before it runs.
+template <class F> void forEachPanel(const QList<Scene *> &scenes, F f) {
+  for (Scene *scene : scenes) {
+    for (int i = 0; i < scene->getPanelCount(); ++i)
+      f(scene->getPanel(i));
+  }
+}
+} // namespace
+
 StoryBoard::StoryBoard() : m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
   const ModelServices *services = ModelServices::instance();
   setCanvasSize(services->defaultCanvasSize());
@@ -246,36 +257,31 @@ Scene *StoryBoard::getScene(int page, int framesPerPage) const {
 void StoryBoard::addTextCaption(int index, const QString &text) {
   if (index < 0 || index > m_captionTitles.size()) return;
   m_captionTitles.insert(index, text.isEmpty() ? QStringLiteral("Text") : text);
-  for (Panel *p : std::as_const(m_panels))
-    p->addTextCaption(index, text);
+  forEachPanel(m_scenes, [&](Panel *p) { p->addTextCaption(index, text); });
 }
 
 void StoryBoard::removeCaption(int index) {
   if (index < 0 || index >= m_captionTitles.size()) return;
   m_captionTitles.removeAt(index);
-  for (Panel *p : std::as_const(m_panels))
-    p->removeCaption(index);
+  forEachPanel(m_scenes, [&](Panel *p) { p->removeCaption(index); });
 }
 
 void StoryBoard::renameCaptionTitle(int index, const QString &name) {
   if (index < 0 || index >= m_captionTitles.size()) return;
   m_captionTitles[index] = name;
-  for (Panel *p : std::as_const(m_panels))
-    p->renameCaption(index, name);
+  forEachPanel(m_scenes, [&](Panel *p) { p->renameCaption(index, name); });
 }
 
 void StoryBoard::moveCaptionTitle(int from, int to) {
   const int n = m_captionTitles.size();
   if (from < 0 || from >= n || to < 0 || to >= n) return;
   m_captionTitles.move(from, to);
-  for (Panel *p : std::as_const(m_panels))
-    p->moveCaption(from, to);
+  forEachPanel(m_scenes, [&](Panel *p) { p->moveCaption(from, to); });
 }
 
 void StoryBoard::resetCaptions() {
   m_captionTitles.clear();
-  for (Panel *p : std::as_const(m_panels))
-    p->resetCaptions();
+  forEachPanel(m_scenes, [](Panel *p) { p->resetCaptions(); });
 }
 
 void StoryBoard::moveCaption(int from, int to) { ModelServices::instance()->moveCaption(from, to); }
@@ -292,6 +298,16 @@ void StoryBoard::addDialogue(Dialogue *dialogue) {
   if (!dialogue) return;
   dialogue->addRef();
   m_dialogues.append(dialogue);
+}
+
+bool StoryBoard::containsSketch(const Sketch *sketch) const {
+  if (!sketch) return false;
+  for (const Panel *panel : m_panels)
+    if (panel->getSketch() == sketch) return true;
+  for (const Scene *scene : m_scenes)
+    for (int i = 0; i < scene->getXSheetPageCount(); ++i)
+      if (scene->getXSheetPage(i)->getSketch() == sketch) return true;
+  return false;
 }
 
 AudioTrack *StoryBoard::getAudioTrack(int index) const {

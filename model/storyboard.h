@@ -11,6 +11,7 @@
 #include <vector>
 
 class AudioTrack;
+class Sketch;
 class Dialogue;
 class XSheetPage;
 
@@ -85,6 +86,8 @@ public:
   int update();
   int getPanelCount() const { return int(m_panels.size()); }
   Panel *getPanel(int index) const;
+  // Whether the sketch is a panel's or an exposure-sheet page's of this storyboard.
+  bool containsSketch(const Sketch *sketch) const;
   int getTotalFrameCount() const { return m_endFrames.empty() ? 0 : m_endFrames.back(); }
   // The panel showing a global frame; a negative frame gives the first panel.
   Panel *getPanelByFrame(int frame) const;

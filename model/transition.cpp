@@ -2,6 +2,15 @@
 
 #include "model/panel.h"
 
+void Transition::setLengthInSlot(bool startSlot, int frames) {
+  if (!isTwoPanel())
+    m_duration = frames;
+  else if (startSlot)
+    m_endDuration = frames;
+  else
+    m_startDuration = frames;
+}
+
 FadeInTransition::FadeInTransition(Larkmere::Panel *panel, const QColor &color) {
   m_type = FadeInType;
   m_firstPanel = panel;

@@ -44,6 +44,12 @@ public:
 
   // A dissolve or a wipe: the types whose lengths are their start and end durations.
   bool isTwoPanel() const { return m_type >= DissolveType; }
+  // The frames of the transition that lie inside the panel holding it in its start slot (true)
+  // or its end slot (false): a fade's duration, or the part of a dissolve or wipe on that side.
+  int getLengthInSlot(bool startSlot) const {
+    return isTwoPanel() ? (startSlot ? m_endDuration : m_startDuration) : m_duration;
+  }
+  void setLengthInSlot(bool startSlot, int frames);
 
   // Called by a panel that is going away, so that the transition never points at a dead panel
   // (it is then no longer valid).

@@ -2,7 +2,10 @@
 
 // Plane vectors as QPointF, for the geometry of the sketch objects and the tools.
 
+#include <QPoint>
 #include <QPointF>
+#include <QSize>
+#include <QTransform>
 
 #include <cmath>
 
@@ -31,6 +34,16 @@ inline double distanceFromLine(const QPointF &p, const QPointF &a, const QPointF
   if (len == 0) return -1;
   const QPointF w = p - a;
   return std::abs(v.x() * w.y() - v.y() * w.x()) / len;
+}
+
+// The view matrix without its rotation, turned back about the point where the canvas centre
+// is shown, so that zoom and that point stay; a singular matrix stays as it is.
+inline QTransform unrotated(const QTransform &m, const QSize &canvas) {
+  if (m.m11() * m.m22() - m.m12() * m.m21() == 0) return m;
+  const double a = std::atan2(m.m12(), m.m11());
+  const double co = std::cos(a), si = std::sin(a);
+  const QPoint p = m.map(QPoint((canvas.width() - 1) / 2, (canvas.height() - 1) / 2));
+  return m * QTransform::fromTranslate(-p.x(), -p.y()) * QTransform(co, -si, si, co, p.x(), p.y());
 }
 
 } // namespace VectorMath

@@ -61,6 +61,7 @@ XSheetPage::XSheetPage(Larkmere::Scene *scene) : m_sketch(new Sketch()), m_scene
 }
 
 XSheetPage::~XSheetPage() {
+  ModelServices::instance()->xsheetPageDestroyed(this);
   // An undo record may keep a thumbnail alive: it must not point at a dead page.
   for (int i = 0; i < getVectorObjectCount(); ++i) {
     VectorObject *o = getVectorObject(i);

@@ -9,6 +9,7 @@
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
+#include "xsheet/xsheetpagehandle.h"
 
 #include <QList>
 #include <QUndoStack>
@@ -23,6 +24,7 @@ inline Larkmere::StoryBoard *freshStoryBoard(std::unique_ptr<QUndoStack> &stack)
   TApp *app = TApp::instance();
   if (stack) stack->clear();
   app->getPanelHandle()->setPanel(nullptr);
+  app->getXSheetPageHandle()->resetPage();
   stack = std::make_unique<QUndoStack>();
   app->setUndoStack(stack.get());
   auto *sb = new Larkmere::StoryBoard();

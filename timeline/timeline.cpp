@@ -5,12 +5,14 @@
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
+#include "commands/soundselection.h"
 #include "timeline/audiostrip.h"
 
 #include <algorithm>
 #include <utility>
 
-TimeLine::TimeLine(QWidget *parent) : QAbstractScrollArea(parent) {
+TimeLine::TimeLine(QWidget *parent)
+    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>()) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
@@ -107,10 +109,37 @@ AudioStrip *TimeLine::insertAudioStrip(int index, const QString &name, bool visi
   track->setVisible(visible);
   track->setSoundEnabled(soundEnabled);
   track->setVolume(volume);
-  sb->insertAudioTrack(index, track.getPointer());
+  return insertAudioStrip(index, track.getPointer());
+}
+
+AudioStrip *TimeLine::insertAudioStrip(int index, AudioTrack *track) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb || !track || sb->getAudioTrackIndex(track) >= 0) return nullptr;
+  index = std::clamp(index, 0, sb->getAudioTrackCount());
+  sb->insertAudioTrack(index, track);
   updateAudioStrips();
   emit stripAdded(index);
   return getAudioStrip(index);
+}
+
+void TimeLine::removeAudioStrip(AudioTrack *track) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  const int index = sb ? sb->getAudioTrackIndex(track) : -1;
+  if (index < 0) return;
+  // The strip before it becomes current.
+  m_currentStripIndex = std::max(0, index - 1);
+  sb->removeAudioTrack(track);
+  updateAudioStrips();
+  emit stripRemoved(index);
+}
+
+void TimeLine::moveAudioStrip(int from, int to) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  const int count = sb ? sb->getAudioTrackCount() : 0;
+  if (from == to || from < 0 || from >= count || to < 0 || to >= count) return;
+  sb->moveAudioTrack(from, to);
+  updateAudioStrips();
+  emit audioMoved(from, to);
 }
 
 AudioStrip *TimeLine::addAudioStrip(const QString &name, bool visible, bool soundEnabled,

@@ -6,9 +6,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "timeline/timelinestrip.h"
 
 class AudioStrip;
+class AudioTrack;
+class SoundSelection;
 
 // The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
 // What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
@@ -18,6 +22,17 @@ class TimeLine : public QAbstractScrollArea {
 public:
   explicit TimeLine(QWidget *parent = nullptr);
   ~TimeLine() override;
+
+  // The frame the timeline's cursor stands on.
+  int getCurrentFrame() const { return m_currentFrame; }
+  void setCurrentFrame(int frame) { m_currentFrame = frame; }
+  // The strip the user last worked on, by its place in the strip list.
+  int getCurrentStripIndex() const { return m_currentStripIndex; }
+  void setCurrentStripIndex(int index) { m_currentStripIndex = index; }
+  // The current strip when it is an audio track, else null.
+  AudioStrip *getCurrentAudioStrip() const { return getAudioStrip(m_currentStripIndex); }
+  // The clips selected on the audio tracks.
+  SoundSelection *getSoundSelection() const { return m_soundSelection.get(); }
 
   // Frames per second of the current storyboard, at least 1.
   int getFps() const { return m_fps; }
@@ -41,6 +56,13 @@ public:
                                double volume);
   // The same after the last track.
   AudioStrip *addAudioStrip(const QString &name, bool visible, bool soundEnabled, double volume);
+  // Puts an existing track (one an undo record kept) back into the current storyboard at the
+  // index; announced as a new strip.
+  AudioStrip *insertAudioStrip(int index, AudioTrack *track);
+  // Takes the track out of the current storyboard; a track it does not hold changes nothing.
+  void removeAudioStrip(AudioTrack *track);
+  // Moves the track at one index among the audio tracks to another.
+  void moveAudioStrip(int from, int to);
 
   // Decoded sound files of the current storyboard by the path the clip was made from.
   bool containsSoundTrack(const QString &fileName) const;
@@ -58,10 +80,15 @@ public slots:
 
 signals:
   void stripAdded(int index);
+  void stripRemoved(int index);
+  void audioMoved(int from, int to);
   void scaleFactorChanged(qreal scale);
 
 private:
   int m_fps = 24;
+  int m_currentFrame = 0;
+  int m_currentStripIndex = 0;
+  std::unique_ptr<SoundSelection> m_soundSelection;
   double m_scaleFactor = 1.0;
   QList<TimeLineStrip *> m_strips; // audio tracks first; children of the viewport
 };

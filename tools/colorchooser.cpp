@@ -50,7 +50,11 @@ int ColorChooser::swatchAt(const QPoint &pos) const {
 }
 
 void ColorChooser::sendColor(const QColor &color) {
-  if (MainWindow *w = TApp::instance()->getMainWindow()) w->setColor(color);
+  TApp *app = TApp::instance();
+  if (m_xsheet)
+    app->setXSheetColor(color);
+  else if (MainWindow *w = app->getMainWindow())
+    w->setColor(color);
 }
 
 void ColorChooser::mousePressEvent(QMouseEvent *e) {

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The row of four colour swatches the drawing colour is picked from. A click selects a swatch
-// and hands its colour to the main window; a double click edits the swatch's colour.
+// and hands its colour to the owning window; a double click edits the swatch's colour.
 class ColorChooser : public QWidget {
   Q_OBJECT
 public:
@@ -25,6 +25,11 @@ public:
   // Selects swatch 0 to 3 and hands its colour on; any other index does nothing.
   void setSelectedColorIndex(int index);
 
+  // The exposure-sheet window's chooser hands its colours to the exposure-sheet colour instead
+  // of the main window's.
+  bool isXSheet() const { return m_xsheet; }
+  void setXSheet(bool on) { m_xsheet = on; }
+
 protected:
   void paintEvent(QPaintEvent *) override;
   void mousePressEvent(QMouseEvent *e) override;
@@ -40,4 +45,5 @@ private:
   QRect m_swatches[SwatchCount];
   int m_selectedIndex = 0;
   QVector<QColor> m_colors;
+  bool m_xsheet = false;
 };

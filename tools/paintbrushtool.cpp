@@ -1,12 +1,25 @@
 #include "tools/paintbrushtool.h"
 
+#include "app/tapp.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
 PaintBrushTool::PaintBrushTool()
-    : TTool("PaintBrushTool"), m_size("Size:", 4, 100, 24), m_opacity("Opacity:", 0, 100, 100) {
-  m_properties.bind(m_size);
-  m_properties.bind(m_opacity);
+    : RasterTool("PaintBrushTool", "Opacity:", {4, 100, 24}, {0, 100, 100}) {}
+
+void PaintBrushTool::updateBrushPixmap() {
+  m_brush = emptyBrush(getSize());
+  const int n = m_brush.width();
+  QPainter p(&m_brush);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(TApp::instance()->getCurrentColor());
+  p.drawEllipse(QRect(QPoint(1, 1), QPoint(n - 2, n - 2)));
 }
 
-void PaintBrushTool::updateTranslation() {
-  m_size.setQStringName(tr("Size:"));
-  m_opacity.setQStringName(tr("Opacity:"));
+void PaintBrushTool::updateCursor() {
+  if (!getViewer()) return;
+  showOutlineCursor(std::clamp(getViewScale() * getSize(), 1.0, 2000.0));
 }

@@ -1,23 +1,28 @@
 #pragma once
 
-#include "tools/tool.h"
+#include "tools/rastertool.h"
 
-#include "tproperty.h"
-
-#include <QObject>
-
-// Paints soft round dabs into the current layer.
-class PaintBrushTool : public QObject, public TTool {
+// Paints hard-edged antialiased round dabs of the current colour at a size and an opacity.
+class PaintBrushTool : public RasterTool {
   Q_OBJECT
 public:
   PaintBrushTool();
 
-  int getToolType() const override { return RasterType; }
-  TPropertyGroup *getProperties(int) override { return &m_properties; }
-  void updateTranslation() override;
+  void onActivate() override { updateBrushPixmap(); }
+  bool onPropertyChanged(std::string) override {
+    updateBrushPixmap();
+    return true;
+  }
+  void updateCursor() override;
+  int getCursorId() const override { return 0; }
+  const QPixmap *getBrush() const override { return &m_brush; }
+
+  // A disc of the current colour, two pixels narrower than the size, in a transparent square.
+  void updateBrushPixmap();
+
+protected:
+  QString recordText() const override { return tr("Paintbrush"); }
 
 private:
-  TDoubleProperty m_size;
-  TDoubleProperty m_opacity;
-  TPropertyGroup m_properties;
+  QPixmap m_brush;
 };

@@ -1,62 +1,87 @@
 #pragma once
 
-#include "tools/tool.h"
+#include "tools/rastertool.h"
 
-#include "tproperty.h"
+#include <QColor>
+#include <QList>
+#include <QString>
 
-#include <QObject>
-#include <QStringList>
-
-// Draws hard lines whose opacity follows the hardness.
-class PencilTool : public QObject, public TTool {
+// Draws thin antialiased pen lines in the colour taken at the press; the hardness, "9H" to "9B",
+// sets the stroke's opacity.
+class PencilTool : public RasterTool {
   Q_OBJECT
 public:
   PencilTool();
 
-  // The names of the twenty hardness values, "9H" for 1 to "9B" for 20.
-  static QStringList getValueNames();
-
-  int getToolType() const override { return RasterType; }
-  TPropertyGroup *getProperties(int) override { return &m_properties; }
-  void updateTranslation() override;
+  void onActivate() override {}
+  void onDeactivate() override {}
+  void updateCursor() override;
   int getCursorId() const override { return 0; }
+  double strokeOpacity() const override { return getSecondValue() / 20.0; }
+
+  // The names of the hardness values 1 to 20, hardest first.
+  static QList<QString> getValueNames();
+
+protected:
+  void onStrokeStart() override;
+  void setUpPainter(QPainter &p, bool direct) const override;
+  int repaintMargin() const override { return 5; }
+  bool paintsRelease() const override { return false; }
+  QString recordText() const override { return tr("Pencil"); }
 
 private:
-  TDoubleProperty m_size;
-  TDoubleProperty m_hardness;
-  TPropertyGroup m_properties;
+  QColor m_color;
 };
 
-// Removes paint, or paints white on the background layer.
-class EraserTool : public QObject, public TTool {
+// Removes paint with a soft-edged dab, or paints white on the background layer.
+class EraserTool : public RasterTool {
   Q_OBJECT
 public:
   EraserTool();
 
-  int getToolType() const override { return RasterType; }
-  TPropertyGroup *getProperties(int) override { return &m_properties; }
-  void updateTranslation() override;
+  void onActivate() override { updateEraserPixmap(); }
+  bool onPropertyChanged(std::string) override {
+    updateEraserPixmap();
+    return true;
+  }
+  void updateCursor() override;
   int getCursorId() const override { return 1; }
+  const QPixmap *getBrush() const override { return &m_brush; }
+
+  // Opaque white out to 60% of the radius, fading to nothing at the edge.
+  void updateEraserPixmap();
+
+protected:
+  void setUpPainter(QPainter &p, bool direct) const override;
+  bool erases() const override { return true; }
+  QString recordText() const override { return tr("Eraser"); }
 
 private:
-  TDoubleProperty m_size;
-  TDoubleProperty m_opacity;
-  TPropertyGroup m_properties;
+  QPixmap m_brush;
 };
 
-// Sprays soft dabs.
-class AirBrushTool : public QObject, public TTool {
+// Sprays faint soft dabs of the current colour that build up within a stroke.
+class AirBrushTool : public RasterTool {
   Q_OBJECT
 public:
   AirBrushTool();
 
-  int getToolType() const override { return RasterType; }
-  TPropertyGroup *getProperties(int) override { return &m_properties; }
-  void updateTranslation() override;
+  void onActivate() override { updateBrushPixmap(); }
+  bool onPropertyChanged(std::string) override {
+    updateBrushPixmap();
+    return true;
+  }
   int getCursorId() const override { return 0; }
+  void updateCursor() override;
+  const QPixmap *getBrush() const override { return &m_brush; }
+
+  // At most 20% opaque at the centre, nothing at the edge.
+  void updateBrushPixmap();
+
+protected:
+  QString recordText() const override { return tr("Airbrush"); }
+  bool recordsLayerIndex() const override { return true; }
 
 private:
-  TDoubleProperty m_size;
-  TDoubleProperty m_opacity;
-  TPropertyGroup m_properties;
+  QPixmap m_brush;
 };

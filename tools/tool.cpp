@@ -2,7 +2,35 @@
 
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "commands/layerselection.h"
+#include "model/sketch.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+void initCelvioEvent(TMouseEvent &e, const QMouseEvent *qe, int height, bool tablet,
+                     double pressure) {
+  const QPoint p = qe->position().toPoint();
+  e.pos = TPoint(p.x(), height - p.y());
+  e.shift = qe->modifiers() & Qt::ShiftModifier;
+  e.alt = qe->modifiers() & Qt::AltModifier;
+  e.ctrl = qe->modifiers() & Qt::ControlModifier;
+  e.pressure = tablet ? std::clamp(int(pressure * 255), 0, 255) : 255;
+}
 
 void TTool::bind(int) {
   TApp::instance()->getToolHandle()->bind(QString::fromStdString(m_name), this);
+}
+
+void TTool::selectLayer(Sketch *sketch, Layer *layer) {
+  if (!sketch || !layer) return;
+  const int index = sketch->getLayerIndex(layer);
+  if (index < 0) return;
+  LayerSelection *selection = TApp::instance()->getLayerSelection();
+  // The same index of another sketch is another layer.
+  if (selection->getSketch() == sketch && selection->isLayerSelected(index)) return;
+  selection->makeCurrent();
+  selection->selectNone(false);
+  selection->selectLayer(index, sketch, true);
 }

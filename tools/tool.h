@@ -11,6 +11,7 @@ class Layer;
 class QCursor;
 class QImage;
 class QMenu;
+class QMouseEvent;
 class QPainter;
 class QPixmap;
 class QPoint;
@@ -27,6 +28,14 @@ struct TMouseEvent {
   bool alt = false;
   bool ctrl = false;
 };
+
+// Fills the event from a Qt mouse event in a viewer of the height: y turned upward, the
+// modifiers, and the pressure. Only a tablet gives pressure: with tablet set the pen's pressure
+// (0 to 1) scaled to 0 to 255, else full pressure. A viewer passes tablet for every event of a
+// gesture the pen made, its release included, and never for a mouse gesture, so that a mouse
+// click leaves a full dab and a mouse stroke keeps its width to its end.
+void initCelvioEvent(TMouseEvent &e, const QMouseEvent *qe, int height, bool tablet,
+                     double pressure);
 
 // The base of every drawing and editing tool. Tools work in world coordinates (canvas pixels)
 // and reach the screen only through the viewer lent to them for each event.
@@ -119,7 +128,10 @@ public:
   void invalidate() {
     if (m_viewer) m_viewer->invalidateAll();
   }
-  int pick(const TPoint &point) { return m_viewer ? m_viewer->pick(point) : 0; }
+  // -1 without a viewer: 0 would name the camera.
+  int pick(const TPoint &point) { return m_viewer ? m_viewer->pick(point) : -1; }
+  // Makes the application's layer selection hold exactly this layer of the sketch.
+  void selectLayer(Sketch *sketch, Layer *layer);
   // Binds the tool in the application's tool handle under its tool name.
   void bind(int);
 

@@ -16,7 +16,7 @@
 #include "tools/rastertools.h"
 #include "tools/tool.h"
 
-#include "lkicon.h"
+#include "lkicons.h"
 #include "lksliderlineedit.h"
 #include "tproperty.h"
 

@@ -14,6 +14,10 @@ public:
   void setPage(XSheetPage *page);
   // Forgets the page without a signal and without touching any page.
   void resetPage() { m_page = nullptr; }
+  // The same, only when that page is being destroyed.
+  void forgetPage(const XSheetPage *page) {
+    if (m_page == page) m_page = nullptr;
+  }
 
 signals:
   void pageSwitched();

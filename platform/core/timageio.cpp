@@ -1,5 +1,6 @@
 #include "timageio.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
@@ -50,20 +51,17 @@ QImage TImageReader::load(const QString &path, QString *error) {
   return image;
 }
 
-bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *error) {
-  if (path.isEmpty())
-    return fail(error, QCoreApplication::translate("TImageWriter", "No file name given"));
+bool TImageWriter::encode(const TRasterP &raster, const QByteArray &format, QByteArray *bytes,
+                          QString *error) {
   const TRaster32P ras32(raster);
   if (!ras32 || ras32->isEmpty())
     return fail(error, QCoreApplication::translate("TImageWriter", "The picture is empty"));
-  const QByteArray format = path.getType().toLower().toLatin1();
   if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
     return fail(error, QCoreApplication::translate("TImageWriter", "Unsupported picture format"));
-
   const QImage image = wrapAsQImage(ras32);
-  QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
-  QImageWriter writer(&file, format);
+  QBuffer buffer(bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   if (format == "png") writer.setCompression(kPngCompression);
   // Formats without an alpha channel get the picture over white rather than undefined colours.
   QImage out = image;
@@ -72,9 +70,22 @@ bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *
     out.fill(Qt::white);
     QPainter(&out).drawImage(0, 0, image);
   }
-  if (!writer.write(out)) {
+  if (!writer.write(out)) return fail(error, writer.errorString());
+  return true;
+}
+
+bool TImageWriter::save(const TFilePath &path, const TRasterP &raster, QString *error) {
+  if (path.isEmpty())
+    return fail(error, QCoreApplication::translate("TImageWriter", "No file name given"));
+  QByteArray bytes;
+  if (!encode(raster, path.getType().toLower().toLatin1(), &bytes, error)) return false;
+  QSaveFile file(path.getQString());
+  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+  // A failed write can still leave a file that commits: the device's error is looked at too.
+  if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    const QString why = file.errorString();
     file.cancelWriting();
-    return fail(error, writer.errorString());
+    return fail(error, why);
   }
   if (!file.commit()) return fail(error, file.errorString());
   return true;

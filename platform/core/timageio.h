@@ -14,6 +14,9 @@ public:
   // On failure returns false and, when asked, the reason.
   static bool save(const TFilePath &path, const TRasterP &raster, QString *error = nullptr);
   static bool save(const TFilePath &path, const TImageP &image, QString *error = nullptr);
+  // The file's bytes as save() would write them, in the format named ("png", "jpg"...).
+  static bool encode(const TRasterP &raster, const QByteArray &format, QByteArray *bytes,
+                     QString *error = nullptr);
 };
 
 // Reads picture files, the format taken from their content.

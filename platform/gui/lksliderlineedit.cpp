@@ -7,6 +7,8 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 LkSliderLineEdit::LkSliderLineEdit(QWidget *parent)
     : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)), m_field(new QLineEdit(this)) {
@@ -29,6 +31,7 @@ int LkSliderLineEdit::maximum() const { return m_slider->maximum(); }
 QString LkSliderLineEdit::text() const { return m_field->text(); }
 
 void LkSliderLineEdit::setRange(int minimum, int maximum) {
+  if (maximum < minimum) std::swap(minimum, maximum);
   const QSignalBlocker blocker(m_slider);
   m_slider->setRange(minimum, maximum);
   updateField();
@@ -56,7 +59,7 @@ void LkSliderLineEdit::onEditingFinished() {
     updateField(); // what cannot be read, or changes nothing, shows the value again
     return;
   }
-  m_slider->setValue(std::clamp(v, minimum(), maximum())); // signals through the slider
+  m_slider->setValue(v); // signals through the slider
 }
 
 bool LkSliderLineEdit::parse(const QString &text, int &value) const {
@@ -68,8 +71,8 @@ bool LkSliderLineEdit::parse(const QString &text, int &value) const {
     }
   bool ok = false;
   const double d = t.toDouble(&ok);
-  if (!ok || !(d >= -1e9 && d <= 1e9)) return false; // also refuses NaN
-  value = int(d);
+  if (!ok || std::isnan(d)) return false;
+  value = int(std::clamp(d, double(minimum()), double(maximum())));
   return true;
 }
 

@@ -6,17 +6,19 @@
 class QLineEdit;
 class QSlider;
 
-// A horizontal slider with a number field beside it. The field shows the value, or the value's
-// name when names are given (name i for the i-th position from the minimum). valueChanged is
-// emitted for the user's changes only: setRange, setValue and setValueNames change what is
-// shown without a signal, so a caller can show a value without hearing it back.
+// A horizontal slider with a number field beside it; both show one whole value within a range.
+// The field shows the value, or the value's name when names are given (name i for the i-th
+// position from the minimum). Typing a number or a name and confirming it moves the slider; a
+// number outside the range is clamped, and text that names no value puts the current one back.
+// valueChanged is emitted for the user's changes only: setRange, setValue and setValueNames
+// change what is shown without a signal, so a caller can show a value without hearing it back.
 class LkSliderLineEdit : public QWidget {
   Q_OBJECT
 public:
   explicit LkSliderLineEdit(QWidget *parent = nullptr);
 
+  // A reversed range is put the right way round.
   void setRange(int minimum, int maximum);
-  void setValue(int value);
   // An empty list shows numbers.
   void setValueNames(const QStringList &names);
 
@@ -27,7 +29,11 @@ public:
   QString text() const;
 
   QSlider *slider() const { return m_slider; }
-  QLineEdit *field() const { return m_field; }
+  QLineEdit *lineEdit() const { return m_field; }
+
+public slots:
+  // Clamped to the range.
+  void setValue(int value);
 
 signals:
   void valueChanged(int value);

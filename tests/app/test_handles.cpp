@@ -6,7 +6,10 @@
 #include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/toolhandle.h"
+#include "commands/panelcmd.h"
+#include "model/xsheetpage.h"
 #include "tools/tool.h"
+#include "xsheet/xsheetpagehandle.h"
 
 namespace {
 // A tool that counts its activations.
@@ -148,6 +151,59 @@ private Q_SLOTS:
     h->setPanel(nullptr);
     h->setPanel(nullptr);
     QCOMPARE(switched.count(), 2);
+  }
+
+  // A handle never points at a freed panel or page: it forgets one as it is destroyed, and keeps
+  // one that an undo record still holds.
+  void handlesForgetFreedObjects_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("panel, Delete Scene, history dropped") << "panel" << "delete scene";
+    QTest::newRow("page, Delete Scene, history dropped") << "page" << "delete scene";
+    QTest::newRow("page, scene made shorter") << "page" << "shorten";
+    QTest::newRow("panel, storyboard replaced") << "panel" << "replace";
+    QTest::newRow("page, storyboard replaced") << "page" << "replace";
+  }
+  void handlesForgetFreedObjects() {
+    QFETCH(QString, held);
+    QFETCH(QString, how);
+    TApp *app = TApp::instance();
+    Larkmere::StoryBoard *sb = app->getStoryBoardHandle()->getStoryBoard();
+    fixture::addScene(sb, {10});
+    Larkmere::Scene *second = fixture::addScene(sb, {150, 20}); // two pages
+    sb->updateXSheetPages(100);
+    PanelHandle *panels = app->getPanelHandle();
+    XSheetPageHandle *pages = app->getXSheetPageHandle();
+    panels->setPanel(second->getPanel(0));
+    pages->setPage(second->getXSheetPage(1));
+    QSignalSpy panelSwitched(panels, &PanelHandle::panelSwitched);
+    QSignalSpy pageSwitched(pages, &XSheetPageHandle::pageSwitched);
+    auto pointee = [&]() -> QObject * {
+      if (held == "panel") return panels->getPanel();
+      return pages->getPage();
+    };
+    if (how == "delete scene") {
+      PanelCmd::deleteScene(1);
+      QVERIFY(pointee()); // the undo record keeps the scene alive
+      m_stack->clear();
+    } else if (how == "shorten") {
+      second->getPanel(0)->setTime(50); // one page is enough now
+      QVERIFY(sb->updateXSheetPages(100));
+    } else {
+      app->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    }
+    QVERIFY(!pointee());
+    // Forgetting is silent, and switching on later touches nothing of what was freed.
+    QCOMPARE(panelSwitched.count(), 0);
+    QCOMPARE(pageSwitched.count(), 0);
+    Larkmere::StoryBoard *now = app->getStoryBoardHandle()->getStoryBoard();
+    Larkmere::Scene *scene = now->getSceneCount() ? now->getScene(0) : fixture::addScene(now, {5});
+    now->updateXSheetPages(100);
+    panels->setPanel(scene->getPanel(0));
+    pages->setPage(scene->getXSheetPage(0));
+    QCOMPARE(panelSwitched.count(), 1);
+    QCOMPARE(pageSwitched.count(), 1);
+    pages->resetPage();
   }
 
   void selectionSwitch() {

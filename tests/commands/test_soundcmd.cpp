@@ -5,6 +5,8 @@
 #include "commands/soundcmd.h"
 #include "model/audiotrack.h"
 #include "model/soundsequence.h"
+#include "model/modelservices.h"
+#include "model/storyboard.h"
 #include "timeline/audiostrip.h"
 
 using fixture::TimeLineScope;
@@ -13,6 +15,26 @@ Q_DECLARE_METATYPE(QList<QList<int>>)
 
 namespace {
 const int fps = 24;
+
+using Spans = QList<QList<int>>;
+
+// A new track of the timeline holding clips of the given (start frame, frames).
+AudioTrack *trackWith(TimeLineScope &scope, const Spans &clips) {
+  AudioTrack *track = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
+  for (const QList<int> &c : clips) {
+    TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
+    track->insertSoundSequence(track->getSoundSequenceCount(), clip.getPointer());
+  }
+  return track;
+}
+
+// The current storyboard's tracks in order.
+QList<AudioTrack *> tracks() {
+  QList<AudioTrack *> out;
+  for (int i = 0; i < currentStoryBoard()->getAudioTrackCount(); ++i)
+    out.append(currentStoryBoard()->getAudioTrack(i));
+  return out;
+}
 
 // (first visible frame, end) of every clip of the track, in track order.
 QList<QList<int>> spans(const AudioTrack *strip) {
@@ -158,6 +180,224 @@ private Q_SLOTS:
     scope.stack()->undo();
     QCOMPARE(clip->startOffset, 2);
     QCOMPARE(scope.stack()->text(0), QString("Edit Audio Clip"));
+  }
+
+  // A clip moved along its track clears its new place; one undo step puts everything back.
+  void moveKeepsClipsApart_data() {
+    QTest::addColumn<Spans>("existing"); // start frame, frames
+    QTest::addColumn<int>("moved");      // index of the moved clip
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<Spans>("result");
+    const Spans two{{0, 4}, {10, 4}};
+    QTest::newRow("over a whole clip: deleted")
+        << Spans{{0, 4}, {10, 2}} << 0 << 9 << Spans{{9, 13}};
+    QTest::newRow("onto the same span: deleted") << two << 0 << 10 << Spans{{10, 14}};
+    QTest::newRow("inside another: head kept, tail trimmed")
+        << Spans{{0, 4}, {10, 20}} << 0 << 12 << Spans{{10, 12}, {12, 16}, {16, 30}};
+    QTest::newRow("ends where the next begins") << two << 0 << 6 << Spans{{6, 10}, {10, 14}};
+    QTest::newRow("begins where the last ends") << two << 1 << -6 << Spans{{0, 4}, {4, 8}};
+    QTest::newRow("over the head of the next")
+        << Spans{{0, 4}, {6, 10}} << 0 << 4 << Spans{{4, 8}, {8, 16}};
+    QTest::newRow("over the tail of the last")
+        << Spans{{0, 10}, {12, 4}} << 1 << -4 << Spans{{0, 8}, {8, 12}};
+    QTest::newRow("over its own old place") << Spans{{0, 10}} << 0 << 3 << Spans{{3, 13}};
+    QTest::newRow("past the next") << two << 0 << 20 << Spans{{10, 14}, {20, 24}};
+    QTest::newRow("by nothing: nothing pushed") << two << 0 << 0 << Spans{{0, 4}, {10, 14}};
+  }
+  void moveKeepsClipsApart() {
+    QFETCH(Spans, existing);
+    QFETCH(int, moved);
+    QFETCH(int, delta);
+    QFETCH(Spans, result);
+    TimeLineScope scope(fps);
+    AudioTrack *track = trackWith(scope, existing);
+    const Spans before = spans(track);
+    SoundSequence *clip = track->getSoundSequence(moved);
+    SoundCmd::moveSound(track, clip, delta);
+    QCOMPARE(spans(track), result);
+    QCOMPARE(scope.stack()->count(), delta == 0 ? 0 : 1);
+    if (delta == 0) return;
+    QCOMPARE(scope.stack()->text(0), QString("Move Sound"));
+    QVERIFY(track->getSoundSequenceIndex(clip) >= 0);
+    scope.stack()->undo();
+    QCOMPARE(spans(track), before);
+    scope.stack()->redo();
+    QCOMPARE(spans(track), result);
+  }
+
+  // A clip moved onto another track splits the clip under its new first frame there; undo puts it
+  // back on its own track and the other clip in one piece.
+  void moveBetweenTracks() {
+    TimeLineScope scope(fps);
+    AudioTrack *from = trackWith(scope, {{0, 4}, {6, 4}});
+    AudioTrack *to = trackWith(scope, {{0, 24}});
+    SoundSequence *clip = from->getSoundSequence(0);
+    SoundCmd::moveSound(from, to, clip, 10);
+    QCOMPARE(spans(from), Spans({{6, 10}}));
+    QCOMPARE(spans(to), Spans({{0, 10}, {10, 14}, {14, 24}}));
+    QCOMPARE(to->getSoundSequence(1), clip);
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Move Sound"));
+    scope.stack()->undo();
+    QCOMPARE(spans(from), Spans({{0, 4}, {6, 10}}));
+    QCOMPARE(from->getSoundSequence(0), clip);
+    QCOMPARE(spans(to), Spans({{0, 24}}));
+    scope.stack()->redo();
+    QCOMPARE(spans(to), Spans({{0, 10}, {10, 14}, {14, 24}}));
+    // Onto another track without a shift: the move is still made.
+    SoundSequence *last = from->getSoundSequence(0);
+    SoundCmd::moveSound(from, to, last, 0);
+    QCOMPARE(from->getSoundSequenceCount(), 0);
+    QCOMPARE(spans(to), Spans({{0, 6}, {6, 10}, {10, 14}, {14, 24}}));
+    // A clip that is not on the source track is not moved.
+    SoundCmd::moveSound(from, to, clip, 5);
+    QCOMPARE(scope.stack()->count(), 2);
+  }
+
+  // The timeline has already trimmed the clip (visible 15..24 of 40 frames) by the deltas; the
+  // record keeps the trim, clears what the clip grew over, and one undo takes it all back.
+  void resizeClearsWhatTheClipGrewOver_data() {
+    QTest::addColumn<Spans>("neighbours"); // start frame, frames
+    QTest::addColumn<int>("startDelta");
+    QTest::addColumn<int>("endDelta");
+    QTest::addColumn<Spans>("result");
+    const Spans both{{5, 10}, {25, 10}};
+    QTest::newRow("front over the last 5 frames of one")
+        << both << -5 << 0 << Spans{{5, 10}, {10, 25}, {25, 35}};
+    QTest::newRow("front over a whole clip") << both << -12 << 0 << Spans{{3, 25}, {25, 35}};
+    QTest::newRow("back over the first 5 frames of one")
+        << both << 0 << -5 << Spans{{5, 15}, {15, 30}, {30, 35}};
+    QTest::newRow("back over a whole clip") << both << 0 << -12 << Spans{{5, 15}, {15, 37}};
+    QTest::newRow("both ends") << both << -5 << -5 << Spans{{5, 10}, {10, 30}, {30, 35}};
+    QTest::newRow("shrinking touches nothing")
+        << both << 3 << 2 << Spans{{5, 15}, {18, 23}, {25, 35}};
+    QTest::newRow("front over a short clip and into another")
+        << Spans{{2, 8}, {11, 2}} << -7 << 0 << Spans{{2, 8}, {8, 25}};
+  }
+  void resizeClearsWhatTheClipGrewOver() {
+    QFETCH(Spans, neighbours);
+    QFETCH(int, startDelta);
+    QFETCH(int, endDelta);
+    QFETCH(Spans, result);
+    TimeLineScope scope(fps);
+    AudioTrack *track = trackWith(scope, neighbours);
+    TSmartPointerT<SoundSequence> clip(fixture::makeClip(0, 40, fps, 15, 15));
+    track->insertSoundSequence(0, clip.getPointer());
+    const Spans before = spans(track);
+    clip->setOffsets(15 + startDelta, 15 + endDelta); // the drag
+    SoundCmd::resizeSound(track, clip.getPointer(), startDelta, endDelta);
+    QCOMPARE(spans(track), result);
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Edit Audio Clip"));
+    scope.stack()->undo();
+    QCOMPARE(spans(track), before);
+    QCOMPARE(clip->startOffset, 15);
+    QCOMPARE(clip->endOffset, 15);
+    scope.stack()->redo();
+    QCOMPARE(spans(track), result);
+  }
+
+  void addTrackInsertsOnce() {
+    TimeLineScope scope(fps);
+    TimeLine *timeLine = scope.timeLine();
+    AudioTrack *a = trackWith(scope, {});
+    AudioTrack *b = trackWith(scope, {});
+    SoundCmd::addAudioTrack(1);
+    QCOMPARE(tracks().size(), 3);
+    AudioTrack *added = tracks()[1];
+    QCOMPARE(tracks(), QList<AudioTrack *>({a, added, b}));
+    QCOMPARE(added->getName(), QString("Audio 2"));
+    QVERIFY(added->isVisible() && added->isSoundEnabled());
+    QCOMPARE(timeLine->getAudioStrip(1)->getTrack(), added);
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Add Audio Track"));
+    scope.stack()->undo();
+    QCOMPARE(tracks(), QList<AudioTrack *>({a, b}));
+    QCOMPARE(timeLine->getStripCount(TimeLineStrip::AudioType), 2);
+    scope.stack()->redo();
+    QCOMPARE(tracks(), QList<AudioTrack *>({a, added, b}));
+    QCOMPARE(timeLine->getAudioStrip(1)->getTrack(), added);
+  }
+
+  void removeTrackKeepsItForUndo() {
+    TimeLineScope scope(fps);
+    AudioTrack *a = trackWith(scope, {{0, 4}});
+    AudioTrack *b = trackWith(scope, {});
+    scope.timeLine()->setCurrentStripIndex(1);
+    SoundCmd::removeAudioTrack(b);
+    QCOMPARE(scope.timeLine()->getCurrentStripIndex(), 0); // the track before it
+    scope.stack()->undo();
+    SoundCmd::removeAudioTrack(a);
+    QCOMPARE(tracks(), QList<AudioTrack *>({b}));
+    QCOMPARE(scope.timeLine()->getStripCount(TimeLineStrip::AudioType), 1);
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Remove Audio Track"));
+    scope.stack()->undo();
+    QCOMPARE(tracks(), QList<AudioTrack *>({a, b}));
+    QCOMPARE(spans(a), Spans({{0, 4}}));
+    QCOMPARE(scope.timeLine()->getAudioStrip(0)->getTrack(), a);
+    // A track the storyboard does not hold is not removed.
+    scope.stack()->redo();
+    SoundCmd::removeAudioTrack(a);
+    QCOMPARE(scope.stack()->count(), 1);
+  }
+
+  void moveTrack_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QList<int>>("order"); // the tracks' first order after the move
+    QTest::newRow("middle up") << 1 << true << QList<int>{1, 0, 2};
+    QTest::newRow("middle down") << 1 << false << QList<int>{0, 2, 1};
+    QTest::newRow("last up") << 2 << true << QList<int>{0, 2, 1};
+    QTest::newRow("first down") << 0 << false << QList<int>{1, 0, 2};
+    QTest::newRow("first up: nothing") << 0 << true << QList<int>{0, 1, 2};
+    QTest::newRow("last down: nothing") << 2 << false << QList<int>{0, 1, 2};
+  }
+  void moveTrack() {
+    QFETCH(int, index);
+    QFETCH(bool, up);
+    QFETCH(QList<int>, order);
+    TimeLineScope scope(fps);
+    const QList<AudioTrack *> first{trackWith(scope, {}), trackWith(scope, {}),
+                                    trackWith(scope, {})};
+    if (up)
+      SoundCmd::moveAudioTrackUp(first[index]);
+    else
+      SoundCmd::moveAudioTrackDown(first[index]);
+    QList<AudioTrack *> expected;
+    for (int i : order)
+      expected.append(first[i]);
+    QCOMPARE(tracks(), expected);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(scope.timeLine()->getAudioStrip(i)->getTrack(), expected[i]);
+    const bool moved = expected != first;
+    QCOMPARE(scope.stack()->count(), moved ? 1 : 0);
+    if (!moved) return;
+    QCOMPARE(scope.stack()->text(0), QString("Move Audio Track"));
+    scope.stack()->undo();
+    QCOMPARE(tracks(), first);
+    SoundCmd::moveAudioTrackUp(nullptr);
+    SoundCmd::moveAudioTrackDown(nullptr);
+    QCOMPARE(scope.stack()->index(), 0);
+  }
+
+  void clearTrackIsOneStep() {
+    TimeLineScope scope(fps);
+    AudioTrack *track = trackWith(scope, {{0, 4}, {5, 4}, {10, 4}});
+    const QList<SoundSequence *> clips{track->getSoundSequence(0), track->getSoundSequence(1),
+                                       track->getSoundSequence(2)};
+    SoundCmd::clearAudioTrack(track);
+    QCOMPARE(track->getSoundSequenceCount(), 0);
+    QCOMPARE(scope.stack()->count(), 1);
+    QCOMPARE(scope.stack()->text(0), QString("Clear Audio Track"));
+    scope.stack()->undo();
+    QCOMPARE(spans(track), Spans({{0, 4}, {5, 9}, {10, 14}}));
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(track->getSoundSequence(i), clips[i]);
+    // An empty track leaves no empty step.
+    scope.stack()->redo();
+    SoundCmd::clearAudioTrack(track);
+    QCOMPARE(scope.stack()->count(), 1);
   }
 
   // Without an undo stack the edit still happens.

@@ -94,6 +94,174 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 1);
   }
 
+  // A new fade shortens the panel's other transition to what is left of the panel, counting only
+  // the part of a dissolve that lies inside this panel and never below 1 frame; undo gives the
+  // length back and empties the slot again.
+  void newFadeFitsBesideTheOther_data() {
+    QTest::addColumn<int>("panelTime");
+    QTest::addColumn<bool>("fadeIn");      // the new fade's side
+    QTest::addColumn<bool>("otherIsFade"); // else a dissolve with the neighbour
+    QTest::addColumn<int>("otherLength");  // its part inside the panel
+    QTest::addColumn<int>("fitted");
+    QTest::newRow("fade out beside a fade in of 3, panel of 4") << 4 << false << true << 3 << 1;
+    QTest::newRow("fade in beside a fade out of 3, panel of 4") << 4 << true << true << 3 << 1;
+    QTest::newRow("room for both") << 6 << false << true << 3 << 3;
+    QTest::newRow("fade longer than the panel") << 2 << false << true << 2 << 1;
+    QTest::newRow("fade out beside a dissolve's end") << 4 << false << false << 3 << 1;
+    QTest::newRow("fade in beside a dissolve's start") << 5 << true << false << 3 << 2;
+  }
+  void newFadeFitsBesideTheOther() {
+    QFETCH(int, panelTime);
+    QFETCH(bool, fadeIn);
+    QFETCH(bool, otherIsFade);
+    QFETCH(int, otherLength);
+    QFETCH(int, fitted);
+    Panel *p = m_sb->getPanel(1);
+    p->setTime(panelTime);
+    m_sb->update();
+    Transition *other = nullptr;
+    if (otherIsFade) {
+      other = fadeIn ? static_cast<Transition *>(new FadeOutTransition(p, Qt::black))
+                     : new FadeInTransition(p, Qt::black);
+      other->setDuration(otherLength);
+      if (fadeIn)
+        p->setEndTransition(other);
+      else
+        p->setStartTransition(other);
+    } else {
+      // The neighbour's part stays as it is: 7 frames.
+      other = fadeIn ? dissolve(1, 2) : dissolve(0, 1);
+      other->setStartDuration(fadeIn ? otherLength : 7);
+      other->setEndDuration(fadeIn ? 7 : otherLength);
+    }
+    const auto lengths = [&] {
+      return QList<int>{other->getDuration(), other->getStartDuration(), other->getEndDuration()};
+    };
+    const QList<int> before = lengths();
+    if (fadeIn)
+      TransitionCmd::addFadeInTransition(p, Qt::white);
+    else
+      TransitionCmd::addFadeOutTransition(p, Qt::white);
+    Transition *fade = fadeIn ? p->getStartTransition() : p->getEndTransition();
+    QVERIFY(fade && fade != other);
+    QCOMPARE(fade->getType(), int(fadeIn ? Transition::FadeInType : Transition::FadeOutType));
+    QCOMPARE(fade->getColor(), QColor(Qt::white));
+    QCOMPARE(fade->getDuration(), 3);
+    QCOMPARE(other->getLengthInSlot(fadeIn ? false : true), fitted);
+    QList<int> after = before;
+    const int changed = otherIsFade ? 0 : (fadeIn ? 1 : 2);
+    after[changed] = fitted;
+    QCOMPARE(lengths(), after); // the neighbour's part of a dissolve is untouched
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString(fadeIn ? "Fade In Transition" : "Fade Out Transition"));
+    m_stack->undo();
+    QCOMPARE(lengths(), before);
+    QVERIFY(!(fadeIn ? p->getStartTransition() : p->getEndTransition()));
+    m_stack->redo();
+    QCOMPARE(lengths(), after);
+  }
+
+  void newFadeReplacesAFade() {
+    Panel *p = m_sb->getPanel(1);
+    TransitionCmd::addFadeInTransition(p, Qt::black);
+    Transition *first = p->getStartTransition();
+    TransitionCmd::addFadeInTransition(p, Qt::white);
+    QVERIFY(p->getStartTransition() != first);
+    QCOMPARE(p->getStartTransition()->getColor(), QColor(Qt::white));
+    m_stack->undo();
+    QCOMPARE(p->getStartTransition(), first);
+    TransitionCmd::addFadeInTransition(nullptr, Qt::black);
+    QCOMPARE(m_stack->index(), 1);
+  }
+
+  // A fade that takes one slot of a dissolve or wipe takes it out of the neighbour's slot too.
+  void fadeOverADissolveRemovesBothHalves_data() {
+    QTest::addColumn<bool>("fadeIn"); // fade in on the second panel, else fade out on the first
+    QTest::newRow("fade in on the second panel") << true;
+    QTest::newRow("fade out on the first panel") << false;
+  }
+  void fadeOverADissolveRemovesBothHalves() {
+    QFETCH(bool, fadeIn);
+    Panel *a = m_sb->getPanel(1);
+    Panel *b = m_sb->getPanel(2);
+    TransitionCmd::addDissolveTransition(a, b);
+    Transition *t = a->getEndTransition();
+    if (fadeIn)
+      TransitionCmd::addFadeInTransition(b, Qt::black);
+    else
+      TransitionCmd::addFadeOutTransition(a, Qt::black);
+    QCOMPARE(m_stack->count(), 2);
+    Transition *fade = fadeIn ? b->getStartTransition() : a->getEndTransition();
+    QVERIFY(fade && fade != t);
+    QVERIFY(!(fadeIn ? a->getEndTransition() : b->getStartTransition()));
+    m_stack->undo();
+    QCOMPARE(a->getEndTransition(), t);
+    QCOMPARE(b->getStartTransition(), t);
+    m_stack->redo();
+    QCOMPARE(fadeIn ? b->getStartTransition() : a->getEndTransition(), fade);
+    QVERIFY(!(fadeIn ? a->getEndTransition() : b->getStartTransition()));
+  }
+
+  void twoPanelTransitions_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("dissolve") << int(Transition::DissolveType) << "Dissolve Transition";
+    QTest::newRow("wipe left") << int(Transition::WipeLeftType) << "Wipe Transition";
+    QTest::newRow("wipe right") << int(Transition::WipeRightType) << "Wipe Transition";
+  }
+  // Added as one step in both slots, deleted through the selection (twice, which must not delete
+  // again), re-timed, and all of it undone.
+  void twoPanelTransitions() {
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    Panel *a = m_sb->getPanel(1);
+    Panel *b = m_sb->getPanel(2);
+    const auto add = [&](Panel *first, Panel *second) {
+      if (type == Transition::DissolveType)
+        TransitionCmd::addDissolveTransition(first, second);
+      else
+        TransitionCmd::addWipeTransition(first, second, type == Transition::WipeLeftType);
+    };
+    add(a, b);
+    Transition *t = a->getEndTransition();
+    QVERIFY(t);
+    QCOMPARE(b->getStartTransition(), t);
+    QCOMPARE(t->getType(), type);
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), text);
+    QCOMPARE(m_stack->command(0)->childCount(), 2);
+    QCOMPARE(m_stack->command(0)->child(0)->text(), QString("Fade Out Transition"));
+    QCOMPARE(m_stack->command(0)->child(1)->text(), QString("Fade In Transition"));
+
+    TransitionSelection selection;
+    selection.makeCurrent();
+    selection.selectTransition(t);
+    selection.doDelete();
+    selection.doDelete();
+    QCOMPARE(m_stack->count(), 2);
+    QVERIFY(!a->getEndTransition() && !b->getStartTransition());
+    m_stack->undo();
+    QCOMPARE(a->getEndTransition(), t);
+    QCOMPARE(b->getStartTransition(), t);
+
+    t->setEndDuration(5); // a drag of the second panel's start edge
+    TransitionCmd::changeDissolveDuration(t, 2, false);
+    QCOMPARE(t->getEndDuration(), 5);
+    m_stack->undo();
+    QCOMPARE(t->getEndDuration(), 3);
+    m_stack->undo();
+    m_stack->undo();
+    QVERIFY(!a->getEndTransition() && !b->getStartTransition());
+
+    // Only panels side by side are joined.
+    add(a, m_sb->getPanel(3));
+    add(b, a);
+    add(a, a);
+    add(a, nullptr);
+    QCOMPARE(m_stack->count(), 2);
+    QCOMPARE(m_stack->index(), 0);
+  }
+
   void selectionDeletesOnce() {
     Transition *t = dissolve(1, 2);
     TransitionSelection selection;

@@ -157,8 +157,9 @@ inline void dumpSketch(QStringList &out, Sketch *s) {
                              .arg(c->easeIn)
                              .arg(c->easeOut)}
                  .join(' ');
-      if (c->hasStart)
-        out << "   start " + pt(c->startPos) + ' ' + num(c->startScale) + ' ' + num(c->startAngle);
+      // Without a start box the camera still frames by the start scale and angle.
+      out << "   start " + (c->hasStart ? pt(c->startPos) : QStringLiteral("none")) + ' ' +
+                 num(c->startScale) + ' ' + num(c->startAngle);
       if (c->hasEnd)
         out << "   end " + pt(c->endPos) + ' ' + num(c->endScale) + ' ' + num(c->endAngle);
     } else {

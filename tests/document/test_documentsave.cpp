@@ -12,6 +12,7 @@
 #include "app/recentfiles.h"
 #include "commands/panelcmd.h"
 #include "document/companionfolder.h"
+#include "document/fileops.h"
 #include "document/plvdocument.h"
 #include "mainwindow/documentcontroller.h"
 #include "model/xsheetpage.h"
@@ -22,9 +23,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <QMutex>
+
 #include <atomic>
+#include <optional>
 #include <unistd.h>
 
 using Larkmere::Panel;
@@ -109,40 +115,71 @@ QList<StateOf> statesOf(const QList<Layer *> &layers) {
   return states;
 }
 
-// Records the renames by file name.
-struct RenameLog {
+// Copies a folder with its subfolders.
+bool copyFolder(const QString &from, const QString &to) {
+  if (!QDir().mkpath(to)) return false;
+  const QDir dir(from);
+  for (const QFileInfo &e :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString target = to + '/' + e.fileName();
+    if (e.isDir() ? !copyFolder(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+      return false;
+  }
+  return true;
+}
+
+// Every entry below the folder, hidden ones and subfolders too, with its checksum.
+QStringList tree(const QString &folder) {
+  QStringList out;
+  const QDir dir(folder);
+  for (const QFileInfo &e :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (e.isDir()) {
+      out << e.fileName() + '/';
+      for (const QString &inner : tree(e.filePath()))
+        out << e.fileName() + '/' + inner;
+    } else {
+      out << e.fileName() + ' ' + sumOf(e.filePath());
+    }
+  }
+  return out;
+}
+
+// Records every file operation of a save as "step:file name", and fails one: the failAt-th
+// (from 1) of the given step (or of any step when none is given), with the given reason.
+struct StepLog {
   QStringList steps;
   int failAt = 0;
-  CompanionFolder::FileRenamer previous;
-  RenameLog() {
-    previous = CompanionFolder::setFileRenamer(
-        [this](const QString &from, const QString &to, QString *error) {
-          if (int(steps.size()) + 1 == failAt) {
-            if (error) *error = QStringLiteral("rename refused");
-            return false;
-          }
-          steps << QFileInfo(from).fileName() + '>' + QFileInfo(to).fileName();
-          return QFile::rename(from, to);
-        });
+  std::optional<FileOps::Step> failStep;
+  QString reason = QStringLiteral("injected");
+  QString failSuffix; // only steps on files ending so count, when set
+  QMutex mutex;
+  int counted = 0;
+  FileOps::StepHook previous;
+  StepLog() {
+    previous = FileOps::setStepHook([this](FileOps::Step step, const QString &path, QString *error) {
+      QMutexLocker lock(&mutex);
+      steps << name(step) + ':' + QFileInfo(path).fileName();
+      if ((!failStep || *failStep == step) && (failSuffix.isEmpty() || path.endsWith(failSuffix)) &&
+          ++counted == failAt) {
+        if (error) *error = reason;
+        return false;
+      }
+      return true;
+    });
   }
-  ~RenameLog() { CompanionFolder::setFileRenamer(previous); }
-};
-
-// Makes the picture writer fail from the given call on (counted from 1, over all threads).
-struct FailingWriter {
-  std::atomic<int> calls{0};
-  CompanionFolder::PictureWriter previous;
-  explicit FailingWriter(int failFrom) {
-    previous = CompanionFolder::setPictureWriter(
-        [this, failFrom](const QString &path, const TRasterP &raster, QString *error) {
-          if (++calls >= failFrom) {
-            if (error) *error = QStringLiteral("disk full");
-            return false;
-          }
-          return TImageWriter::save(TFilePath(path), raster, error);
-        });
+  ~StepLog() { FileOps::setStepHook(previous); }
+  static QString name(FileOps::Step step) {
+    static const char *names[] = {"write", "flush", "sync", "close", "rename", "link", "remove"};
+    return QString::fromLatin1(names[int(step)]);
   }
-  ~FailingWriter() { CompanionFolder::setPictureWriter(previous); }
+  int count(FileOps::Step step, const QString &suffix = QString()) {
+    QMutexLocker lock(&mutex);
+    const QString prefix = name(step) + ':';
+    return int(std::count_if(steps.cbegin(), steps.cend(), [&](const QString &s) {
+      return s.startsWith(prefix) && s.endsWith(suffix);
+    }));
+  }
 };
 } // namespace
 
@@ -183,6 +220,68 @@ class TestDocumentSave : public QObject {
   }
 
   bool save(const QString &path) { return m_ctl->saveFile(path); }
+
+  // Works on the document "Story.plv" in another folder from now on.
+  void useFolder(const QString &folder) {
+    m_path = folder + "/Story.plv";
+    m_folder = folder + "/Story";
+  }
+
+  // The edits of the save the sweeps cut short, on the three saved panels: a panel inserted at
+  // the front (its pictures written, the others renamed), a moved layer drawn on (its old file
+  // removed, its picture written under the new name) and the last panel deleted (pictures
+  // written over by the renaming).
+  void editForSweep() {
+    StoryBoard *sb = fixture::current();
+    Scene *scene = sb->getScene(0);
+    auto *front = new Panel(nullptr, true);
+    scene->insertPanel(front, 0);
+    addDrawnLayer(front, Qt::darkYellow, 5);
+    Layer *edited = scene->getPanel(2)->getSketch()->getLayer(1);
+    paint(edited, QRect(0, 0, 3, 3), Qt::magenta);
+    edited->setStatus(Layer::Modified);
+    scene->removePanel(3);
+    sb->update();
+    handle()->setModified(true);
+  }
+
+  // What a fresh open of the document shows: everything it stores and every layer's pixels.
+  QStringList opened() {
+    m_messages.clear();
+    if (!reload()) return {QStringLiteral("does not open")};
+    QStringList out = fixture::dump(fixture::current());
+    for (const QImage &image : pixelsOf(fixture::current()))
+      out << QString::fromLatin1(
+          QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(image.constBits()),
+                                              image.sizeInBytes()),
+                                   QCryptographicHash::Md5)
+              .toHex());
+    return out + m_messages;
+  }
+
+  // A folder holding the three saved panels, the state every run of a sweep starts from, and
+  // what an open shows before and after the edited save; the number of steps that save takes.
+  struct Sweep {
+    QString before;
+    QStringList oldState, newState;
+    int steps = 0;
+  };
+  Sweep prepareSweep() {
+    Sweep sweep;
+    buildThreePanels();
+    [&] { QVERIFY(save(m_path)); }();
+    sweep.before = file("before");
+    copyFolder(m_folder, sweep.before + "/Story");
+    QFile::copy(m_path, sweep.before + "/Story.plv");
+    useFolder(file("counted"));
+    copyFolder(sweep.before, file("counted"));
+    sweep.oldState = opened();
+    editForSweep();
+    StepLog log;
+    if (save(m_path)) sweep.steps = int(log.steps.size());
+    sweep.newState = opened();
+    return sweep;
+  }
   bool reload() { return m_ctl->loadFile(m_path); }
 
 private Q_SLOTS:
@@ -293,13 +392,13 @@ private Q_SLOTS:
     sb->getScene(0)->insertPanel(front, 0);
     sb->update();
     handle()->setModified(true);
-    RenameLog log;
+    StepLog log;
     QVERIFY(save(m_path));
 
-    QCOMPARE(log.steps,
-             (QStringList{"Story_1_3_1.png>Story_1_4_1.png", "Story_1_2_1.png>Story_1_3_1.png",
-                          "Story_1_1_1.png>Story_1_2_1.png", "Story_1_3_2.png>Story_1_4_2.png",
-                          "Story_1_2_2.png>Story_1_3_2.png", "Story_1_1_2.png>Story_1_2_2.png"}));
+    // Each moved picture gets its new name as a second name of its file: nothing is copied and
+    // only the new panel's picture is written.
+    QCOMPARE(log.count(FileOps::Step::Link, ".png.new"), 6);
+    QCOMPARE(log.count(FileOps::Step::Write, ".png.new"), 1);
     QCOMPARE(names(m_folder), (QStringList{"Story_1_1_1.png", "Story_1_2_1.png", "Story_1_2_2.png",
                                            "Story_1_3_1.png", "Story_1_3_2.png", "Story_1_4_1.png",
                                            "Story_1_4_2.png"}));
@@ -314,17 +413,16 @@ private Q_SLOTS:
 
     // Saved again unchanged: nothing renamed, nothing written.
     const auto sumsNow = folderSums(m_folder);
-    RenameLog again;
-    FailingWriter none(1);
+    StepLog again;
     QVERIFY(save(m_path));
-    QVERIFY(again.steps.isEmpty());
-    QCOMPARE(none.calls.load(), 0);
+    QCOMPARE(again.count(FileOps::Step::Link, ".png.new"), 0);
+    QCOMPARE(again.count(FileOps::Step::Write, ".png.new"), 0);
     QCOMPARE(folderSums(m_folder), sumsNow);
   }
 
-  // Two panels swapped: their pictures form cycles, resolved through "swap.dat", which does not
-  // remain.
-  void swappedPanelsGoThroughSwapDat() {
+  // Two panels swapped: their pictures exchange names, nothing is written over before it has its
+  // new name, and no temporary file remains.
+  void swappedPanelsExchangeTheirPictures() {
     buildThreePanels();
     QVERIFY(save(m_path));
     QVERIFY(reload());
@@ -336,14 +434,13 @@ private Q_SLOTS:
       sums << sumOf(l->getSavedImagePath());
     sb->getScene(0)->movePanel(0, 1);
     sb->update();
-    RenameLog log;
+    StepLog log;
     QVERIFY(save(m_path));
-    QCOMPARE(log.steps,
-             (QStringList{"Story_1_1_1.png>swap.dat", "Story_1_2_1.png>Story_1_1_1.png",
-                          "swap.dat>Story_1_2_1.png", "Story_1_1_2.png>swap.dat",
-                          "Story_1_2_2.png>Story_1_1_2.png", "swap.dat>Story_1_2_2.png"}));
-    QVERIFY(!names(m_folder).contains("swap.dat"));
+    QCOMPARE(log.count(FileOps::Step::Link, ".png.new"), 4);
+    QCOMPARE(log.count(FileOps::Step::Write, ".png.new"), 0);
     QCOMPARE(names(m_folder).size(), 6);
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             6);
     for (int i = 0; i < old.size(); ++i) {
       QCOMPARE(sumOf(old[i]->getSavedImagePath()), sums[i]);
       QCOMPARE(old[i]->getImageCopy(), pixels[i]);
@@ -391,10 +488,10 @@ private Q_SLOTS:
         copiedSums.insert(QFileInfo(l->getSavedImagePath()).fileName().replace("Story", "Other"),
                           sumOf(l->getSavedImagePath()));
 
-    RenameLog log;
+    StepLog log;
     const QString other = file("Other.plv");
     QVERIFY(save(other));
-    QVERIFY(log.steps.isEmpty());
+    QCOMPARE(log.count(FileOps::Step::Link), 0);
     QCOMPARE(folderSums(m_folder), oldSums);
     QCOMPARE(bytesOf(m_path), oldDocument);
     const auto newSums = folderSums(file("Other"));
@@ -597,12 +694,18 @@ private Q_SLOTS:
     const auto top = folderSums(m_dir->path());
     const QByteArray document = bytesOf(m_path);
 
-    std::unique_ptr<FailingWriter> writer;
-    std::unique_ptr<RenameLog> renames;
-    if (how.startsWith("writer")) writer = std::make_unique<FailingWriter>(2);
+    std::unique_ptr<StepLog> steps;
+    if (how.startsWith("writer") || how == "rename") steps = std::make_unique<StepLog>();
+    if (how.startsWith("writer")) {
+      steps->failStep = FileOps::Step::Write;
+      steps->failSuffix = ".png.new";
+      steps->failAt = 2;
+      steps->reason = "disk full";
+    }
     if (how == "rename") {
-      renames = std::make_unique<RenameLog>();
-      renames->failAt = 3;
+      steps->failStep = FileOps::Step::Rename;
+      steps->failAt = 3;
+      steps->reason = "rename refused";
     }
     if (how == "document") QVERIFY(QDir().mkpath(file("Other.plv")));
     if (how == "read-only")
@@ -631,8 +734,7 @@ private Q_SLOTS:
     QVERIFY(statesOf(layers) == states);
     QCOMPARE(m_ctl->currentFile(), m_path);
 
-    writer.reset();
-    renames.reset();
+    steps.reset();
     QVERIFY(save(m_path));
     QVERIFY(!handle()->isModified());
     QCOMPARE(names(m_folder).size(), 7);
@@ -741,6 +843,9 @@ private Q_SLOTS:
     QVERIFY(!save(v2));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("Story.plv"));
+    // What Yes costs the other document is said plainly.
+    QVERIFY(m_messages[0].contains("if you answer Yes, Story.plv will lose those pictures or show "
+                                   "other pictures in their place."));
     QVERIFY(m_messages[0].endsWith("Save anyway?"));
     QVERIFY(handle()->isModified());
     QCOMPARE(folderSums(m_folder), sums);
@@ -799,6 +904,215 @@ private Q_SLOTS:
     QCOMPARE(titles.last()[0].toString(), QString());
     QVERIFY(!handle()->isModified());
     QCOMPARE(RecentFiles::read(QStringLiteral("recentFileList")), QStringList{m_path});
+  }
+
+  // Any one step of the save failing (a write, flush, sync, close, link, rename or remove): the
+  // save says so, keeps the modified flag and leaves every file as it was; only a step of the
+  // cleaning after the save is made may fail without taking the save back. A fresh open shows
+  // the old storyboard or the new one in full.
+  void failureAtEveryStep() {
+    const Sweep sweep = prepareSweep();
+    QVERIFY(sweep.steps > 30);
+    QVERIFY(sweep.oldState != sweep.newState);
+    for (int k = 1; k <= sweep.steps; ++k) {
+      const QString run = file(QStringLiteral("fail%1").arg(k));
+      QVERIFY(copyFolder(sweep.before, run));
+      useFolder(run);
+      QVERIFY(reload());
+      const QStringList files = tree(run);
+      editForSweep();
+      m_messages.clear();
+      bool saved = false;
+      {
+        StepLog log;
+        log.failAt = k;
+        saved = save(m_path);
+      }
+      const QString where = QStringLiteral("step %1 of %2").arg(k).arg(sweep.steps);
+      if (!saved) {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith("Cannot write file ") &&
+                     m_messages[0].endsWith(":\ninjected."),
+                 qPrintable(where + ": " + m_messages[0]));
+        QVERIFY2(handle()->isModified(), qPrintable(where));
+        QStringList now = tree(run);
+        // The backup is made before the save proper, as the document then was.
+        now.removeIf([](const QString &e) { return e.startsWith("Story.bak "); });
+        QVERIFY2(now == files, qPrintable(where));
+      }
+      QVERIFY2(opened() == (saved ? sweep.newState : sweep.oldState), qPrintable(where));
+      QDir(run).removeRecursively();
+    }
+  }
+
+  // The process killed at every step of the save, in a child process: the next open shows the
+  // old storyboard or the new one in full, pixels included, and nothing of the save remains.
+  void abortAtEveryStep() {
+    const Sweep sweep = prepareSweep();
+    QVERIFY(sweep.steps > 30);
+    QStringList outcomes;
+    for (int k = 1; k <= sweep.steps; ++k) {
+      const QString run = file(QStringLiteral("abort%1").arg(k));
+      QVERIFY(copyFolder(sweep.before, run));
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("PLOTVANE_SAVE_FOLDER", run);
+      env.insert("PLOTVANE_SAVE_ABORT_AT", QString::number(k));
+      child.setProcessEnvironment(env);
+      child.start(QCoreApplication::applicationFilePath(), {"abortedSave"});
+      QVERIFY(child.waitForFinished(60000));
+      const QString where = QStringLiteral("abort at step %1 of %2").arg(k).arg(sweep.steps);
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 86,
+               qPrintable(where + ": " + child.readAllStandardOutput()));
+      useFolder(run);
+      const QStringList state = opened();
+      QVERIFY2(state == sweep.oldState || state == sweep.newState, qPrintable(where));
+      outcomes << (state == sweep.oldState ? "old" : "new");
+      for (const QString &e : tree(run))
+        QVERIFY2(!e.contains("/.") && !e.startsWith(".") && !e.contains(".saving"),
+                 qPrintable(where + ": " + e));
+      QDir(run).removeRecursively();
+    }
+    QVERIFY(outcomes.contains("old") && outcomes.contains("new"));
+  }
+
+  // Run by abortAtEveryStep in a child process: the edited save, stopped dead at one step.
+  void abortedSave() {
+    const QString folder = qEnvironmentVariable("PLOTVANE_SAVE_FOLDER");
+    const int abortAt = qEnvironmentVariableIntValue("PLOTVANE_SAVE_ABORT_AT");
+    if (folder.isEmpty() || abortAt <= 0) QSKIP("Runs only as the child of abortAtEveryStep.");
+    useFolder(folder);
+    QVERIFY(reload());
+    editForSweep();
+    std::atomic<int> steps{0};
+    FileOps::setStepHook([&](FileOps::Step, const QString &, QString *) {
+      if (++steps == abortAt) ::_exit(86);
+      return true;
+    });
+    save(m_path);
+    ::_exit(86);
+  }
+
+  // A real full file system: a small tmpfs filled up to a little room, then the save of
+  // pictures that need more. It fails with the system's reason and leaves the previous document
+  // and pictures readable, or it succeeds and everything reads back.
+  void fullFileSystem() {
+    if (geteuid() != 0)
+      QSKIP("Mounting a small file system needs root; the full disk is covered by the injected "
+            "failures only.");
+    const QString mountPoint = file("small");
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=512k", "tmpfs", mountPoint}) != 0)
+      QSKIP("A small tmpfs cannot be mounted here; the full disk is covered by the injected "
+            "failures only.");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", mountPoint}); });
+    handle()->setCanvasSize(QSize(96, 64));
+    handle()->setCameraSize(QSize(96, 64));
+    Scene *scene = fixture::addScene(m_sb, {5, 5, 5, 5});
+    m_sb->update();
+    const auto noise = [](Layer *layer, quint32 seed) {
+      QImage image = layer->getImage();
+      QRandomGenerator rng(seed);
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          image.setPixel(x, y, 0xff000000u | rng.bounded(0x1000000u));
+      layer->setStatus(Layer::Modified);
+    };
+    for (int p = 0; p < 4; ++p)
+      noise(scene->getPanel(p)->getSketch()->getLayer(0), quint32(p + 1));
+    const QString template_ = file("template");
+    QVERIFY(QDir().mkpath(template_));
+    useFolder(template_);
+    QVERIFY(save(m_path));
+
+    bool failed = false, succeeded = false;
+    for (const int room : {0, 4096, 16384, 40000, 65536, 100000, 200000, 300000}) {
+      const QString where = QStringLiteral("%1 bytes free").arg(room);
+      for (const QFileInfo &e : QDir(mountPoint).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::NoDotAndDotDot))
+        QVERIFY(e.isDir() ? QDir(e.filePath()).removeRecursively() : QFile::remove(e.filePath()));
+      QVERIFY(copyFolder(template_, mountPoint));
+      useFolder(mountPoint);
+      QVERIFY(reload());
+      const QStringList files = tree(mountPoint);
+      const QStringList oldState = opened();
+      StoryBoard *sb = fixture::current();
+      for (int p = 0; p < 4; ++p)
+        noise(sb->getScene(0)->getPanel(p)->getSketch()->getLayer(0), quint32(p + 10));
+      handle()->setModified(true);
+      // Fill the file system, then give back the room.
+      {
+        QFile ballast(mountPoint + "/ballast");
+        QVERIFY(ballast.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (ballast.write(block) == block.size() && ballast.flush()) {
+        }
+        ballast.close();
+        QVERIFY(ballast.resize(std::max<qint64>(0, ballast.size() - room)));
+      }
+      m_messages.clear();
+      if (!save(m_path)) {
+        failed = true;
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith("Cannot write file ") &&
+                     m_messages[0].contains("No space left on device"),
+                 qPrintable(where + ": " + m_messages[0]));
+        QVERIFY(handle()->isModified());
+        // The backup, made before the save proper when there was room, holds the document as
+        // it still is.
+        const auto extra = [](const QString &e) {
+          return e.startsWith("ballast ") || e.startsWith("Story.bak ");
+        };
+        QStringList now = tree(mountPoint);
+        now.removeIf(extra);
+        QStringList was = files;
+        was.removeIf(extra);
+        if (QFileInfo::exists(mountPoint + "/Story.bak"))
+          QCOMPARE(sumOf(mountPoint + "/Story.bak"), sumOf(m_path));
+        QVERIFY2(now == was, qPrintable(where + ": " + now.join(", ")));
+        QFile::remove(mountPoint + "/ballast");
+        QVERIFY2(opened() == oldState, qPrintable(where));
+      } else {
+        succeeded = true;
+        QVERIFY(m_messages.isEmpty());
+        const QList<QImage> pixels = pixelsOf(fixture::current());
+        QFile::remove(mountPoint + "/ballast");
+        QVERIFY(reload());
+        QCOMPARE(pixelsOf(fixture::current()), pixels);
+      }
+    }
+    QVERIFY(failed);
+    QVERIFY(succeeded);
+  }
+
+  // A picture missing from the folder is named in the notice after the load; the layer shows a
+  // blank but no save writes that blank in its place, until the user draws on it.
+  void missingPicturesAreListedAndKept() {
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    const QString lost = m_folder + "/Story_1_2_2.png";
+    QVERIFY(QFile::remove(lost));
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0], "These pictures are missing:\n" + lost);
+    StoryBoard *sb = fixture::current();
+    Layer *layer = sb->getScene(0)->getPanel(1)->getSketch()->getLayer(1);
+    QCOMPARE(layer->getImageCopy().pixelColor(3, 4).alpha(), 0);
+    QCOMPARE(layer->getStatus(), Layer::NotLoaded);
+
+    sb->getScene(0)->insertPanel(new Panel(nullptr, true), 0);
+    sb->update();
+    QVERIFY(save(m_path));
+    QVERIFY(!QFileInfo::exists(m_folder + "/Story_1_3_2.png"));
+    QVERIFY(bytesOf(m_path).contains("<pixmap>Story_1_3_2.png</pixmap>"));
+    QVERIFY(save(file("Other.plv")));
+    QVERIFY(!QFileInfo::exists(file("Other/Other_1_3_2.png")));
+    QCOMPARE(names(file("Other")).size(), 6);
+
+    paint(layer, QRect(0, 0, 2, 2), Qt::red);
+    layer->setStatus(Layer::Modified);
+    QVERIFY(save(file("Other.plv")));
+    QCOMPARE(decodeWithStb(file("Other/Other_1_3_2.png")).pixelColor(1, 1), QColor(Qt::red));
   }
 };
 

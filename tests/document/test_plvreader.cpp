@@ -142,6 +142,45 @@ private Q_SLOTS:
     QCOMPARE(sb()->getTimeLineScaleFactor(), 1.0);
   }
 
+  // Titles read after the scenes empty the captions of every panel read before them, whatever
+  // the durations read and the duration new panels take.
+  void captionsAfterScenes_data() {
+    QTest::addColumn<int>("defaultDuration");
+    QTest::addColumn<QByteArrayList>("frames"); // each panel's, empty for none
+    QTest::newRow("default durations") << 5 << QByteArrayList{"5", "5"};
+    QTest::newRow("other durations") << 5 << QByteArrayList{"3", "4"};
+    QTest::newRow("other duration, then the default") << 5 << QByteArrayList{"3", "5"};
+    QTest::newRow("none, default 1") << 1 << QByteArrayList{"", ""};
+  }
+  void captionsAfterScenes() {
+    QFETCH(int, defaultDuration);
+    QFETCH(QByteArrayList, frames);
+    TApp::instance()->setDefaultPanelDuration(defaultDuration);
+    QByteArray panels;
+    for (int i = 0; i < frames.size(); ++i) {
+      const QByteArray time = frames[i].isEmpty() ? "" : "<Frames>" + frames[i] + "</Frames>";
+      panels += panel(time + sketch("") +
+                          "<PanelCaptions><Text>x</Text><Text>y</Text><Text>z</Text>"
+                          "</PanelCaptions>",
+                      i + 1);
+    }
+    QVERIFY(read(doc(scene(panels) + "<Captions><CaptionTitle>Action</CaptionTitle>"
+                                     "<CaptionTitle>Sound</CaptionTitle></Captions>")));
+    QCOMPARE(sb()->getPanelCount(), frames.size());
+    for (int i = 0; i < frames.size(); ++i) {
+      const Panel *p = panelAt(i);
+      QCOMPARE(p->getCaptionCount(), 2);
+      QCOMPARE(p->getCaption(0)->getTitle(), QStringLiteral("Action"));
+      QCOMPARE(p->getCaption(1)->getTitle(), QStringLiteral("Sound"));
+      QCOMPARE(p->getCaption(0)->getText(), QString());
+      QCOMPARE(p->getCaption(1)->getText(), QString());
+    }
+    const QStringList first = fixture::dump(sb());
+    QVERIFY(read(fixture::writeDocument(sb(), m_path)));
+    QCOMPARE(fixture::dump(sb()), first);
+    TApp::instance()->setDefaultPanelDuration(5);
+  }
+
   // --- Scenes and panels
 
   void scenesAndPanels() {
@@ -296,10 +335,10 @@ private Q_SLOTS:
     QCOMPARE(c->getStartPos(), QPointF(0, 0));
     QCOMPARE(c->startScale, 0.5);
     QCOMPARE(c->startAngle, 30.0);
-    // An end scale of 0 is refused; the angle is taken, but without EndPos there is no end box.
+    // Without EndPos there is no end box, and its scale and angle are not taken.
     QVERIFY(!c->hasEnd);
     QCOMPARE(c->endScale, sb()->getDefaultCameraSize());
-    QCOMPARE(c->endAngle, -10.0);
+    QCOMPARE(c->endAngle, 0.0);
     QVERIFY(c->startCameraLinked);
     QVERIFY(!c->endCameraLinked);
     // Timing is kept as read even where it exceeds the panel.
@@ -308,11 +347,45 @@ private Q_SLOTS:
     QCOMPARE(c->easeIn, 2);
     QCOMPARE(c->easeOut, 3);
 
+    // An end scale that is not positive is refused.
     Camera *d = panelAt(1)->getSketch()->getCamera();
     QVERIFY(!d->hasStart);
     QVERIFY(d->hasEnd);
     QCOMPARE(d->getEndPos(), QPointF(7, 8));
     QCOMPARE(d->endScale, sb()->getDefaultCameraSize());
+  }
+
+  // A document read, saved and read again gives what the first read gave.
+  void savedAsRead_data() {
+    QTest::addColumn<QByteArray>("objects");
+    const QByteArray arrow = "<Arrow><Start X=\"0\" Y=\"0\"/><End X=\"100\" Y=\"0\"/>";
+    QTest::newRow("camera start scale without position")
+        << QByteArray("<Camera><StartScale>0.5</StartScale></Camera>");
+    QTest::newRow("camera start angle without position")
+        << QByteArray("<Camera><StartAngle>30</StartAngle></Camera>");
+    QTest::newRow("camera end scale and angle without position")
+        << QByteArray("<Camera><StartPos X=\"9\" Y=\"9\"/><EndScale>0.5</EndScale>"
+                      "<EndAngle>-10</EndAngle></Camera>");
+    QTest::newRow("camera with both framings")
+        << QByteArray("<Camera><StartPos X=\"0\" Y=\"0\"/><StartScale>0.5</StartScale>"
+                      "<StartAngle>30</StartAngle><EndPos X=\"7\" Y=\"8\"/>"
+                      "<EndScale>0.25</EndScale><EndAngle>-10</EndAngle></Camera>");
+    QTest::newRow("arrow head narrower than 1")
+        << arrow + "<Edge X=\"-20\" Y=\"-0.5\"/><EndWidth>0.5</EndWidth></Arrow>";
+    QTest::newRow("arrow head narrower than 1, end width 1")
+        << arrow + "<Edge X=\"-20\" Y=\"-0.5\"/><EndWidth>1</EndWidth></Arrow>";
+    QTest::newRow("arrow head flat") << arrow + "<Edge X=\"-20\" Y=\"0\"/></Arrow>";
+    QTest::newRow("arrow end width below 1")
+        << arrow + "<Edge X=\"-20\" Y=\"-20\"/><EndWidth>0.5</EndWidth></Arrow>";
+  }
+  void savedAsRead() {
+    QFETCH(QByteArray, objects);
+    QVERIFY(read(doc(scene(panel(sketch(objects))))));
+    const QStringList first = fixture::dump(sb());
+    const QByteArray saved = fixture::writeDocument(sb(), m_path);
+    QVERIFY(read(saved));
+    QCOMPARE(fixture::dump(sb()), first);
+    QCOMPARE(fixture::writeDocument(sb(), m_path), saved);
   }
 
   void transitions_data() {
@@ -478,8 +551,8 @@ private Q_SLOTS:
     m_stack->clear();
   }
 
-  // A picture file that is no picture is named in the load's message, once; a missing one is
-  // noticed only when it is needed.
+  // A picture file that is no picture is named in the load's message, once; missing ones are
+  // listed in a message of their own.
   void picturesThatCannotBeRead() {
     const QString folder = m_dir.filePath(QStringLiteral("Story"));
     QFile bad(folder + "/bad.png");
@@ -491,9 +564,12 @@ private Q_SLOTS:
                                                   "<Layer><pixmap>bad.png</pixmap></Layer>"
                                                   "<Layer><pixmap>gone.png</pixmap></Layer>"))))));
     const QStringList shown = m_shown;
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("These pictures are missing:\n")) &&
+                 shown[0].endsWith(QStringLiteral("\n") + folder + "/gone.png"),
              qPrintable(shown[0]));
+    QVERIFY2(shown[1].endsWith(QStringLiteral("could not be read:\n") + bad.fileName()),
+             qPrintable(shown[1]));
     Layer *l = panelAt(0)->getSketch()->getLayer(1);
     QVERIFY(l->isPictureUnreadable());
     // It shows blank pixels of its box, and keeps its file and status.
@@ -640,7 +716,9 @@ private Q_SLOTS:
     QFETCH(int, fps);
     QFETCH(QSize, canvas);
     QCOMPARE(read(document), ok);
-    const QStringList shown = m_shown;
+    // The pictures these documents name are not there; that notice is tested on its own.
+    QStringList shown = m_shown;
+    shown.removeIf([](const QString &s) { return s.startsWith("These pictures are missing:"); });
     if (ok) {
       QCOMPARE(sb()->getFPS(), fps);
       QCOMPARE(sb()->getCanvasSize(), canvas);

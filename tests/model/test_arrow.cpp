@@ -211,8 +211,13 @@ private Q_SLOTS:
     const QPointF o(-20, -20);
     QTest::newRow("end width below 1 becomes 1")
         << "endWidth" << QPointF(0.5, 0) << -20.0 << 10.0 << 1.0 << o;
-    QTest::newRow("end width below 1 becomes 1 on a narrow head")
-        << "endWidth" << QPointF(0.5, 0) << -0.5 << 10.0 << 1.0 << QPointF(-20, -0.5);
+    // A head narrower than 1 limits every width, so the width it gives is given back.
+    QTest::newRow("end width below 1 on a head narrower than 1")
+        << "endWidth" << QPointF(0.25, 0) << -0.5 << 10.0 << 0.5 << QPointF(-20, -0.5);
+    QTest::newRow("end width of a head narrower than 1 kept")
+        << "endWidth" << QPointF(0.5, 0) << -0.5 << 10.0 << 0.5 << QPointF(-20, -0.5);
+    QTest::newRow("end width 1 on a head narrower than 1")
+        << "endWidth" << QPointF(1, 0) << -0.5 << 10.0 << 0.5 << QPointF(-20, -0.5);
     QTest::newRow("end width limited by the head")
         << "endWidth" << QPointF(50, 0) << -20.0 << 10.0 << 20.0 << o;
     QTest::newRow("end width within the head")

@@ -409,7 +409,8 @@ private Q_SLOTS:
     const TRaster32P r = l->getRaster(true);
     QCOMPARE(sizeOf(r), m_canvas);
     QVERIFY(allPixels(r, background ? TPixelRGBM32::White : TPixelRGBM32::Transparent));
-    QCOMPARE(l->getStatus(), Layer::Loaded);
+    // The blank stands for pixels the layer does not have: no save may take it for its picture.
+    QCOMPARE(l->getStatus(), Layer::NotLoaded);
     QVERIFY(!l->isPictureUnreadable()); // nothing there to keep
     QVERIFY(Layer::takeUnreadablePictures().isEmpty());
 

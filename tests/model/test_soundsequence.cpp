@@ -2,6 +2,7 @@
 
 #include "soundfixture.h"
 
+#include "model/audiotrack.h"
 #include "model/soundsequence.h"
 
 #include "tsound.h"
@@ -54,12 +55,12 @@ private Q_SLOTS:
     // 132300 samples at 44.1 kHz, peak 0.5.
     const QString aiff3s = "sine440-44100-3s.aiff";
     QTest::newRow("3 s aiff at 12") << aiff3s << 12 << 3675 << 367 << 36 << 36 << 24.0;
-    QTest::newRow("3 s aiff at 24") << aiff3s << 24 << 1837 << 183 << 73 << 72 << 24.0;
+    QTest::newRow("3 s aiff at 24") << aiff3s << 24 << 1837 << 183 << 72 << 72 << 24.0;
     QTest::newRow("3 s aiff at 25") << aiff3s << 25 << 1764 << 176 << 75 << 75 << 24.0;
     // 22050 samples at 22.05 kHz, peak 0.5.
     const QString wav1s = "sine440-22050-mono16.wav";
-    QTest::newRow("1 s wav at 12") << wav1s << 12 << 1837 << 183 << 13 << 12 << 24.0;
-    QTest::newRow("1 s wav at 24") << wav1s << 24 << 918 << 91 << 25 << 24 << 24.0;
+    QTest::newRow("1 s wav at 12") << wav1s << 12 << 1837 << 183 << 12 << 12 << 24.0;
+    QTest::newRow("1 s wav at 24") << wav1s << 24 << 918 << 91 << 24 << 24 << 24.0;
     QTest::newRow("1 s wav at 25") << wav1s << 25 << 882 << 88 << 25 << 25 << 24.0;
     // 5280 stereo samples at 48 kHz; the waveform is channel 0, peak 0.25.
     const QString stereo = "stereo-48000.aiff";
@@ -107,33 +108,35 @@ private Q_SLOTS:
   // The columns of the rounded-up last frame give the samples that exist, then silence: no
   // column reads past the last sample.
   void lastFrameColumns_data() {
-    QTest::addColumn<QString>("file");
     QTest::addColumn<int>("fps");
-    QTest::newRow("48 kHz at 24") << "stereo-48000.aiff" << 24;
-    QTest::newRow("44.1 kHz at 12") << "u8-44100-mono.wav" << 12;
-    QTest::newRow("22.05 kHz at 24") << "sine440-22050-mono16.wav" << 24;
+    // 0.11 s of sound ends inside a column at each of these rates.
+    QTest::newRow("12 fps") << 12;
+    QTest::newRow("24 fps") << 24;
+    QTest::newRow("25 fps") << 25;
   }
   void lastFrameColumns() {
-    QFETCH(QString, file);
     QFETCH(int, fps);
     TimeLineScope scope(fps);
     TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
-    clip->loadSoundTrack(fixture::soundFile(file));
+    clip->loadSoundTrack(fixture::soundFile("stereo-48000.aiff"));
     clip->computeValues();
     const TSoundTrackP t = clip->soundTrack;
     const int last = t->getSampleCount() - 1;
-    const int spp = clip->samplesPerPixel;
+    // The first sample of column c: c / (10 fps) seconds in, rounded up.
+    const auto first = [&](int c) {
+      return int(std::ceil(double(c) * t->getSampleRate() / (10.0 * fps) - 1e-9));
+    };
     // The last frame is only partly covered.
-    QVERIFY(qint64(clip->frameCount) * clip->samplesPerFrame > t->getSampleCount());
+    QVERIFY(first(clip->frameCount * 10) > t->getSampleCount());
     int straddling = 0, beyond = 0;
     for (int c = (clip->frameCount - 1) * 10; c < clip->frameCount * 10 + 5; ++c) {
       std::pair<double, double> v{99, 99};
       clip->getValueAtPixel(c, v);
-      const int s0 = c * spp, s1 = std::min(last, (c + 1) * spp - 1);
+      const int s0 = first(c), s1 = std::min(last, first(c + 1) - 1);
       double lo = 0, hi = 0;
       if (s0 <= last) {
         t->getMinMaxPressure(s0, s1, 0, lo, hi);
-        if ((c + 1) * spp - 1 > last) ++straddling;
+        if (first(c + 1) - 1 > last) ++straddling;
       } else {
         ++beyond;
       }
@@ -154,7 +157,7 @@ private Q_SLOTS:
     QCOMPARE(clip->peak, 0.75);
     QCOMPARE(clip->valueScale, 16.0);
     std::pair<double, double> v;
-    clip->getValueAtPixel(5279 / 200, v);
+    clip->getValueAtPixel(5279 * 240 / 48000, v);
     QCOMPARE(v, std::make_pair(-12.0, 0.0));
   }
 
@@ -190,16 +193,20 @@ private Q_SLOTS:
       empty->computeValues();
       QCOMPARE(empty->samplesPerFrame, 1764);
       QCOMPARE(empty->frameCount, 0);
+      // Fewer samples than frames: no whole sample per frame, yet every sample has its column.
       TSmartPointerT<SoundSequence> slow(new SoundSequence(0, 0));
       slow->soundTrack = makeTrack(10, 30, 29, 0.5);
       slow->duration = slow->soundTrack->getDuration();
       slow->computeValues();
       QCOMPARE(slow->samplesPerFrame, 0);
       QCOMPARE(slow->samplesPerPixel, 0);
-      QCOMPARE(slow->frameCount, 0);
+      QCOMPARE(slow->frameCount, 75);
+      QCOMPARE(slow->getFrameCount(), 75);
       std::pair<double, double> v{1, 1};
       slow->getValueAtPixel(3, v);
       QCOMPARE(v, std::make_pair(0.0, 0.0));
+      slow->getValueAtPixel(29 * 250 / 10, v); // the loud last sample alone
+      QCOMPARE(v, std::make_pair(12.0, 12.0));
     }
     // Without a storyboard a frame lasts a second.
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
@@ -210,6 +217,40 @@ private Q_SLOTS:
     clip->computeValues();
     QCOMPARE(clip->samplesPerFrame, 8000);
     QCOMPARE(clip->frameCount, 3);
+  }
+
+  // Frames and columns start at the sample their time gives: over a minute the waveform stays
+  // under its frames, where whole samples per column would put it a quarter second late.
+  void waveformKeepsInStep_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("44.1 kHz at 24") << 44100 << 24 << 60 << 1440;
+    QTest::newRow("44.1 kHz at 30") << 44100 << 30 << 60 << 1800;
+    QTest::newRow("22.05 kHz at 24") << 22050 << 24 << 61 << 1464;
+    QTest::newRow("48 kHz at 25") << 48000 << 25 << 60 << 1500;
+  }
+  void waveformKeepsInStep() {
+    QFETCH(int, rate);
+    QFETCH(int, fps);
+    QFETCH(int, seconds);
+    QFETCH(int, frames);
+    TimeLineScope scope(fps);
+    // The one loud sample is the first of the column half a second before the end.
+    const int column = (seconds * 2 - 1) * fps * 5;
+    const int loud = int((qint64(column) * rate + 10 * fps - 1) / (10 * fps));
+    TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
+    clip->soundTrack = makeTrack(rate, seconds * rate, loud, 0.5);
+    clip->duration = clip->soundTrack->getDuration();
+    clip->computeValues();
+    QCOMPARE(clip->frameCount, frames);
+    QCOMPARE(clip->getFrameCount(), frames);
+    for (int c : {column - 1, column, column + 1}) {
+      std::pair<double, double> v{1, 1};
+      clip->getValueAtPixel(c, v);
+      QCOMPARE(v, c == column ? std::make_pair(0.0, 12.0) : std::make_pair(0.0, 0.0));
+    }
   }
 
   // A length of whole frames stays whole although samples / rate × fps comes out a hair below.
@@ -336,8 +377,10 @@ private Q_SLOTS:
 
   void soundGroup() {
     TimeLineScope scope(24);
-    auto *stripA = reinterpret_cast<AudioTrack *>(0x10); // tracks are only named, never used
-    auto *stripB = reinterpret_cast<AudioTrack *>(0x20);
+    const TSmartPointerT<AudioTrack> trackA(new AudioTrack("A"));
+    const TSmartPointerT<AudioTrack> trackB(new AudioTrack("B"));
+    AudioTrack *stripA = trackA.getPointer();
+    AudioTrack *stripB = trackB.getPointer();
     bool firstDeleted = false, secondDeleted = false;
     auto *first = new ProbeClip(&firstDeleted);
     auto *second = new ProbeClip(&secondDeleted);
@@ -358,6 +401,9 @@ private Q_SLOTS:
       QVERIFY(!group.getAudioTrack(-1));
       QVERIFY(!group.getAudioTrack(3));
       QCOMPARE(third->getRefCount(), 2);
+      // The group keeps the tracks its clips were taken from alive.
+      QCOMPARE(stripA->getRefCount(), 3);
+      QCOMPARE(stripB->getRefCount(), 2);
 
       std::unique_ptr<SoundGroup> copy(group.clone());
       QCOMPARE(copy->size(), 3);
@@ -383,6 +429,8 @@ private Q_SLOTS:
     // The group held the only reference.
     QVERIFY(firstDeleted);
     QCOMPARE(third->getRefCount(), 1);
+    QCOMPARE(trackA->getRefCount(), 1);
+    QCOMPARE(trackB->getRefCount(), 1);
   }
 };
 

@@ -146,6 +146,7 @@ private Q_SLOTS:
     QTest::newRow("truncated aiff") << "truncated.aiff" << cannot.arg("truncated.aiff");
     QTest::newRow("cut header") << "truncated-header.wav" << cannot.arg("truncated-header.wav");
     QTest::newRow("not audio") << "not-audio.wav" << cannot.arg("not-audio.wav");
+    QTest::newRow("no samples") << "empty.wav" << cannot.arg("empty.wav");
     QTest::newRow("missing") << "gone.aiff" << cannot.arg("gone.aiff");
   }
   void unreadableFileGivesOneMessage() {

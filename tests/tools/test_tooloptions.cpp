@@ -329,8 +329,8 @@ private Q_SLOTS:
     QCOMPARE(brush->rangeAt(0)->getValue(), 45.0);
     QCOMPARE(brush->notified, QStringList{"Size:"});
     QCOMPARE(presets->getValues("PaintBrushTool", 1), QPoint(45, 100));
-    bar.slider(1)->field()->setText("60"); // typed into the number field
-    emit bar.slider(1)->field()->editingFinished();
+    bar.slider(1)->lineEdit()->setText("60"); // typed into the number field
+    emit bar.slider(1)->lineEdit()->editingFinished();
     QCOMPARE(brush->rangeAt(1)->getValue(), 60.0);
     QCOMPARE(presets->getValues("PaintBrushTool", 1), QPoint(45, 60));
     QCOMPARE(brush->notified, (QStringList{"Size:", "Opacity:"}));
@@ -364,8 +364,8 @@ private Q_SLOTS:
     QCOMPARE(brush->notified, QStringList());
     QCOMPARE(presetsOf(bar.getPresetChooser(), "PaintBrushTool"), before);
     // A number typed beyond the slider's range stops at its end.
-    bar.slider(0)->field()->setText("500");
-    emit bar.slider(0)->field()->editingFinished();
+    bar.slider(0)->lineEdit()->setText("500");
+    emit bar.slider(0)->lineEdit()->editingFinished();
     QCOMPARE(brush->rangeAt(0)->getValue(), 100.0);
     QCOMPARE(bar.slider(0)->text(), QString("100"));
     // Without a current tool the edit is made and the notification dropped.

@@ -263,7 +263,7 @@ private Q_SLOTS:
     QTest::newRow("same") << "5" << 5 << "5" << 0;
     QTest::newRow("text") << "soft" << 5 << "5" << 0;
     QTest::newRow("empty") << "" << 5 << "5" << 0;
-    QTest::newRow("huge") << "1e300" << 5 << "5" << 0;
+    QTest::newRow("huge") << "1e300" << 20 << "HB" << 1;
     QTest::newRow("not a number") << "nan" << 5 << "5" << 0;
   }
   void sliderReadsTypedText() {
@@ -279,8 +279,8 @@ private Q_SLOTS:
       names << (i == 1 ? QStringLiteral("x") : i == 20 ? QStringLiteral("HB") : QString::number(i));
     w.setValueNames(names);
     QSignalSpy changed(&w, &LkSliderLineEdit::valueChanged);
-    w.field()->setText(typed);
-    Q_EMIT w.field()->editingFinished();
+    w.lineEdit()->setText(typed);
+    Q_EMIT w.lineEdit()->editingFinished();
     QCOMPARE(w.value(), value);
     QCOMPARE(w.text(), shown);
     QCOMPARE(changed.count(), heard);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+
+// A walk through the main window for screenshot runs of the real program: pictures of the window
+// without a document, of every menu opened, of the document in each layout and in full screen.
+// The entries of every menu go to "menus.txt" in the folder, one line a menu:
+// "<title>: <entry>|<entry>|...", separators as "-", submenus as "<title> >".
+namespace ScreenTour {
+
+// Runs the walk on the shown window, writing into the folder; the document is opened first
+// when a path is given. Returns false when the document does not open.
+bool run(MainWindow *window, const QString &folder, const QString &document);
+
+} // namespace ScreenTour

@@ -1,0 +1,28 @@
+#include "commands/sketchselection.h"
+
+#include "model/modelservices.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+
+SketchSelection::SketchSelection() = default;
+
+SketchSelection::~SketchSelection() = default;
+
+Sketch *SketchSelection::getSketch() {
+  if (m_sketch) {
+    const Larkmere::StoryBoard *sb = currentStoryBoard();
+    if (!sb || !sb->containsSketch(m_sketch.getPointer())) {
+      m_sketch.reset();
+      m_indices.clear();
+    }
+  }
+  return m_sketch.getPointer();
+}
+
+void SketchSelection::setSketch(Sketch *sketch) { m_sketch = sketch; }
+
+void SketchSelection::selectIn(int index, Sketch *sketch, bool on) {
+  if (!sketch) return;
+  m_sketch = sketch;
+  setIndexSelected(index, on);
+}

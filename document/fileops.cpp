@@ -1,0 +1,150 @@
+#include "document/fileops.h"
+
+#include <QFile>
+#include <QMutex>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace FileOps {
+
+namespace {
+QMutex &hookMutex() {
+  static QMutex m;
+  return m;
+}
+StepHook &hookSlot() {
+  static StepHook hook;
+  return hook;
+}
+
+bool allowed(Step step, const QString &path, QString *error) {
+  StepHook hook;
+  {
+    QMutexLocker lock(&hookMutex());
+    hook = hookSlot();
+  }
+  return !hook || hook(step, path, error);
+}
+
+bool systemFailure(QString *error) {
+  if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  return false;
+}
+
+bool fileFailure(QFile &file, QString *error) {
+  if (error) *error = file.errorString();
+  return false;
+}
+
+// Files are written unbuffered, so that a failed write is seen at once with the system's reason.
+// Everything is then flushed, checked, synced and the file closed; the device's own error is
+// looked at too, since a write that failed can still leave a file that closes without complaint.
+bool finishWrite(QFile &file, QString *error) {
+  const QString path = file.fileName();
+  if (!allowed(Step::Flush, path, error)) return false;
+  if (!file.flush() || file.error() != QFileDevice::NoError) return fileFailure(file, error);
+  if (!allowed(Step::Sync, path, error)) return false;
+  if (::fsync(file.handle()) != 0) return systemFailure(error);
+  if (!allowed(Step::Close, path, error)) return false;
+  file.close();
+  if (file.error() != QFileDevice::NoError) return fileFailure(file, error);
+  return true;
+}
+
+// A write that stops short (a disk filling up) is carried on until it fails outright, which is
+// when the device says why.
+bool writeAll(QFile &file, const QByteArray &bytes, QString *error) {
+  const char *data = bytes.constData();
+  qint64 left = bytes.size();
+  while (left > 0) {
+    const qint64 n = file.write(data, left);
+    if (n <= 0) return fileFailure(file, error);
+    data += n;
+    left -= n;
+  }
+  return true;
+}
+
+// Removes what a failed write left; the failure itself is what is reported.
+bool discard(QFile &file) {
+  file.close();
+  QFile::remove(file.fileName());
+  return false;
+}
+} // namespace
+
+StepHook setStepHook(StepHook hook) {
+  QMutexLocker lock(&hookMutex());
+  std::swap(hookSlot(), hook);
+  return hook;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error) {
+  QFile file(path);
+  if (!allowed(Step::Write, path, error)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    return fileFailure(file, error);
+  if (!writeAll(file, bytes, error) || !finishWrite(file, error)) return discard(file);
+  return true;
+}
+
+bool copyFile(const QString &from, const QString &to, QString *error) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) return fileFailure(source, error);
+  QFile file(to);
+  if (!allowed(Step::Write, to, error)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    return fileFailure(file, error);
+  constexpr qint64 piece = 1 << 20;
+  while (!source.atEnd()) {
+    const QByteArray bytes = source.read(piece);
+    if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+      fileFailure(source, error);
+      return discard(file);
+    }
+    if (!writeAll(file, bytes, error)) return discard(file);
+  }
+  if (!finishWrite(file, error)) return discard(file);
+  return true;
+}
+
+bool linkOrCopy(const QString &from, const QString &to, QString *error) {
+  if (!allowed(Step::Link, to, error)) return false;
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  // The entry itself, a symbolic link included, gets the second name: nothing is followed.
+  if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), 0) == 0) return true;
+  if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != EMLINK)
+    return systemFailure(error);
+  return copyFile(from, to, error);
+}
+
+bool rename(const QString &from, const QString &to, QString *error) {
+  if (!allowed(Step::Rename, to, error)) return false;
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    return systemFailure(error);
+  return true;
+}
+
+bool remove(const QString &path, QString *error) {
+  if (!allowed(Step::Remove, path, error)) return false;
+  if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+    return systemFailure(error);
+  return true;
+}
+
+bool syncFolder(const QString &folder, QString *error) {
+  if (!allowed(Step::Sync, folder, error)) return false;
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return systemFailure(error);
+  const bool ok = ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok || systemFailure(error);
+}
+
+} // namespace FileOps

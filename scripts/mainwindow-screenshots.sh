@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
+# window: pictures of the window without a document, of every menu opened, of a document in each
+# layout and in full screen, written into build/screenshots/mainwindow (or the folder given).
+# Checks that every menu shows its entries in order.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh"
+out="${1:-$root/build/screenshots/mainwindow}"
+rm -rf "$out"
+mkdir -p "$out"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -a "$root/tests/data/documents/." "$work/"
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+  PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$work/Story.plv" \
+  timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$root/build/bin/plotvane"
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+expect_menu() {
+  local title=$1 entries=$2
+  grep -qxF "$title: $entries" "$out/menus.txt" ||
+    fail "menu $title shows $(grep -F "$title: " "$out/menus.txt" || echo nothing), not $entries"
+}
+
+expect_menu '&File' '&New...|&Load...|&Save|Save &As...|&Open Recent >|-|&Import >|&Export >|-|Print...|-|&Quit'
+expect_menu '&Import' 'Image As &Sketch...|Image As &Layer...|&Final Draft Script...'
+expect_menu '&Export' '&Quicktime Animatic...|&Flash SWF Animatic...|&Sketches...|&Celvio Project...|&CelAction2D...|&Final Cut XML...'
+expect_menu '&Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|Clear Sketch|&Add Layer|Clear Layer|&Merge Layers|-|Reverse Animation|Reset Rotation|Reset &Animation|-|&Preferences...'
+expect_menu '&Storyboard' '&Add Scene|&Add Panel|&Join Panels|&Separate Panels|&Split Panel|&Merge Panels|-|Set Captions &Style...|-|&Storyboard Settings...|&Camera Settings...'
+expect_menu '&View' 'Fit To Camera|Fit To Canvas|Reset Canvas Rotation|-|Hide Overlaying Symbols|-|&Single Panel|&Columns|&Rows|&Thumbnails|&Timeline Preview|&Timeline Sketch|-|&Full Screen'
+expect_menu '&Audio' 'Import Clip...|-|Add Track|Remove Track|Clear Track|-|Move Track Up|Move Track Down|-|Split Clip|-'
+expect_menu '&Transition' 'Dissolve|Wipe Left|Wipe Right|-|Fade In (Black)|Fade In (White)|Fade Out (Black)|Fade Out (White)'
+expect_menu '&Window' '&Notepad|Page &Layout|&Exposure Sheet Editor|&Preview'
+expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
+
+for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
+  layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
+  layout-timeline-sketch full-screen after-full-screen; do
+  [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
+done
+echo "PASS: every menu shows its entries; pictures in $out"

@@ -1,0 +1,277 @@
+#include "testmain.h"
+
+#include "structuretext.h"
+
+#include "app/clipboard.h"
+#include "app/selectionhandle.h"
+#include "commands/vectorobjectselection.h"
+#include "model/arrow.h"
+#include "model/camera.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/textbox.h"
+#include "model/xsheetpage.h"
+
+#include <QSignalSpy>
+
+using Larkmere::Panel;
+using Larkmere::StoryBoard;
+
+namespace {
+QString framing(const Camera *c) {
+  return QStringLiteral("start %1,%2 %3 %4 end %5 %6,%7 %8 %9 timing %10 %11")
+      .arg(c->startPos.x())
+      .arg(c->startPos.y())
+      .arg(c->startScale)
+      .arg(c->startAngle)
+      .arg(c->hasEnd)
+      .arg(c->endPos.x())
+      .arg(c->endPos.y())
+      .arg(c->endScale)
+      .arg(c->endAngle)
+      .arg(c->startOffset)
+      .arg(c->endOffset);
+}
+
+// A camera with a start box, and an end box when asked, both with their own framing and a
+// timing.
+void frame(Camera *c, bool withEnd) {
+  c->setStartScale(0.5);
+  c->setStartAngle(10);
+  c->setStartPos(QPointF(100, 80));
+  c->hasEnd = false;
+  if (withEnd) {
+    c->setEndScale(0.8);
+    c->setEndAngle(20);
+    c->setEndPos(QPointF(300, 200));
+  }
+  c->startOffset = 1;
+  c->endOffset = 2;
+}
+} // namespace
+
+class TestObjectClipboard : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QUndoStack> m_stack;
+  StoryBoard *m_sb = nullptr;
+  std::unique_ptr<VectorObjectSelection> m_selection;
+
+  Sketch *sketch(int i = 0) const { return m_sb->getPanel(i)->getSketch(); }
+
+private Q_SLOTS:
+  void init() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, "AB", 10);
+    m_sb->setCanvasSize(QSize(640, 480));
+    Clipboard::instance()->setData(nullptr, "", false);
+    m_selection = std::make_unique<VectorObjectSelection>();
+    m_selection->makeCurrent();
+  }
+  void cleanup() {
+    m_stack->clear();
+    m_selection.reset();
+  }
+
+  // Each paste of one copied arrow lands 10 units further off than the last, as its own step;
+  // undo and redo keep its place in position and in the list.
+  void arrowPastesStepAside() {
+    Arrow *arrow = sketch()->addArrow(QPointF(10, 10), QPointF(50, 30));
+    const int index = sketch()->getVectorObjectIndex(arrow);
+    m_selection->selectObject(index, sketch(), true);
+    m_selection->doCopy();
+    QCOMPARE(m_stack->count(), 0); // copying is no edit
+    for (int i = 1; i <= 3; ++i) {
+      m_selection->doPaste();
+      auto *pasted = static_cast<Arrow *>(sketch()->getVectorObject(index + i));
+      QVERIFY(pasted && pasted != arrow);
+      QCOMPARE(pasted->getStart(), QPointF(10 + 10 * i, 10 + 10 * i));
+      QCOMPARE(m_stack->text(i - 1), QString("Paste Arrow"));
+    }
+    QCOMPARE(sketch()->getVectorObjectCount(), index + 4);
+    VectorObject *last = sketch()->getVectorObject(index + 3);
+    m_stack->undo();
+    QCOMPARE(sketch()->getVectorObjectCount(), index + 3);
+    m_stack->redo();
+    QCOMPARE(sketch()->getVectorObject(index + 3), last);
+    QCOMPARE(static_cast<Arrow *>(last)->getStart(), QPointF(40, 40));
+  }
+
+  // A thumbnail does not move; its paste over itself still ends.
+  void thumbnailPasteEnds() {
+    auto *page = new XSheetPage(m_sb->getScene(0));
+    m_sb->getScene(0)->addXSheetPage(page);
+    auto *thumb = new XSheetThumb(page);
+    page->getSketch()->addXSheetThumb(thumb);
+    m_selection->selectObject(0, page->getSketch(), true);
+    m_selection->doCopy();
+    m_selection->doPaste();
+    QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
+    // Into an empty page: the first object of a page is no camera, and undo takes out the pasted
+    // thumbnail only.
+    auto *empty = new XSheetPage(m_sb->getScene(0));
+    m_sb->getScene(0)->addXSheetPage(empty);
+    m_selection->setSketch(empty->getSketch());
+    m_selection->doPaste();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 1);
+    m_stack->undo();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 0);
+    QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
+    m_stack->redo();
+    QCOMPARE(empty->getSketch()->getVectorObjectCount(), 1);
+    // A camera goes only into a panel's sketch.
+    m_selection->selectNone(false);
+    m_selection->selectObject(0, sketch(), true);
+    m_selection->doCopy();
+    m_selection->setSketch(page->getSketch());
+    m_selection->doPaste();
+    QCOMPARE(page->getSketch()->getVectorObjectCount(), 2);
+    QCOMPARE(m_stack->count(), 2);
+  }
+
+  void pastedCameraReplacesTheCamera() {
+    Camera *own = sketch(0)->getCamera();
+    frame(sketch(1)->getCamera(), true);
+    sketch(1)->getCamera()->startSelected = true;
+    m_selection->selectObject(0, sketch(1), true);
+    m_selection->doCopy();
+    QVERIFY(!sketch(1)->getCamera()->startSelected); // copying deselects the boxes
+    m_selection->selectNone(false);
+    m_selection->setSketch(sketch(0));
+    m_selection->doPaste();
+    Camera *pasted = sketch(0)->getCamera();
+    QVERIFY(pasted != own && pasted != sketch(1)->getCamera());
+    QCOMPARE(sketch(0)->getVectorObject(0), pasted);
+    QCOMPARE(framing(pasted), framing(sketch(1)->getCamera()));
+    QCOMPARE(m_stack->text(0), QString("Paste Camera"));
+    m_stack->undo();
+    QCOMPARE(sketch(0)->getCamera(), own);
+    QCOMPARE(sketch(0)->getVectorObject(0), own);
+  }
+
+  // The camera cannot be cut; a text box is cut in one step.
+  void cut() {
+    sketch()->getCamera()->startSelected = true;
+    m_selection->selectObject(0, sketch(), true);
+    const int count = sketch()->getVectorObjectCount();
+    m_selection->doCut();
+    QCOMPARE(m_stack->count(), 0);
+    QVERIFY(!Clipboard::instance()->getData());
+
+    Text *text = sketch()->addText(QPointF(20, 20));
+    m_selection->selectNone(false);
+    m_selection->selectObject(sketch()->getVectorObjectIndex(text), sketch(), true);
+    QSignalSpy changed(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
+    m_selection->doCut();
+    QCOMPARE(sketch()->getVectorObjectCount(), count);
+    QVERIFY(m_selection->isEmpty());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("Cut Text"));
+    QCOMPARE(m_stack->command(0)->childCount(), 1);
+    QCOMPARE(m_stack->command(0)->child(0)->text(), QString("Delete Text Box"));
+    m_stack->undo();
+    QCOMPARE(sketch()->getVectorObjectIndex(text), count);
+    m_selection->setSketch(sketch());
+    m_selection->doPaste();
+    QCOMPARE(m_stack->count(), 1); // the cut, undone, gave way to the paste
+    QCOMPARE(m_stack->text(0), QString("Paste Text Box"));
+    QCOMPARE(sketch()->getVectorObjectCount(), count + 2);
+  }
+
+  // One box of a camera goes at a time: the start box gives way to the end box or, alone, to the
+  // default framing at the canvas centre; undo gives the camera back as it was.
+  void deleteCameraBox_data() {
+    QTest::addColumn<bool>("withEnd");
+    QTest::addColumn<int>("box"); // 0 start, 1 end, -1 none selected
+    QTest::addColumn<QString>("after");
+    QTest::newRow("start of two") << true << 0
+                                  << "start 300,200 0.8 20 end 0 300,200 0.8 0 timing 0 0";
+    QTest::newRow("the only start") << false << 0 << "start 320,240 1 0 end 0 0,0 1 0 timing 0 0";
+    QTest::newRow("end") << true << 1 << "start 100,80 0.5 10 end 0 300,200 0.8 0 timing 0 0";
+    QTest::newRow("no box selected") << true << -1 << "";
+  }
+  void deleteCameraBox() {
+    QFETCH(bool, withEnd);
+    QFETCH(int, box);
+    QFETCH(QString, after);
+    Camera *c = sketch()->getCamera();
+    frame(c, withEnd);
+    c->startSelected = box == 0;
+    c->endSelected = box == 1;
+    const QString before = framing(c);
+    m_selection->selectObject(0, sketch(), true);
+    m_selection->doDelete();
+    if (box < 0) {
+      QCOMPARE(m_stack->count(), 0);
+      QCOMPARE(framing(c), before);
+      return;
+    }
+    QCOMPARE(framing(c), after);
+    QVERIFY(m_selection->isEmpty());
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("Delete Camera"));
+    m_stack->undo();
+    QCOMPARE(framing(c), before);
+    m_stack->redo();
+    QCOMPARE(framing(c), after);
+  }
+
+  // The links of a deleted box are taken off in the same step, by the command itself: redo and
+  // undo push nothing further.
+  void deleteLinkedBox() {
+    frame(sketch(0)->getCamera(), true);
+    frame(sketch(1)->getCamera(), true);
+    structure::link(m_sb, 0);
+    Camera *c = sketch(1)->getCamera();
+    c->startSelected = true;
+    m_selection->selectObject(0, sketch(1), true);
+    m_selection->doDelete();
+    QVERIFY(!c->startCameraLinked);
+    QVERIFY(!sketch(0)->getCamera()->endCameraLinked);
+    QCOMPARE(m_stack->count(), 1);
+    m_stack->undo();
+    QVERIFY(c->startCameraLinked);
+    QVERIFY(sketch(0)->getCamera()->endCameraLinked);
+    m_stack->redo();
+    QCOMPARE(m_stack->count(), 1);
+    QVERIFY(!c->startCameraLinked);
+    m_stack->undo();
+    QCOMPARE(m_stack->count(), 1);
+    QVERIFY(c->startCameraLinked);
+  }
+
+  // The selection never names a sketch that has left the storyboard: after its panel is deleted
+  // or another storyboard is opened, paste, copy, delete and cut do nothing.
+  void sketchLeavesTheStoryBoard_data() {
+    QTest::addColumn<bool>("switchStoryBoard");
+    QTest::newRow("panel deleted") << false;
+    QTest::newRow("another storyboard") << true;
+  }
+  void sketchLeavesTheStoryBoard() {
+    QFETCH(bool, switchStoryBoard);
+    Arrow *arrow = sketch(1)->addArrow(QPointF(10, 10), QPointF(50, 30));
+    m_selection->selectObject(sketch(1)->getVectorObjectIndex(arrow), sketch(1), true);
+    m_selection->doCopy();
+    if (switchStoryBoard) {
+      m_sb = fixture::freshStoryBoard(m_stack);
+      structure::build(m_sb, "C");
+    } else {
+      Larkmere::Scene *scene = m_sb->getScene(0);
+      scene->removePanel(1);
+      m_sb->update();
+    }
+    QVERIFY(!m_selection->getSketch());
+    QVERIFY(m_selection->isEmpty());
+    m_selection->doPaste();
+    m_selection->doDelete();
+    m_selection->doCut();
+    QCOMPARE(m_stack->count(), 0);
+    // The copy is still there for a sketch of the storyboard.
+    m_selection->setSketch(sketch(0));
+    m_selection->doPaste();
+    QCOMPARE(m_stack->text(0), QString("Paste Arrow"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestObjectClipboard)
+#include "test_objectclipboard.moc"

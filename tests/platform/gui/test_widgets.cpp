@@ -1,0 +1,215 @@
+#include "testmain.h"
+
+#include "lkdoubletoolbutton.h"
+#include "lkicons.h"
+#include "lklineedit.h"
+#include "lksliderlineedit.h"
+#include "lktabbar.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSlider>
+
+// The widgets and icon helpers of the GUI layer that the windows build on.
+class TestWidgets : public QObject {
+  Q_OBJECT
+
+  static void click(QWidget *w, const QPoint &pos, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(w, Qt::LeftButton, modifiers, pos);
+  }
+
+private Q_SLOTS:
+  // A two-state icon shows its "off" picture normally and its "on" picture when checked; a
+  // name without pictures gives no icon.
+  void twoStateIcons() {
+    const QIcon pencil = createQIcon("pencil");
+    QVERIFY(!pencil.isNull());
+    const QImage off = pencil.pixmap(QSize(30, 30), QIcon::Normal, QIcon::Off).toImage();
+    const QImage on = pencil.pixmap(QSize(30, 30), QIcon::Normal, QIcon::On).toImage();
+    QCOMPARE(off, builtInPicture("pencil_off.png").toImage().convertToFormat(off.format()));
+    QCOMPARE(on, builtInPicture("pencil_on.png").toImage().convertToFormat(on.format()));
+    QVERIFY(off != on);
+    QVERIFY(createQIcon("no-such-picture").isNull());
+    QVERIFY(createQIconClikOver("no-such-picture").isNull());
+    const QImage swatch = createColorIcon(QColor(10, 200, 30)).pixmap(16, 16).toImage();
+    QCOMPARE(swatch.pixelColor(8, 8), QColor(10, 200, 30));
+  }
+
+  void lineEditAnnouncesFocus() {
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *edit = new LkLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QSignalSpy focusIn(edit, &LkLineEdit::focusIn);
+    edit->setFocus();
+    QTRY_COMPARE(focusIn.count(), 1);
+  }
+
+  // Typed numbers land in the range; text that is no number puts the value back.
+  void sliderLineEditTyping_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("inside") << "-7" << -7 << 1;
+    QTest::newRow("above") << "150" << 10 << 1;
+    QTest::newRow("below") << "-50" << -12 << 1;
+    QTest::newRow("huge") << "99999999999" << 10 << 1;
+    QTest::newRow("same") << "3" << 3 << 0;
+    QTest::newRow("not a number") << "abc" << 3 << 0;
+    QTest::newRow("empty") << "" << 3 << 0;
+  }
+  void sliderLineEditTyping() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(int, announced);
+    LkSliderLineEdit edit;
+    edit.setRange(-12, 10);
+    edit.setValue(3);
+    QSignalSpy changed(&edit, &LkSliderLineEdit::valueChanged);
+    edit.lineEdit()->setValidator(nullptr); // what a paste past the validator would leave
+    edit.lineEdit()->setText(typed);
+    emit edit.lineEdit()->editingFinished();
+    QCOMPARE(edit.value(), value);
+    QCOMPARE(edit.slider()->value(), edit.value());
+    QCOMPARE(edit.lineEdit()->text(), QString::number(edit.value()));
+    QCOMPARE(changed.count(), announced);
+  }
+
+  void sliderMovesTheField() {
+    LkSliderLineEdit edit;
+    edit.setRange(0, 20);
+    QSignalSpy changed(&edit, &LkSliderLineEdit::valueChanged);
+    edit.slider()->setValue(7);
+    QCOMPARE(edit.value(), 7);
+    QCOMPARE(edit.lineEdit()->text(), QString("7"));
+    QCOMPARE(changed.count(), 1);
+    edit.setRange(0, 5); // a smaller range takes the value with it
+    QCOMPARE(edit.value(), 5);
+  }
+
+  // Each half triggers its own action, and only when released over the half it was pressed on.
+  void doubleToolButtonHalves() {
+    LkDoubleToolButton button;
+    button.resize(40, 20);
+    QSignalSpy left(button.m_leftAction, &QAction::triggered);
+    QSignalSpy right(button.m_rightAction, &QAction::triggered);
+    click(&button, QPoint(5, 10));
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(right.count(), 0);
+    click(&button, QPoint(35, 10));
+    QCOMPARE(right.count(), 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(35, 10));
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(right.count(), 1);
+  }
+
+  // Clicks on a tab's name, its eye and its lock, and Ctrl+clicks, as the layer tabs use them.
+  void tabBarClicks() {
+    LkTabBar bar;
+    bar.addTab("Background", false, false, true);
+    bar.addTab("Layer 1", false, false, false);
+    bar.addTab("Layer 2", true, true, false);
+    bar.resize(bar.sizeHint());
+    QCOMPARE(bar.count(), 3);
+    QSignalSpy current(&bar, &LkTabBar::currentIndexChanged);
+    QSignalSpy selection(&bar, &LkTabBar::tabSelectionChanged);
+    QSignalSpy hide(&bar, &LkTabBar::hideChanged);
+    QSignalSpy lock(&bar, &LkTabBar::lockChanged);
+    click(&bar, bar.tabRect(1).center() + QPoint(10, 0));
+    QCOMPARE(bar.currentIndex(), 1);
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.at(0).at(0).toInt(), 1);
+    QCOMPARE(bar.getSelectedTabs(), QList<int>({1}));
+    click(&bar, bar.tabRect(2).center() + QPoint(10, 0), Qt::ControlModifier);
+    QCOMPARE(bar.currentIndex(), 1);
+    QCOMPARE(bar.getSelectedTabs(), QList<int>({1, 2}));
+    click(&bar, bar.tabRect(1).center() + QPoint(10, 0), Qt::ControlModifier);
+    QCOMPARE(bar.getSelectedTabs(), QList<int>({2}));
+    QCOMPARE(selection.count(), 3);
+    click(&bar, bar.hideRect(2).center());
+    QCOMPARE(hide.count(), 1);
+    QVERIFY(!bar.isTabHidden(2));
+    click(&bar, bar.lockRect(0).center());
+    QCOMPARE(lock.count(), 1);
+    QCOMPARE(lock.at(0).at(0).toInt(), 0);
+    QVERIFY(bar.isTabLocked(0));
+    QCOMPARE(current.count(), 1); // the switches leave the current tab alone
+    bar.setCurrentIndex(7);
+    QCOMPARE(bar.currentIndex(), -1);
+    bar.clear();
+    QCOMPARE(bar.count(), 0);
+    QVERIFY(bar.getSelectedTabs().isEmpty());
+  }
+
+  void tabBarDragMovesATab() {
+    LkTabBar bar;
+    for (const char *name : {"A", "B", "C"})
+      bar.addTab(name, false, false, false);
+    bar.resize(bar.sizeHint());
+    QSignalSpy moved(&bar, &LkTabBar::tabMoved);
+    const QPoint from = bar.tabRect(0).center() + QPoint(8, 0);
+    const QPoint to = bar.tabRect(2).center() + QPoint(8, 0);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, bar.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&bar, &move);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, to);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(0).toInt(), 0);
+    QCOMPARE(moved.at(0).at(1).toInt(), 2);
+    // A click without a drag moves nothing.
+    click(&bar, to);
+    QCOMPARE(moved.count(), 1);
+  }
+
+  // A double click renames in place; an empty or unchanged name changes nothing.
+  void tabBarRename_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("new name") << "Sky"
+                              << "Sky";
+    QTest::newRow("trimmed") << "  Sky "
+                             << "Sky";
+    QTest::newRow("empty") << "  "
+                           << "";
+    QTest::newRow("unchanged") << "Layer 1"
+                               << "";
+  }
+  void tabBarRename() {
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    LkTabBar bar;
+    bar.addTab("Background", false, false, true);
+    bar.addTab("Layer 1", false, false, false);
+    bar.resize(bar.sizeHint());
+    QSignalSpy renamed(&bar, &LkTabBar::tabTextChanged);
+    QTest::mouseDClick(&bar, Qt::LeftButton, {}, bar.tabRect(1).center() + QPoint(10, 0));
+    auto *editor = bar.findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("Layer 1"));
+    editor->setText(typed);
+    emit editor->editingFinished();
+    QCOMPARE(renamed.count(), result.isEmpty() ? 0 : 1);
+    QCOMPARE(bar.tabText(1), result.isEmpty() ? QString("Layer 1") : result);
+    if (!result.isEmpty()) QCOMPARE(renamed.at(0).at(1).toString(), result);
+  }
+
+  void tabBarAddButton() {
+    LkTabBar bar;
+    bar.addTab("Background", false, false, true);
+    QVERIFY(bar.addButtonRect().isNull());
+    bar.m_showAddButton = true;
+    bar.resize(bar.sizeHint());
+    QSignalSpy add(&bar, &LkTabBar::addLayer);
+    QVERIFY(bar.addButtonRect().left() > bar.tabRect(0).right());
+    click(&bar, bar.addButtonRect().center());
+    QCOMPARE(add.count(), 1);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestWidgets)
+#include "test_widgets.moc"

@@ -1,0 +1,493 @@
+#include "testmain.h"
+
+#include "strokeviewer.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "mainwindow/mainwindow.h"
+#include "model/arrow.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
+#include "tools/colorchooser.h"
+#include "tools/paintbrushtool.h"
+#include "tools/pickertool.h"
+#include "tools/rastertools.h"
+
+#include "tproperty.h"
+
+#include <QMouseEvent>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+using Polyline = QList<QPointF>;
+
+// Presses at the first point, drags through the others and releases at the last, with the
+// pressure the pointer reports.
+void drag(TTool *tool, TTool::Viewer *viewer, const Polyline &points, int pressure = 255) {
+  tool->setViewer(viewer);
+  TMouseEvent e;
+  e.pressure = pressure;
+  tool->leftButtonDown(TPointD(points[0].x(), points[0].y()), e);
+  for (int i = 1; i < points.size(); ++i)
+    tool->leftButtonDrag(TPointD(points[i].x(), points[i].y()), e);
+  tool->leftButtonUp(TPointD(points.last().x(), points.last().y()), e);
+}
+
+// Points every 3 units along the polyline through the corners, as a pointer sends them.
+Polyline sampled(const Polyline &corners) {
+  Polyline out{corners[0]};
+  for (int i = 1; i < corners.size(); ++i) {
+    const QLineF l(corners[i - 1], corners[i]);
+    const int n = std::max(1, int(l.length() / 3));
+    for (int k = 1; k <= n; ++k)
+      out.append(l.pointAt(double(k) / n));
+  }
+  return out;
+}
+
+void setValue(TTool *tool, int index, double value) {
+  TPropertyGroup *g = tool->getProperties(0);
+  static_cast<TDoubleProperty *>(g->getProperty(index))->setValue(value);
+  tool->onPropertyChanged(g->getProperty(index)->getName());
+}
+
+// The layer's pixels on the canvas, whatever form its raster has.
+QImage canvasPixels(Layer *l) {
+  l->enlargePixmap();
+  return l->getImageCopy();
+}
+
+int alphaAt(Layer *l, int x, int y) { return qAlpha(canvasPixels(l).pixel(x, y)); }
+} // namespace
+
+// The four raster painting tools and the colour picker on a sketch of the current storyboard,
+// through a stand-in of the canvas.
+class TestRasterTools : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> m_window;
+  Sketch *m_sketch = nullptr;
+  Layer *m_layer = nullptr; // a transparent layer above the background, current
+  std::unique_ptr<StrokeViewer> m_viewer;
+
+  TApp *app() const { return TApp::instance(); }
+  QUndoStack *stack() const { return m_window->getUndoStack(); }
+  TTool *tool(const char *name) {
+    app()->getToolHandle()->setTool(QString::fromLatin1(name));
+    return app()->getToolHandle()->getTool();
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    m_window = std::make_unique<MainWindow>();
+    app()->setPenPressure(true);
+  }
+  void cleanupTestCase() {
+    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
+    m_window.reset();
+  }
+  void init() {
+    stack()->clear();
+    auto *sb = new Larkmere::StoryBoard();
+    app()->getStoryBoardHandle()->setStoryBoard(sb);
+    auto *scene = new Larkmere::Scene(false);
+    sb->insertSceneEntry(0, scene);
+    sb->update();
+    m_sketch = scene->getPanel(0)->getSketch();
+    m_layer = new Layer(false);
+    m_sketch->addLayer(m_layer);
+    m_sketch->setCurrentLayerIndex(1);
+    m_window->getColorChooser()->setSelectedColorIndex(0);
+    app()->setColorNoUndo(0, Qt::black);
+    m_viewer = std::make_unique<StrokeViewer>(m_sketch);
+    // The tools live as long as the application: back to their defaults.
+    const struct {
+      const char *name;
+      double size, second;
+    } defaults[] = {
+        {"PaintBrush", 24, 100}, {"Pencil", 1, 5}, {"Eraser", 24, 100}, {"AirBrush", 24, 100}};
+    for (const auto &d : defaults) {
+      TTool *t = app()->getToolHandle()->getTool(QString::fromLatin1(d.name));
+      setValue(t, 0, d.size);
+      setValue(t, 1, d.second);
+    }
+  }
+  void cleanup() {
+    stack()->clear();
+    app()->getToolHandle()->setTool(nullptr);
+    m_viewer.reset();
+    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  }
+
+  // Every tool's stroke: what it paints where, one record named after the tool, and undo and
+  // redo giving back the exact pixels before and after the stroke.
+  void strokeRecordAndUndo_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QString>("record");
+    // A pixel on the stroke and its expected colour (premultiplied ARGB); one off it untouched.
+    QTest::addColumn<QPoint>("on");
+    QTest::addColumn<QRgb>("onColor");
+    QTest::addColumn<int>("tolerance");
+    const Polyline l{{100, 100}, {200, 100}, {200, 160}, {150, 200}};
+    QTest::newRow("paintbrush 10") << "PaintBrush" << 10.0 << 100.0 << false << "Paintbrush"
+                                   << QPoint(150, 100) << qRgba(0, 0, 0, 255) << 2;
+    QTest::newRow("paintbrush at half opacity")
+        << "PaintBrush" << 10.0 << 50.0 << false << "Paintbrush" << QPoint(150, 100)
+        << qRgba(0, 0, 0, 128) << 2;
+    QTest::newRow("pencil hardness 20 paints the layer")
+        << "Pencil" << 4.0 << 20.0 << false << "Pencil" << QPoint(150, 100) << qRgba(0, 0, 0, 255)
+        << 2;
+    QTest::newRow("pencil hardness 1 paints at 5%") << "Pencil" << 4.0 << 1.0 << false << "Pencil"
+                                                    << QPoint(150, 100) << qRgba(0, 0, 0, 13) << 2;
+    QTest::newRow("eraser on the background paints white")
+        << "Eraser" << 10.0 << 100.0 << true << "Eraser" << QPoint(150, 100)
+        << qRgba(255, 255, 255, 255) << 2;
+    QTest::newRow("airbrush dab build-up") << "AirBrush" << 30.0 << 100.0 << false << "Airbrush"
+                                           << QPoint(150, 100) << qRgba(0, 0, 0, 255) << 30;
+  }
+  void strokeRecordAndUndo() {
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, second);
+    QFETCH(bool, background);
+    QFETCH(QString, record);
+    QFETCH(QPoint, on);
+    QFETCH(QRgb, onColor);
+    QFETCH(int, tolerance);
+    if (background) {
+      // Grey, so that the eraser's white shows.
+      m_sketch->setCurrentLayerIndex(0);
+      m_sketch->getLayer(0)->getImage().fill(Qt::gray);
+      m_viewer->refreshBackup();
+    }
+    Layer *layer = m_sketch->getCurrentLayer();
+    TTool *t = this->tool(qPrintable(tool));
+    setValue(t, 0, size);
+    setValue(t, 1, second);
+    const QImage before = canvasPixels(layer);
+    drag(t, m_viewer.get(), sampled({{100, 100}, {200, 100}, {200, 160}, {150, 200}}));
+    QVERIFY(!m_viewer->m_drawing);
+    const QImage after = canvasPixels(layer);
+    const QRgb painted = after.pixel(on);
+    QVERIFY2(qAbs(qAlpha(painted) - qAlpha(onColor)) <= tolerance &&
+                 qAbs(qRed(painted) - qRed(onColor)) <= 2,
+             qPrintable(QString::number(painted, 16)));
+    QCOMPARE(after.pixel(20, 20), before.pixel(20, 20));
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(stack()->text(0), record);
+    QCOMPARE(layer->getStatus(), Layer::Modified);
+    stack()->undo();
+    QCOMPARE(canvasPixels(layer), before);
+    stack()->redo();
+    QCOMPARE(canvasPixels(layer), after);
+  }
+
+  // On a moved layer the stroke lands where the pointer went; undo and redo give the exact pixels
+  // back even after the layer was cropped to its content in between.
+  void movedAndCroppedLayer() {
+    m_layer->move(QPointF(40, 30), Layer::StartMatrix);
+    TTool *t = tool("PaintBrush");
+    setValue(t, 0, 10);
+    const QImage before = canvasPixels(m_layer);
+    drag(t, m_viewer.get(), sampled({{100, 100}, {160, 100}}));
+    const QImage after = canvasPixels(m_layer);
+    QCOMPARE(qAlpha(after.pixel(90, 70)), 255); // world (130, 100)
+    QCOMPARE(qAlpha(after.pixel(130, 100)), 0);
+    m_layer->updatePixmapBBox();
+    stack()->undo();
+    QCOMPARE(canvasPixels(m_layer), before);
+    m_layer->updatePixmapBBox();
+    stack()->redo();
+    QCOMPARE(canvasPixels(m_layer), after);
+  }
+
+  // The paintbrush of size 10 along a known polyline covers the line's pixels and nothing beyond
+  // its radius.
+  void paintbrushFollowsThePolyline() {
+    TTool *t = tool("PaintBrush");
+    setValue(t, 0, 10);
+    drag(t, m_viewer.get(), sampled({{50, 50}, {150, 50}, {150, 120}}));
+    const QImage px = canvasPixels(m_layer);
+    for (int x = 52; x <= 145; x += 7)
+      QCOMPARE(qAlpha(px.pixel(x, 50)), 255);
+    for (int y = 55; y <= 118; y += 7)
+      QCOMPARE(qAlpha(px.pixel(150, y)), 255);
+    QCOMPARE(qAlpha(px.pixel(100, 44)), 0);
+    QCOMPARE(qAlpha(px.pixel(100, 56)), 0);
+    QCOMPARE(qAlpha(px.pixel(156, 90)), 0);
+    QCOMPARE(qAlpha(px.pixel(100, 90)), 0);
+  }
+
+  // Below full opacity a stroke crossing itself is no darker where it crosses, and the eraser at
+  // 50 removes no more than half the alpha however often it passes.
+  void crossingStrokeDoesNotBuildUp_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("paintbrush 50") << "PaintBrush" << 0 << 128;
+    QTest::newRow("eraser 50") << "Eraser" << 127 << 255;
+  }
+  void crossingStrokeDoesNotBuildUp() {
+    QFETCH(QString, tool);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    if (tool == "Eraser") {
+      m_layer->getImage().fill(Qt::blue);
+      m_viewer->refreshBackup();
+    }
+    TTool *t = this->tool(qPrintable(tool));
+    setValue(t, 0, 20);
+    setValue(t, 1, 50);
+    // A loop passing through (100, 100) three times.
+    drag(t, m_viewer.get(),
+         sampled({{60, 100}, {140, 100}, {100, 60}, {100, 140}, {60, 100}, {140, 100}}));
+    const QImage px = canvasPixels(m_layer);
+    int minAlpha = 255, maxAlpha = 0;
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 160; ++x) {
+        minAlpha = std::min(minAlpha, qAlpha(px.pixel(x, y)));
+        maxAlpha = std::max(maxAlpha, qAlpha(px.pixel(x, y)));
+      }
+    QVERIFY2(minAlpha >= lowest && maxAlpha <= highest,
+             qPrintable(QString("%1..%2").arg(minAlpha).arg(maxAlpha)));
+    QCOMPARE(stack()->count(), 1);
+  }
+
+  // Erasing a layer at full opacity clears the dab's centre.
+  void eraserClearsALayer() {
+    m_layer->getImage().fill(Qt::blue);
+    m_viewer->refreshBackup();
+    TTool *t = tool("Eraser");
+    setValue(t, 0, 20);
+    drag(t, m_viewer.get(), sampled({{50, 50}, {100, 50}}));
+    QCOMPARE(alphaAt(m_layer, 75, 50), 0);
+    QCOMPARE(alphaAt(m_layer, 75, 70), 255);
+  }
+
+  // One airbrush dab is at most 20% opaque; a slow stroke builds up towards full colour.
+  void airbrushDabAndBuildUp() {
+    TTool *t = tool("AirBrush");
+    setValue(t, 0, 30);
+    drag(t, m_viewer.get(), {{50, 50}});
+    QVERIFY(alphaAt(m_layer, 50, 50) <= 52);
+    QVERIFY(alphaAt(m_layer, 50, 50) >= 45);
+    stack()->undo();
+    QCOMPARE(alphaAt(m_layer, 50, 50), 0);
+    // Short steps: many dabs overlap on every point.
+    Polyline slow;
+    for (int x = 50; x <= 90; x += 2)
+      slow.append(QPointF(x, 100));
+    drag(t, m_viewer.get(), slow);
+    QVERIFY(alphaAt(m_layer, 70, 100) > 200);
+  }
+
+  // The airbrush record finds its layer by its place in the stack.
+  void airbrushUndoActsOnTheIndex() {
+    auto *other = new Layer(false);
+    m_sketch->addLayer(other);
+    TTool *t = tool("AirBrush");
+    drag(t, m_viewer.get(), sampled({{50, 50}, {90, 50}}));
+    const QImage painted = canvasPixels(m_layer);
+    m_sketch->moveLayer(1, 2);
+    stack()->undo();
+    QCOMPARE(canvasPixels(m_layer), painted);
+    QCOMPARE(alphaAt(other, 70, 50), 0);
+  }
+
+  // A click without movement leaves one full dab with the mouse (pressure 255 at the release); a
+  // pencil click leaves nothing but still one record.
+  void clicks() {
+    TTool *brush = tool("PaintBrush");
+    setValue(brush, 0, 10);
+    drag(brush, m_viewer.get(), {{30, 30}});
+    QCOMPARE(alphaAt(m_layer, 30, 30), 255);
+    QCOMPARE(stack()->count(), 1);
+    TTool *pencil = tool("Pencil");
+    drag(pencil, m_viewer.get(), {{60, 60}});
+    QCOMPARE(alphaAt(m_layer, 60, 60), 0);
+    QCOMPARE(stack()->count(), 2);
+    QCOMPARE(stack()->text(1), QString("Pencil"));
+    stack()->undo();
+    stack()->redo();
+  }
+
+  // With the pen, the stroke's width follows the pressure; with the preference off every stamp
+  // has full size.
+  void pressure() {
+    TTool *t = tool("PaintBrush");
+    setValue(t, 0, 40);
+    drag(t, m_viewer.get(), sampled({{50, 100}, {150, 100}}), 64);
+    QCOMPARE(alphaAt(m_layer, 100, 100), 255);
+    QCOMPARE(alphaAt(m_layer, 100, 112), 0); // a quarter of the width
+    app()->setPenPressure(false);
+    drag(t, m_viewer.get(), sampled({{50, 200}, {150, 200}}), 64);
+    app()->setPenPressure(true);
+    QCOMPARE(alphaAt(m_layer, 100, 215), 255);
+  }
+
+  // Hidden or locked layers take no stroke and no record; a layer hidden while the button is
+  // held gets its pixels back at the release.
+  void refusedLayers_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("midStroke");
+    QTest::newRow("hidden") << true << false << false;
+    QTest::newRow("locked") << false << true << false;
+    QTest::newRow("hidden mid-stroke") << true << false << true;
+    QTest::newRow("locked mid-stroke") << false << true << true;
+  }
+  void refusedLayers() {
+    QFETCH(bool, hidden);
+    QFETCH(bool, locked);
+    QFETCH(bool, midStroke);
+    const QImage before = canvasPixels(m_layer);
+    for (const char *name : {"PaintBrush", "Pencil", "Eraser", "AirBrush"}) {
+      TTool *t = tool(name);
+      setValue(t, 1, name == QString("Pencil") ? 20 : 100);
+      t->setViewer(m_viewer.get());
+      TMouseEvent e;
+      if (!midStroke) m_layer->setHidden(hidden), m_layer->setLocked(locked);
+      t->leftButtonDown(TPointD(50, 50), e);
+      for (int x = 53; x < 120; x += 3)
+        t->leftButtonDrag(TPointD(x, 50), e);
+      m_layer->setHidden(hidden);
+      m_layer->setLocked(locked);
+      t->leftButtonDrag(TPointD(130, 50), e);
+      t->leftButtonUp(TPointD(130, 50), e);
+      QCOMPARE(canvasPixels(m_layer), before);
+      QCOMPARE(stack()->count(), 0);
+      QVERIFY(!m_viewer->m_drawing);
+      m_layer->setHidden(false);
+      m_layer->setLocked(false);
+    }
+  }
+
+  // The brushes paint in the colour the selected swatch shows, also after undo and redo of
+  // "Set Color".
+  void setColorUndoReachesTheBrush() {
+    TTool *t = tool("PaintBrush");
+    auto brushCentre = [&] {
+      const QPixmap *b = static_cast<PaintBrushTool *>(t)->getBrush();
+      return b->toImage().pixelColor(b->width() / 2, b->height() / 2);
+    };
+    m_window->setColor(Qt::red);
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(brushCentre(), QColor(Qt::red));
+    stack()->undo();
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::black));
+    QCOMPARE(brushCentre(), QColor(Qt::black));
+    stack()->redo();
+    QCOMPARE(brushCentre(), QColor(Qt::red));
+    // Undone after another swatch was selected, the step changes its swatch only.
+    m_window->getColorChooser()->setSelectedColorIndex(2);
+    stack()->undo();
+    QCOMPARE(m_window->getColorChooser()->getColor(0), QColor(Qt::black));
+    QCOMPARE(app()->getCurrentColor(), QColor(68, 64, 240));
+    QCOMPARE(brushCentre(), QColor(68, 64, 240));
+  }
+
+  // A chooser of the exposure-sheet window hands its colours to the exposure-sheet colour, never
+  // to the storyboard's drawing colour.
+  void xsheetChooser() {
+    ColorChooser chooser;
+    chooser.setXSheet(true);
+    chooser.setSelectedColorIndex(1);
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::black));
+    QCOMPARE(stack()->count(), 0);
+    m_window->getColorChooser()->setSelectedColorIndex(2);
+    QCOMPARE(app()->getCurrentColor(), QColor(68, 64, 240));
+  }
+
+  // The picker samples the layers and the objects as shown over white, applies each colour as
+  // the pointer reaches it and records the gesture as one "Picker" step.
+  void picker() {
+    m_layer->enlargePixmap();
+    QImage img = m_layer->getImage();
+    {
+      QPainter p(&img);
+      p.fillRect(10, 10, 20, 20, Qt::red);
+      p.fillRect(40, 10, 20, 20, QColor(0, 0, 255, 128));
+    }
+    auto *arrow = new Arrow(QPointF(100, 300), QPointF(300, 300));
+    m_sketch->addArrow(arrow);
+    auto *picker = static_cast<PickerTool *>(tool("Pick"));
+    picker->setViewer(m_viewer.get());
+    TMouseEvent e;
+    picker->leftButtonDown(TPointD(20.7, 20.2), e);
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::red));
+    QCOMPARE(stack()->count(), 1); // "Set Color" for the selected swatch
+    picker->leftButtonDrag(TPointD(50, 20), e);
+    QCOMPARE(app()->getCurrentColor(), QColor(127, 127, 255));
+    picker->leftButtonDrag(TPointD(200, 200), e);
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::white));
+    picker->leftButtonUp(TPointD(200, 300), e);
+    const QColor arrowColor = app()->getCurrentColor();
+    QVERIFY(arrowColor != QColor(Qt::white));
+    QCOMPARE(stack()->text(stack()->count() - 1), QString("Picker"));
+    const int steps = stack()->count();
+    stack()->undo();
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::black));
+    QCOMPARE(m_window->getColorChooser()->getColor(0), QColor(Qt::black));
+    QCOMPARE(stack()->count(), steps);
+    stack()->redo();
+    QCOMPARE(app()->getCurrentColor(), arrowColor);
+
+    // A click on a pixel of the current colour records nothing; a click outside the picture
+    // neither, nor does it bring back the colour of the gesture before.
+    const int now = stack()->count();
+    drag(picker, m_viewer.get(), {{200, 300}});
+    drag(picker, m_viewer.get(), {{-5, 3000}});
+    QCOMPARE(stack()->count(), now);
+    QCOMPARE(app()->getCurrentColor(), arrowColor);
+  }
+
+  // The cursor is the brush outline at its size on screen, within 1 to 2000 pixels.
+  void outlineCursor() {
+    TTool *t = tool("PaintBrush");
+    t->setViewer(m_viewer.get());
+    setValue(t, 0, 4);
+    m_viewer->setMatrix(QTransform::fromScale(0.1, 0.1));
+    t->updateCursor();
+    QCOMPARE(m_viewer->cursor.pixmap().width(), 1);
+    m_viewer->setMatrix(QTransform::fromScale(2, 2));
+    TTool *pencil = tool("Pencil");
+    pencil->setViewer(m_viewer.get());
+    setValue(pencil, 0, 4);
+    pencil->updateCursor();
+    QCOMPARE(m_viewer->cursor.pixmap().width(), 8);
+    m_viewer->setMatrix(QTransform());
+  }
+
+  // Only a tablet gives pressure: a mouse event, its release included, has full pressure.
+  void eventPressure_data() {
+    QTest::addColumn<bool>("tablet");
+    QTest::addColumn<double>("pressure");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("mouse") << false << 0.0 << 255;
+    QTest::newRow("mouse after a pen left a pressure") << false << 0.4 << 255;
+    QTest::newRow("pen at half pressure") << true << 0.5 << 127;
+    QTest::newRow("pen lifted") << true << 0.0 << 0;
+  }
+  void eventPressure() {
+    QFETCH(bool, tablet);
+    QFETCH(double, pressure);
+    QFETCH(int, expected);
+    QMouseEvent qe(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
+                   Qt::NoButton, Qt::ShiftModifier);
+    TMouseEvent e;
+    initCelvioEvent(e, &qe, 400, tablet, pressure);
+    QCOMPARE(e.pressure, expected);
+    QCOMPARE(e.pos, TPoint(0, 400));
+    QVERIFY(e.shift && !e.alt && !e.ctrl);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestRasterTools)
+#include "test_rastertools.moc"

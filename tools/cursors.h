@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCursor>
+#include <QMap>
+#include <QPixmap>
+
+class QWidget;
+
+// The tool cursors: built-in pictures with hot spots, addressed by a cursor id (0 to 18). Tools
+// name their cursor by id; the manager loads each picture once and keeps it for the run.
+struct CursorData {
+  QPixmap pixmap;
+  int x = 0;
+  int y = 0;
+};
+
+class CursorManager {
+public:
+  static CursorManager *instance();
+
+  // The entry for the id, loaded on first use. An id without a picture of its own gets the
+  // fallback picture ("cursors/hook.png" beside the working folder) with its hot spot at (0, 0).
+  CursorData &getCursorData(int cursorId);
+
+private:
+  CursorManager() = default;
+  const QPixmap &fallback();
+
+  QMap<int, CursorData> m_cursors;
+  QPixmap m_fallback;
+  bool m_fallbackLoaded = false;
+};
+
+// Shows the cursor of the id on the widget.
+void setToolCursor(QWidget *widget, int cursorId);
+QCursor getCursor(int cursorId);

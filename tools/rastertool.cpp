@@ -1,0 +1,280 @@
+#include "tools/rastertool.h"
+
+#include "app/tapp.h"
+#include "commands/undo.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QUndoCommand>
+
+#include <cmath>
+
+namespace {
+// One finished stroke: the touched area of the layer before and after it. The first redo, run by
+// the push, finds the stroke already painted.
+class UndoRasterStroke final : public QUndoCommand {
+public:
+  // A layer index of -1 holds the layer itself; otherwise the layer is looked up by index at
+  // every undo and redo.
+  UndoRasterStroke(const QString &text, Sketch *sketch, Layer *layer, int layerIndex,
+                   const QImage &before, const QImage &after, const QRect &area,
+                   const QTransform &matrix)
+      : QUndoCommand(text), m_sketch(sketch), m_layer(layerIndex < 0 ? layer : nullptr),
+        m_layerIndex(layerIndex), m_before(before), m_after(after), m_area(area), m_matrix(matrix) {
+    m_sketch->addRef();
+    if (m_layer) m_layer->addRef();
+  }
+  ~UndoRasterStroke() override {
+    if (m_layer) m_layer->release();
+    m_sketch->release();
+  }
+
+  void undo() override { apply(m_before); }
+  void redo() override {
+    if (m_firstTime) {
+      m_firstTime = false;
+      if (Layer *l = layer()) markModified(l);
+      return;
+    }
+    apply(m_after);
+  }
+
+private:
+  Layer *layer() const { return m_layerIndex < 0 ? m_layer : m_sketch->getLayer(m_layerIndex); }
+  bool isBackground(Layer *l) const {
+    return m_layerIndex < 0 ? l->isBackground() : m_layerIndex <= 0;
+  }
+
+  void apply(const QImage &image) {
+    Layer *l = layer();
+    if (!l) return;
+    putBack(l, image);
+    markModified(l);
+  }
+
+  void putBack(Layer *l, const QImage &image) const {
+    if (image.isNull()) return;
+    if (isBackground(l)) {
+      QImage pixels = l->getImage();
+      QPainter p(&pixels);
+      p.drawImage(m_area, image);
+      return;
+    }
+    l->enlargePixmap();
+    QImage pixels = l->getImage();
+    QPainter p(&pixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(m_matrix.mapRect(m_area), image);
+  }
+
+  void markModified(Layer *l) const {
+    l->setStatus(Layer::Modified);
+    m_sketch->notifySketchModified();
+  }
+
+  Sketch *m_sketch;
+  Layer *m_layer;
+  int m_layerIndex;
+  QImage m_before, m_after;
+  QRect m_area;
+  bool m_firstTime = true;
+  QTransform m_matrix;
+};
+
+bool takesStrokes(const Layer *layer) { return layer && !layer->isHidden() && !layer->isLocked(); }
+} // namespace
+
+QPixmap emptyBrush(double size) {
+  const int n = std::max(1, int(size));
+  QPixmap brush(n, n);
+  brush.fill(Qt::transparent);
+  return brush;
+}
+
+RasterTool::RasterTool(std::string toolName, const char *secondName, Range size, Range second)
+    : TTool(std::move(toolName)), m_size("Size:", size.min, size.max, size.value),
+      m_second(secondName, second.min, second.max, second.value) {
+  m_properties.bind(m_size);
+  m_properties.bind(m_second);
+}
+
+RasterTool::~RasterTool() = default;
+
+// The labels are translated in the context of each tool's own class.
+void RasterTool::updateTranslation() {
+  const char *context = metaObject()->className();
+  m_size.setQStringName(QCoreApplication::translate(context, "Size:"));
+  m_second.setQStringName(QCoreApplication::translate(context, m_second.getName().c_str()));
+}
+
+TThickPoint RasterTool::strokePoint(const TPointD &pos, const TMouseEvent &e) const {
+  return TThickPoint(pos.x, pos.y, m_pressureOn ? e.pressure : 255);
+}
+
+void RasterTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
+  m_pressureOn = TApp::instance()->getPenPressure();
+  m_strokeViewer = getViewer();
+  m_stroke.start(strokePoint(pos, e));
+  m_sketch = m_strokeViewer ? m_strokeViewer->getSketch() : nullptr;
+  m_layer = nullptr;
+  if (!m_sketch || !takesStrokes(m_sketch->getCurrentLayer())) return;
+  m_layer = m_sketch->getCurrentLayer();
+  onStrokeStart();
+  m_strokeViewer->startDrawing();
+  m_strokeViewer->m_drawing = true;
+}
+
+bool RasterTool::canPaint() const {
+  return m_layer && m_sketch->getCurrentLayer() == m_layer && takesStrokes(m_layer);
+}
+
+void RasterTool::leftButtonDrag(const TPointD &pos, const TMouseEvent &e) {
+  if (!canPaint()) return;
+  const StrokePoints::Piece piece = m_stroke.add(strokePoint(pos, e));
+  if (piece != StrokePoints::None) paintPiece(piece, nullptr);
+}
+
+void RasterTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
+  if (!m_layer) return;
+  if (!canPaint()) {
+    abandonStroke();
+    return;
+  }
+  const TThickPoint release = strokePoint(pos, e);
+  if (paintsRelease()) paintPiece(StrokePoints::None, &release);
+  finishStroke();
+}
+
+void RasterTool::setUpPainter(QPainter &p, bool) const {
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+namespace {
+bool fullPressure(std::initializer_list<TThickPoint> points) {
+  for (const TThickPoint &q : points)
+    if (q.thick != 255) return false;
+  return true;
+}
+} // namespace
+
+// A piece of the stroke: the line or arc a move added, or with a release point the end piece (a
+// single dab when no move was taken). Stamps are scaled only where some point is below full
+// pressure.
+QRect RasterTool::drawPiece(QPainter &p, StrokePoints::Piece piece,
+                            const TThickPoint *release) const {
+  QRect rect;
+  const QPixmap *brush = getBrush();
+  if (release) {
+    if (m_stroke.size() == 1) {
+      addPoint(p, *brush, *release, rect, true);
+    } else {
+      const TThickPoint &mid = m_stroke.fromEnd(1);
+      addLine(p, *brush, mid, *release, rect, !fullPressure({mid, *release}));
+    }
+  } else if (piece == StrokePoints::Line) {
+    const TThickPoint &a = m_stroke.fromEnd(2), &b = m_stroke.fromEnd(1);
+    if (brush)
+      addLine(p, *brush, a, b, rect, !fullPressure({a, b}));
+    else
+      addLine(p, a, b, rect);
+  } else {
+    const TThickPoint &a = m_stroke.fromEnd(3), &b = m_stroke.fromEnd(2), &c = m_stroke.fromEnd(1);
+    if (brush)
+      addArc(p, *brush, a, b, c, rect, !fullPressure({a, b, c}));
+    else
+      addArc(p, a, b, c, rect);
+  }
+  return rect;
+}
+
+void RasterTool::paintPiece(StrokePoints::Piece piece, const TThickPoint *release) {
+  const double opacity = strokeOpacity();
+  const bool direct = opacity == 1.0;
+  QImage layerImage;
+  QPainter p;
+  if (direct) {
+    if (!m_layer->isBackground()) m_layer->enlargePixmap();
+    layerImage = m_layer->getImage();
+    p.begin(&layerImage);
+  } else {
+    p.begin(m_strokeViewer->getSketchWorkPixmap());
+  }
+  p.setTransform(m_layer->getCurrentMatrix().inverted());
+  setUpPainter(p, direct);
+  const QRect rect = drawPiece(p, piece, release);
+  p.end();
+  const int m = repaintMargin();
+  m_strokeViewer->updateDrawing(rect.adjusted(-m, -m, m, m), opacity, erases());
+}
+
+QUndoCommand *RasterTool::makeRecord() {
+  // The area is in world coordinates; the matrix maps it onto the layer's image.
+  const bool byIndex = recordsLayerIndex();
+  const QTransform matrix = m_sketch->isXSheetSketch() && !byIndex
+                                ? m_strokeViewer->getMatrix().inverted()
+                                : m_layer->getCurrentMatrix().inverted();
+  const QRect area = m_strokeViewer->getDrawingArea();
+  const QRect mapped = matrix.mapRect(area);
+  QImage before, after;
+  // A stroke that touched nothing (a pencil click) keeps no pixels.
+  if (!mapped.isEmpty()) {
+    before = m_strokeViewer->getSketchBackupImage()->copy(mapped);
+    after = m_sketch->getCurrentImage().copy(mapped);
+  }
+  const int index = byIndex ? m_sketch->getCurrentLayerIndex() : -1;
+  return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, after, area, matrix);
+}
+
+void RasterTool::finishStroke() {
+  Undo::push(makeRecord());
+  m_strokeViewer->updateBackupAndWorkImages();
+  m_strokeViewer->m_drawing = false;
+  m_layer = nullptr;
+}
+
+// The stroke's layer was hidden, locked or left while the button was held: what the stroke
+// painted is taken back from the viewer's copy of the layer as it was before.
+void RasterTool::abandonStroke() {
+  const QRect area = m_strokeViewer->getDrawingArea();
+  const QRect mapped = m_layer->getCurrentMatrix().inverted().mapRect(area);
+  if (!mapped.isEmpty()) {
+    QImage pixels = m_layer->getImage();
+    QPainter p(&pixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(mapped, *m_strokeViewer->getSketchBackupImage(), mapped);
+  }
+  m_strokeViewer->updateBackupAndWorkImages();
+  m_strokeViewer->m_drawing = false;
+  m_layer = nullptr;
+}
+
+bool RasterTool::isOnBackground() const { return m_layer && m_layer->isBackground(); }
+
+double RasterTool::getViewScale() const {
+  const QTransform m = getViewer()->getMatrix();
+  return std::sqrt(m.m11() * m.m11() + m.m12() * m.m12());
+}
+
+void RasterTool::showOutlineCursor(double d) {
+  Viewer *viewer = getViewer();
+  if (!viewer) return;
+  if (d != m_cursorDiameter) {
+    const int n = int(d);
+    m_cursorPixmap = QPixmap(n, n);
+    m_cursorPixmap.fill(Qt::transparent);
+    QPainter p(&m_cursorPixmap);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::black);
+    p.drawEllipse(QRect(QPoint(0, 0), QPoint(n - 2, n - 2)));
+    p.drawPoint(QPointF(d / 2, d / 2));
+    p.setPen(Qt::white);
+    p.drawEllipse(QRect(QPoint(1, 1), QPoint(n - 3, n - 3)));
+    for (const QPointF &o : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+      p.drawPoint(QPointF(d / 2, d / 2) + o);
+    m_cursorDiameter = d;
+  }
+  viewer->updateCursor(QCursor(m_cursorPixmap));
+}

@@ -1,0 +1,714 @@
+#include "tools/sketcharea.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "commands/layercmd.h"
+#include "commands/vectorobjectselection.h"
+#include "model/layer.h"
+#include "model/palette.h"
+#include "model/panel.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "model/vectormath.h"
+#include "model/vectorobject.h"
+#include "tools/cursors.h"
+
+#include "msgbox.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabletEvent>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+int toolKeyCode(int key) {
+  switch (key) {
+  case Qt::Key_Escape: return 27;
+  case Qt::Key_Tab: return -30;
+  case Qt::Key_Backspace: return 8;
+  case Qt::Key_Return: return 13;
+  case Qt::Key_Insert: return -23;
+  case Qt::Key_Delete: return -22;
+  case Qt::Key_Home: return 22;
+  case Qt::Key_End: return 23;
+  case Qt::Key_PageUp: return 24;
+  case Qt::Key_PageDown: return 25;
+  case Qt::Key_Left: return 1018;
+  case Qt::Key_Right: return 1019;
+  case Qt::Key_Up: return 1020;
+  case Qt::Key_Down: return 1021;
+  case Qt::Key_CapsLock: return 1022;
+  default: return key;
+  }
+}
+
+// Shift 1, Control 2; Alt gives both bits whatever else is held.
+unsigned toolKeyFlags(Qt::KeyboardModifiers m) {
+  if (m & Qt::AltModifier) return 3;
+  return ((m & Qt::ShiftModifier) ? 1u : 0u) | ((m & Qt::ControlModifier) ? 2u : 0u);
+}
+
+double scaleOf(const QTransform &m) { return std::sqrt(m.m11() * m.m11() + m.m12() * m.m12()); }
+
+QCursor centredCursor(const QString &picture) {
+  const QPixmap pixmap(picture);
+  return QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2);
+}
+
+// Only local picture files of these suffixes (compared as written) are taken.
+QString droppedPicture(const QMimeData *data) {
+  if (!data || !data->hasUrls() || data->urls().isEmpty()) return QString();
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return QString();
+  const QString path = url.toLocalFile();
+  static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "psd"};
+  return suffixes.contains(QFileInfo(path).suffix()) ? path : QString();
+}
+} // namespace
+
+SketchArea::SketchArea(QWidget *parent)
+    : QWidget(parent), m_toolHandle(TApp::instance()->getToolHandle()),
+      m_panelHandle(TApp::instance()->getPanelHandle()),
+      m_storyBoardHandle(TApp::instance()->getStoryBoardHandle()) {
+  setAttribute(Qt::WA_KeyCompression);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  connect(m_toolHandle, &ToolHandle::toolSwitched, this, &SketchArea::onToolSwitched);
+  connect(m_toolHandle, &ToolHandle::toolAboutToSwitch, this, &SketchArea::endGesture);
+  connect(m_panelHandle, &PanelHandle::panelSwitched, this, &SketchArea::endGesture);
+  m_hiddenCursor = centredCursor(QStringLiteral(":Resources/nodraw_visibility.png"));
+  m_lockedCursor = centredCursor(QStringLiteral(":Resources/nodraw_lock.png"));
+}
+
+SketchArea::~SketchArea() {
+  endGesture();
+  // Tools keep the viewer lent last; none may keep this one.
+  const auto tools = m_toolHandle->getToolsTable();
+  for (TTool *tool : tools)
+    if (tool && tool->getViewer() == this) tool->setViewer(nullptr);
+  if (TTool *tool = m_toolHandle->getTool(); tool && tool->getViewer() == this)
+    tool->setViewer(nullptr);
+}
+
+TTool *SketchArea::currentTool() const { return m_toolHandle->getTool(); }
+
+TTool *SketchArea::enabledTool() const {
+  TTool *tool = currentTool();
+  return tool && tool->isEnabled() ? tool : nullptr;
+}
+
+// --- Sketch and model notifications
+
+void SketchArea::setSketch(Sketch *sketch) {
+  if (sketch == m_sketch) return;
+  endGesture();
+  if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
+  m_sketch = sketch;
+  m_drawingLayer = nullptr;
+  if (!m_sketch) return;
+  m_viewMatrix = m_sketch->getMainMatrix();
+  const QSize canvas = m_storyBoardHandle->getCanvasSize();
+  m_workPixmap = canvas.isValid() ? QPixmap(canvas) : QPixmap();
+  if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
+  m_backupImage = m_sketch->getCurrentImageCopy();
+  connect(m_sketch, &Sketch::sketchModified, this, &SketchArea::onSketchModified);
+  connect(m_sketch, &Sketch::layerChanged, this, &SketchArea::onLayerChanged);
+  if (isVisible()) update();
+}
+
+void SketchArea::refreshBackup() {
+  if (m_sketch) m_backupImage = m_sketch->getCurrentImageCopy();
+}
+
+void SketchArea::onSketchModified() {
+  m_storyBoardHandle->setModified(true);
+  if (m_sketch) m_viewMatrix = m_sketch->getMainMatrix();
+  if (isVisible() && !m_drawing) {
+    refreshBackup();
+    update();
+  }
+}
+
+void SketchArea::onLayerChanged() {
+  refreshBackup();
+  if (TTool *edit = m_toolHandle->getTool(QStringLiteral("Edit"))) {
+    lendTo(edit);
+    edit->onEnter();
+  }
+}
+
+void SketchArea::onToolSwitched() {
+  TTool *tool = currentTool();
+  if (!isVisible() || !tool || tool->getToolType() == TTool::RasterType || !m_sketch) return;
+  Layer *layer = m_sketch->getCurrentLayer();
+  if (!layer || layer->isBackground()) return;
+  layer->updatePixmapBBox();
+  update();
+}
+
+// --- Coordinates
+
+double SketchArea::getCameraAspectRatio() const {
+  const QSize camera = m_storyBoardHandle->getCameraSize();
+  if (camera.width() <= 0 || camera.height() <= 0) return 1.33;
+  return double(camera.width()) / camera.height();
+}
+
+int SketchArea::getSelectedObjectIndex() const {
+  auto *selection =
+      dynamic_cast<VectorObjectSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  if (!selection || !m_sketch || selection->getSketch() != m_sketch) return -1;
+  return selection->getFirstIndex();
+}
+
+TPointD SketchArea::winToWorld(const QPoint &point) const {
+  const QPointF p = getMatrix().inverted().map(QPointF(point));
+  return TPointD(p.x(), p.y());
+}
+
+TPointD SketchArea::winToWorld(const TPointD &point) const {
+  return winToWorld(QPoint(int(point.x), int(point.y)));
+}
+
+QRect SketchArea::winToWorld(const QRect &rect) const {
+  return getMatrix().inverted().mapRect(rect);
+}
+
+QPointF SketchArea::winToWorldQt(const QPointF &point) const {
+  return getMatrix().inverted().map(point);
+}
+
+QPoint SketchArea::winToWorldQt(const QPoint &point) const {
+  return getMatrix().inverted().map(point);
+}
+
+QPointF SketchArea::worldToWin(const QPointF &point) const { return getMatrix().map(point); }
+
+QPoint SketchArea::worldToWin(const QPoint &point) const { return getMatrix().map(point); }
+
+double SketchArea::getScaleFactor() const { return scaleOf(m_viewMatrix); }
+
+int SketchArea::pick(const TPoint &point) {
+  if (!m_sketch) return -1;
+  const QPointF p(point.x, point.y);
+  for (int i = m_sketch->getVectorObjectCount() - 1; i >= 0; --i) {
+    VectorObject *object = m_sketch->getVectorObject(i);
+    if (object && object->shape().containsPoint(p, Qt::OddEvenFill)) return i;
+  }
+  return -1;
+}
+
+// --- Fitting and view changes
+
+void SketchArea::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  const double ratio = getCameraAspectRatio();
+  if (m_fitWidth)
+    setFixedHeight(int(std::lround(width() / ratio)));
+  else
+    setFixedWidth(int(std::lround(height() * ratio)));
+  const QSize canvas = m_storyBoardHandle->getCanvasSize();
+  if (canvas.width() <= 0 || canvas.height() <= 0) {
+    m_fitMatrix = QTransform();
+    return;
+  }
+  if (m_storyBoardHandle->getCameraVerticalFit()) {
+    const double d = double(height()) / canvas.height();
+    m_fitMatrix = QTransform(d, 0, 0, d, (width() - canvas.width() * d) / 2, 0);
+  } else {
+    const double d = double(width()) / canvas.width();
+    m_fitMatrix = QTransform(d, 0, 0, d, 0, (height() - canvas.height() * d) / 2);
+  }
+}
+
+void SketchArea::storeViewMatrix() {
+  if (m_sketch) m_sketch->setMainMatrix(m_viewMatrix);
+}
+
+void SketchArea::quickRepaint() {
+  m_quickRepaint = true;
+  repaint();
+  m_quickRepaint = false;
+}
+
+void SketchArea::panQt(const QPoint &delta) {
+  if (delta.isNull() || !m_sketch) return;
+  m_viewMatrix.translate(delta.x(), delta.y());
+  storeViewMatrix();
+  quickRepaint();
+}
+
+void SketchArea::zoomQt(const QPoint &center, double factor) {
+  if (factor == 1 || factor <= 0 || !m_sketch) return;
+  const double s = scaleOf(m_viewMatrix) * factor;
+  if (s < 0.1 || s > 10) return;
+  const QPoint z = m_fitMatrix.inverted().map(center);
+  m_viewMatrix = m_viewMatrix * QTransform::fromTranslate(-z.x(), -z.y()) *
+                 QTransform::fromScale(factor, factor) * QTransform::fromTranslate(z.x(), z.y());
+  storeViewMatrix();
+  TTool *tool = currentTool();
+  if (tool &&
+      (tool->getToolType() == TTool::RasterType || tool->getToolType() == TTool::LayerEditType))
+    tool->updateCursor();
+  quickRepaint();
+}
+
+void SketchArea::rotate(const TPointD &center, double angle) {
+  if (angle == 0 || !m_sketch) return;
+  m_viewMatrix.translate(center.x, center.y);
+  m_viewMatrix.rotate(angle);
+  m_viewMatrix.translate(-center.x, -center.y);
+  storeViewMatrix();
+  repaint();
+}
+
+void SketchArea::resetRotation() {
+  if (!m_sketch) return;
+  const QTransform &m = m_viewMatrix;
+  if (m.m11() * m.m22() - m.m12() * m.m21() == 0) return;
+  m_viewMatrix = VectorMath::unrotated(m_viewMatrix, m_storyBoardHandle->getCanvasSize());
+  storeViewMatrix();
+  repaint();
+}
+
+Text *SketchArea::addText(const QPointF &pos) {
+  if (!m_sketch) return nullptr;
+  Text *text = m_sketch->addText(pos);
+  update();
+  return text;
+}
+
+// --- Painting
+
+void SketchArea::paintEvent(QPaintEvent *e) {
+  QPainter p(this);
+  const QRect updateRect = e->rect();
+  p.fillRect(updateRect, grey190);
+  if (!m_sketch) return;
+  p.setClipRect(updateRect);
+  p.setTransform(getMatrix());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::NoBrush);
+  paintLayers(p, updateRect);
+
+  TTool *tool = currentTool();
+  if (!tool) return;
+  const int type = tool->getToolType();
+  if (m_showVectorObjects) paintObjects(p, tool);
+  if ((m_drawing || m_quickRepaint) && type != TTool::PixelSelectionType) return;
+  Layer *layer = m_sketch->getCurrentLayer();
+  if (layer && type == TTool::RasterType && !layer->isBackground()) paintLayerFrame(p, layer, true);
+  if (layer && type == TTool::PixelSelectionType) paintLayerFrame(p, layer, false);
+  if (m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel()) {
+    p.save();
+    tool->draw(p);
+    p.restore();
+  }
+}
+
+void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
+  const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
+  const QSize canvas = m_storyBoardHandle->getCanvasSize();
+  if (r.width() > canvas.width() && r.height() > canvas.height()) {
+    const QImage image = m_sketch->getOverallImage(false, false, Qt::white, 1.0, true);
+    if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
+  } else {
+    const QImage image = m_sketch->getOverallImage(r);
+    if (!image.isNull()) p.drawImage(r.topLeft(), image);
+  }
+}
+
+void SketchArea::paintObjects(QPainter &p, TTool *tool) {
+  const double s = scaleOf(getMatrix());
+  const int selected = getSelectedObjectIndex();
+  for (int i = 1; i < m_sketch->getVectorObjectCount(); ++i) {
+    VectorObject *object = m_sketch->getVectorObject(i);
+    p.save();
+    object->draw(p, false);
+    p.restore();
+    if (i == selected) {
+      p.save();
+      object->drawTools(p, s);
+      p.restore();
+    }
+  }
+  VectorObject *first = m_sketch->getVectorObject(0);
+  if (first && first->getType() == VectorObject::CameraType) {
+    p.save();
+    if (tool->getName() == "CameraTool") first->drawTools(p, s);
+    p.restore();
+    p.save();
+    first->draw(p, false);
+    p.restore();
+  }
+  if (tool->getToolType() == TTool::RasterType) return;
+  for (int i = 0; i < m_sketch->getLayerCount(); ++i) {
+    Layer *layer = m_sketch->getLayer(i);
+    if (layer->isHidden() || !layer->hasAnimation()) continue;
+    p.save();
+    layer->drawAnimationArrow(p, m_sketch);
+    p.restore();
+  }
+}
+
+void SketchArea::paintLayerFrame(QPainter &p, Layer *layer, bool withBox) {
+  const QSize canvas = m_storyBoardHandle->getCanvasSize();
+  const QTransform m = layer->getCurrentMatrix();
+  p.save();
+  p.setPen(borderPixmapColor);
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(m.map(QPolygonF(QRectF(QPointF(0, 0), QSizeF(canvas)))));
+  if (withBox) {
+    p.setTransform(m, true);
+    p.setPen(borderBBoxColor);
+    p.drawRect(layer->getBBox());
+  }
+  p.restore();
+}
+
+// --- Stroke images
+
+void SketchArea::startDrawing() {
+  if (!m_sketch) return;
+  m_sketch->startDrawing();
+  m_drawingLayer = m_sketch->getCurrentLayer();
+  m_drawing = true;
+}
+
+void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
+  Layer *layer = m_drawingLayer;
+  if (!layer) return;
+  // The image is taken after the enlargement, so that it is the memory the layer keeps.
+  if (!layer->isBackground()) layer->enlargePixmap();
+  QImage img = layer->getImage();
+  if (img.isNull()) return;
+  const QRect r1 = rect & img.rect();
+  const QRect r2 = layer->getCurrentMatrix().inverted().mapRect(rect) & img.rect();
+  if (opacity != 1.0) {
+    QPainter p(&img);
+    if (layer->isBackground()) {
+      p.drawImage(r1.topLeft(), m_backupImage, r1);
+      p.setOpacity(opacity);
+      p.drawPixmap(r1.topLeft(), m_workPixmap, r1);
+    } else {
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(r2.topLeft(), m_backupImage, r2);
+      p.setCompositionMode(erase ? QPainter::CompositionMode_DestinationOut
+                                 : QPainter::CompositionMode_SourceOver);
+      p.setOpacity(opacity);
+      p.drawPixmap(r2.topLeft(), m_workPixmap, r2);
+    }
+  }
+  m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
+  update(getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1));
+}
+
+void SketchArea::updateBackupAndWorkImages() {
+  if (m_drawingLayer && m_sketch && !m_drawingArea.isNull()) {
+    const QRect a = m_drawingLayer->getCurrentMatrix().inverted().mapRect(m_drawingArea);
+    if (!m_workPixmap.isNull()) {
+      QPainter p(&m_workPixmap);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(a, Qt::transparent);
+    }
+    const QImage current = m_sketch->getCurrentImage();
+    if (!m_backupImage.isNull() && !current.isNull()) {
+      QPainter p(&m_backupImage);
+      if (m_drawingLayer->isBackground()) {
+        p.drawImage(m_drawingArea.topLeft(), current, m_drawingArea);
+      } else {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(a.topLeft(), current, a);
+      }
+    }
+  }
+  m_drawingArea = QRect();
+}
+
+// The pixels of a stroke no tool recorded go back to the backup taken before it.
+void SketchArea::rollBackStroke() {
+  if (!m_drawing) return;
+  m_drawing = false;
+  Layer *layer = m_drawingLayer;
+  QImage img = layer ? layer->getImage() : QImage();
+  if (!img.isNull() && img.size() == m_backupImage.size()) {
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, m_backupImage);
+  }
+  if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
+  m_drawingArea = QRect();
+  if (m_sketch) m_sketch->notifySketchModified();
+  update();
+}
+
+// --- Cursors
+
+void SketchArea::updateCursor(const QCursor &cursor) {
+  Layer *layer = m_sketch ? m_sketch->getCurrentLayer() : nullptr;
+  if (!m_sketch)
+    setCursor(cursor);
+  else if (!layer)
+    setCursor(Qt::ForbiddenCursor);
+  else if (layer->isHidden())
+    setCursor(layer->isLocked() ? m_lockedCursor : m_hiddenCursor);
+  else if (layer->isLocked())
+    setCursor(m_lockedCursor);
+  else
+    setCursor(cursor);
+}
+
+void SketchArea::setCursorForTool(TTool *tool) {
+  const int type = tool->getToolType();
+  if (type == TTool::RasterType || type == TTool::LayerEditType)
+    tool->updateCursor();
+  else
+    setToolCursor(this, tool->getCursorId());
+}
+
+// --- Pointer input
+
+TMouseEvent SketchArea::makeEvent(const QMouseEvent *e, bool tablet) const {
+  TMouseEvent te;
+  initCelvioEvent(te, e, height(), tablet, m_tabletPressure);
+  return te;
+}
+
+void SketchArea::mousePressEvent(QMouseEvent *e) {
+  m_pressPos = e->position().toPoint();
+  m_pressedButton = e->button();
+  m_mouseDown = true;
+  TTool *tool = enabledTool();
+  if (!tool) {
+    m_tablet = false;
+    return;
+  }
+  lendTo(tool);
+  if (m_tabletPressure > 0) m_tablet = true;
+  const TMouseEvent te = makeEvent(e, m_tablet);
+  const TPointD pos = winToWorld(m_pressPos);
+  if (m_tablet || m_pressedButton == Qt::LeftButton) {
+    // A press while a gesture is open (a second button) continues it rather than opening another.
+    if (!m_gestureTool) {
+      m_gestureTool = tool;
+      tool->leftButtonDown(pos, te);
+    }
+    m_gesturePos = pos;
+    m_gestureEvent = te;
+  }
+  if (m_pressedButton == Qt::RightButton) tool->rightButtonDown(pos, te);
+  m_tablet = false;
+}
+
+void SketchArea::mouseMoveEvent(QMouseEvent *e) {
+  if (m_pressedButton == Qt::MiddleButton) {
+    const TPointD p0 = winToWorld(m_pressPos);
+    const TPointD p1 = winToWorld(e->position().toPoint());
+    panQt(QPoint(int(p1.x - p0.x), int(p1.y - p0.y)));
+    m_pressPos = e->position().toPoint();
+    m_tablet = false;
+    return;
+  }
+  if (m_pressedButton == Qt::RightButton) return;
+  TTool *tool = enabledTool();
+  if (!tool) {
+    m_tablet = false;
+    return;
+  }
+  const TMouseEvent te = makeEvent(e, m_tablet);
+  const TPointD pos = winToWorld(e->position().toPoint());
+  if ((m_tablet && m_tabletPressure > 0) || m_pressedButton == Qt::LeftButton) {
+    if (m_mouseDown && m_gestureTool == tool) {
+      tool->leftButtonDrag(pos, te);
+      m_gesturePos = pos;
+      m_gestureEvent = te;
+    }
+  } else if (m_tabletPressure == 0) {
+    tool->mouseMove(pos, te);
+  }
+  setCursorForTool(tool);
+  m_tablet = false;
+}
+
+void SketchArea::mouseReleaseEvent(QMouseEvent *e) {
+  m_mouseDown = false;
+  m_pressPos = QPoint();
+  TTool *tool = enabledTool();
+  if (tool) {
+    const TMouseEvent te = makeEvent(e, true);
+    const TPointD pos = winToWorld(e->position().toPoint());
+    // Every release ends the open gesture, whichever button was pressed last.
+    if (m_gestureTool == tool) {
+      m_gestureTool = nullptr;
+      tool->leftButtonUp(pos, te);
+    }
+    if (tool->getToolType() != TTool::RasterType) update();
+  }
+  endGesture();
+  m_pressedButton = Qt::NoButton;
+  m_tablet = false;
+  m_tabletPressure = 0;
+}
+
+// Ends a gesture still open (its tool's leftButtonUp at the latest point), then takes back a
+// stroke that the tool left unrecorded. Called at releases and before the tool, panel or sketch
+// changes.
+void SketchArea::endGesture() {
+  if (TTool *tool = m_gestureTool) {
+    m_gestureTool = nullptr;
+    lendTo(tool);
+    TMouseEvent te = m_gestureEvent;
+    te.pressure = int(m_tabletPressure * 255);
+    tool->leftButtonUp(m_gesturePos, te);
+    m_mouseDown = false;
+    m_pressedButton = Qt::NoButton;
+  }
+  rollBackStroke();
+}
+
+void SketchArea::mouseDoubleClickEvent(QMouseEvent *e) {
+  TTool *tool = enabledTool();
+  if (!tool) return;
+  lendTo(tool);
+  const TMouseEvent te = makeEvent(e, false);
+  if (e->button() == Qt::LeftButton)
+    tool->leftButtonDoubleClick(winToWorld(e->position().toPoint()), te);
+}
+
+void SketchArea::tabletEvent(QTabletEvent *e) {
+  m_tablet = true;
+  m_tabletPressure = e->pressure();
+  eraserEnd(e->pointerType() == QPointingDevice::PointerType::Eraser);
+  e->ignore();
+}
+
+// The pen's eraser end switches to the eraser while it touches; the pen tip switches back to
+// the tool used before, by its name, so that the tool handle records the right one.
+void SketchArea::eraserEnd(bool touching) {
+  TTool *tool = currentTool();
+  if (touching) {
+    if (m_eraserActive || !tool || tool->getName() == "EraserTool") return;
+    m_savedTool = tool;
+    m_savedToolName = m_toolHandle->getToolName();
+    m_toolHandle->setTool(QStringLiteral("Eraser"));
+    if (m_sketch) {
+      m_sketch->startDrawing();
+      refreshBackup();
+    }
+    m_eraserActive = true;
+  } else if (m_eraserActive) {
+    m_eraserActive = false;
+    if (m_toolHandle->getTool(m_savedToolName) == m_savedTool)
+      m_toolHandle->setTool(m_savedToolName);
+    else
+      m_toolHandle->setTool(m_savedTool);
+  }
+}
+
+void SketchArea::wheelEvent(QWheelEvent *e) {
+  if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
+  const QPoint delta = e->angleDelta();
+  const int d = delta.y() != 0 ? delta.y() : delta.x();
+  zoomQt(e->position().toPoint(), std::exp(d * 0.001));
+}
+
+// --- Keys
+
+bool SketchArea::event(QEvent *e) {
+  const QEvent::Type type = e->type();
+  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) m_toolHandle->storeTool();
+  } else if (type == QEvent::KeyRelease) {
+    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
+      QWidget *focus = QApplication::focusWidget();
+      if (!focus || qstrcmp(focus->metaObject()->className(), "SketchArea") == 0)
+        m_toolHandle->restoreTool();
+    }
+  }
+  return QWidget::event(e);
+}
+
+void SketchArea::keyPressEvent(QKeyEvent *e) {
+  TTool *tool = currentTool();
+  if (!tool) return;
+  lendTo(tool);
+  tool->keyDown(toolKeyCode(e->key()), toolKeyFlags(e->modifiers()), TPoint(0, 0));
+  if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) stepPanel(e->key());
+}
+
+// Left and Right make the panel before or after the current one current, outside a stroke.
+void SketchArea::stepPanel(int key) {
+  Larkmere::Panel *panel = m_panelHandle->getPanel();
+  Larkmere::StoryBoard *sb = m_storyBoardHandle->getStoryBoard();
+  if (!panel || !sb || m_drawing) return;
+  const int index = panel->getGlobalIndex();
+  if (key == Qt::Key_Left && index > 0) m_panelHandle->setPanel(sb->getPanel(index - 1));
+  if (key == Qt::Key_Right && index < sb->getPanelCount() - 1)
+    m_panelHandle->setPanel(sb->getPanel(index + 1));
+}
+
+void SketchArea::keyReleaseEvent(QKeyEvent *e) {
+  TTool *tool = currentTool();
+  if (!tool) return;
+  lendTo(tool);
+  e->ignore();
+}
+
+// --- Enter, leave, focus
+
+void SketchArea::enterEvent(QEnterEvent *) {
+  TTool *tool = currentTool();
+  if (tool) {
+    lendTo(tool);
+    tool->onEnter();
+    setCursorForTool(tool);
+  }
+  if (m_sketch && !m_drawing) {
+    if (tool && tool->getToolType() == TTool::RasterType) m_sketch->startDrawing();
+    refreshBackup();
+  }
+  update();
+}
+
+void SketchArea::leaveEvent(QEvent *) {
+  if (TTool *tool = currentTool()) tool->onLeave();
+}
+
+void SketchArea::focusInEvent(QFocusEvent *e) {
+  emit focusIn();
+  QWidget::focusInEvent(e);
+}
+
+void SketchArea::contextMenuEvent(QContextMenuEvent *) {}
+
+// --- Dropped pictures
+
+void SketchArea::dragEnterEvent(QDragEnterEvent *e) {
+  if (!droppedPicture(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void SketchArea::dropEvent(QDropEvent *e) {
+  const QString path = droppedPicture(e->mimeData());
+  if (path.isEmpty()) return;
+  importImage(path);
+  e->acceptProposedAction();
+}
+
+void SketchArea::importImage(const QString &path) {
+  if (!m_sketch) return;
+  QString error;
+  if (!PanelCmd::importImageFile(m_sketch, path, &error) && m_sketch->getCurrentLayer())
+    MsgBox(LkWarning, tr("Cannot read file %1:\n%2.").arg(path, error));
+}

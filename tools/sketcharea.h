@@ -1,0 +1,176 @@
+#pragma once
+
+#include "tools/tool.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
+#include <QWidget>
+
+class Layer;
+class PanelHandle;
+class Sketch;
+class StoryBoardHandle;
+class Text;
+class ToolHandle;
+
+// The widget that shows one panel's sketch at the camera's aspect and lets the application's
+// current tool work on it. World coordinates are canvas pixels; the view matrix (pan, zoom,
+// rotation, stored in the sketch) followed by the fit matrix (scale and centre the canvas in the
+// widget) maps them onto the widget. A raster stroke shows live through two images: a copy of
+// the current layer from before the stroke (the backup) and a transparent pixmap the stroke
+// draws into at partial opacity (the work pixmap).
+//
+// Several canvases may exist at once; all serve the one current tool. A press of the left button
+// opens a gesture that always ends with the tool's leftButtonUp: at the release of any button, or
+// before the tool, the panel or the sketch changes. A stroke left unrecorded is then rolled back.
+class SketchArea : public QWidget, public TTool::Viewer {
+  Q_OBJECT
+public:
+  explicit SketchArea(QWidget *parent = nullptr);
+  ~SketchArea() override;
+
+  // Null shows nothing; the sketch must be replaced or cleared before it is destroyed.
+  void setSketch(Sketch *sketch);
+  Sketch *getSketch() const override { return m_sketch; }
+
+  // True: the height follows the width at the camera's aspect; false: the width follows the
+  // height.
+  void setFitWidth(bool on) { m_fitWidth = on; }
+  bool isFitWidth() const { return m_fitWidth; }
+  void setShowVectorObjects(bool on) { m_showVectorObjects = on; }
+
+  // Camera width over height; 1.33 without a camera size.
+  double getCameraAspectRatio() const;
+  // The first selected object of the current vector-object selection when it is of this sketch.
+  int getSelectedObjectIndex() const;
+
+  QRect winToWorld(const QRect &rect) const;
+  // Truncates the point to whole pixels first.
+  TPointD winToWorld(const TPointD &point) const;
+  QPointF winToWorldQt(const QPointF &point) const;
+  QPoint winToWorldQt(const QPoint &point) const;
+  QPointF worldToWin(const QPointF &point) const;
+  QPoint worldToWin(const QPoint &point) const;
+
+  // The content moves by the delta (world units).
+  void panQt(const QPoint &delta);
+  // About a window point; a zoom leaving 0.1 to 10 is refused whole.
+  void zoomQt(const QPoint &center, double factor);
+  const QTransform &getViewMatrix() const { return m_viewMatrix; }
+  const QTransform &getFitMatrix() const { return m_fitMatrix; }
+
+  // A text box at a world point; null without a sketch.
+  Text *addText(const QPointF &pos);
+  // Imports a picture file into the current layer as one undoable step; a file that gives no
+  // picture is refused with a message.
+  void importImage(const QString &path);
+
+  void setLockedLayerCursor() { setCursor(m_lockedCursor); }
+  void setHiddenLayerCursor() { setCursor(m_hiddenCursor); }
+
+  // --- TTool::Viewer
+  void invalidateAll() override { update(); }
+  void invalidate(const QRect &rect) override { update(rect); }
+  void invalidate(const QRegion &region) override { update(region); }
+  int pick(const TPoint &point) override;
+  void pan(const TPoint &delta) override { panQt(QPoint(delta.x, delta.y)); }
+  void zoom(const TPointD &center, double factor) override {
+    zoomQt(QPoint(int(center.x), int(center.y)), factor);
+  }
+  void rotate(const TPointD &center, double angle) override;
+  void resetRotation() override;
+  int getHeight() const override { return height(); }
+  double getScaleFactor() const override;
+  QRect getDrawingArea() const override { return m_drawingArea; }
+  TPointD winToWorld(const QPoint &point) const override;
+  QPixmap *getSketchWorkPixmap() override { return &m_workPixmap; }
+  QImage *getSketchBackupImage() override { return &m_backupImage; }
+  void updateBackupAndWorkImages() override;
+  void updateCursor(const QCursor &cursor) override;
+  QPoint winToGlobal(const QPoint &point) override { return mapToGlobal(point); }
+  QTransform getMatrix() const override { return m_viewMatrix * m_fitMatrix; }
+  bool showVectorObjects() override { return m_showVectorObjects; }
+  void startDrawing() override;
+  void updateDrawing(const QRect &rect, double opacity, bool erase) override;
+
+signals:
+  void focusIn();
+
+public slots:
+  void onSketchModified();
+  void onLayerChanged();
+  void onToolSwitched();
+
+protected:
+  bool event(QEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void tabletEvent(QTabletEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  void enterEvent(QEnterEvent *e) override;
+  void leaveEvent(QEvent *e) override;
+  void focusInEvent(QFocusEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
+
+private:
+  TTool *currentTool() const;
+  TTool *enabledTool() const;
+  void lendTo(TTool *tool) { tool->setViewer(this); }
+  TMouseEvent makeEvent(const QMouseEvent *e, bool tablet) const;
+  void setCursorForTool(TTool *tool);
+  void refreshBackup();
+  void storeViewMatrix();
+  void quickRepaint();
+
+  void paintLayers(QPainter &p, const QRect &updateRect);
+  void paintObjects(QPainter &p, TTool *tool);
+  void paintLayerFrame(QPainter &p, Layer *layer, bool withBox);
+
+  void endGesture();
+  void rollBackStroke();
+  void stepPanel(int key);
+  void eraserEnd(bool touching);
+
+  double m_tabletPressure = 0;
+  QPoint m_pressPos;
+  QCursor m_hiddenCursor;
+  QCursor m_lockedCursor;
+  Qt::MouseButton m_pressedButton = Qt::NoButton;
+  Sketch *m_sketch = nullptr;      // not owned
+  Layer *m_drawingLayer = nullptr; // not owned
+  bool m_fitWidth = true;
+  bool m_tablet = false;
+  bool m_eraserActive = false;
+  QTransform m_viewMatrix;
+  QTransform m_fitMatrix;
+  bool m_showVectorObjects = true;
+  bool m_quickRepaint = false;
+  QRect m_drawingArea;
+  TTool *m_savedTool = nullptr;
+  QString m_savedToolName;
+  bool m_mouseDown = false;
+  ToolHandle *m_toolHandle;
+  PanelHandle *m_panelHandle;
+  StoryBoardHandle *m_storyBoardHandle;
+  QImage m_backupImage;
+  QPixmap m_workPixmap;
+
+  // The open left-button gesture: the tool that received leftButtonDown and the latest point
+  // and event it was given.
+  TTool *m_gestureTool = nullptr;
+  TPointD m_gesturePos;
+  TMouseEvent m_gestureEvent;
+};
