@@ -30,7 +30,8 @@ constexpr int MaxUndoLevels = 150;
 constexpr int MaxCanvasSide = 5000;
 constexpr int MaxCameraSide = 9999;
 
-// The presets of the raster painting tools: settings sub-group and tool name.
+// The presets of the raster painting tools: settings sub-group (the name the tool is bound under)
+// and tool name.
 const struct {
   const char *group;
   const char *tool;
@@ -154,20 +155,37 @@ bool readExistingFolder(const QVariant &v, QString &value) {
   return true;
 }
 
+// A value brought into the range the property accepts.
+double intoRange(double value, const TDoubleProperty *p) {
+  const auto range = p->getRange();
+  value = std::max(value, range.first);
+  if (p->isMaxRangeLimited()) value = std::min(value, range.second);
+  return value;
+}
+
 // The value of a tool's range property, as a whole number brought into the property's range.
 void readRangeProperty(const QVariant &v, TDoubleProperty *p) {
   if (!v.isValid()) return;
   bool ok = false;
   const double d = v.toDouble(&ok);
   if (!ok || !std::isfinite(d)) return;
-  double value = std::round(d);
-  const auto range = p->getRange();
-  value = std::max(value, range.first);
-  if (p->isMaxRangeLimited()) value = std::min(value, range.second);
   try {
-    p->setValue(value);
+    p->setValue(intoRange(std::round(d), p));
   } catch (const TProperty::RangeError &) {
   }
+}
+
+// A preset of a raster painting tool, each value brought into the range of the tool's property
+// it is applied to, so that a preset applies whole.
+bool readPreset(const QVariant &v, TTool *tool, QPoint &value) {
+  if (!readPoint(v, value)) return false;
+  TPropertyGroup *group = tool ? tool->getProperties(0) : nullptr;
+  if (!group) return true;
+  if (auto *first = dynamic_cast<TDoubleProperty *>(group->getProperty(0)))
+    value.setX(int(intoRange(value.x(), first)));
+  if (auto *second = dynamic_cast<TDoubleProperty *>(group->getProperty(1)))
+    value.setY(int(intoRange(value.y(), second)));
+  return true;
 }
 
 void readStringProperty(const QVariant &v, TStringProperty *p) {
@@ -358,9 +376,10 @@ void TApp::restoreSettings() {
   if (PresetChooser *presets = m_mainWindow ? m_mainWindow->getPresetChooser() : nullptr) {
     for (const auto &t : presetTools) {
       settings.beginGroup(QLatin1String(t.group));
+      TTool *tool = m_toolHandle->getTool(QLatin1String(t.group));
       for (int k = 0; k < PresetChooser::PresetCount; ++k) {
         QPoint values;
-        if (readPoint(stored(settings, presetKey(k)), values))
+        if (readPreset(stored(settings, presetKey(k)), tool, values))
           presets->setValues(t.tool, k, values);
       }
       int i = 0;

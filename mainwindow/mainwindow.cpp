@@ -85,13 +85,6 @@ const ToolEntry *toolByName(const std::string &toolName) {
   return nullptr;
 }
 
-// The property names are the tool's; the tool options bar shows the first two.
-void bindPropertySlots(ToolOptions *options, TTool *tool) {
-  TPropertyGroup *group = tool ? tool->getProperties(0) : nullptr;
-  options->setProp1(group ? group->getProperty(0) : nullptr);
-  options->setProp2(group ? group->getProperty(1) : nullptr);
-}
-
 // Actions disabled in full screen and enabled again when it ends.
 const char *const fullScreenDisabled[] = {"&New...",
                                           "&Load...",
@@ -753,7 +746,7 @@ void MainWindow::onToolSwitched() {
   if (!tool) return;
   const std::string &name = tool->getName();
   if (const ToolEntry *e = toolByName(name)) getAction(e->text)->activate(QAction::Trigger);
-  bindPropertySlots(m_toolOptions, tool);
+  m_toolOptions->bindTool(tool);
   if (tool->getToolType() == TTool::RasterType) m_lastDrawingTool = tool;
   const bool animates = name == "CameraTool" || name == "EditTool";
   setActionsEnabled({"Reverse Animation", "Reset &Animation", "Reset Rotation"}, animates);

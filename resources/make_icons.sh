@@ -50,3 +50,12 @@ icon viewrows 30 22 "fill INK rectangle 5,4 25,7 fill INK rectangle 5,10 25,13 f
 icon viewthumbnails 30 22 "fill INK rectangle 5,4 10,9 fill INK rectangle 13,4 18,9 fill INK rectangle 21,4 26,9 fill INK rectangle 5,13 10,18 fill INK rectangle 13,13 18,18 fill INK rectangle 21,13 26,18"
 icon viewtimeline 30 22 "stroke INK stroke-width 2 rectangle 8,3 22,12 stroke none fill INK polygon 13,5 13,10 18,7.5 fill INK rectangle 4,15 26,19"
 icon viewtimelinesketch 30 22 "stroke INK stroke-width 2 rectangle 8,3 22,12 line 11,10 19,5 stroke none fill INK rectangle 4,15 26,19"
+
+# The tool options bar: pen pressure (40 x 30), the placement the layer edit tool moves and the
+# pixel selection modes (30 x 30).
+icon tablet 40 30 "stroke INK stroke-width 2 roundrectangle 7,8 32,24 2,2 stroke-width 3 line 27,4 18,15"
+icon editstart 30 30 "fill INK rectangle 4,10 11,17 fill none stroke INK stroke-width 2 rectangle 19,10 26,17 line 12,22 18,22"
+icon editend 30 30 "stroke INK stroke-width 2 rectangle 4,10 11,17 fill INK rectangle 19,10 26,17 fill none line 12,22 18,22"
+icon select_rect 30 30 "stroke INK stroke-dasharray 3 2 rectangle 5,7 25,23"
+icon select_free 30 30 "stroke INK stroke-dasharray 3 2 path 'M 6,15 C 6,4 22,4 24,11 C 26,18 20,26 12,23 C 8,22 6,19 6,15'"
+icon select_poly 30 30 "stroke INK stroke-dasharray 3 2 polygon 5,22 9,6 20,10 25,20 14,17"

@@ -1,7 +1,7 @@
-// Builds the settings dialogs, the caption style dialog and the about box as the program shows
-// them, checks the texts of their rows in screen order and writes a picture of each into a folder
-// (the first argument, or the build folder's "screenshots"). Runs offscreen under CTest, and on a
-// real X server (Xvfb) through scripts/dialog-screenshots.sh.
+// Builds the settings dialogs, the caption style dialog, the about box and the tool options bar
+// as the program shows them, checks the texts of their rows in screen order and writes a picture of
+// each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
+// under CTest, and on a real X server (Xvfb) through scripts/dialog-screenshots.sh.
 
 #include "storyboardfixture.h"
 
@@ -9,9 +9,13 @@
 #include "app/camerapopup.h"
 #include "app/preferencespopup.h"
 #include "app/resolutionlist.h"
+#include "app/startup.h"
 #include "app/storyboardsettingspopup.h"
+#include "app/toolhandle.h"
 #include "commands/stylepopup.h"
 #include "tools/coloredit.h"
+#include "tools/tool.h"
+#include "tools/tooloptions.h"
 
 #include "tsystem.h"
 
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +169,40 @@ private Q_SLOTS:
     QVERIFY(!image.isNull());
     QCOMPARE(rowTexts(&popup), QStringList({"Font:", "Size:", "Style:", "Alignment:", "Color:",
                                             "Apply Changes to Selected Panels", "OK | Cancel"}));
+  }
+
+  // The options bar in the main tool bar, with the program's style sheet, for each kind of tool.
+  void toolOptions_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("paintbrush") << "PaintBrush"
+                                << QStringList{"Size:", "Opacity: | Pen Pressure Sensitivity"};
+    QTest::newRow("pencil") << "Pencil"
+                            << QStringList{"Size:", "Hardness: | Pen Pressure Sensitivity"};
+    QTest::newRow("arrow") << "Arrow" << QStringList{"Border:", "Text:"};
+    QTest::newRow("camera") << "Camera" << QStringList{"Start Label:", "End Label:"};
+    QTest::newRow("selection") << "Selection" << QStringList{"Rectangular | Freehand | Polyline"};
+    QTest::newRow("edit") << "Edit" << QStringList{"Starting Position | Ending Position"};
+  }
+  void toolOptions() {
+    QFETCH(QString, tool);
+    QFETCH(QStringList, rows);
+    QToolBar toolBar;
+    toolBar.setObjectName("mainToolBar");
+    toolBar.setStyleSheet(Startup::readStyleSheet(PLOTVANE_STYLE_SHEET));
+    auto *bar = new ToolOptions(&toolBar);
+    toolBar.addWidget(bar);
+    TTool *t = TApp::instance()->getToolHandle()->getTool(tool);
+    QVERIFY(t);
+    bar->bindTool(t);
+    const QImage image = shoot(&toolBar, "tool-options-" + QString(QTest::currentDataTag()));
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(bar), rows);
+    // Everything the bar shows lies inside it, and no tool bar folds a button away.
+    for (QWidget *w : bar->findChildren<QWidget *>())
+      if (w->isVisibleTo(bar))
+        QVERIFY2(bar->rect().contains(QRect(w->mapTo(bar, QPoint(0, 0)), w->size())),
+                 qPrintable(w->metaObject()->className()));
   }
 
   void about() {

@@ -344,7 +344,13 @@ private Q_SLOTS:
     QTest::newRow("camera label not text")
         << "Tools/CameraTool/End Label:" << QVariant(QPoint(1, 2)) << "B";
     QTest::newRow("selected preset range") << "Presets/Pencil/SelectedIndex" << QVariant(9) << "0";
+    QTest::newRow("selected preset negative")
+        << "Presets/Pencil/SelectedIndex" << QVariant(-1) << "0";
     QTest::newRow("preset not a point") << "Presets/Pencil/Preset2" << QVariant("x") << "2,11";
+    QTest::newRow("preset above the pencil")
+        << "Presets/Pencil/Preset2" << QVariant(QPoint(40, 30)) << "4,20";
+    QTest::newRow("preset below the pencil")
+        << "Presets/Pencil/Preset2" << QVariant(QPoint(-2, 0)) << "1,1";
     QTest::newRow("swatch not a colour")
         << "Presets/Colors/Color3" << QVariant("none") << "#24da00";
   }

@@ -2,6 +2,7 @@
 
 #include "easeinout.h"
 #include "lkdialog.h"
+#include "lksliderlineedit.h"
 #include "msgbox.h"
 #include "timecode.h"
 #include "timewidget.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -222,6 +225,65 @@ private Q_SLOTS:
     w.setFPS(0); // never divides by zero
     w.setTimeCode(0);
     QCOMPARE(w.text(), QStringLiteral("0:00:48:00"));
+  }
+
+  // Only the user's changes are signalled: what the program shows is shown silently, also when
+  // a new range moves the value.
+  void sliderSignalsUserChangesOnly() {
+    LkSliderLineEdit w;
+    QSignalSpy changed(&w, &LkSliderLineEdit::valueChanged);
+    w.setRange(4, 100);
+    w.setValue(24);
+    w.setRange(1, 4); // clamps the value to 4
+    w.setValueNames({"a", "b", "c", "d"});
+    QCOMPARE(w.value(), 4);
+    QCOMPARE(w.text(), QStringLiteral("d"));
+    QCOMPARE(changed.count(), 0);
+    w.slider()->setValue(2); // a drag
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 2);
+    QCOMPARE(w.text(), QStringLiteral("b"));
+    w.setValueNames({});
+    QCOMPARE(w.text(), QStringLiteral("2"));
+  }
+
+  // What the user types into the number field: a number, or a value's name; beyond the range
+  // it stops at the end; anything else, or the value it already has, changes nothing.
+  void sliderReadsTypedText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("heard");
+    QTest::newRow("number") << "7" << 7 << "7" << 1;
+    QTest::newRow("spaces") << " 12 " << 12 << "12" << 1;
+    QTest::newRow("fraction") << "8.7" << 8 << "8" << 1;
+    QTest::newRow("above") << "500" << 20 << "HB" << 1;
+    QTest::newRow("below") << "-3" << 1 << "x" << 1;
+    QTest::newRow("name") << "hb" << 20 << "HB" << 1;
+    QTest::newRow("same") << "5" << 5 << "5" << 0;
+    QTest::newRow("text") << "soft" << 5 << "5" << 0;
+    QTest::newRow("empty") << "" << 5 << "5" << 0;
+    QTest::newRow("huge") << "1e300" << 20 << "HB" << 1;
+    QTest::newRow("not a number") << "nan" << 5 << "5" << 0;
+  }
+  void sliderReadsTypedText() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(int, heard);
+    LkSliderLineEdit w;
+    w.setRange(1, 20);
+    w.setValue(5);
+    QStringList names; // the ends named, the rest numbers
+    for (int i = 1; i <= 20; ++i)
+      names << (i == 1 ? QStringLiteral("x") : i == 20 ? QStringLiteral("HB") : QString::number(i));
+    w.setValueNames(names);
+    QSignalSpy changed(&w, &LkSliderLineEdit::valueChanged);
+    w.lineEdit()->setText(typed);
+    Q_EMIT w.lineEdit()->editingFinished();
+    QCOMPARE(w.value(), value);
+    QCOMPARE(w.text(), shown);
+    QCOMPARE(changed.count(), heard);
   }
 
   void dialogRowsStackInOrder() {
