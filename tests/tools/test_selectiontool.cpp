@@ -239,15 +239,77 @@ private Q_SLOTS:
     QCOMPARE(f.tool->getCursorId(), cursor);
   }
 
-  // The freehand lasso selects the area it outlines, closed back to the press.
-  void freehandLasso() {
-    f.tool->onPropertyChanged("freehand");
-    gesture({{50, 40}, {90, 40}, {90, 70}});
+  // A freehand lasso closes back to its press at the release; a polyline takes a vertex at every
+  // click and closes at the double click. Both select the area they outline.
+  void lassoOutlines_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("freehand") << "freehand";
+    QTest::newRow("polyline") << "polyline";
+  }
+  void lassoOutlines() {
+    QFETCH(QString, mode);
+    f.tool->onPropertyChanged(mode.toStdString());
+    const Points corners{{50, 40}, {90, 40}, {90, 70}};
+    if (mode == "freehand") {
+      gesture(corners);
+    } else {
+      for (const QPointF &p : corners)
+        gesture({p});
+      QVERIFY(sel()->isEmpty());
+      f.tool->leftButtonDoubleClick(TPointD(90, 70), TMouseEvent());
+    }
+    f.tool->onPropertyChanged("rectangular");
     QCOMPARE(sel()->selectedPaths().size(), 1);
     QCOMPARE(sel()->boundingRect(), QRect(50, 40, 40, 30));
     QVERIFY(sel()->selectedPaths()[0].contains(QPointF(85, 45)));
     QVERIFY(!sel()->selectedPaths()[0].contains(QPointF(55, 65)));
-    f.tool->onPropertyChanged("rectangular");
+  }
+
+  // Ctrl outlines a further area; Delete clears both and nothing between them, undo restores
+  // both.
+  void ctrlAddsAnArea() {
+    const QImage before = PixelSelectionFixture::pixels(f.layer[0]);
+    select(QRect(50, 40, 20, 10));
+    TMouseEvent ctrl;
+    ctrl.ctrl = true;
+    gesture({{90, 60}, {99, 79}}, ctrl);
+    QCOMPARE(sel()->selectedPaths().size(), 2);
+    QCOMPARE(sel()->boundingRect(), QRect(QPoint(50, 40), QPoint(99, 79)));
+    sel()->doDelete();
+    const QImage after = PixelSelectionFixture::pixels(f.layer[0]);
+    QCOMPARE(after.pixel(60, 45), 0u);
+    QCOMPARE(after.pixel(95, 70), 0u);
+    QCOMPARE(after.pixel(80, 45), before.pixel(80, 45));
+    stack()->undo();
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), before);
+  }
+
+  // A press on a handle and a release without movement lifts the pixels and leaves a
+  // "Transform" record that changes nothing.
+  void clickOnHandle() {
+    select(QRect(50, 40, 60, 40));
+    gesture({{65, 70}});
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Transform"));
+    QVERIFY(sel()->getTranformation().isIdentity());
+  }
+
+  // A press on another sketch pastes the image floating over the first one down on its own
+  // layer before anything else happens.
+  void pressOnAnotherSketchConfirms() {
+    const QImage other = PixelSelectionFixture::pixels(f.layer[1]);
+    select(QRect(50, 40, 60, 40));
+    gesture({{65, 70}, {70, 73}});
+    StrokeViewer second(f.sketch[1]);
+    f.tool->setViewer(&second);
+    f.tool->leftButtonDown(TPointD(300, 300), TMouseEvent());
+    f.tool->leftButtonUp(TPointD(300, 300), TMouseEvent());
+    QVERIFY(sel()->isEmpty());
+    QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Confirm Transform"));
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[1]), other);
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(55, 43),
+             PixelSelectionFixture::checker().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                 .pixel(10, 10));
   }
 };
 
