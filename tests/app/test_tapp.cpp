@@ -96,7 +96,7 @@ private Q_SLOTS:
     QTest::newRow("thumbnail") << "Thumbnail"
                                << "ThumbnailTool" << 1 << 0 << "";
     QTest::newRow("selection") << "Selection"
-                               << "SelectionTool" << 3 << 0 << "";
+                               << "SelectionTool" << 3 << 12 << "";
     QTest::newRow("edit") << "Edit"
                           << "EditTool" << 2 << 0 << "";
   }

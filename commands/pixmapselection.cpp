@@ -1,0 +1,499 @@
+#include "commands/pixmapselection.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/tapp.h"
+#include "commands/undo.h"
+#include "model/layer.h"
+#include "model/modelservices.h"
+#include "model/panel.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "model/xsheetpage.h"
+#include "xsheet/xsheetpagehandle.h"
+
+#include <QObject>
+#include <QPainter>
+#include <QUndoCommand>
+
+#include <cmath>
+
+namespace {
+using LayerP = TSmartPointerT<Layer>;
+using SketchP = TSmartPointerT<Sketch>;
+
+bool s_switchingPanel = false;
+
+int nearest(double v) { return int(std::lround(v)); }
+
+QRect integerRect(const QRectF &r) {
+  return QRect(nearest(r.x()), nearest(r.y()), nearest(r.width()), nearest(r.height()));
+}
+
+QRect boundingRectOf(const QList<QPainterPath> &paths) {
+  QRect out;
+  for (const QPainterPath &path : paths)
+    out = out.united(integerRect(path.boundingRect()));
+  return out;
+}
+
+// A layer other than a panel's background is kept cropped to its content between edits: it
+// takes its whole-canvas form while its pixels are read or written, and is cropped again after.
+class WholeCanvas {
+public:
+  WholeCanvas(const Sketch *sketch, Layer *layer)
+      : m_layer(layer),
+        m_on(layer && !layer->isBackground() && !(sketch && sketch->isXSheetSketch())) {
+    if (m_on) m_layer->enlargePixmap();
+  }
+  ~WholeCanvas() {
+    if (m_on) m_layer->updatePixmapBBox();
+  }
+  WholeCanvas(const WholeCanvas &) = delete;
+  WholeCanvas &operator=(const WholeCanvas &) = delete;
+
+private:
+  Layer *m_layer;
+  bool m_on;
+};
+
+void notify(Sketch *sketch) {
+  if (sketch) sketch->notifySketchModified();
+}
+
+void mark(Layer *layer) {
+  if (layer) layer->setStatus(Layer::Modified);
+}
+
+// Hidden and locked layers are not edited.
+bool editable(const Layer *layer) { return layer && !layer->isHidden() && !layer->isLocked(); }
+
+QPixmap transparentPixmap(const QSize &size) {
+  QPixmap p(size);
+  p.fill(Qt::transparent);
+  return p;
+}
+
+// --- Records
+
+class UndoSelectPath : public QUndoCommand {
+public:
+  UndoSelectPath(PixmapSelection *s, Sketch *sketch)
+      : m_selection(s), m_sketch(sketch), m_oldPaths(s->selectedPaths()),
+        m_oldCenter(s->getCenter()) {}
+  void setNew(const QList<QPainterPath> &paths, const QPointF &center) {
+    m_newPaths = paths;
+    m_newCenter = center;
+  }
+  void redo() override {
+    if (m_firstRedo) {
+      m_firstRedo = false;
+      return;
+    }
+    apply(m_newPaths, m_newCenter);
+  }
+  void undo() override { apply(m_oldPaths, m_oldCenter); }
+
+private:
+  void apply(const QList<QPainterPath> &paths, const QPointF &center) {
+    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    m_selection->setSelectedPaths(paths);
+    m_selection->setCenter(center);
+    notify(m_sketch.getPointer());
+  }
+  PixmapSelection *m_selection;
+  SketchP m_sketch;
+  QList<QPainterPath> m_oldPaths, m_newPaths;
+  QPointF m_oldCenter, m_newCenter;
+  bool m_firstRedo = true;
+};
+
+class UndoMakeFloating : public QUndoCommand {
+public:
+  UndoMakeFloating(PixmapSelection *s)
+      : QUndoCommand(QObject::tr("Selection")), m_selection(s), m_state(s->state()),
+        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {
+    m_state.floating = QPixmap();
+  }
+  void redo() override {
+    if (m_firstRedo) {
+      m_firstRedo = false;
+      return;
+    }
+    m_selection->selectNone(false);
+    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
+    const QRect r = m_selection->boundingRect();
+    QPixmap image = transparentPixmap(r.size());
+    PixelOps::makeFloatingWithoutUndo(image, m_state.paths, r, m_layer.getPointer(),
+                                      m_sketch.getPointer());
+    m_selection->setFloatingSelection(image);
+  }
+  void undo() override {
+    PixelOps::pastePathWithoutUndo(m_selection->getFloatingPixmap(),
+                                   PixelOps::rectPath(m_selection->boundingRect()),
+                                   m_sketch.getPointer(), m_layer.getPointer(),
+                                   m_selection->getTranformation());
+    m_selection->setFloatingSelection(QPixmap());
+  }
+
+private:
+  PixmapSelection *m_selection;
+  PixmapSelection::State m_state;
+  SketchP m_sketch;
+  LayerP m_layer;
+  bool m_firstRedo = true;
+};
+
+// The area a floating image under the transformation covers on its layer, with a pixel of margin
+// for the smoothed edge of a rotated or scaled image.
+QRect coveredArea(const QTransform &m, const QRect &bounds) {
+  const QRect r = m.mapRect(QRectF(bounds)).toAlignedRect();
+  return m.type() <= QTransform::TxTranslate ? r : r.adjusted(-1, -1, 1, 1);
+}
+
+class UndoPasteFloatingSelection : public QUndoCommand {
+public:
+  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &before)
+      : QUndoCommand(QObject::tr("Confirm Transform")), m_selection(s), m_state(s->state()),
+        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()), m_before(before) {}
+  void redo() override {
+    if (m_firstRedo) {
+      m_firstRedo = false;
+      mark(m_layer.getPointer());
+      return;
+    }
+    PixelOps::pastePathWithoutUndo(m_state.floating,
+                                   PixelOps::rectPath(boundingRectOf(m_state.paths)),
+                                   m_sketch.getPointer(), m_layer.getPointer(),
+                                   m_state.transformation);
+    m_selection->selectNone(false);
+    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    mark(m_layer.getPointer());
+  }
+  void undo() override {
+    m_selection->selectNone(false);
+    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
+    const QPainterPath area = PixelOps::rectPath(
+        coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
+    PixelOps::deletePathWithoutUndo(area, m_sketch.getPointer(), m_layer.getPointer());
+    PixelOps::pastePathWithoutUndo(m_before, area, m_sketch.getPointer(), m_layer.getPointer(),
+                                   QTransform());
+    mark(m_layer.getPointer());
+  }
+
+private:
+  PixmapSelection *m_selection;
+  PixmapSelection::State m_state;
+  SketchP m_sketch;
+  LayerP m_layer;
+  QPixmap m_before;
+  bool m_firstRedo = true;
+};
+
+class UndoPasteSelection : public QUndoCommand {
+public:
+  explicit UndoPasteSelection(PixmapSelection *s)
+      : QUndoCommand(QObject::tr("Paste Selection")), m_selection(s), m_state(s->state()),
+        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {}
+  void redo() override {
+    if (m_firstRedo) {
+      m_firstRedo = false;
+      mark(m_layer.getPointer());
+      return;
+    }
+    m_selection->selectNone(false);
+    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
+    mark(m_layer.getPointer());
+    notify(m_sketch.getPointer());
+  }
+  void undo() override {
+    m_selection->selectNone(false);
+    mark(m_layer.getPointer());
+    notify(m_sketch.getPointer());
+  }
+
+private:
+  PixmapSelection *m_selection;
+  PixmapSelection::State m_state;
+  SketchP m_sketch;
+  LayerP m_layer;
+  bool m_firstRedo = true;
+};
+
+class UndoDeleteSelection : public QUndoCommand {
+public:
+  UndoDeleteSelection(PixmapSelection *s, Sketch *deleteSketch, Sketch *current, Layer *layer)
+      : QUndoCommand(QObject::tr("Delete Selection")), m_selection(s), m_state(s->state()),
+        m_deleteSketch(deleteSketch), m_sketch(current), m_layer(layer),
+        m_rect(s->boundingRect()), m_wasFloating(s->isFloating()) {}
+
+  // The pixels the delete takes away: the floating image, or the paths lifted off the layer.
+  void takePixels() {
+    if (m_wasFloating) return;
+    m_state.floating = transparentPixmap(m_rect.size());
+    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect,
+                                      m_layer.getPointer(), m_deleteSketch.getPointer());
+  }
+  void redo() override {
+    if (m_firstRedo) {
+      m_firstRedo = false;
+      mark(m_layer.getPointer());
+      return;
+    }
+    if (m_state.paths.isEmpty()) return;
+    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    if (m_wasFloating) {
+      m_selection->selectNone(false);
+    } else {
+      for (const QPainterPath &path : m_state.paths)
+        PixelOps::deletePathWithoutUndo(path, m_sketch.getPointer(), m_layer.getPointer());
+    }
+    mark(m_layer.getPointer());
+  }
+  void undo() override {
+    if (m_rect.left() > m_rect.right() || m_rect.top() > m_rect.bottom()) return;
+    Sketch *d = m_deleteSketch.getPointer();
+    PixmapSelection::switchToPanelOf(d);
+    if (m_wasFloating) {
+      m_selection->selectNone(false);
+      m_selection->restore(d, m_layer.getPointer(), m_state);
+      notify(d);
+    } else {
+      PixelOps::pastePathWithoutUndo(m_state.floating, PixelOps::rectPath(m_rect), d,
+                                     m_layer.getPointer(), QTransform());
+    }
+    mark(m_layer.getPointer());
+  }
+
+private:
+  PixmapSelection *m_selection;
+  PixmapSelection::State m_state; // floating: the image the delete keeps for its undo
+  SketchP m_deleteSketch;
+  SketchP m_sketch;
+  LayerP m_layer;
+  QRect m_rect;
+  bool m_wasFloating;
+  bool m_firstRedo = true;
+};
+} // namespace
+
+// --- Pixel operations
+
+namespace PixelOps {
+
+QPainterPath rectPath(const QRect &rect) {
+  QPainterPath path;
+  path.addRect(QRectF(rect.left(), rect.top(), rect.right() - rect.left() + 1,
+                      rect.bottom() - rect.top() + 1));
+  return path;
+}
+
+QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer) {
+  if (path.isEmpty() || !layer) return QPixmap();
+  WholeCanvas whole(sketch, layer);
+  const QRectF r = path.boundingRect();
+  QPixmap out = transparentPixmap(QSize(nearest(r.width()), nearest(r.height())));
+  const QImage image = layer->getImage();
+  // Only the part of the region on the layer is read; the rest stays transparent.
+  const QRectF source = r & QRectF(image.rect());
+  QPainter p(&out);
+  p.setClipPath(path.translated(-r.topLeft()));
+  if (!source.isEmpty()) p.drawImage(source.topLeft() - r.topLeft(), image, source);
+  return out;
+}
+
+void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer) {
+  if (path.isEmpty() || !layer) return;
+  {
+    WholeCanvas whole(sketch, layer);
+    QImage image = layer->getImage();
+    QPainter p(&image);
+    if (layer->isBackground()) {
+      p.fillPath(path, Qt::white);
+    } else {
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillPath(path, Qt::transparent);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+  }
+  notify(sketch);
+}
+
+void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch *sketch,
+                          Layer *layer, const QTransform &matrix) {
+  if (path.isEmpty() || image.isNull() || !layer) return;
+  {
+    WholeCanvas whole(sketch, layer);
+    QImage target = layer->getImage();
+    QPainter p(&target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(matrix);
+    p.drawPixmap(path.boundingRect().topLeft(), image);
+  }
+  notify(sketch);
+}
+
+void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
+                             Layer *layer, Sketch *sketch) {
+  if (!layer) return;
+  {
+    QPainter p(&image);
+    for (const QPainterPath &path : paths) {
+      const QPixmap piece = getPixmapFromRegion(path, sketch, layer);
+      const QRectF r = path.boundingRect();
+      p.drawPixmap(QPoint(nearest(r.x() - rect.left()), nearest(r.y() - rect.top())), piece);
+    }
+  }
+  // Only after every piece is lifted: overlapping paths all read the original pixels.
+  for (const QPainterPath &path : paths)
+    deletePathWithoutUndo(path, sketch, layer);
+}
+
+} // namespace PixelOps
+
+// --- The selection
+
+PixmapSelection::PixmapSelection() = default;
+
+PixmapSelection::~PixmapSelection() = default;
+
+QRect PixmapSelection::boundingRect() const { return boundingRectOf(m_paths); }
+
+void PixmapSelection::selectNone(bool notify) {
+  m_paths.clear();
+  m_floating = QPixmap();
+  m_transformation = QTransform();
+  m_center = QPointF();
+  m_layer.reset();
+  m_sketch.reset();
+  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {
+  m_sketch = sketch;
+  m_layer = layer;
+  m_paths = state.paths;
+  m_center = state.center;
+  m_transformation = state.transformation;
+  m_floating = state.floating;
+}
+
+Sketch *PixmapSelection::currentSketch() {
+  TApp *app = TApp::instance();
+  if (app->isMainWindowActive()) {
+    Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
+    return panel ? panel->getSketch() : nullptr;
+  }
+  XSheetPage *page = app->getXSheetPageHandle()->getPage();
+  return page ? page->getSketch() : nullptr;
+}
+
+void PixmapSelection::switchToPanelOf(Sketch *sketch) {
+  TApp *app = TApp::instance();
+  if (!sketch || !sketch->getPanel() || !app->isMainWindowActive()) return;
+  // A panel that has left the storyboard is never made current.
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb || !sb->containsSketch(sketch)) return;
+  if (app->getPanelHandle()->getPanel() == sketch->getPanel()) return;
+  s_switchingPanel = true;
+  app->getPanelHandle()->setPanel(sketch->getPanel());
+  s_switchingPanel = false;
+}
+
+bool PixmapSelection::isSwitchingPanel() { return s_switchingPanel; }
+
+void PixmapSelection::selectPath(const QPainterPath &path) {
+  auto *record = new UndoSelectPath(this, currentSketch());
+  Undo::push(record);
+  m_paths.append(path);
+  m_center = QPointF(boundingRect().center());
+  record->setNew(m_paths, m_center);
+}
+
+void PixmapSelection::makeFloating() {
+  if (m_paths.isEmpty()) return;
+  Sketch *sketch = currentSketch();
+  Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
+  if (!editable(layer)) return;
+  const QRect r = boundingRect();
+  m_floating = transparentPixmap(r.size());
+  m_sketch = sketch;
+  m_layer = layer;
+  PixelOps::makeFloatingWithoutUndo(m_floating, m_paths, r, layer, sketch);
+  Undo::push(new UndoMakeFloating(this));
+}
+
+void PixmapSelection::pasteFloatingSelection() {
+  if (!isFloating()) return;
+  // The image goes back onto the layer it was lifted from, whichever panel is current now.
+  Sketch *sketch = m_sketch.getPointer();
+  Layer *layer = m_layer.getPointer();
+  const QPainterPath area = PixelOps::rectPath(coveredArea(m_transformation, boundingRect()));
+  auto *record =
+      new UndoPasteFloatingSelection(this, PixelOps::getPixmapFromRegion(area, sketch, layer));
+  Undo::push(record);
+  PixelOps::pastePathWithoutUndo(m_floating, PixelOps::rectPath(boundingRect()), sketch, layer,
+                                 m_transformation);
+  m_floating = QPixmap();
+}
+
+void PixmapSelection::doCopy() {
+  if (m_paths.isEmpty()) return;
+  QPixmap image = m_floating;
+  if (!isFloating()) {
+    Sketch *sketch = currentSketch();
+    Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
+    if (!layer) return;
+    const QRect bounds = boundingRect();
+    image = transparentPixmap(bounds.size());
+    QPainter p(&image);
+    for (const QPainterPath &path : m_paths) {
+      const QRectF r = path.boundingRect();
+      p.drawPixmap(QPoint(nearest(r.x() - bounds.left()), nearest(r.y() - bounds.top())),
+                   PixelOps::getPixmapFromRegion(path, sketch, layer));
+    }
+  }
+  Clipboard::instance()->setData(new PixmapData(image, m_paths, m_transformation, m_center),
+                                 "Copy Pixmap", false);
+}
+
+void PixmapSelection::doPaste() {
+  const auto *data = dynamic_cast<const PixmapData *>(Clipboard::instance()->getData());
+  if (!data || isFloating()) return;
+  Sketch *sketch = currentSketch();
+  Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
+  if (!editable(layer)) return;
+  selectNone(false);
+  restore(sketch, layer,
+          {data->getPaths(), data->getCenter(), data->getMatrix(), data->getPixmap()});
+  sketch->notifySketchModified();
+  Undo::push(new UndoPasteSelection(this));
+}
+
+Layer *PixmapSelection::deleteTarget() const {
+  if (m_paths.isEmpty()) return nullptr;
+  // A floating image is dropped wherever it is; pixels are only cleared on an editable layer.
+  if (isFloating()) return m_layer.getPointer();
+  Sketch *current = currentSketch();
+  Layer *layer = current ? current->getCurrentLayer() : nullptr;
+  return editable(layer) ? layer : nullptr;
+}
+
+void PixmapSelection::doDelete() {
+  Layer *layer = deleteTarget();
+  if (!layer) return;
+  Sketch *current = currentSketch();
+  Sketch *deleteSketch = isFloating() ? m_sketch.getPointer() : current;
+  auto *record = new UndoDeleteSelection(this, deleteSketch, current, layer);
+  record->takePixels();
+  Undo::push(record);
+  selectNone(false);
+  notify(current);
+}
+
+void PixmapSelection::doCut() {
+  // Nothing to delete makes no empty step.
+  if (deleteTarget()) Undo::cut(this, QObject::tr("Cut Selection"));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/clipboard.h"
+#include "app/selection.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+
+#include "tsmartobject.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointF>
+#include <QRect>
+#include <QTransform>
+
+// The pixels of one raster layer outlined by closed paths. Floating, the pixels are lifted off
+// the layer into a pixmap of their own that a transformation moves, scales and rotates until it
+// is pasted back ("Confirm Transform").
+//
+// Paths are kept in selection coordinates: the layer's whole-canvas pixel coordinates at the
+// moment of selecting. The transformation maps them onto the layer.
+class PixmapSelection : public Selection {
+public:
+  PixmapSelection();
+  ~PixmapSelection() override;
+
+  bool isEmpty() const override { return m_paths.isEmpty(); }
+  void selectNone(bool notify) override;
+  void doCopy() override;
+  void doPaste() override;
+  void doDelete() override;
+  void doCut() override;
+
+  // Adds an area (undoable).
+  void selectPath(const QPainterPath &path);
+  // Lifts the selected pixels off the current layer (undoable).
+  void makeFloating();
+  // Pastes the floating pixels onto the layer they came from (undoable).
+  void pasteFloatingSelection();
+
+  const QList<QPainterPath> &selectedPaths() const { return m_paths; }
+  void setSelectedPaths(const QList<QPainterPath> &paths) { m_paths = paths; }
+  const QPixmap &getFloatingPixmap() const { return m_floating; }
+  void setFloatingSelection(const QPixmap &pixmap) { m_floating = pixmap; }
+  const QTransform &getTranformation() const { return m_transformation; }
+  void setTranformation(const QTransform &m) { m_transformation = m; }
+  // The matrix is applied after the present transformation.
+  void transform(const QTransform &m) { m_transformation = m_transformation * m; }
+  const QPointF &getCenter() const { return m_center; }
+  void setCenter(const QPointF &center) { m_center = center; }
+
+  Layer *getCurrentLayer() const { return m_layer.getPointer(); }
+  void setCurrentLayer(Layer *layer) { m_layer = layer; }
+  Sketch *getCurrentSketch() const { return m_sketch.getPointer(); }
+  void setCurrentSketch(Sketch *sketch) { m_sketch = sketch; }
+
+  // The union of the paths' integer bounding rectangles; null without paths.
+  QRect boundingRect() const;
+  bool isFloating() const { return !m_floating.isNull(); }
+
+  // The state a record restores in one go.
+  struct State {
+    QList<QPainterPath> paths;
+    QPointF center;
+    QTransform transformation;
+    QPixmap floating;
+  };
+  State state() const { return {m_paths, m_center, m_transformation, m_floating}; }
+  void restore(Sketch *sketch, Layer *layer, const State &state);
+
+  // The sketch the operations act on: the current panel's while the main window is active,
+  // else the current exposure-sheet page's.
+  static Sketch *currentSketch();
+  // Makes the sketch's panel current while the main window is active. The switch confirms
+  // nothing: records restore the selection themselves and must not push records.
+  static void switchToPanelOf(Sketch *sketch);
+  // True while such a switch runs.
+  static bool isSwitchingPanel();
+
+private:
+  // The layer a delete clears, or null when a delete would do nothing.
+  Layer *deleteTarget() const;
+
+  QList<QPainterPath> m_paths;
+  QTransform m_transformation;
+  QPixmap m_floating;
+  QPointF m_center;
+  // Counted, so that a storyboard closed under a selection leaves nothing dangling.
+  TSmartPointerT<Layer> m_layer;
+  TSmartPointerT<Sketch> m_sketch;
+};
+
+// The clipboard payload of a pixel selection.
+class PixmapData : public ClipboardData {
+public:
+  PixmapData(const QPixmap &pixmap, const QList<QPainterPath> &paths, const QTransform &matrix,
+             const QPointF &center)
+      : m_pixmap(pixmap), m_paths(paths), m_matrix(matrix), m_center(center) {}
+
+  QPixmap getPixmap() const { return m_pixmap; }
+  QList<QPainterPath> getPaths() const { return m_paths; }
+  QTransform getMatrix() const { return m_matrix; }
+  QPointF getCenter() const { return m_center; }
+  ClipboardData *clone() const override { return new PixmapData(*this); }
+
+private:
+  QPixmap m_pixmap;
+  QList<QPainterPath> m_paths;
+  QTransform m_matrix;
+  QPointF m_center;
+};
+
+// Pixel operations on a layer, for whole-canvas coordinates whatever form the layer is kept in.
+namespace PixelOps {
+// The layer's pixels under the path's bounding rectangle, transparent outside the path.
+QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer);
+// White on a background layer, transparent elsewhere.
+void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer);
+// Draws the whole image at the path's bounding corner, under the matrix.
+void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch *sketch,
+                          Layer *layer, const QTransform &matrix);
+// Draws every path's pixels into the image (sized and placed as rect), then clears the paths.
+void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
+                             Layer *layer, Sketch *sketch);
+// The path of a rectangle's pixels: (left, top, width, height).
+QPainterPath rectPath(const QRect &rect);
+} // namespace PixelOps

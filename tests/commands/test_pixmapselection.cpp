@@ -1,0 +1,270 @@
+#include "testmain.h"
+
+#include "pixelselectionfixture.h"
+
+#include "app/clipboard.h"
+#include "app/selectionhandle.h"
+
+namespace {
+QPainterPath rectPath(int x, int y, int w, int h) {
+  QPainterPath p;
+  p.addRect(QRectF(x, y, w, h));
+  return p;
+}
+
+QPainterPath ellipsePath(int x, int y, int w, int h) {
+  QPainterPath p;
+  p.addEllipse(QRectF(x, y, w, h));
+  return p;
+}
+
+const QRgb Transparent = 0;
+const QRgb White = 0xffffffff;
+} // namespace
+
+// The pixel selection's operations and records on a checker pattern: delete, copy, paste, float
+// and confirm, with undo and redo giving back exact pixels.
+class TestPixmapSelection : public QObject {
+  Q_OBJECT
+
+  PixelSelectionFixture f;
+
+  PixmapSelection *sel() { return f.selection; }
+  QUndoStack *stack() { return f.stack(); }
+
+private Q_SLOTS:
+  void initTestCase() { QVERIFY(f.open()); }
+  void cleanupTestCase() { f.close(); }
+  void init() { f.reset(); }
+
+  // Delete clears the paths' pixels (white on the background layer, transparent elsewhere) and
+  // nothing else; undo brings every pixel back, redo clears them again.
+  void deleteAndUndo_data() {
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QList<QPainterPath>>("paths");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QPoint>("outside");
+    const QList<QPainterPath> rect{rectPath(50, 40, 20, 10)};
+    const QList<QPainterPath> two{rectPath(50, 40, 20, 10), rectPath(100, 60, 10, 20)};
+    QTest::newRow("rectangle on a layer") << false << rect << QPoint(69, 49) << QPoint(70, 49);
+    QTest::newRow("rectangle on the background") << true << rect << QPoint(50, 40) << QPoint(49, 40);
+    QTest::newRow("two areas") << false << two << QPoint(109, 79) << QPoint(110, 79);
+    QTest::newRow("ellipse") << false << QList<QPainterPath>{ellipsePath(60, 40, 30, 30)}
+                             << QPoint(75, 55) << QPoint(61, 41);
+  }
+  void deleteAndUndo() {
+    QFETCH(bool, background);
+    QFETCH(QList<QPainterPath>, paths);
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+    Layer *layer = f.layer[0];
+    if (background) {
+      f.sketch[0]->setCurrentLayerIndex(0);
+      layer = f.sketch[0]->getLayer(0);
+      PixelSelectionFixture::paint(layer, PixelSelectionFixture::checker(), QPoint(40, 30));
+    }
+    const QImage before = PixelSelectionFixture::pixels(layer);
+    for (const QPainterPath &p : paths)
+      sel()->selectPath(p);
+    const int records = stack()->count();
+    sel()->doDelete();
+    QVERIFY(sel()->isEmpty());
+    QCOMPARE(stack()->count(), records + 1);
+    QCOMPARE(stack()->text(records), QStringLiteral("Delete Selection"));
+    const QImage after = PixelSelectionFixture::pixels(layer);
+    QCOMPARE(after.pixel(inside), background ? White : Transparent);
+    QCOMPARE(after.pixel(outside), before.pixel(outside));
+    for (const QPainterPath &p : paths)
+      QCOMPARE(after.pixel(p.boundingRect().center().toPoint()), background ? White : Transparent);
+    QCOMPARE(layer->getStatus(), Layer::Modified);
+    stack()->undo();
+    QCOMPARE(PixelSelectionFixture::pixels(layer), before);
+    stack()->redo();
+    QCOMPARE(PixelSelectionFixture::pixels(layer), after);
+  }
+
+  // Two overlapping areas copy as one image of their common bounds: the layer's pixels inside
+  // either, transparent elsewhere; copying leaves the layer and the undo stack alone.
+  void copyOverlappingPaths() {
+    const QImage layer = PixelSelectionFixture::pixels(f.layer[0]);
+    const QPainterPath a = rectPath(45, 35, 30, 20), b = ellipsePath(60, 45, 40, 30);
+    sel()->selectPath(a);
+    sel()->selectPath(b);
+    const int records = stack()->count();
+    sel()->doCopy();
+    QCOMPARE(stack()->count(), records);
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), layer);
+    const auto *data = dynamic_cast<PixmapData *>(Clipboard::instance()->getData());
+    QVERIFY(data);
+    const QImage image =
+        data->getPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect bounds(45, 35, 55, 40);
+    QCOMPARE(sel()->boundingRect(), bounds);
+    QCOMPARE(image.size(), bounds.size());
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+      for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        const QPointF c(x + 0.5, y + 0.5);
+        const QRgb got = image.pixel(x - bounds.left(), y - bounds.top());
+        if (a.contains(c) || b.contains(c))
+          QCOMPARE(got, layer.pixel(x, y));
+        else if (!b.intersects(QRectF(x, y, 1, 1)))
+          QCOMPARE(got, Transparent);
+      }
+    QCOMPARE(data->getPaths().size(), 2);
+  }
+
+  // A floating image that is deleted vanishes without touching the layer; undo floats it again
+  // under its transformation.
+  void deleteFloating() {
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->makeFloating();
+    sel()->transform(QTransform::fromTranslate(7, 2));
+    const QImage lifted = PixelSelectionFixture::pixels(f.layer[0]);
+    const QImage floating = sel()->getFloatingPixmap().toImage();
+    sel()->doDelete();
+    QVERIFY(sel()->isEmpty());
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), lifted);
+    stack()->undo();
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(sel()->getFloatingPixmap().toImage(), floating);
+    QCOMPARE(sel()->getTranformation(), QTransform::fromTranslate(7, 2));
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), lifted);
+  }
+
+  // Floating lifts exactly the selected pixels; undo puts them back.
+  void floatAndUndo() {
+    const QImage before = PixelSelectionFixture::pixels(f.layer[0]);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->makeFloating();
+    QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Selection"));
+    QCOMPARE(sel()->getFloatingPixmap().toImage().convertToFormat(
+                 QImage::Format_ARGB32_Premultiplied),
+             before.copy(50, 40, 20, 10));
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(60, 45), Transparent);
+    stack()->undo();
+    QVERIFY(!sel()->isFloating());
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), before);
+    stack()->redo();
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(60, 45), Transparent);
+  }
+
+  // Dropping an image while another floats pastes the first one down in the same undo step;
+  // undo and redo go back and forth between exact states, never pasting an image twice.
+  void floatDropUndoRedo() {
+    const QImage before = PixelSelectionFixture::pixels(f.layer[0]);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->makeFloating();
+    sel()->transform(QTransform::fromTranslate(30, 20));
+    const QImage floatingA = PixelSelectionFixture::pixels(f.layer[0]);
+    const int records = stack()->count();
+    QImage b(12, 8, QImage::Format_ARGB32_Premultiplied);
+    b.fill(qRgba(0, 0, 0, 128));
+    f.tool->setFloatingSelection(f.sketch[0], QPixmap::fromImage(b), QPoint(5, 6));
+    QCOMPARE(stack()->count(), records + 1);
+    const QImage dropped = PixelSelectionFixture::pixels(f.layer[0]);
+    // A went down where it floated, half-transparent black is not on the layer yet.
+    QCOMPARE(dropped.pixel(80, 60), before.pixel(50, 40));
+    QCOMPARE(dropped.pixel(99, 69), before.pixel(69, 49));
+    QCOMPARE(dropped.pixel(6, 7), Transparent);
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(sel()->getFloatingPixmap().size(), QSize(12, 8));
+    for (int i = 0; i < 3; ++i) {
+      stack()->undo();
+      QVERIFY(sel()->isFloating());
+      QCOMPARE(sel()->getTranformation(), QTransform::fromTranslate(30, 20));
+      QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), floatingA);
+      stack()->redo();
+      QCOMPARE(stack()->count(), records + 1);
+      QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), dropped);
+      QCOMPARE(sel()->getFloatingPixmap().size(), QSize(12, 8));
+    }
+  }
+
+  // Switching panels while an image floats pastes it onto the layer it came from, not onto the
+  // new panel; undo of that confirm goes back to the first panel with the image floating.
+  void panelSwitchConfirmsIntoOwnPanel() {
+    const QImage before = PixelSelectionFixture::pixels(f.layer[0]);
+    const QImage other = PixelSelectionFixture::pixels(f.layer[1]);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->makeFloating();
+    sel()->transform(QTransform::fromTranslate(5, 3));
+    TApp::instance()->getPanelHandle()->setPanel(f.sb->getPanel(1));
+    QVERIFY(sel()->isEmpty());
+    QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Confirm Transform"));
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[1]), other);
+    const QImage confirmed = PixelSelectionFixture::pixels(f.layer[0]);
+    QCOMPARE(confirmed.pixel(55, 43), before.pixel(50, 40));
+    QCOMPARE(confirmed.pixel(74, 52), before.pixel(69, 49));
+    stack()->undo();
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), f.sb->getPanel(0));
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(sel()->getCurrentLayer(), f.layer[0]);
+    // The covered pixels are back, the lifted place is empty again.
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(72, 50), before.pixel(72, 50));
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(55, 43), Transparent);
+    stack()->redo();
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), confirmed);
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[1]), other);
+  }
+
+  // A hidden or locked layer is not edited: lifting, deleting and pasting change no pixel and
+  // record nothing.
+  void hiddenOrLockedLayer_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("hidden") << true;
+    QTest::newRow("locked") << false;
+  }
+  void hiddenOrLockedLayer() {
+    QFETCH(bool, hidden);
+    const QImage before = PixelSelectionFixture::pixels(f.layer[0]);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->doCopy();
+    hidden ? f.layer[0]->setHidden(true) : f.layer[0]->setLocked(true);
+    const int records = stack()->count();
+    sel()->makeFloating();
+    QVERIFY(!sel()->isFloating());
+    sel()->doDelete();
+    sel()->doCut();
+    sel()->selectNone(false);
+    sel()->doPaste();
+    QVERIFY(!sel()->isFloating());
+    QCOMPARE(stack()->count(), records);
+    QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), before);
+  }
+
+  // Copied pixels paste floating at their old place over the current layer of another panel,
+  // of this storyboard or of one opened afterwards, and go down there when confirmed.
+  void pasteInAnotherPanel_data() {
+    QTest::addColumn<bool>("newStoryBoard");
+    QTest::newRow("same storyboard") << false;
+    QTest::newRow("storyboard opened afterwards") << true;
+  }
+  void pasteInAnotherPanel() {
+    QFETCH(bool, newStoryBoard);
+    const QImage source = PixelSelectionFixture::pixels(f.layer[0]);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->doCopy();
+    sel()->selectNone(false);
+    if (newStoryBoard) f.reset(); // the checker is painted again, so clear the target
+    Layer *target = f.layer[1];
+    TApp::instance()->getPanelHandle()->setPanel(f.sb->getPanel(1));
+    const QImage blank = PixelSelectionFixture::pixels(target);
+    sel()->doPaste();
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(sel()->getCurrentSketch(), f.sketch[1]);
+    QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Paste Selection"));
+    QCOMPARE(PixelSelectionFixture::pixels(target), blank);
+    f.tool->confirmSelection();
+    const QImage pasted = PixelSelectionFixture::pixels(target);
+    QCOMPARE(pasted.copy(50, 40, 20, 10), source.copy(50, 40, 20, 10));
+    QCOMPARE(pasted.pixel(49, 40), Transparent);
+    stack()->undo(); // the confirm
+    stack()->undo(); // the paste
+    QVERIFY(sel()->isEmpty());
+    QCOMPARE(PixelSelectionFixture::pixels(target), blank);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestPixmapSelection)
+#include "test_pixmapselection.moc"

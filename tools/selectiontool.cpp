@@ -1,0 +1,514 @@
+#include "tools/selectiontool.h"
+
+#include "commands/undo.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/sketch.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPen>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Cursor ids of the shared cursor table.
+enum CursorId { Move = 2, Rotate = 4, Scale = 5, ReverseScale = 6, ScaleV = 7, ScaleH = 8,
+                Select = 12, NoDrawLocked = 16, NoDrawHidden = 17 };
+
+// Handle ids.
+enum Handle { None = -1, Inside = 0, Ring = 9, Center = 10 };
+
+QPoint truncated(const TPointD &p) { return QPoint(int(p.x), int(p.y)); }
+
+QRectF outline(const QRect &r) {
+  return QRectF(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
+}
+
+// Rectangle widths and heights counted in pixels, both ends included.
+double pixelWidth(const QRect &r) { return r.right() - r.left() + 1; }
+double pixelHeight(const QRect &r) { return r.bottom() - r.top() + 1; }
+
+class UndoTransformation : public QUndoCommand {
+public:
+  UndoTransformation(PixmapSelection *s, const QTransform &oldMatrix, const QTransform &newMatrix)
+      : QUndoCommand(QObject::tr("Transform")), m_selection(s), m_old(oldMatrix),
+        m_new(newMatrix) {}
+  void redo() override { apply(m_new); }
+  void undo() override { apply(m_old); }
+
+private:
+  void apply(const QTransform &m) {
+    m_selection->setTranformation(m);
+    if (Sketch *sketch = m_selection->getCurrentSketch()) sketch->notifySketchModified();
+  }
+  PixmapSelection *m_selection;
+  QTransform m_old, m_new;
+};
+
+class UndoSetSelectionCenter : public QUndoCommand {
+public:
+  UndoSetSelectionCenter(PixmapSelection *s, const QPointF &oldCenter, const QPointF &newCenter)
+      : QUndoCommand(QObject::tr("Move Selection Center")), m_selection(s), m_old(oldCenter),
+        m_new(newCenter) {}
+  void redo() override { apply(m_new); }
+  void undo() override { apply(m_old); }
+
+private:
+  void apply(const QPointF &c) {
+    m_selection->setCenter(c);
+    if (Sketch *sketch = m_selection->getCurrentSketch()) sketch->notifySketchModified();
+  }
+  PixmapSelection *m_selection;
+  QPointF m_old, m_new;
+};
+
+// An image dropped on a sketch as a floating selection. An image floating before is pasted down
+// by the caller, as a record of its own below this one in the same step, so that no redo here
+// ever pushes a record.
+class UndoSetFloatingSelection : public QUndoCommand {
+public:
+  UndoSetFloatingSelection(PixmapSelection *s, Sketch *sketch, const QPixmap &image,
+                           const QPoint &pos)
+      : QUndoCommand(QObject::tr("Set Floating Selection")), m_selection(s), m_sketch(sketch),
+        m_image(image), m_pos(pos) {}
+  void redo() override {
+    m_selection->selectNone(false);
+    QPainterPath path;
+    path.addRect(QRectF(0, 0, m_image.width(), m_image.height()));
+    m_selection->restore(m_sketch.getPointer(), m_sketch->getCurrentLayer(),
+                         {{path},
+                          QPointF((m_image.width() - 1) / 2, (m_image.height() - 1) / 2),
+                          QTransform::fromTranslate(m_pos.x(), m_pos.y()),
+                          m_image});
+    notifyPage();
+  }
+  void undo() override {
+    m_selection->selectNone(false);
+    notifyPage();
+  }
+
+private:
+  void notifyPage() {
+    if (m_sketch->isXSheetSketch()) m_sketch->notifySketchModified();
+  }
+  PixmapSelection *m_selection;
+  TSmartPointerT<Sketch> m_sketch;
+  QPixmap m_image;
+  QPoint m_pos;
+};
+
+// The fixed point of a scale handle and the directions it scales.
+struct ScaleHandle {
+  QPoint anchor;
+  bool x, y;
+};
+
+ScaleHandle scaleHandleOf(int id, const QRect &b) {
+  switch (id) {
+  case 1: return {QPoint(b.right(), b.top()), true, true};
+  case 2: return {QPoint(b.right(), b.bottom()), true, true};
+  case 3: return {QPoint(b.left(), b.bottom()), true, true};
+  case 4: return {QPoint(b.left(), b.top()), true, true};
+  case 5: return {QPoint(b.right(), b.top()), true, false};
+  case 6: return {QPoint(b.left(), b.top()), true, false};
+  case 7: return {QPoint(b.left(), b.bottom()), false, true};
+  default: return {QPoint(b.left(), b.top()), false, true};
+  }
+}
+} // namespace
+
+SelectionTool::SelectionTool() : TTool("SelectionTool") {}
+
+SelectionTool::~SelectionTool() = default;
+
+// --- Coordinates
+
+QTransform SelectionTool::layerMatrix() const {
+  if (!m_layer || (m_sketch && m_sketch->isXSheetSketch())) return QTransform();
+  return m_layer->getCurrentMatrix();
+}
+
+QTransform SelectionTool::worldToSelection() const {
+  return layerMatrix().inverted() * m_selection.getTranformation().inverted();
+}
+
+QPoint SelectionTool::getLayerPoint(const QPoint &p) const {
+  if (!m_layer) return QPoint(0, 0);
+  if (m_sketch && m_sketch->isXSheetSketch()) return p;
+  return m_layer->getCurrentMatrix().inverted().map(p);
+}
+
+void SelectionTool::correctRect(QPoint &a, QPoint &b) {
+  const QPoint lo(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
+  const QPoint hi(std::max(a.x(), b.x()), std::max(a.y(), b.y()));
+  a = lo;
+  b = hi;
+}
+
+// A handle is 6 window pixels wide whatever the zoom, layer and selection transformation.
+QPointF SelectionTool::handleSize(const QTransform &layer) const {
+  const QTransform view = m_rememberedViewer ? m_rememberedViewer->getMatrix() : QTransform();
+  const QTransform p = layer * view * m_selection.getTranformation();
+  const double nx = std::hypot(p.m11(), p.m12());
+  const double ny = std::hypot(p.m21(), p.m22());
+  return QPointF(nx > 1e-6 ? 6 / nx : 6, ny > 1e-6 ? 6 / ny : 6);
+}
+
+// --- Handles
+
+void SelectionTool::updateSensitiveAreas() {
+  m_handles.clear();
+  if (m_selection.isEmpty()) return;
+  const QRect b = m_selection.boundingRect();
+  const QPointF s = handleSize(layerMatrix());
+  const double l = b.left(), t = b.top(), w = pixelWidth(b), h = pixelHeight(b);
+  const int mx = int(l + w / 2), my = int(t + h / 2);
+  const QPointF c = m_selection.getCenter();
+  m_handles[1] = QRectF(l, t + h - s.y(), s.x(), s.y());
+  m_handles[2] = QRectF(l, t, s.x(), s.y());
+  m_handles[3] = QRectF(l + w - s.x(), t, s.x(), s.y());
+  m_handles[4] = QRectF(l + w - s.x(), t + h - s.y(), s.x(), s.y());
+  m_handles[5] = QRectF(l - s.x() / 2, my - s.y() / 2, s.x(), s.y());
+  m_handles[6] = QRectF(l + w - s.x() / 2, my - s.y() / 2, s.x(), s.y());
+  m_handles[7] = QRectF(mx - s.x() / 2, t - s.y() / 2, s.x(), s.y());
+  m_handles[8] = QRectF(mx - s.x() / 2, t + h - s.y() / 2, s.x(), s.y());
+  m_handles[Center] = QRectF(c.x() - s.x() / 2, c.y() - s.y() / 2, s.x(), s.y());
+}
+
+int SelectionTool::getClickedTool(const TPointD &pos) {
+  if (!m_rememberedViewer || m_handles.isEmpty() || m_selection.isEmpty() ||
+      getViewer() != m_rememberedViewer)
+    return None;
+  const QPointF p = worldToSelection().map(QPointF(pos.x, pos.y));
+  const QPointF s = handleSize(layerMatrix());
+  for (auto it = m_handles.cbegin(); it != m_handles.cend(); ++it)
+    if (it.value().adjusted(-s.x(), -s.y(), s.x(), s.y()).contains(p)) return it.key();
+  const QRectF b = outline(m_selection.boundingRect());
+  const QRectF outer = b.adjusted(-5 * s.x(), -5 * s.y(), 5 * s.x(), 5 * s.y());
+  const QRectF inner = b.adjusted(-2 * s.x(), -2 * s.y(), 2 * s.x(), 2 * s.y());
+  if (outer.contains(p) && !inner.contains(p)) return Ring;
+  return b.contains(p) ? Inside : None;
+}
+
+int SelectionTool::getCursorId() const {
+  switch (m_hovered) {
+  case Inside: return Move;
+  case 1: case 3: return Scale;
+  case 2: case 4: return ReverseScale;
+  case 5: case 6: return ScaleH;
+  case 7: case 8: return ScaleV;
+  case Ring: return Rotate;
+  case None: break;
+  default: return Select;
+  }
+  const Sketch *sketch = m_rememberedViewer ? m_rememberedViewer->getSketch() : nullptr;
+  const Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
+  if (layer && layer->isLocked()) return NoDrawLocked;
+  if (layer && layer->isHidden()) return NoDrawHidden;
+  return Select;
+}
+
+// --- Press
+
+bool SelectionTool::isSketchNote(const Sketch *sketch) const {
+  return sketch->getPanel() && sketch->getPanel()->getSketchNote() == sketch;
+}
+
+bool SelectionTool::pressAllowed() {
+  m_rememberedViewer = getViewer();
+  Sketch *sketch = m_rememberedViewer ? m_rememberedViewer->getSketch() : nullptr;
+  if (!sketch || isSketchNote(sketch)) return false;
+  Layer *layer = sketch->getCurrentLayer();
+  if (!layer || layer->isHidden() || layer->isLocked()) return false;
+  m_sketch = sketch;
+  m_layer = layer;
+  return true;
+}
+
+void SelectionTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
+  if (!pressAllowed()) return;
+  m_selection.makeCurrent();
+  m_savedCenter = m_selection.getCenter();
+  if (!m_selection.isEmpty() && m_selection.isFloating() &&
+      m_selection.getCurrentSketch() != m_sketch.getPointer()) {
+    m_selection.pasteFloatingSelection();
+    m_selection.selectNone(false);
+  }
+  m_pressPos = m_lastPos = QPointF(pos.x, pos.y);
+  m_pressPoint = worldToSelection().map(truncated(pos));
+  // The press finds its handle itself: a pen may press without hovering first.
+  updateSensitiveAreas();
+  m_hovered = getClickedTool(pos);
+  const bool polylineGoingOn = m_mode == Polyline && !m_lasso.isEmpty();
+  if (!m_selection.isEmpty() && !e.ctrl && !polylineGoingOn) {
+    pressOnSelection();
+    return;
+  }
+  if (m_selection.isFloating()) return;
+  startOutline();
+}
+
+void SelectionTool::pressOnSelection() {
+  m_selecting = false;
+  if (m_hovered == None) {
+    if (m_selection.isFloating()) {
+      m_selection.pasteFloatingSelection();
+      m_selection.selectNone(false);
+      m_rememberedViewer->invalidateAll();
+    } else {
+      m_selection.selectNone(false);
+    }
+    return;
+  }
+  if (!m_selection.isFloating() && m_hovered != Center) m_selection.makeFloating();
+  m_pressMatrix = m_selection.getTranformation();
+}
+
+void SelectionTool::startOutline() {
+  m_selecting = true;
+  const QPoint q = getLayerPoint(truncated(TPointD(m_pressPos.x(), m_pressPos.y())));
+  m_rubberBand = QRect(q, QSize(0, 0));
+  if (m_mode == Rectangular) return;
+  if (m_lasso.isEmpty()) m_lasso.moveTo(q);
+  m_lasso.lineTo(q);
+  m_polyline = m_lasso;
+}
+
+// --- Drag
+
+void SelectionTool::leftButtonDrag(const TPointD &pos, const TMouseEvent &e) {
+  if (!m_rememberedViewer || !m_rememberedViewer->getSketch() ||
+      isSketchNote(m_rememberedViewer->getSketch()))
+    return;
+  const QRectF before = affectedArea();
+  const QPoint q = getLayerPoint(truncated(pos));
+  if (m_selecting) {
+    if (m_mode == Rectangular) {
+      QPoint a = getLayerPoint(truncated(TPointD(m_pressPos.x(), m_pressPos.y()))), b = q;
+      correctRect(a, b);
+      m_rubberBand = QRect(a, b);
+    } else if (m_mode == Freehand) {
+      m_lasso.lineTo(q);
+    }
+  } else {
+    dragHandle(pos, e);
+  }
+  m_lastPos = QPointF(pos.x, pos.y);
+  invalidateLayerArea(before | affectedArea());
+}
+
+void SelectionTool::dragHandle(const TPointD &pos, const TMouseEvent &e) {
+  if (!m_layer) m_layer = m_rememberedViewer->getSketch()->getCurrentLayer();
+  if (!m_layer || m_layer->isHidden() || m_layer->isLocked()) return;
+  if (m_hovered == Inside) {
+    const QPoint d = getLayerPoint(truncated(pos)) - getLayerPoint(truncated(
+                                                         TPointD(m_lastPos.x(), m_lastPos.y())));
+    m_selection.transform(QTransform::fromTranslate(d.x(), d.y()));
+  } else if (m_hovered == Ring) {
+    rotate(pos);
+  } else if (m_hovered == Center) {
+    moveCenter(pos);
+  } else if (m_hovered >= 1 && m_hovered <= 8) {
+    const bool shift = e.shift || (QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    scaleHandle(pos, e.alt, shift);
+  }
+}
+
+void SelectionTool::rotate(const TPointD &pos) {
+  const QTransform m = worldToSelection();
+  const QPointF o = m_selection.getCenter();
+  const QPointF a = m.map(m_lastPos) - o;
+  const QPointF b = m.map(QPointF(pos.x, pos.y)) - o;
+  const double na = QPointF::dotProduct(a, a), nb = QPointF::dotProduct(b, b);
+  if (na < 1e-8 || nb < 1e-8) return;
+  const double cross = a.x() * b.y() - a.y() * b.x();
+  double theta = std::asin(std::clamp(cross / std::sqrt(na * nb), -1.0, 1.0));
+  if (m.m11() >= 0) theta = -theta;
+  if (m.m22() < 0) theta = -theta;
+  const QPointF w = m_selection.getTranformation().map(o);
+  const double c = std::cos(theta), s = std::sin(theta);
+  m_selection.transform(QTransform::fromTranslate(-w.x(), -w.y()) *
+                        QTransform(c, -s, s, c, w.x(), w.y()));
+}
+
+void SelectionTool::moveCenter(const TPointD &pos) {
+  const QTransform m = worldToSelection();
+  const QPointF candidate = m_savedCenter + m.map(QPointF(pos.x, pos.y)) - m.map(m_pressPos);
+  const QRect b = m_selection.boundingRect();
+  const QPointF middle((b.left() + b.right()) / 2, (b.top() + b.bottom()) / 2);
+  // Near the middle of the selection the centre snaps onto it.
+  m_selection.setCenter((candidate - middle).manhattanLength() > 10 ? candidate : middle);
+}
+
+void SelectionTool::scaleHandle(const TPointD &pos, bool alt, bool shift) {
+  const QPoint p = worldToSelection().map(QPointF(pos.x, pos.y)).toPoint();
+  ScaleHandle h = scaleHandleOf(m_hovered, m_selection.boundingRect());
+  if (alt) h.anchor = m_selection.getCenter().toPoint();
+  scale(p, h.anchor, h.x, h.y, shift);
+  if (!alt) return;
+  // About the centre: the centre stays where it was at the press.
+  const QPointF g = m_selection.getTranformation().map(QPointF(h.anchor));
+  const QPointF k = m_pressMatrix.map(QPointF(h.anchor));
+  m_selection.transform(QTransform::fromTranslate(k.x() - g.x(), k.y() - g.y()));
+}
+
+void SelectionTool::scale(const QPoint &pos, const QPoint &anchor, bool scaleX, bool scaleY,
+                          bool shift) {
+  double kx = m_pressPoint.x() == anchor.x()
+                  ? 1
+                  : double(pos.x() - anchor.x()) / (m_pressPoint.x() - anchor.x());
+  double ky = m_pressPoint.y() == anchor.y()
+                  ? 1
+                  : double(pos.y() - anchor.y()) / (m_pressPoint.y() - anchor.y());
+  if (shift && scaleX && scaleY) {
+    // The bounding rectangle keeps the proportions it had at the press.
+    const QRect b = m_selection.boundingRect();
+    const QRect r0 = m_pressMatrix.mapRect(b), r1 = m_selection.getTranformation().mapRect(b);
+    const double a = pixelWidth(r0) / pixelWidth(r1), c = pixelHeight(r0) / pixelHeight(r1);
+    ky = a == c ? kx : kx * c / a;
+  }
+  if (!scaleX) kx = 1;
+  if (!scaleY) ky = 1;
+  const QTransform m = QTransform::fromTranslate(-anchor.x(), -anchor.y()) *
+                       QTransform(kx, 0, 0, ky, anchor.x(), anchor.y()) *
+                       m_selection.getTranformation();
+  if (m.m11() != 0 && m.m22() != 0) m_selection.setTranformation(m);
+}
+
+// --- Release
+
+void SelectionTool::leftButtonUp(const TPointD &pos, const TMouseEvent &) {
+  if (!m_rememberedViewer || !m_rememberedViewer->getSketch() ||
+      isSketchNote(m_rememberedViewer->getSketch()))
+    return;
+  if (m_selecting) {
+    finishOutline(pos);
+  } else if (m_selection.isFloating() && m_hovered != Center && m_hovered != None) {
+    Undo::push(new UndoTransformation(&m_selection, m_pressMatrix,
+                                      m_selection.getTranformation()));
+  } else if (m_hovered == Center) {
+    Undo::push(new UndoSetSelectionCenter(&m_selection, m_savedCenter, m_selection.getCenter()));
+  }
+  m_savedCenter = QPointF();
+  m_rememberedViewer->invalidateAll();
+}
+
+void SelectionTool::finishOutline(const TPointD &pos) {
+  const QPoint press = getLayerPoint(truncated(TPointD(m_pressPos.x(), m_pressPos.y())));
+  const QPoint q = getLayerPoint(truncated(pos));
+  if (m_mode == Rectangular) {
+    QPoint a = press, b = q;
+    correctRect(a, b);
+    m_selecting = false;
+    if (a == b) return;
+    QPainterPath path;
+    path.addRect(QRectF(a.x(), a.y(), b.x() - a.x() + 1, b.y() - a.y() + 1));
+    m_selection.selectPath(path);
+    m_selection.makeCurrent();
+    m_rubberBand = QRect();
+  } else if (m_mode == Freehand) {
+    m_lasso.lineTo(q);
+    m_lasso.lineTo(press);
+    m_selection.selectPath(m_lasso);
+    m_lasso = QPainterPath();
+    m_selecting = false;
+  }
+}
+
+void SelectionTool::leftButtonDoubleClick(const TPointD &, const TMouseEvent &) {
+  if (m_mode != Polyline || m_lasso.elementCount() == 0) return;
+  m_lasso.closeSubpath();
+  m_selection.selectPath(m_lasso);
+  m_lasso = QPainterPath();
+  m_polyline = QPainterPath();
+  m_selecting = false;
+}
+
+void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
+  m_hovered = getClickedTool(pos);
+  if (m_mode != Polyline || !m_selecting || m_lasso.elementCount() == 0) return;
+  const QRectF before = m_lasso.boundingRect();
+  m_lasso = m_polyline;
+  m_lasso.lineTo(getLayerPoint(truncated(pos)));
+  invalidateLayerArea(before | m_lasso.boundingRect());
+}
+
+// --- Confirming and dropped images
+
+void SelectionTool::confirmSelection() {
+  // A record switching the panel restores the selection itself.
+  if (PixmapSelection::isSwitchingPanel()) return;
+  if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
+  // Only a selection that held something announces that it is now empty.
+  m_selection.selectNone(!m_selection.isEmpty());
+  m_rememberedViewer = getViewer();
+}
+
+void SelectionTool::setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos) {
+  if (!sketch) return;
+  m_mode = Rectangular;
+  m_sketch = sketch;
+  m_layer = sketch->getCurrentLayer();
+  // The image it replaces goes down first, as its own record in the same step: also when
+  // making the selection current pastes it.
+  Undo::MacroGuard macro(QObject::tr("Set Floating Selection"));
+  m_selection.makeCurrent();
+  if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
+  Undo::push(new UndoSetFloatingSelection(&m_selection, sketch, image, pos));
+}
+
+bool SelectionTool::onPropertyChanged(std::string name) {
+  if (!m_lasso.isEmpty()) m_lasso = QPainterPath();
+  if (name == "rectangular") m_mode = Rectangular;
+  else if (name == "freehand") m_mode = Freehand;
+  else if (name == "polyline") m_mode = Polyline;
+  return true;
+}
+
+// --- Drawing
+
+QRectF SelectionTool::affectedArea() const {
+  if (m_selecting) return QRectF(m_rubberBand) | m_lasso.boundingRect();
+  if (m_selection.isEmpty()) return QRectF();
+  return m_selection.getTranformation().mapRect(outline(m_selection.boundingRect()));
+}
+
+void SelectionTool::invalidateLayerArea(const QRectF &area) {
+  if (!m_rememberedViewer || area.isNull()) return;
+  const QTransform toWindow = layerMatrix() * m_rememberedViewer->getMatrix();
+  m_rememberedViewer->invalidate(toWindow.mapRect(area).toAlignedRect().adjusted(-12, -12, 12, 12));
+}
+
+void SelectionTool::draw(QPainter &painter) {
+  if (m_selection.isEmpty() && !m_rubberBand.isValid() && m_lasso.isEmpty()) return;
+  TTool::Viewer *viewer = m_rememberedViewer ? m_rememberedViewer : getViewer();
+  Sketch *sketch = viewer ? viewer->getSketch() : nullptr;
+  if (!sketch || !sketch->getCurrentLayer()) return;
+  painter.save();
+  const QTransform layer =
+      sketch->isXSheetSketch() ? QTransform() : sketch->getCurrentLayer()->getCurrentMatrix();
+  painter.setRenderHint(QPainter::Antialiasing);
+  // The outline in progress is in layer coordinates, the selection in its own.
+  painter.setTransform(layer, true);
+  painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+  if (m_rubberBand.isValid()) painter.drawRect(outline(m_rubberBand));
+  painter.drawPath(m_lasso);
+  painter.setTransform(m_selection.getTranformation(), true);
+  const QRect b = m_selection.boundingRect();
+  if (m_selection.isFloating()) painter.drawPixmap(outline(b), m_selection.getFloatingPixmap(),
+                                                   QRectF(m_selection.getFloatingPixmap().rect()));
+  if (m_selection.selectedPaths().size() >= 2)
+    for (const QPainterPath &path : m_selection.selectedPaths())
+      painter.drawPath(path);
+  painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+  if (b.isValid()) painter.drawRect(outline(b));
+  updateSensitiveAreas();
+  painter.setBrush(Qt::white);
+  for (int id = 1; id <= 8; ++id)
+    if (m_handles.contains(id)) painter.drawRect(m_handles[id]);
+  if (m_handles.contains(Center)) painter.drawEllipse(m_handles[Center]);
+  painter.restore();
+}
