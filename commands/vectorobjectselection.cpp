@@ -2,6 +2,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "commands/cameracmd.h"
 #include "commands/groupdata.h"
 #include "commands/undo.h"
@@ -9,6 +10,8 @@
 #include "model/camera.h"
 #include "model/sketch.h"
 #include "model/vectorobject.h"
+#include "tools/arrowtool.h"
+#include "tools/texttool.h"
 
 #include <QCoreApplication>
 #include <QUndoCommand>
@@ -190,6 +193,15 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
   if (camera->endCameraLinked) CameraCmd::setCameraLink(sketch, camera, 1);
   Undo::push(new UndoDeleteVectorObject(trCmd("Delete Camera"), camera, index, sketch, box));
 }
+// The object tool at work selects what was pasted, so that it can be moved at once.
+void selectPasted(const VectorObject *object, int index) {
+  TTool *tool = TApp::instance()->getToolHandle()->getTool();
+  if (!tool) return;
+  if (object->getType() == VectorObject::ArrowType && tool->getName() == "ArrowTool")
+    static_cast<ArrowTool *>(tool)->selectArrow(index);
+  else if (object->getType() == VectorObject::TextType && tool->getName() == "TextTool")
+    static_cast<TextTool *>(tool)->selectText(index);
+}
 } // namespace
 
 void VectorObjectSelection::doCopy() {
@@ -217,6 +229,7 @@ void VectorObjectSelection::doPaste() {
   const int index = isCamera(object.getPointer()) ? 0 : sketch->getVectorObjectCount();
   Undo::push(
       new UndoPasteObject(pasteText(object.getPointer()), object.getPointer(), index, sketch));
+  selectPasted(object.getPointer(), index);
 }
 
 void VectorObjectSelection::doDelete() {

@@ -96,9 +96,8 @@ SketchArea::~SketchArea() {
   // Tools keep the viewer lent last; none may keep this one.
   const auto tools = m_toolHandle->getToolsTable();
   for (TTool *tool : tools)
-    if (tool && tool->getViewer() == this) tool->setViewer(nullptr);
-  if (TTool *tool = m_toolHandle->getTool(); tool && tool->getViewer() == this)
-    tool->setViewer(nullptr);
+    if (tool) tool->forgetViewer(this);
+  if (TTool *tool = m_toolHandle->getTool()) tool->forgetViewer(this);
 }
 
 TTool *SketchArea::currentTool() const { return m_toolHandle->getTool(); }

@@ -123,6 +123,11 @@ public:
   bool isEnabled() const { return m_enabled; }
   Viewer *getViewer() const { return m_viewer; }
   void setViewer(Viewer *viewer) { m_viewer = viewer; }
+  // A viewer about to be destroyed: the tool lets go of every pointer it keeps to it.
+  void forgetViewer(Viewer *viewer) {
+    if (m_viewer == viewer) m_viewer = nullptr;
+    if (m_viewerCopy == viewer) m_viewerCopy = nullptr;
+  }
   const QTransform &getMatrix() const { return m_matrix; }
 
   void invalidate() {
@@ -140,4 +145,7 @@ protected:
   QTransform m_matrix;
   bool m_enabled = true;
   Viewer *m_viewer = nullptr; // lent by the viewer, not owned
+  // The viewer a tool keeps working with between the events that lend one (taken when the
+  // pointer enters, at a press...); cleared with the viewer.
+  Viewer *m_viewerCopy = nullptr;
 };

@@ -1,0 +1,174 @@
+#include "testmain.h"
+
+#include "canvasfixture.h"
+
+#include "model/textbox.h"
+#include "tools/minitoolbar.h"
+#include "tools/textedit.h"
+#include "tools/texttool.h"
+
+#include <QAction>
+#include <QGraphicsTextItem>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+Text *textAt(Sketch *s, int index) {
+  VectorObject *o = s->getVectorObject(index);
+  return o && o->getType() == VectorObject::TextType ? static_cast<Text *>(o) : nullptr;
+}
+
+void type(TextEdit *editor, const QString &s) {
+  QTextCursor c = editor->textItem()->textCursor();
+  c.insertText(s);
+  editor->textItem()->setTextCursor(c);
+}
+} // namespace
+
+// The text tool and its rich-text editor driven through an offscreen canvas.
+class TestTextTool : public QObject {
+  Q_OBJECT
+
+  CanvasFixture f;
+
+  TextTool *tool() { return static_cast<TextTool *>(f.tool()); }
+  int count() { return f.sketch()->getVectorObjectCount(); }
+
+private slots:
+  void initTestCase() { f.show(); }
+  void init() {
+    f.build();
+    f.setTool("Text");
+  }
+  void cleanup() { f.teardown(); }
+
+  // One click makes one box at the click and opens the editor on its own document; what is
+  // typed there is one more step, which marks the document modified, and undo takes it back.
+  void clickCreatesAndTypingIsOneStep() {
+    const int before = count();
+    f.drag({QPointF(200, 150)});
+    QCOMPARE(count(), before + 1);
+    Text *text = textAt(f.sketch(), before);
+    QVERIFY(text);
+    QCOMPARE(text->boundingRect().topLeft(), QPointF(200, 150));
+    TextEdit *editor = tool()->getTextEdit();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->textItem()->document(), text->getDocument());
+    QCOMPARE(f.undoTexts(), QStringList{"Type"});
+    f.stack->setClean();
+
+    type(editor, QStringLiteral("Hel"));
+    type(editor, QStringLiteral("lo"));
+    QCOMPARE(f.undoTexts(), (QStringList{"Type", "Edit Text"}));
+    QVERIFY(!f.stack->isClean());
+    QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("Hello"));
+    QVERIFY(text->boundingRect().width() > 0);
+
+    editor->hide(); // the session ends
+    f.stack->undo();
+    QCOMPARE(text->getDocument()->toPlainText(), QString());
+    f.stack->redo();
+    QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("Hello"));
+    f.stack->undo();
+    f.stack->undo();
+    QCOMPARE(count(), before);
+  }
+
+  // With a box selected, a click on empty canvas only deselects; the next one creates.
+  void clickDeselectsFirst() {
+    const int before = count();
+    f.drag({QPointF(200, 150)});
+    tool()->getTextEdit()->hide();
+    tool()->selectText(before);
+    QVERIFY(!tool()->getSelection()->isEmpty());
+    f.drag({QPointF(400, 300)});
+    QCOMPARE(count(), before + 1);
+    QVERIFY(tool()->getSelection()->isEmpty());
+    f.drag({QPointF(400, 300)});
+    QCOMPARE(count(), before + 2);
+  }
+
+  void moveIsOneStep() {
+    const int before = count();
+    Text *text = f.sketch()->addText(QPointF(100, 100));
+    text->setHtml(QStringLiteral("Box"));
+    f.paint();
+    const QPointF inside = text->boundingRect().center();
+    f.drag({inside});
+    QCOMPARE(tool()->getSelection()->getFirstIndex(), before);
+    QCOMPARE(f.stack->count(), 0); // a click records nothing
+    f.drag({inside, inside + QPointF(2, -1), inside + QPointF(5, -3)});
+    QCOMPARE(f.undoTexts(), QStringList{"Move Text Box"});
+    QCOMPARE(text->boundingRect().topLeft(), QPointF(105, 97));
+    f.stack->undo();
+    QCOMPARE(text->boundingRect().topLeft(), QPointF(100, 100));
+  }
+
+  void doubleClickOpensOnlyInside() {
+    Text *text = f.sketch()->addText(QPointF(100, 100));
+    text->setHtml(QStringLiteral("Box"));
+    const int index = count() - 1;
+    tool()->selectText(index);
+    TextEdit *editor = tool()->getTextEdit();
+    f.doubleClick(text->boundingRect().bottomRight() + QPointF(20, 20));
+    QVERIFY(!editor->isVisible());
+    f.doubleClick(text->boundingRect().center());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->getText(), text);
+  }
+
+  // Bold is the bold weight and not bold the normal one, on the word under the cursor.
+  void boldWeights() {
+    f.drag({QPointF(200, 150)});
+    TextEdit *editor = tool()->getTextEdit();
+    type(editor, QStringLiteral("word"));
+    QTextCursor c = editor->textItem()->textCursor();
+    c.setPosition(2);
+    editor->textItem()->setTextCursor(c);
+    editor->boldAction()->setChecked(true);
+    editor->setTextBold();
+    QTextCursor probe(editor->textItem()->document());
+    probe.setPosition(3);
+    QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+    editor->boldAction()->setChecked(false);
+    editor->setTextBold();
+    probe.setPosition(3);
+    QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Normal));
+  }
+
+  void cancelledColourChangesNothing() {
+    f.drag({QPointF(200, 150)});
+    TextEdit *editor = tool()->getTextEdit();
+    type(editor, QStringLiteral("word"));
+    editor->selectText(false);
+    editor->setColorAsker([](const QColor &) { return QColor(); });
+    const QString html = editor->textItem()->document()->toHtml();
+    editor->setTextColor();
+    QCOMPARE(editor->textItem()->document()->toHtml(), html);
+    editor->setColorAsker([](const QColor &) { return QColor(Qt::red); });
+    editor->setTextColor();
+    QTextCursor probe(editor->textItem()->document());
+    probe.setPosition(2);
+    QCOMPARE(probe.charFormat().foreground().color(), QColor(Qt::red));
+  }
+
+  // A second document stops updates from the first.
+  void secondDocumentTakesOver() {
+    TextEdit editor(nullptr, true);
+    Text a, b;
+    a.addRef();
+    b.addRef();
+    editor.setText(&a);
+    editor.setText(&b);
+    QCOMPARE(editor.getText(), &b);
+    const QRectF before = a.boundingRect();
+    QTextCursor(a.getDocument()).insertText(QStringLiteral("no longer followed"));
+    QCOMPARE(a.boundingRect(), before);
+    QTextCursor(b.getDocument()).insertText(QStringLiteral("followed"));
+    QVERIFY(b.boundingRect().width() > 0);
+    editor.resetDocument();
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestTextTool)
+#include "test_texttool.moc"
