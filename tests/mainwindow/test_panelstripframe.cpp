@@ -7,7 +7,13 @@
 #include "mainwindow/panelview.h"
 #include "mainwindow/verticalviewframe.h"
 
+#include "model/layer.h"
+#include "model/placement.h"
+#include "model/sketch.h"
+#include "tools/sketcharea.h"
+
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 using namespace structure;
 
@@ -20,6 +26,19 @@ class TestPanelStripFrame : public QObject {
   QString shown() const {
     return fixture::shown(
         std::array<PanelView *, 3>{m_frame->getView(0), m_frame->getView(1), m_frame->getView(2)});
+  }
+  // Gives every panel a background layer still in its picture file, one file per panel.
+  void backgroundsInFiles(const QTemporaryDir &dir) {
+    QImage picture(320, 180, QImage::Format_ARGB32);
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      picture.fill(QColor::fromHsv(i * 7 % 360, 200, 200));
+      const QString path = dir.filePath(QString("bg%1.png").arg(i));
+      QVERIFY(picture.save(path));
+      Sketch *sketch = m_sb->getPanel(i)->getSketch();
+      sketch->insertLayer(0, new Layer(TFilePath(path), Placement(), true));
+      sketch->removeLayer(1);
+      QCOMPARE(sketch->getLayer(0)->getStatus(), Layer::NotLoaded);
+    }
   }
   void showFrame(bool columns) {
     if (columns)
@@ -128,6 +147,38 @@ private Q_SLOTS:
     left->dropCaption(0, QPoint(-5, -5)); // dropped outside every tab: to the end
     QCOMPARE(m_sb->getCaptionTitles(), QStringList({"Special FX", "Notes", "Dialogue"}));
     QCOMPARE(right->getTitle(2), QString("Dialogue"));
+  }
+
+  // A panel whose background is still in its file is shown at once without its sketch, which the
+  // view gets once a worker has read the picture.
+  void backgroundReadAttachesTheSketch() {
+    QTemporaryDir dir;
+    build(m_sb, "ABCDE");
+    backgroundsInFiles(dir);
+    showFrame(true);
+    QTRY_VERIFY(m_frame->getView(2)->getSketchArea()->getSketch());
+    for (int k = 0; k < 3; ++k) {
+      QCOMPARE(m_frame->getView(k)->getSketchArea()->getSketch(), m_sb->getPanel(k)->getSketch());
+      QCOMPARE(m_sb->getPanel(k)->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);
+    }
+    QCOMPARE(m_sb->getPanel(3)->getSketch()->getLayer(0)->getStatus(), Layer::NotLoaded);
+  }
+
+  // Scrolling while reads run and replacing the storyboard under them: every read started is
+  // waited for before the storyboard goes (run under the sanitizers to see it).
+  void replaceStoryBoardWhileReading() {
+    QTemporaryDir dir;
+    for (int round = 0; round < 8; ++round) {
+      build(m_sb, "ABCDEFGH|IJKLMNOP");
+      backgroundsInFiles(dir);
+      if (!m_frame) showFrame(round % 2 == 0);
+      for (int v = 0; v < m_sb->getPanelCount(); v += 2)
+        m_frame->getScrollBar()->setValue(v);
+      m_sb = fixture::freshStoryBoard(m_stack);
+      fixture::announceStackChanges(m_stack.get());
+      QCOMPARE(shown(), QString("---"));
+    }
+    m_frame.reset(); // the destructor waits as well
   }
 
   // The frame lets go of every panel before the storyboard goes.
