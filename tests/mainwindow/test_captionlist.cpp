@@ -56,6 +56,33 @@ private Q_SLOTS:
     QCOMPARE(status.count(), before == after ? 0 : 1);
   }
 
+  // A tab's press areas: the arrow at the left, the options button's right part at the right,
+  // the handle of a movable tab in the middle; the rest of the tab does nothing.
+  void tabPress_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("arrow") << QPoint(10, 8) << "arrow";
+    QTest::newRow("options, right part") << QPoint(190, 8) << "options";
+    QTest::newRow("options, left part") << QPoint(180, 8) << "";
+    QTest::newRow("handle") << QPoint(100, 10) << "handle";
+    QTest::newRow("label") << QPoint(40, 8) << "";
+  }
+  void tabPress() {
+    QFETCH(QPoint, at);
+    QFETCH(QString, signal);
+    LkToolBoxTab tab(nullptr, "Dialogue");
+    tab.m_movable = true;
+    tab.resize(200, 20);
+    tab.grab(); // a paint places the handle
+    QSignalSpy arrow(&tab, &LkToolBoxTab::arrowClicked);
+    QSignalSpy options(&tab, &LkToolBoxTab::contextMenuButtonClicked);
+    QSignalSpy handle(&tab, &LkToolBoxTab::handleClicked);
+    QTest::mousePress(&tab, Qt::LeftButton, {}, at);
+    QCOMPARE(arrow.count(), signal == "arrow" ? 1 : 0);
+    QCOMPARE(options.count(), signal == "options" ? 1 : 0);
+    QCOMPARE(handle.count(), signal == "handle" ? 1 : 0);
+  }
+
   // The sketch caption does not count as another open item.
   void sketchCaptionDoesNotKeepACaptionOpen() {
     auto box = list(true, "A", "1");
