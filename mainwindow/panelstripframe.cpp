@@ -249,6 +249,7 @@ void PanelStripFrame::startBackgroundRead(const std::array<Larkmere::Panel *, 3>
     }
   if (read.jobs.isEmpty()) return;
   read.future = QtConcurrent::mapped(read.jobs, &PanelStripFrame::loadBGRaster);
+  m_watchedJobs = read.jobs;
   m_watcher.setFuture(read.future);
   m_reads.append(read);
 }
@@ -268,8 +269,12 @@ void PanelStripFrame::waitForBackgroundReads() {
 
 void PanelStripFrame::onBGImagePreloaded(int k) {
   Larkmere::Panel *p = m_watcher.resultAt(k);
-  if (!p || !p->getSketch() || p->getSketch()->getLayerCount() == 0) return;
-  p->getSketch()->getLayer(0)->setStatus(Layer::Loaded);
+  const Job job = m_watchedJobs.value(k);
+  if (!p || job.panel != p) return;
+  // The layer read is the one marked, and only while still unread: a layer edited meanwhile, or
+  // one that took its place, keeps its status.
+  if (job.layer->getStatus() == Layer::NotLoaded) job.layer->setStatus(Layer::Loaded);
+  // Only a view that still shows the panel takes the sketch.
   for (PanelView *view : m_views)
     if (view->getPanel() == p) {
       view->setPanel(p, false);
@@ -288,6 +293,7 @@ void PanelStripFrame::resetPanels() {
     view->setPanel(nullptr, false);
   m_watcher.cancel();
   waitForBackgroundReads();
+  m_watchedJobs.clear();
 }
 
 void VerticalViewFrame::setPane(int i, Larkmere::Panel *panel) {

@@ -81,6 +81,8 @@ private:
   int m_firstIndex = 0;
   QScrollBar *m_scrollBar = nullptr;
   QFutureWatcher<Larkmere::Panel *> m_watcher;
-  // The read the watcher follows is the last; earlier ones were cancelled but may still run.
+  // Every read not known to be finished; all but the watched one were cancelled but may run.
   QList<Read> m_reads;
+  // The jobs of the read the watcher follows, by result index.
+  QList<Job> m_watchedJobs;
 };

@@ -156,11 +156,15 @@ private Q_SLOTS:
     build(m_sb, "ABCDE");
     backgroundsInFiles(dir);
     showFrame(true);
+    // Results arrive through the event loop: an edit made before then is kept as an edit.
+    Layer *edited = m_sb->getPanel(1)->getSketch()->getLayer(0);
+    edited->setStatus(Layer::Modified);
     QTRY_VERIFY(m_frame->getView(2)->getSketchArea()->getSketch());
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3; ++k)
       QCOMPARE(m_frame->getView(k)->getSketchArea()->getSketch(), m_sb->getPanel(k)->getSketch());
-      QCOMPARE(m_sb->getPanel(k)->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);
-    }
+    QCOMPARE(m_sb->getPanel(0)->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);
+    QCOMPARE(edited->getStatus(), Layer::Modified);
+    QCOMPARE(m_sb->getPanel(2)->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);
     QCOMPARE(m_sb->getPanel(3)->getSketch()->getLayer(0)->getStatus(), Layer::NotLoaded);
   }
 
