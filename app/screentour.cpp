@@ -1,6 +1,15 @@
 #include "app/screentour.h"
 
+#include "app/panelhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
 #include "mainwindow/mainwindow.h"
+#include "model/caption.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +20,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
+#include <QUndoStack>
 
 namespace {
 
@@ -61,6 +71,42 @@ void shootMenus(MainWindow *window, const QString &folder, const QString &prefix
   }
 }
 
+// Columns and Rows over a document grown to three scenes (3, 2 and 2 panels), panel 2 current,
+// panels 1 and 2 selected and a caption of panel 2 partly bold; then every step is taken back.
+void shootPanelViews(MainWindow *window, const QString &folder) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (!sb || sb->getSceneCount() != 1) return;
+  const bool modified = handle->isModified();
+  QUndoStack *stack = window->getUndoStack();
+  const int start = stack->index();
+  const int sizes[] = {3, 2, 2};
+  for (int s = 0; s < 3; ++s) {
+    if (s > 0) PanelCmd::createScene(s);
+    for (int k = sb->getScene(s)->getPanelCount(); k < sizes[s]; ++k)
+      PanelCmd::createPanel({s, k});
+  }
+  Larkmere::Panel *second = sb->getPanel(1);
+  if (Caption *caption = second->getCaption(0))
+    caption->setText(QStringLiteral("<p><b>She runs in.</b> The door slams.</p>"));
+  second->setNote1(QStringLiteral("Close-up"));
+  TApp::instance()->getPanelHandle()->setPanel(second);
+  PanelSelection *selection = TApp::instance()->getPanelSelection();
+  selection->setIndices({0, 1});
+  selection->makeCurrent();
+  handle->notifyStoryBoardChanged();
+  window->getAction("&Columns")->trigger();
+  shoot(window, folder, QStringLiteral("columns-selection-caption"));
+  window->getAction("&Rows")->trigger();
+  shoot(window, folder, QStringLiteral("rows-selection-caption"));
+  selection->selectNone(true);
+  TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(0));
+  while (stack->index() > start)
+    stack->undo();
+  handle->notifyStoryBoardChanged();
+  handle->setModified(modified);
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -85,6 +131,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
     QString name = layout->text().remove(QLatin1Char('&')).toLower().replace(' ', '-');
     shoot(window, folder, QStringLiteral("layout-") + name);
   }
+  shootPanelViews(window, folder);
   window->getAction("&Columns")->trigger();
   window->getAction("&Full Screen")->trigger();
   shoot(window, folder, QStringLiteral("full-screen"));

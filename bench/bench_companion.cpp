@@ -31,17 +31,6 @@
 namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// A value of /proc/self/status in bytes ("VmHWM", "VmRSS").
-double statusBytes(const char *key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(key) + ':';
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith(prefix))
-      return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() * 1024.0;
-  return 0;
-}
-
 // Starts the peak over again from what the process holds now (Linux: writing 5 to clear_refs).
 void resetPeak() {
   QFile refs(QStringLiteral("/proc/self/clear_refs"));

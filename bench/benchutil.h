@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,17 @@ template <class F> double medianMs(F f, int runs) {
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
+}
+
+// A value of /proc/self/status in bytes ("VmHWM", "VmRSS").
+inline double statusBytes(const char *key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() * 1024.0;
+  return 0;
 }
 
 template <class F> double medianUs(F f, int runs) { return medianMs(f, runs) * 1e3; }

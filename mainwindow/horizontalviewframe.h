@@ -1,17 +1,15 @@
 #pragma once
 
-#include "mainwindow/mainview.h"
+#include "mainwindow/panelstripframe.h"
 
-// The Rows layout: the panels in rows, one scene after another. Until its panel views are built the
-// frame shows its background and its bottom tool bar with the two time displays.
-class HorizontalViewFrame : public MainView {
+// The Rows layout: three panels stacked top to bottom, the scroll bar at their right.
+class HorizontalViewFrame : public PanelStripFrame {
   Q_OBJECT
 public:
-  explicit HorizontalViewFrame(QWidget *parent) : MainView(parent) { buildBareFrame(); }
+  explicit HorizontalViewFrame(QWidget *parent) : PanelStripFrame(parent, false) {}
 
-protected:
-  void showEvent(QShowEvent *e) override {
-    updateTotalAndCurrentTime();
-    MainView::showEvent(e);
+  int getTopMostPanelIndex() const { return getFirstPanelIndex(); }
+  void setTopMostPanelIndex(int index, bool moveScrollBar) {
+    setFirstPanelIndex(index, moveScrollBar);
   }
 };

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "mainwindow/mainview.h"
+#include "mainwindow/panelstripframe.h"
 
-// The Columns layout: the panels in columns, one scene after another. Until its panel views are
-// built the frame shows its background and its bottom tool bar with the two time displays.
-class VerticalViewFrame : public MainView {
+// The Columns layout: three panels side by side, the scroll bar in the bottom tool bar.
+class VerticalViewFrame : public PanelStripFrame {
   Q_OBJECT
 public:
-  explicit VerticalViewFrame(QWidget *parent) : MainView(parent) { buildBareFrame(); }
+  explicit VerticalViewFrame(QWidget *parent) : PanelStripFrame(parent, true) {}
 
-protected:
-  void showEvent(QShowEvent *e) override {
-    updateTotalAndCurrentTime();
-    MainView::showEvent(e);
+  int getLeftMostPanelIndex() const { return getFirstPanelIndex(); }
+  void setLeftMostPanelIndex(int index, bool moveScrollBar) {
+    setFirstPanelIndex(index, moveScrollBar);
   }
+  void setLeftPane(Larkmere::Panel *panel) { setPane(0, panel); }
+  void setCenterPane(Larkmere::Panel *panel) { setPane(1, panel); }
+  void setRightPane(Larkmere::Panel *panel) { setPane(2, panel); }
+
+private:
+  void setPane(int i, Larkmere::Panel *panel);
 };

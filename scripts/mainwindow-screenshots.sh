@@ -44,7 +44,8 @@ expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
-  layout-timeline-sketch full-screen after-full-screen; do
+  layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
+  after-full-screen; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -1,0 +1,96 @@
+#include "mainwindow/panelbar.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/panelcmd.h"
+#include "lklineedit.h"
+#include "mainwindow/panelview.h"
+#include "model/panel.h"
+#include "timewidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+Bar::Bar(PanelView *view) : QWidget(view), m_panelView(view) {
+  setFixedHeight(30);
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+
+  m_sceneNumber = new QLabel(QStringLiteral("001"), this);
+  m_sceneNumber->setFrameStyle(QFrame::StyledPanel);
+  m_sceneNumber->setStyleSheet(
+      QStringLiteral("background-color: white; font: 18px;  border: 0px;"));
+  m_sceneNumber->setAlignment(Qt::AlignCenter);
+
+  auto *notes = new QVBoxLayout;
+  auto makeNote = [this, notes](void (Bar::*edited)(), void (Bar::*focused)()) {
+    auto *field = new LkLineEdit(this);
+    field->setStyleSheet(QStringLiteral("border: 0px"));
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(field, &QLineEdit::editingFinished, this, edited);
+    connect(field, &LkLineEdit::focusIn, this, focused);
+    notes->addWidget(field);
+    return field;
+  };
+  m_note1 = makeNote(&Bar::onNoteLineEdit1Edited, &Bar::onNoteLineEdit1FocusIn);
+  m_note2 = makeNote(&Bar::onNoteLineEdit2Edited, &Bar::onNoteLineEdit2FocusIn);
+
+  m_time = new TimeWidget(this, true, 18, 100);
+  connect(m_time, &TimeWidget::timeChanged, this, &Bar::onTimeChanged);
+  connect(m_time, &TimeWidget::focusIn, this, &Bar::focusIn);
+
+  layout->addWidget(m_sceneNumber);
+  layout->addLayout(notes, 2);
+  layout->addWidget(m_time);
+  connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::sceneNumberingChanged, this,
+          &Bar::onSceneNumberingChanged);
+}
+
+void Bar::setNote1(const QString &text) { m_note1->setText(text); }
+void Bar::setNote2(const QString &text) { m_note2->setText(text); }
+QString Bar::getNote1() const { return m_note1->text(); }
+QString Bar::getNote2() const { return m_note2->text(); }
+
+void Bar::updateSceneNumber() {
+  if (Larkmere::Panel *panel = m_panelView->getPanel())
+    m_sceneNumber->setText(TApp::instance()->getStoryBoardHandle()->getSceneNumber(panel));
+}
+
+void Bar::storeNote(LkLineEdit *field) {
+  Larkmere::Panel *panel = m_panelView->getPanel();
+  if (!panel) return;
+  const QString &old = field == m_note1 ? panel->getNote1() : panel->getNote2();
+  if (old == field->text()) return;
+  if (field == m_note1)
+    panel->setNote1(field->text());
+  else
+    panel->setNote2(field->text());
+  // No undo step, but the document must know it has something new to save.
+  TApp::instance()->getStoryBoardHandle()->setModified(true);
+}
+
+void Bar::onNoteLineEdit1Edited() { storeNote(m_note1); }
+void Bar::onNoteLineEdit2Edited() { storeNote(m_note2); }
+
+void Bar::onTimeChanged() {
+  if (Larkmere::Panel *panel = m_panelView->getPanel()) PanelCmd::setTime(panel, m_time->getTime());
+}
+
+void Bar::onSceneNumberingChanged() { updateSceneNumber(); }
+
+void Bar::onNoteLineEdit1FocusIn() {
+  emit focusIn();
+  m_note1->setFocus(Qt::MouseFocusReason);
+}
+
+void Bar::onNoteLineEdit2FocusIn() {
+  emit focusIn();
+  m_note2->setFocus(Qt::MouseFocusReason);
+}
+
+void Bar::focusInEvent(QFocusEvent *e) {
+  QWidget::focusInEvent(e);
+  emit focusIn();
+}

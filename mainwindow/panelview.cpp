@@ -1,0 +1,499 @@
+#include "mainwindow/panelview.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/layercmd.h"
+#include "commands/layerselection.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
+#include "lktabbar.h"
+#include "mainwindow/captionlist.h"
+#include "mainwindow/mainview.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelbar.h"
+#include "model/caption.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "timewidget.h"
+#include "tools/sketcharea.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDataStream>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace {
+const QString kPanelMime = QStringLiteral("panel/index");
+
+StoryBoardHandle *storyBoardHandle() { return TApp::instance()->getStoryBoardHandle(); }
+PanelHandle *panelHandle() { return TApp::instance()->getPanelHandle(); }
+
+bool firstLayerNotLoaded(const Larkmere::Panel *panel) {
+  const Sketch *sketch = panel->getSketch();
+  return sketch && sketch->getLayerCount() > 0 &&
+         sketch->getLayer(0)->getStatus() == Layer::NotLoaded;
+}
+
+// A panel drop is taken only from a widget of this program (Qt names no source for a drag from
+// another application) and only for a panel that exists.
+bool readPanelDrop(const QDropEvent *e, int &index) {
+  if (!e->source() || !e->mimeData()->hasFormat(kPanelMime)) return false;
+  QDataStream in(e->mimeData()->data(kPanelMime));
+  qint32 value = -1;
+  in >> value;
+  index = value;
+  return in.status() == QDataStream::Ok && index >= 0 &&
+         index < storyBoardHandle()->getPanelCount();
+}
+} // namespace
+
+PanelView::PanelView(MainView *parent, bool vertical, bool single, Larkmere::Panel *panel)
+    : QWidget(parent), m_handle(QStringLiteral(":/Resources/handle.png")), m_single(single),
+      m_vertical(vertical), m_mainView(parent) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
+
+  m_bar = new Bar(this);
+  m_bar->hide();
+  connect(m_bar->timeField(), &TimeWidget::timeChanged, this, &PanelView::onTimeChanged);
+  connect(storyBoardHandle(), &StoryBoardHandle::timeCodeChanged, this,
+          &PanelView::onTimeCodeChanged);
+  connect(storyBoardHandle(), &StoryBoardHandle::FPSChanged, this, &PanelView::onFPSChanged);
+  connect(m_bar, &Bar::focusIn, this, &PanelView::onFocusIn);
+  onTimeCodeChanged();
+
+  m_layerTabBar = new LkTabBar(this);
+  connect(m_layerTabBar, &LkTabBar::currentIndexChanged, this, &PanelView::onCurrentLayerChanged);
+  connect(m_layerTabBar, &LkTabBar::lockChanged, this, &PanelView::onLayerLockChanged);
+  connect(m_layerTabBar, &LkTabBar::hideChanged, this, &PanelView::onLayerHideChanged);
+  connect(m_layerTabBar, &LkTabBar::tabMoved, this, &PanelView::onLayerMoved);
+  connect(m_layerTabBar, &LkTabBar::tabTextChanged, this, &PanelView::onLayerNameChanged);
+  connect(m_layerTabBar, &LkTabBar::tabSelectionChanged, this, &PanelView::onLayerSelectionChanged);
+  connect(m_layerTabBar, &LkTabBar::addLayer, this, &PanelView::onAddLayer);
+
+  m_sketchArea = new SketchArea(this);
+  m_sketchArea->hide();
+  // Columns fit the canvas to the width; the other arrangements to the height.
+  m_sketchArea->setFitWidth(vertical && !single);
+  connect(m_sketchArea, &SketchArea::focusIn, this, &PanelView::onFocusIn);
+
+  m_captionList = new LkToolBox(this, vertical);
+  if (Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard())
+    for (const QString &title : sb->getCaptionTitles())
+      m_captionList->addTextCaption(title);
+  m_captionList->hide();
+  connect(m_captionList, &LkToolBox::contextMenuButtonClicked, this,
+          &PanelView::onToolBoxContextMenu);
+  connect(m_captionList, &LkToolBox::textChanged, this, &PanelView::onToolBoxTextChanged);
+  connect(m_captionList, &LkToolBox::focusIn, this, &PanelView::onFocusIn);
+
+  buildLayout();
+  setPanel(panel, false);
+}
+
+void PanelView::buildLayout() {
+  auto *centre = new QFrame(this);
+  centre->setObjectName(QStringLiteral("centerBox"));
+  centre->setFrameStyle(QFrame::StyledPanel);
+  auto *inner = new QVBoxLayout(centre);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->setSpacing(0);
+  inner->addWidget(m_bar);
+  inner->addSpacing(5);
+  inner->addWidget(m_layerTabBar);
+  inner->addWidget(m_sketchArea);
+  if (m_vertical) {
+    inner->addSpacing(5);
+    inner->setAlignment(Qt::AlignTop);
+  }
+
+  const bool columns = m_vertical && !m_single;
+  QBoxLayout *outer = columns ? static_cast<QBoxLayout *>(new QVBoxLayout(this))
+                              : static_cast<QBoxLayout *>(new QHBoxLayout(this));
+  outer->setSpacing(0);
+  if (columns) {
+    outer->setAlignment(Qt::AlignTop);
+    outer->setContentsMargins(10, 0, 10, 0);
+  } else {
+    outer->setContentsMargins(0, 10, 0, 10);
+  }
+  outer->addSpacing(20);
+  outer->addWidget(centre);
+  if (!columns) outer->addSpacing(5);
+  outer->addWidget(m_captionList, 1);
+  outer->addSpacing(20);
+}
+
+// --- Showing a panel
+
+void PanelView::setPanel(Larkmere::Panel *panel, bool waitForBackground) {
+  if (!panel) {
+    if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+    m_panel = nullptr;
+    m_sketchArea->setSketch(nullptr);
+    for (QWidget *w : {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_layerTabBar),
+                       static_cast<QWidget *>(m_sketchArea), static_cast<QWidget *>(m_captionList)})
+      w->hide();
+    m_hasPanel = false;
+    if (m_captionList->hasSketchCaption())
+      if (auto *note =
+              qobject_cast<SketchArea *>(m_captionList->getWidget(m_captionList->count() - 1)))
+        note->setSketch(nullptr);
+    update();
+    return;
+  }
+  if (panel == m_panel && panel->getPanelPosition() == m_panelPosition) {
+    if (!m_sketchArea->getSketch() && !firstLayerNotLoaded(panel))
+      m_sketchArea->setSketch(panel->getSketch());
+    updateToolBox();
+    updateLayerTabs();
+    return;
+  }
+  if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+  m_panel = panel;
+  connect(m_panel, &Larkmere::Panel::propertiesChanged, this, &PanelView::updateProperties);
+  updatePanel(waitForBackground);
+}
+
+void PanelView::updatePanel(bool waitForBackground) {
+  if (!m_panel) return;
+  m_hasPanel = true;
+  m_panelPosition = m_panel->getPanelPosition();
+  m_shape = getPanelShape();
+  m_bar->show();
+  m_sketchArea->show();
+  const bool wait = waitForBackground && firstLayerNotLoaded(m_panel);
+  m_sketchArea->setSketch(wait ? nullptr : m_panel->getSketch());
+  m_sketchArea->update();
+  m_layerTabBar->show();
+  updateLayerTabs();
+  updateToolBox();
+  updateProperties();
+  if (Larkmere::Scene *scene = m_panel->getScene())
+    m_bar->timeField()->setToolTip(
+        tr("Scene duration: ") +
+        storyBoardHandle()->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF));
+  update();
+}
+
+void PanelView::updateProperties() {
+  if (!m_panel) return;
+  m_bar->updateSceneNumber();
+  m_bar->setNote1(m_panel->getNote1());
+  m_bar->setNote2(m_panel->getNote2());
+  m_bar->timeField()->setTime(m_panel->getTime());
+  m_mainView->updateTotalTime();
+}
+
+void PanelView::updateToolBox() {
+  if (!m_panel) return;
+  m_captionList->show();
+  const QScopedValueRollback<bool> filling(m_fillingCaptions, true);
+  Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
+  const int titles = sb ? sb->getCaptionCount() : 0;
+  for (int i = 0; i < titles; ++i) {
+    const Caption *caption = m_panel->getCaption(i);
+    const QString title = caption ? caption->getTitle() : sb->getCaptionTitle(i);
+    if (i >= m_captionList->count() || !m_captionList->isTextCaption(i))
+      m_captionList->insertTextCaption(title, i);
+    m_captionList->updateTextCaption(i, title, caption ? caption->getText() : QString());
+  }
+  for (int i = titles; i < m_captionList->count();) {
+    if (m_panel->getSketchNote() && !m_captionList->isTextCaption(i))
+      ++i;
+    else
+      m_captionList->removeItem(i);
+  }
+  syncSketchNote();
+  bool anyExpanded = false;
+  for (int i = 0; i < m_captionList->count(); ++i)
+    anyExpanded |= m_captionList->isItemEnabled(i);
+  if (!anyExpanded && m_captionList->count() > 0)
+    m_captionList->setItemEnabled(m_captionList->count() - 1, true);
+  if (!m_vertical) m_captionList->updateLayout();
+}
+
+void PanelView::syncSketchNote() {
+  Sketch *note = m_panel->getSketchNote();
+  if (!note) return;
+  if (m_captionList->hasSketchCaption()) {
+    if (auto *area =
+            qobject_cast<SketchArea *>(m_captionList->getWidget(m_captionList->count() - 1)))
+      area->setSketch(note);
+    return;
+  }
+  auto *area = new SketchArea(this);
+  area->setShowVectorObjects(false);
+  area->setSketch(note);
+  m_captionList->addSketchCaption(area);
+}
+
+void PanelView::updateLayerTabs() {
+  if (!m_panel) return;
+  m_layerTabBar->clear();
+  Sketch *sketch = m_panel->getSketch();
+  if (!sketch) return;
+  for (int i = 0; i < sketch->getLayerCount(); ++i) {
+    const Layer *layer = sketch->getLayer(i);
+    m_layerTabBar->addTab(layer->getName(), layer->isHidden(), layer->isLocked(), false);
+  }
+  const QSignalBlocker quiet(m_layerTabBar);
+  m_layerTabBar->setCurrentIndex(sketch->getCurrentLayerIndex());
+  updateLayerSelection();
+}
+
+void PanelView::updateLayerSelection() {
+  m_layerTabBar->clearSelection();
+  auto *selection =
+      dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  if (!selection || !m_panel || selection->getSketch() != m_panel->getSketch()) return;
+  for (int index : selection->getIndices())
+    m_layerTabBar->selectTab(index);
+}
+
+void PanelView::clearLayerSelection() { m_layerTabBar->clearSelection(); }
+
+void PanelView::setVectorObjectHidden(bool hidden) {
+  m_sketchArea->setShowVectorObjects(!hidden);
+  m_sketchArea->update();
+}
+
+void PanelView::updateSketchAreaSize() {
+  QResizeEvent e(m_sketchArea->size(), m_sketchArea->size());
+  QCoreApplication::sendEvent(m_sketchArea, &e);
+}
+
+bool PanelView::isCurrentPanel() const { return m_panel && panelHandle()->getPanel() == m_panel; }
+
+bool PanelView::isSelected() const {
+  if (!m_panel) return false;
+  auto *selection =
+      dynamic_cast<PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  return selection && selection->isPanelSelected(m_panel->getGlobalIndex());
+}
+
+// --- Shape and painting
+
+QVector<QPointF> PanelView::panelShape(int w, int h, bool vertical, int position) {
+  const bool starts = position == 0 || position == 1;
+  const bool ends = position == 0 || position == 2;
+  if (vertical) {
+    const double l = starts ? 3 : 0, cl = starts ? 20 : 0;
+    const double r = ends ? 3 : 1, cr = ends ? 20 : 0;
+    return {{l, 26},          {l + cl, 3},          {w - cr - r, 3},  {w - r, 26},
+            {w - r, h - 26.}, {w - cr - r, h - 3.}, {l + cl, h - 3.}, {l, h - 26.}};
+  }
+  const double t = starts ? 3 : 0, t2 = starts ? 26 : 0;
+  const double b = ends ? h - 3. : h - 1., b2 = ends ? h - 26. : h - 1.;
+  return {{23, t},      {3, t2},      {3, b2},      {23, b},
+          {w - 23., b}, {w - 3., b2}, {w - 3., t2}, {w - 23., t}};
+}
+
+QVector<QPointF> PanelView::getPanelShape() const {
+  return panelShape(width(), height(), m_vertical, m_panelPosition);
+}
+
+QRect PanelView::getHandleRect() const {
+  const QPoint corner = m_vertical ? QPoint(int(width() * 0.5), 8) : QPoint(8, int(height() * 0.5));
+  return QRect(corner, m_handle.isNull() ? QSize(8, 8) : m_handle.size());
+}
+
+void PanelView::paintEvent(QPaintEvent *e) {
+  if (!m_hasPanel) return;
+  QPainter p(this);
+  p.setClipRect(e->rect());
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (isCurrentPanel())
+    p.setBrush(QColor(168, 180, 37));
+  else if (m_dropHighlight)
+    p.setBrush(QColor(230, 230, 0));
+  else
+    p.setBrush(QColor(180, 180, 180));
+  if (!m_single && isSelected())
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  else
+    p.setPen(Qt::NoPen);
+  p.drawPolygon(m_shape.constData(), int(m_shape.size()), Qt::OddEvenFill);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (m_handleShown) p.drawPixmap(getHandleRect().topLeft(), m_handle);
+}
+
+void PanelView::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  m_shape = getPanelShape();
+}
+
+// --- Selection by mouse
+
+void PanelView::selectByClick(Qt::KeyboardModifiers modifiers) {
+  PanelSelection *selection = m_mainView->getPanelSelection();
+  selection->makeCurrent();
+  const int i = m_panel->getGlobalIndex();
+  const bool hasCurrent = panelHandle()->getPanel() != nullptr;
+  if (modifiers == Qt::ControlModifier && hasCurrent) {
+    selection->selectPanel(i, !selection->isPanelSelected(i));
+  } else if (modifiers == Qt::ShiftModifier && hasCurrent) {
+    if (selection->isEmpty()) return;
+    const int last = *selection->getIndices().rbegin();
+    for (int k = std::min(last, i); k <= std::max(last, i); ++k)
+      selection->selectPanel(k, true);
+  } else {
+    panelHandle()->setPanel(m_panel);
+    selection->selectNone(false);
+    selection->selectPanel(i, true);
+  }
+}
+
+void PanelView::mousePressEvent(QMouseEvent *e) {
+  if (m_panel) selectByClick(e->modifiers());
+  m_pressPos = e->position().toPoint();
+  QWidget::mousePressEvent(e);
+}
+
+void PanelView::mouseDoubleClickEvent(QMouseEvent *e) {
+  QWidget::mouseDoubleClickEvent(e);
+  Larkmere::Scene *scene = m_panel ? m_panel->getScene() : nullptr;
+  if (!scene) return;
+  PanelSelection *selection = m_mainView->getPanelSelection();
+  for (int k = 0; k < scene->getPanelCount(); ++k)
+    selection->selectPanel(scene->getPanel(k)->getGlobalIndex(), true);
+  m_mainView->update();
+}
+
+void PanelView::mouseMoveEvent(QMouseEvent *e) {
+  if (!(e->buttons() & Qt::LeftButton) || !m_panel) return;
+  if ((e->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+    return;
+  if (!getHandleRect().contains(m_pressPos)) return;
+  QByteArray bytes;
+  QDataStream(&bytes, QIODevice::WriteOnly) << qint32(m_panel->getGlobalIndex());
+  auto *data = new QMimeData;
+  data->setData(kPanelMime, bytes);
+  auto *drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction);
+}
+
+// --- Dropping a panel
+
+void PanelView::setDropHighlight(bool on) {
+  m_dropHighlight = on;
+  update();
+}
+
+void PanelView::dropPanel(int source) {
+  if (!m_panel) return;
+  const int t = m_panel->getGlobalIndex();
+  PanelCmd::movePanels({source}, t > source ? t + 1 : t);
+}
+
+void PanelView::dragEnterEvent(QDragEnterEvent *e) {
+  int index = -1;
+  if (!readPanelDrop(e, index)) return;
+  setDropHighlight(true);
+  e->acceptProposedAction();
+}
+
+void PanelView::dragLeaveEvent(QDragLeaveEvent *) { setDropHighlight(false); }
+
+void PanelView::dropEvent(QDropEvent *e) {
+  int s = -1;
+  if (!readPanelDrop(e, s) || !m_panel) return;
+  dropPanel(s);
+  e->acceptProposedAction();
+  setDropHighlight(false);
+}
+
+// --- Layer tabs
+
+void PanelView::onCurrentLayerChanged(int index) {
+  if (m_panel && m_panel->getSketch()) m_panel->getSketch()->setCurrentLayerIndex(index);
+}
+
+void PanelView::onLayerHideChanged(int index) {
+  Layer *layer = m_panel && m_panel->getSketch() ? m_panel->getSketch()->getLayer(index) : nullptr;
+  if (!layer) return;
+  layer->setHidden(!layer->isHidden());
+  m_sketchArea->update();
+}
+
+void PanelView::onLayerLockChanged(int index) {
+  Layer *layer = m_panel && m_panel->getSketch() ? m_panel->getSketch()->getLayer(index) : nullptr;
+  if (!layer) return;
+  layer->setLocked(!layer->isLocked());
+  m_sketchArea->update();
+}
+
+void PanelView::onLayerMoved(int from, int to) {
+  if (m_panel) PanelCmd::moveLayer(m_panel, from, to);
+}
+
+void PanelView::onLayerNameChanged(int index, const QString &name) {
+  if (m_panel) PanelCmd::renameLayer(m_panel, index, name);
+}
+
+void PanelView::onAddLayer() {
+  if (m_panel) PanelCmd::addLayer(m_panel, tr("Layer"), QPixmap());
+}
+
+void PanelView::onLayerSelectionChanged() {
+  if (!m_panel) return;
+  panelHandle()->setPanel(m_panel);
+  LayerSelection *selection = TApp::instance()->getLayerSelection();
+  Sketch *sketch = m_panel->getSketch();
+  selection->setSketch(sketch);
+  selection->makeCurrent();
+  selection->selectNone(false);
+  for (int index : m_layerTabBar->getSelectedTabs())
+    selection->selectLayer(index, sketch, true);
+}
+
+// --- Captions, bar and focus
+
+void PanelView::onToolBoxTextChanged(int index, const QString &html) {
+  if (!m_panel) return;
+  Caption *caption = m_panel->getCaption(index);
+  if (!caption) return;
+  if (caption->getText() != html) {
+    caption->setText(html);
+    // No undo step, but closing must offer to save what was typed.
+    if (!m_fillingCaptions) storyBoardHandle()->setModified(true);
+  }
+  update();
+}
+
+void PanelView::onToolBoxContextMenu(int index, const QPoint &globalPos) {
+  MainWindow *w = TApp::instance()->getMainWindow();
+  if (!w) return;
+  w->setContextCaptionIndex(index);
+  if (QMenu *menu = w->getCaptionContextMenu()) menu->exec(globalPos);
+}
+
+void PanelView::onTimeChanged() {
+  if (m_panel) PanelCmd::setTime(m_panel, m_bar->timeField()->getTime());
+}
+
+void PanelView::onTimeCodeChanged() {
+  m_bar->timeField()->setTimeCode(TApp::instance()->getTimeCode());
+}
+
+void PanelView::onFPSChanged() {
+  if (Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard())
+    m_bar->timeField()->setFPS(sb->getFPS());
+}
+
+void PanelView::onFocusIn() {
+  if (m_panel) panelHandle()->setPanel(m_panel);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QVector>
+#include <QWidget>
+
+class Bar;
+class LkTabBar;
+class LkToolBox;
+class MainView;
+class SketchArea;
+
+namespace Larkmere {
+class Panel;
+}
+
+// One storyboard panel in the Single Panel, Columns and Rows layouts: the bar, the layer tabs and
+// the sketch canvas in a framed box, and the caption list beside or below it. The view paints the
+// band that joins the panels of one scene, marks the current, selected and drop-target panel,
+// turns clicks into panel selection and starts and takes panel drags.
+class PanelView : public QWidget {
+  Q_OBJECT
+public:
+  PanelView(MainView *parent, bool vertical, bool single, Larkmere::Panel *panel);
+
+  void setPanel(Larkmere::Panel *panel, bool waitForBackground);
+  Larkmere::Panel *getPanel() const { return m_panel; }
+  bool hasPanel() const { return m_hasPanel; }
+
+  void updateLayerSelection();
+  void clearLayerSelection();
+  void setVectorObjectHidden(bool hidden);
+  void updateSketchAreaSize();
+  bool isCurrentPanel() const;
+  bool isSelected() const;
+  QRect getHandleRect() const;
+  QVector<QPointF> getPanelShape() const;
+
+  // Moves the panel at the global index next to this view's panel: after it when it comes
+  // later, before it otherwise. What a panel drop on the view does.
+  void dropPanel(int source);
+
+  void setHandleShown(bool shown) { m_handleShown = shown; }
+  bool isDropHighlighted() const { return m_dropHighlight; }
+
+  Bar *getBar() const { return m_bar; }
+  SketchArea *getSketchArea() const { return m_sketchArea; }
+  LkToolBox *getCaptionList() const { return m_captionList; }
+  LkTabBar *getLayerTabBar() const { return m_layerTabBar; }
+
+  // The shape's eight corners for a view of the given size and panel position (0 alone in its
+  // scene, 1 first, 2 last, 3 between).
+  static QVector<QPointF> panelShape(int w, int h, bool vertical, int position);
+
+public slots:
+  void updatePanel(bool waitForBackground);
+  void updateProperties();
+  void updateToolBox();
+  void updateLayerTabs();
+
+  void onTimeCodeChanged();
+  void onTimeChanged();
+  void onFPSChanged();
+  void onFocusIn();
+  void onAddLayer();
+  void onCurrentLayerChanged(int index);
+  void onLayerHideChanged(int index);
+  void onLayerLockChanged(int index);
+  void onLayerMoved(int from, int to);
+  void onLayerNameChanged(int index, const QString &name);
+  void onLayerSelectionChanged();
+  void onToolBoxTextChanged(int index, const QString &html);
+  void onToolBoxContextMenu(int index, const QPoint &globalPos);
+
+protected:
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dragLeaveEvent(QDragLeaveEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
+
+private:
+  void buildLayout();
+  void selectByClick(Qt::KeyboardModifiers modifiers);
+  void setDropHighlight(bool on);
+  void syncSketchNote();
+
+  QPixmap m_handle;
+  Larkmere::Panel *m_panel = nullptr; // not owned
+  int m_panelPosition = 0;
+  bool m_handleShown = true;
+  bool m_hasPanel = false;
+  bool m_single;
+  bool m_vertical;
+  bool m_dropHighlight = false;
+  // Set while the caption list is filled from the panel: the editors then announce text changes
+  // that are no edits of the user's.
+  bool m_fillingCaptions = false;
+  Bar *m_bar;
+  SketchArea *m_sketchArea;
+  LkToolBox *m_captionList;
+  LkTabBar *m_layerTabBar;
+  MainView *m_mainView;
+  QPoint m_pressPos;
+  QVector<QPointF> m_shape;
+};
