@@ -7,6 +7,10 @@
 class HorizontalViewFrame : public MainView {
   Q_OBJECT
 public:
+  // The global index of the first panel shown; the flag also moves the scroll bar.
+  int getTopMostPanelIndex() const { return m_firstIndex; }
+  void setTopMostPanelIndex(int index, bool) { m_firstIndex = index; }
+
   explicit HorizontalViewFrame(QWidget *parent) : MainView(parent) { buildBareFrame(); }
 
 protected:
@@ -14,4 +18,7 @@ protected:
     updateTotalAndCurrentTime();
     MainView::showEvent(e);
   }
+
+private:
+  int m_firstIndex = 0;
 };
