@@ -58,6 +58,10 @@ PanelItem::PanelItem(double width, double height, ThumbnailsScene *scene)
   // state is never drawn.
   setFlag(ItemIsSelectable);
   setAcceptDrops(true);
+  // The number is shown bold.
+  QFont bold = m_numberText->font();
+  bold.setBold(true);
+  m_numberText->setFont(bold);
   m_numberText->setPos(0.1 * width, 0);
   m_durationText->setPos(0.9 * width - m_durationText->boundingRect().width(), 0);
   if (scene) scene->addItem(this);
@@ -159,13 +163,18 @@ void PanelItem::updatePanel() {
   if (!m_panel) return;
   StoryBoardHandle *handle = app()->getStoryBoardHandle();
   getPanelShape();
-  m_durationText->setPlainText(handle->getTimeCodeString(m_panel));
+  // Texts are laid out again only when they change: a relayout of a thousand items rebinds
+  // every item.
+  const QString duration = handle->getTimeCodeString(m_panel);
+  if (duration != m_durationText->toPlainText()) m_durationText->setPlainText(duration);
   updateTimeWidgetPos();
-  m_numberText->setHtml(QStringLiteral("<b>") + handle->getSceneNumber(m_panel) +
-                        QStringLiteral("</b>"));
-  if (Larkmere::Scene *scene = m_panel->getScene())
-    setToolTip(QStringLiteral("Scene duration: ") +
-               handle->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF));
+  const QString number = handle->getSceneNumber(m_panel);
+  if (number != m_numberText->toPlainText()) m_numberText->setPlainText(number);
+  if (Larkmere::Scene *scene = m_panel->getScene()) {
+    const QString tip = QStringLiteral("Scene duration: ") +
+                        handle->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF);
+    if (tip != toolTip()) setToolTip(tip);
+  }
   update();
 }
 
