@@ -36,10 +36,6 @@ const char *panelMime = "panel/index";
 
 TApp *app() { return TApp::instance(); }
 
-bool differs(const QPointF &a, const QPointF &b) {
-  return std::abs(a.x() - b.x()) > 1e-12 || std::abs(a.y() - b.y()) > 1e-12;
-}
-
 bool isFirstInScene(const Larkmere::Panel *p) {
   return p && p->getScene() && p->getScene()->getPanelIndex(const_cast<Larkmere::Panel *>(p)) == 0;
 }
@@ -109,7 +105,7 @@ bool PanelItem::isDurationShown() const { return m_width >= 110; }
 
 void PanelItem::updateTimeWidgetPos() {
   const QPointF pos(0.9 * m_width - m_durationText->boundingRect().width(), 0);
-  if (differs(pos, m_durationText->pos())) m_durationText->setPos(pos);
+  if (ThumbnailsScene::movesBy(pos, m_durationText->pos())) m_durationText->setPos(pos);
 }
 
 QVector<QPointF> PanelItem::outline(double w, double h, int position) {

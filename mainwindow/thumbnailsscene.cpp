@@ -39,10 +39,6 @@ PanelItem *preload(PanelItem *item) {
   return item;
 }
 
-bool differs(const QPointF &a, const QPointF &b) {
-  return std::abs(a.x() - b.x()) > 1e-12 || std::abs(a.y() - b.y()) > 1e-12;
-}
-
 } // namespace
 
 ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int panelsPerRow,
@@ -157,7 +153,7 @@ void ThumbnailsScene::updatePanels() {
       item->setSize(cells.width - m_margin, cells.height - m_margin);
       item->updateTimeWidgetPos();
       const QPointF pos(cells.left + column * cells.width, m_margin + row * cells.height);
-      if (differs(pos, item->pos())) item->setPos(pos);
+      if (ThumbnailsScene::movesBy(pos, item->pos())) item->setPos(pos);
       if ((i + 1) % m_panelsPerRow != 0) {
         ++column;
       } else {

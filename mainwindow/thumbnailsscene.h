@@ -5,6 +5,7 @@
 #include <QGraphicsView>
 #include <QList>
 
+#include <cmath>
 #include <vector>
 
 class PanelItem;
@@ -28,6 +29,11 @@ public:
   };
   static GridCells gridCells(int viewportWidth, int panelsPerRow, int margin,
                              double widthMinusHeight);
+
+  // Items and texts move only for a change of more than 1e-12 in x or y.
+  static bool movesBy(const QPointF &from, const QPointF &to) {
+    return std::abs(from.x() - to.x()) > 1e-12 || std::abs(from.y() - to.y()) > 1e-12;
+  }
 
   explicit ThumbnailsScene(QObject *parent);
   ~ThumbnailsScene() override;

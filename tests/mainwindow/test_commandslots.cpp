@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "storyboardfixture.h"
+#include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
 
@@ -20,18 +20,6 @@
 #include <QStackedWidget>
 #include <QUndoStack>
 
-namespace {
-
-// "1,2" as a set of indices.
-std::set<int> indexSet(const QString &text) {
-  std::set<int> set;
-  for (const QString &part : text.split(',', Qt::SkipEmptyParts))
-    set.insert(part.toInt());
-  return set;
-}
-
-} // namespace
-
 // The main window's editing slots: what each asks for before it acts, what it pushes, and the
 // navigation steps through the shown frame.
 class TestCommandSlots : public QObject {
@@ -50,17 +38,10 @@ class TestCommandSlots : public QObject {
   // Two scenes, of three and two panels; panel 1 holds a second layer and a camera with both
   // boxes. Nothing current, nothing selected, an empty undo stack.
   void openDocument() {
-    m_sb = new Larkmere::StoryBoard();
-    app()->getStoryBoardHandle()->setStoryBoard(m_sb);
-    app()->getStoryBoardHandle()->setCanvasSize(QSize(320, 180));
-    fixture::addScene(m_sb, {24, 36, 12});
-    fixture::addScene(m_sb, {12, 12});
-    app()->setUndoStack(stack());
+    m_sb = fixture::openStoryBoard(m_w.get(), {{24, 36, 12}, {12, 12}});
     PanelCmd::addLayer(panel(1), QStringLiteral("Layer"), QPixmap());
     panel(1)->getSketch()->getCamera()->hasEnd = true;
     stack()->clear();
-    app()->getPanelHandle()->setPanel(nullptr);
-    app()->getPanelSelection()->selectNone(false);
     app()->getLayerSelection()->selectNone(false);
   }
 
@@ -68,17 +49,13 @@ class TestCommandSlots : public QObject {
   void select(const QString &selection) {
     if (selection.isEmpty()) return;
     const QString kind = selection.section(':', 0, 0);
-    const std::set<int> indices = indexSet(selection.section(':', 1));
     if (kind == "panels") {
-      PanelSelection *s = app()->getPanelSelection();
-      app()->getSelectionHandle()->setSelection(s);
-      for (int i : indices)
-        s->selectPanel(i, true);
+      fixture::selectPanels(selection.section(':', 1));
     } else {
       LayerSelection *s = app()->getLayerSelection();
       app()->getSelectionHandle()->setSelection(s);
       Larkmere::Panel *p = app()->getPanelHandle()->getPanel();
-      for (int i : indices)
+      for (int i : fixture::indexSet(selection.section(':', 1)))
         s->selectLayer(i, p ? p->getSketch() : nullptr, true);
     }
   }
@@ -94,9 +71,7 @@ private Q_SLOTS:
     openDocument();
   }
   void cleanup() {
-    m_w.reset();
-    app()->getPanelHandle()->setPanel(nullptr);
-    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
+    fixture::closeWindow(m_w);
     m_sb = nullptr;
   }
 

@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "storyboardfixture.h"
+#include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
 
@@ -20,13 +20,6 @@
 using Drop = PanelItem::DropPosition;
 
 namespace {
-
-std::set<int> indexSet(const QString &text) {
-  std::set<int> set;
-  for (const QString &part : text.split(',', Qt::SkipEmptyParts))
-    set.insert(part.toInt());
-  return set;
-}
 
 QString fixturePath(const char *name) {
   return QStringLiteral(PLOTVANE_TEST_DATA "/") + QLatin1String(name);
@@ -48,27 +41,14 @@ class TestThumbnails : public QObject {
     return static_cast<ThumbViewFrame *>(m_w->getViewFrame(MainWindow::ThumbnailsLayout));
   }
 
-  // Scenes of the given panel counts on a 320x180 canvas, nothing current or selected, an empty
-  // undo stack.
+  // Scenes of the given panel counts, nothing current or selected, an empty undo stack.
   void openDocument(const QList<int> &scenes) {
-    m_sb = new Larkmere::StoryBoard();
-    app()->getStoryBoardHandle()->setStoryBoard(m_sb);
-    app()->getStoryBoardHandle()->setCanvasSize(QSize(320, 180));
+    QList<QList<int>> durations;
     for (int n : scenes)
-      fixture::addScene(m_sb, QList<int>(n, 12));
-    app()->setUndoStack(m_w->getUndoStack());
-    app()->getPanelHandle()->setPanel(nullptr);
-    app()->getPanelSelection()->selectNone(false);
-    app()->getStoryBoardHandle()->notifyStoryBoardChanged();
-    m_w->getUndoStack()->clear();
+      durations << QList<int>(n, 12);
+    m_sb = fixture::openStoryBoard(m_w.get(), durations);
   }
-  void selectPanels(const QString &indices) {
-    PanelSelection *s = app()->getPanelSelection();
-    s->selectNone(false);
-    app()->getSelectionHandle()->setSelection(s);
-    for (int i : indexSet(indices))
-      s->selectPanel(i, true);
-  }
+  void selectPanels(const QString &indices) { fixture::selectPanels(indices); }
 
 private Q_SLOTS:
   void init() {
@@ -76,9 +56,7 @@ private Q_SLOTS:
     m_w = std::make_unique<MainWindow>();
   }
   void cleanup() {
-    m_w.reset();
-    app()->getPanelHandle()->setPanel(nullptr);
-    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
+    fixture::closeWindow(m_w);
     m_sb = nullptr;
   }
 
@@ -232,6 +210,51 @@ private Q_SLOTS:
     m_w->hide();
   }
 
+  // Clicks, a double click and keys in the shown grid reach the selection and the current panel.
+  void clicksAndKeysInTheGrid() {
+    openDocument({3, 4});
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QGraphicsView *view = frame()->getView();
+    const auto centre = [&](int i) {
+      PanelItem *item = scene()->getItem(i);
+      return view->mapFromScene(item->mapToScene(item->boundingRect().center()));
+    };
+    PanelSelection *selection = app()->getPanelSelection();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(4));
+    QCOMPARE(selection->getIndices(), std::set<int>{4});
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QCOMPARE(app()->getSelectionHandle()->getSelection(), selection);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(1));
+    QCOMPARE(selection->getIndices(), (std::set<int>{1, 2, 3, 4}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+    QCOMPARE(selection->getIndices(), (std::set<int>{1, 2, 3}));
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(5));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, centre(5),
+                      view->viewport()->mapToGlobal(centre(5)), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &twice);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre(5));
+    QCOMPARE(selection->getIndices(), (std::set<int>{3, 4, 5, 6}));
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(5));
+
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::keyClick(view, Qt::Key_Up); // 4 - 6 is no panel
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::keyClick(view, Qt::Key_Home); // taken without effect
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QCOMPARE(selection->getIndices(), (std::set<int>{3, 4, 5, 6}));
+
+    // A click on the empty background clears the selection.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
+    QVERIFY(selection->isEmpty());
+    m_w->hide();
+  }
+
   void clickSelection_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("clicked");
@@ -255,8 +278,8 @@ private Q_SLOTS:
     QFETCH(bool, control);
     QFETCH(bool, shift);
     QFETCH(QString, after);
-    QCOMPARE(PanelItem::clickedSelection(indexSet(before), clicked, control, shift),
-             indexSet(after));
+    QCOMPARE(PanelItem::clickedSelection(fixture::indexSet(before), clicked, control, shift),
+             fixture::indexSet(after));
   }
 
   void keys_data() {

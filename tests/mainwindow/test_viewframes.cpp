@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "storyboardfixture.h"
+#include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
 
@@ -36,22 +36,12 @@ private Q_SLOTS:
   void init() {
     m_settings.clear();
     m_w = std::make_unique<MainWindow>();
-    m_sb = new Larkmere::StoryBoard();
-    app()->getStoryBoardHandle()->setStoryBoard(m_sb);
-    app()->getStoryBoardHandle()->setCanvasSize(QSize(320, 180));
-    fixture::addScene(m_sb, {12, 12, 12, 12});
-    fixture::addScene(m_sb, {12, 12, 12, 12, 12, 12});
-    app()->setUndoStack(m_w->getUndoStack());
-    app()->getPanelHandle()->setPanel(nullptr);
+    m_sb = fixture::openStoryBoard(m_w.get(), {{12, 12, 12, 12}, {12, 12, 12, 12, 12, 12}});
     m_w->resize(1200, 800);
     m_w->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
   }
-  void cleanup() {
-    m_w.reset();
-    app()->getPanelHandle()->setPanel(nullptr);
-    app()->getStoryBoardHandle()->setStoryBoard(nullptr);
-  }
+  void cleanup() { fixture::closeWindow(m_w); }
 
   // Shown after the grid, the Single Panel frame turns the shared scene into one row scrolled to
   // the start; the panel steps scroll the strip and stop at its end.
