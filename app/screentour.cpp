@@ -7,8 +7,10 @@
 #include "commands/panelselection.h"
 #include "mainwindow/mainwindow.h"
 #include "model/caption.h"
+#include "model/layer.h"
 #include "model/panel.h"
 #include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
@@ -107,6 +110,56 @@ void shootPanelViews(MainWindow *window, const QString &folder) {
   handle->setModified(modified);
 }
 
+// The thumbnails want a storyboard of some size: the document grows to 14 panels in 4 scenes,
+// each new panel with a shape of its own, for pictures of the grid, the strip and full screen;
+// then every step is taken back and the document is as it was read.
+void shootThumbnails(MainWindow *window, const QString &folder) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (!sb || sb->getSceneCount() != 1) return;
+  const bool modified = handle->isModified();
+  QUndoStack *stack = window->getUndoStack();
+  const int start = stack->index();
+  const int sizes[] = {4, 3, 5, 2};
+  for (int s = 0; s < 4; ++s) {
+    if (s > 0) PanelCmd::createScene(s);
+    for (int k = sb->getScene(s)->getPanelCount(); k < sizes[s]; ++k)
+      PanelCmd::createPanel({s, k});
+  }
+  for (int i = 1; i < sb->getPanelCount(); ++i) {
+    Sketch *sketch = sb->getPanel(i)->getSketch();
+    Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
+    if (!layer) continue;
+    QImage image = layer->getImage();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromHsv(i * 25 % 360, 200, 160), image.height() / 40.0));
+    const QRectF r = QRectF(image.rect())
+                         .adjusted(image.width() * 0.2, image.height() * 0.2, -image.width() * 0.2,
+                                   -image.height() * 0.2);
+    if (i % 3 == 0)
+      p.drawEllipse(r);
+    else if (i % 3 == 1)
+      p.drawRect(r);
+    else
+      p.drawLine(r.topLeft(), r.bottomRight());
+    p.end();
+    sketch->notifySketchModified();
+  }
+  TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(5));
+  window->getAction("&Thumbnails")->trigger();
+  shoot(window, folder, QStringLiteral("thumbnails-14-panels"));
+  window->getAction("&Single Panel")->trigger();
+  shoot(window, folder, QStringLiteral("single-panel-strip"));
+  window->getAction("&Full Screen")->trigger();
+  shoot(window, folder, QStringLiteral("full-screen-panel"));
+  window->getAction("&Full Screen")->trigger();
+  window->getAction("&Columns")->trigger();
+  while (stack->index() > start)
+    stack->undo();
+  handle->setModified(modified);
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -137,6 +190,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shoot(window, folder, QStringLiteral("full-screen"));
   window->getAction("&Full Screen")->trigger();
   shoot(window, folder, QStringLiteral("after-full-screen"));
+  shootThumbnails(window, folder);
   return true;
 }
 

@@ -1,36 +1,49 @@
 #pragma once
 
-#include "app/storyboardhandle.h"
-#include "app/tapp.h"
-
 #include <QWidget>
 
+class LkTabBar;
+class SketchArea;
 namespace Larkmere {
 class Panel;
 }
 
-// The current panel alone over the whole screen, shown on top of any layout. Until its panel
-// view is built it shows a dark background.
+// The current panel's sketch alone in one large canvas under its layer tabs, shown on top of any
+// layout while full screen is on. It follows the current panel by itself, also while hidden.
 class FullScreenViewFrame : public QWidget {
   Q_OBJECT
 public:
-  explicit FullScreenViewFrame(QWidget *parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(40, 40, 40));
-    setPalette(p);
-    // No panel of a storyboard being deleted stays here.
-    connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardHasToDelete, this,
-            [this] { m_panel = nullptr; });
-  }
+  explicit FullScreenViewFrame(QWidget *parent);
 
   // The panel shown; null for none.
-  void setPanel(Larkmere::Panel *panel) { m_panel = panel; }
+  void setPanel(Larkmere::Panel *panel);
   Larkmere::Panel *getPanel() const { return m_panel; }
-  void setVectorObjectHidden(bool hidden) { m_vectorObjectHidden = hidden; }
+  void setVectorObjectHidden(bool hidden);
   bool isVectorObjectHidden() const { return m_vectorObjectHidden; }
+  void clearLayerSelection();
+  void updateLayerSelection();
+  LkTabBar *getTabBar() const { return m_tabBar; }
+  SketchArea *getSketchArea() const { return m_sketchArea; }
+
+public slots:
+  void onPanelSwitched();
+  void updateLayerTabs();
+  // Lets go of the panel and its sketch before the storyboard is deleted.
+  void reset();
+  void onAddLayer();
+  void onCurrentLayerChanged(int index);
+  void onLayerHideChanged(int index);
+  void onLayerLockChanged(int index);
+  void onLayerMoved(int from, int to);
+  void onLayerNameChanged(int index, const QString &name);
+  void onLayerSelectionChanged();
+
+protected:
+  void showEvent(QShowEvent *e) override;
 
 private:
   Larkmere::Panel *m_panel = nullptr; // the storyboard's
+  LkTabBar *m_tabBar;
+  SketchArea *m_sketchArea;
   bool m_vectorObjectHidden = false;
 };

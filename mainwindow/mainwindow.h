@@ -168,6 +168,46 @@ public slots:
   void onExportFinalCutXML();
   void onExportSceneToCelvio();
 
+  // Editing commands on the current panel, selection and storyboard, and navigation; each does
+  // nothing where its arguments are missing.
+  void doCut();
+  void doCopy();
+  void doPaste();
+  void doDelete();
+  void onClearSketch();
+  void onAddLayerToPanel();
+  void onClearLayer();
+  void onMergeLayer();
+  void onFlipAnimation();
+  void onResetRotation();
+  void onResetAnimation();
+  void onNewSceneClicked();
+  void onAddPanelClicked();
+  void onJoinPanelClicked();
+  void onSeparatePanelClicked();
+  void onSplitPanel();
+  void onMergePanels();
+  void onFitToCamera();
+  void onFitToCanvas();
+  void onResetCanvasRotation();
+  void onAddDissolve();
+  void onAddWipeLeft();
+  void onAddWipeRight();
+  void onAddFadeInBlack();
+  void onAddFadeInWhite();
+  void onAddFadeOutBlack();
+  void onAddFadeOutWhite();
+  void onAddTextCaption();
+  void onAddSketchCaption();
+  void onRemoveCaption();
+  void onClearSketchNote();
+  void onFitSketchNote();
+  void onRemoveSketchCaption();
+  void onForwardOnePanel();
+  void onBackOnePanel();
+  void onForwardOnePage();
+  void onBackOnePage();
+
   // Commands whose work is not built yet: connected, they change nothing.
   void doNewStoryBoard() {}
   void doLoad() {}
@@ -176,26 +216,6 @@ public slots:
   void importImagesAsPanel() {}
   void importImagesAsLayer() {}
   void importFinalDraft() {}
-  void doCut() {}
-  void doCopy() {}
-  void doPaste() {}
-  void doDelete() {}
-  void onClearSketch() {}
-  void onAddLayerToPanel() {}
-  void onClearLayer() {}
-  void onMergeLayer() {}
-  void onFlipAnimation() {}
-  void onResetRotation() {}
-  void onResetAnimation() {}
-  void onNewSceneClicked() {}
-  void onAddPanelClicked() {}
-  void onJoinPanelClicked() {}
-  void onSeparatePanelClicked() {}
-  void onSplitPanel() {}
-  void onMergePanels() {}
-  void onFitToCamera() {}
-  void onFitToCanvas() {}
-  void onResetCanvasRotation() {}
   void onImportSound() {}
   void onAddTrack() {}
   void onRemoveTrack() {}
@@ -203,27 +223,10 @@ public slots:
   void onMoveTrackUp() {}
   void onMoveTrackDown() {}
   void onSplitSequence() {}
-  void onAddDissolve() {}
-  void onAddWipeLeft() {}
-  void onAddWipeRight() {}
-  void onAddFadeInBlack() {}
-  void onAddFadeInWhite() {}
-  void onAddFadeOutBlack() {}
-  void onAddFadeOutWhite() {}
   void onOpenDockNote() {}
   void onOpenDockPreview() {}
   void onOpenPlotvaneUrl() {}
   void onOpenPlotvaneManual() {}
-  void onAddTextCaption() {}
-  void onAddSketchCaption() {}
-  void onRemoveCaption() {}
-  void onClearSketchNote() {}
-  void onFitSketchNote() {}
-  void onRemoveSketchCaption() {}
-  void onForwardOnePanel() {}
-  void onBackOnePanel() {}
-  void onForwardOnePage() {}
-  void onBackOnePage() {}
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -263,6 +266,8 @@ private:
   // and that painting tool is the pencil, the paintbrush or the airbrush.
   void bringBackLastPaintingTool();
   void bindToolOptions(TTool *tool);
+  // Moves the shown frame by a PanelNavigation::Step.
+  void stepShownPanels(int step);
   void updateForbiddenCursor();
 
   TApp *m_app;

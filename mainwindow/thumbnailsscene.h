@@ -1,17 +1,103 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QList>
 
-// The one scene of panel thumbnails that the Single Panel strip and the Thumbnails grid show.
-// Until its items are built it holds none.
+#include <cmath>
+#include <vector>
+
+class PanelItem;
+class QGraphicsRectItem;
+
+// One scene of panel thumbnails, in panel order, shown by two views: the strip of the Single
+// Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures are read on
+// worker threads for the items in sight and rendered on the GUI thread.
 class ThumbnailsScene : public QGraphicsScene {
   Q_OBJECT
 public:
-  explicit ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {}
+  enum Placement { Horizontal = 0, Vertical = 1, Grid = 2 };
+
+  // The grid cells for a viewport width: cell size and the left offset that centres the rows.
+  struct GridCells {
+    double width = 0;
+    double height = 0;
+    int left = 0;
+    // A viewport too narrow for the row holds no cell.
+    bool isEmpty() const { return width < 1 || height < 1; }
+  };
+  static GridCells gridCells(int viewportWidth, int panelsPerRow, int margin,
+                             double widthMinusHeight);
+
+  // Items and texts move only for a change of more than 1e-12 in x or y.
+  static bool movesBy(const QPointF &from, const QPointF &to) {
+    return std::abs(from.x() - to.x()) > 1e-12 || std::abs(from.y() - to.y()) > 1e-12;
+  }
+
+  explicit ThumbnailsScene(QObject *parent);
+  ~ThumbnailsScene() override;
+
+  void setPlacement(Placement placement);
+  Placement getPlacement() const { return m_placement; }
+  void setPanelsPerRow(int count) { m_panelsPerRow = count; }
+  int getPanelsPerRow() const { return m_panelsPerRow; }
+  int getMargin() const { return m_margin; }
+  int getItemCount() const { return int(m_items.size()); }
+  PanelItem *getItem(int index) const;
+  // The view of the current layout: the strip in Single Panel, the grid in Thumbnails.
+  QGraphicsView *getCurrentView() const;
+
+  void ensurePanelVisible(PanelItem *item);
+  void ensurePanelVisible(const QPointF &scenePos);
+  // Stops the thumbnail reading and waits for it; no worker reads a panel afterwards.
+  void cancelImageWatcher();
+  void resetScrollBars();
+  // The yellow marker where a drag of panels would land.
+  void setDragTarget(const QRectF &rect, const QPointF &pos);
+  void clearDragTarget();
+  QGraphicsRectItem *getDragTarget() const { return m_dropMarker; }
+  // Whether the scene lays out now: the shown layout shows thumbnails.
+  bool isShown() const;
 
 public slots:
-  // Follows a change of the storyboard.
-  void updatePanels() {}
-  // Lets go of every panel of the storyboard being replaced.
-  void resetPanels() { clear(); }
+  void updatePanels();
+  void resetPanels();
+  void preloadBGImages();
+  void onBGImagePreloaded(int index);
+  void ensureCurrentPanelVisible();
+  void updateView();
+
+protected:
+  void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+  void wheelEvent(QGraphicsSceneWheelEvent *e) override;
+
+private:
+  void deleteItemsFrom(int count);
+
+  Placement m_placement = Grid;
+  std::vector<PanelItem *> m_items; // owned
+  int m_margin = 5;
+  int m_panelsPerRow = 6;
+  double m_itemWidth = 130;
+  double m_itemHeight = 110;
+  QGraphicsRectItem *m_dropMarker = nullptr;
+  QFutureWatcher<PanelItem *> m_imageWatcher;
+  QList<PanelItem *> m_itemsToLoad;
+};
+
+// A view of the thumbnails scene; the arrow keys step the current panel.
+class ThumbnailsView : public QGraphicsView {
+  Q_OBJECT
+public:
+  ThumbnailsView(QGraphicsScene *scene, QWidget *parent);
+  explicit ThumbnailsView(QWidget *parent);
+
+  void ensureCurrentPanelVisible();
+  // The panel the arrow key steps to from c among n panels, -1 when it stays; up and down only
+  // in the grid.
+  static int keyTarget(int key, int current, int count, int panelsPerRow, bool grid);
+
+protected:
+  void keyPressEvent(QKeyEvent *e) override;
 };

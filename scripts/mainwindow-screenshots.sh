@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
 # window: pictures of the window without a document, of every menu opened, of a document in each
-# layout and in full screen, written into build/screenshots/mainwindow (or the folder given).
+# layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
+# strip and in full screen, written into build/screenshots/mainwindow (or the folder given).
 # Checks that every menu shows its entries in order.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,7 +46,7 @@ expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
-  after-full-screen; do
+  after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -1,0 +1,171 @@
+// The thumbnails grid over a 1000-panel storyboard in a 1280x800 window: the time to the first
+// full view (layout, reading the visible thumbnails and painting), one scroll step by a page
+// (reading the thumbnails that come into sight and painting), and the memory the view adds,
+// beside a plain QGraphicsView showing 1000 ready pixmap items in the same grid, measured in
+// the same run. Goal: within 2x of the plain view. Wall time on a busy machine also counts the
+// waits for worker threads to be scheduled, so the processor time of the whole process (all
+// threads) is printed beside it.
+
+#include "benchutil.h"
+
+#include "app/panelhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelitem.h"
+#include "mainwindow/thumbnailsscene.h"
+#include "mainwindow/thumbviewframe.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
+
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int kPanels = 1000;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+double rssBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').first().toDouble() * 1024.0;
+  return 0;
+}
+
+// Wall and processor time of one run, in ms.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Medians of wall and processor time over the runs.
+template <class F> Times measure(F f, int runs) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < runs; ++i) {
+    const std::clock_t c = std::clock();
+    wall.push_back(medianMs(f, 1));
+    cpu.push_back((std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+// Lets the thumbnail reading finish and its pictures render, then paints.
+void settle(QGraphicsView *view) {
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+}
+
+// 100 scenes of 10 panels, each with a sketched background, on a 320x180 canvas.
+void buildStoryBoard() {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  auto *sb = new Larkmere::StoryBoard();
+  handle->setStoryBoard(sb);
+  handle->setCanvasSize(QSize(320, 180));
+  for (int s = 0; s < kPanels / 10; ++s) {
+    auto *scene = new Larkmere::Scene(true);
+    for (int p = 0; p < 10; ++p)
+      (new Larkmere::Panel(scene, true))->setTime(24);
+    sb->insertSceneEntry(sb->getSceneCount(), scene);
+  }
+  sb->renumberScenes();
+  sb->update();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  BenchApplication app(argc, argv);
+  MainWindow window;
+  window.resize(1280, 800);
+  window.show();
+  window.setThumbnailsLayout();
+  buildStoryBoard();
+  auto *frame = static_cast<ThumbViewFrame *>(window.getViewFrame(MainWindow::ThumbnailsLayout));
+  QGraphicsView *view = frame->getView();
+  ThumbnailsScene *scene = window.getThumbnailsScene();
+  QCoreApplication::processEvents();
+
+  // Ours: the first full view from an empty scene.
+  const double rssBefore = rssBytes();
+  const Times first = measure(
+      [&] {
+        scene->resetPanels();
+        scene->updatePanels();
+        settle(view);
+      },
+      3);
+  const double ourBytes = rssBytes() - rssBefore;
+  if (scene->getItemCount() != kPanels) std::printf("only %d items\n", scene->getItemCount());
+  QScrollBar *bar = view->verticalScrollBar();
+  const Times scroll = measure(
+      [&] {
+        bar->setValue(
+            bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        settle(view);
+      },
+      15);
+
+  // The baseline: the same grid of ready pixmaps in a plain view of the same size.
+  const QSize cell(scene->getItem(0)->boundingRect().size().toSize());
+  QGraphicsView plain;
+  plain.resize(view->size());
+  plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  plain.show();
+  const double plainBefore = rssBytes();
+  QGraphicsScene plainScene;
+  const Times plainFirst = measure(
+      [&] {
+        plainScene.clear();
+        plain.setScene(nullptr);
+        for (int i = 0; i < kPanels; ++i) {
+          QPixmap pixmap(cell.width() * 8 / 10, cell.height() - 30);
+          pixmap.fill(QColor(190, 190, 190));
+          auto *item = plainScene.addPixmap(pixmap);
+          item->setPos((i % 6) * (cell.width() + 5), (i / 6) * (cell.height() + 5));
+        }
+        plain.setScene(&plainScene);
+        settle(&plain);
+      },
+      3);
+  const double plainBytes = rssBytes() - plainBefore;
+  QScrollBar *plainBar = plain.verticalScrollBar();
+  const Times plainScroll = measure(
+      [&] {
+        plainBar->setValue(plainBar->value() + plainBar->pageStep() > plainBar->maximum()
+                               ? 0
+                               : plainBar->value() + plainBar->pageStep());
+        settle(&plain);
+      },
+      15);
+
+  std::printf("Thumbnails grid, %d panels, 1280x800 window (median; wall, then processor time)\n",
+              kPanels);
+  const auto row = [](const char *what, const Times &t, const Times *base) {
+    std::printf("  %-38s %8.2f ms %8.2f ms cpu", what, t.wall, t.cpu);
+    if (base) std::printf("  ratio %.2f, cpu %.2f", t.wall / base->wall, t.cpu / base->cpu);
+    std::printf("\n");
+  };
+  row("first full view: plain QGraphicsView", plainFirst, nullptr);
+  row("first full view: thumbnails", first, &plainFirst);
+  row("scroll by a page: plain QGraphicsView", plainScroll, nullptr);
+  row("scroll by a page: thumbnails", scroll, &plainScroll);
+  std::printf("  memory added: plain QGraphicsView      %8.1f MiB\n", plainBytes / kMiB);
+  std::printf("  memory added: thumbnails              %8.1f MiB\n", ourBytes / kMiB);
+  TApp::instance()->getPanelHandle()->setPanel(nullptr);
+  return 0;
+}

@@ -1,0 +1,302 @@
+// The main window's editing slots: each picks its arguments from the application's current state
+// (panel, selection, tool, the right-clicked caption, the shown frame) and hands them to an
+// undoable command. A slot whose arguments are missing returns without effect.
+
+#include "mainwindow/mainwindow.h"
+
+#include "app/panelhandle.h"
+#include "app/selection.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "app/toolhandle.h"
+#include "commands/cameracmd.h"
+#include "commands/layercmd.h"
+#include "commands/layerselection.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
+#include "commands/transitioncmd.h"
+#include "mainwindow/horizontalviewframe.h"
+#include "mainwindow/mainview.h"
+#include "mainwindow/panelnavigation.h"
+#include "mainwindow/singleviewframe.h"
+#include "mainwindow/verticalviewframe.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
+#include "tools/tool.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QUndoStack>
+
+#include <vector>
+
+namespace {
+
+TApp *app() { return TApp::instance(); }
+Larkmere::Panel *currentPanel() { return app()->getPanelHandle()->getPanel(); }
+Larkmere::StoryBoard *storyBoard() { return app()->getStoryBoardHandle()->getStoryBoard(); }
+
+// The current selection when it is a non-empty one of the kind asked for.
+template <class Kind> Kind *currentSelectionOf() {
+  auto *selection = dynamic_cast<Kind *>(app()->getSelectionHandle()->getSelection());
+  return selection && !selection->isEmpty() ? selection : nullptr;
+}
+
+std::string currentToolName() {
+  TTool *tool = app()->getToolHandle()->getTool();
+  return tool ? tool->getName() : std::string();
+}
+
+// The two neighbours a dissolve or wipe joins: the first selected panel and the one before it.
+// Null when nothing is selected or the first selected panel is the storyboard's first.
+std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionPanels() {
+  const std::set<int> &indices = app()->getPanelSelection()->getIndices();
+  Larkmere::StoryBoard *sb = storyBoard();
+  if (!sb || indices.empty() || *indices.begin() <= 0) return {nullptr, nullptr};
+  const int i = *indices.begin();
+  return {sb->getPanel(i - 1), sb->getPanel(i)};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Cut, copy, paste and delete act on the current selection only while this window's undo stack
+// is the current one: the page-layout and exposure-sheet windows make their own stack current
+// and handle these keys themselves.
+
+#define SELECTION_EDIT(slot)                                                                       \
+  void MainWindow::slot() {                                                                        \
+    if (m_app->undoStack() != m_undoStack) return;                                                 \
+    if (Selection *selection = m_app->getSelectionHandle()->getSelection()) selection->slot();     \
+  }
+SELECTION_EDIT(doCut)
+SELECTION_EDIT(doCopy)
+SELECTION_EDIT(doPaste)
+SELECTION_EDIT(doDelete)
+#undef SELECTION_EDIT
+
+// ---------------------------------------------------------------------------------------------
+// Panels and scenes
+
+void MainWindow::onAddPanelClicked() {
+  Larkmere::StoryBoard *sb = storyBoard();
+  Larkmere::Panel *panel = currentPanel();
+  if (!sb || sb->getSceneCount() == 0 || !panel) return;
+  const int sceneIndex = sb->getSceneIndex(panel->getScene());
+  if (sceneIndex < 0) return;
+  const int at = panel->getScene()->getPanelIndex(panel) + 1;
+  PanelCmd::insertPanel({sceneIndex, at}, new Larkmere::Panel(nullptr, true));
+}
+
+void MainWindow::onNewSceneClicked() {
+  Larkmere::StoryBoard *sb = storyBoard();
+  if (!sb) return;
+  Larkmere::Panel *panel = currentPanel();
+  int index;
+  if (sb->getSceneCount() == 0)
+    index = 0;
+  else if (!panel)
+    index = sb->getSceneCount();
+  else if (!panel->getScene())
+    return;
+  else
+    index = sb->getSceneIndex(panel->getScene()) + 1;
+  PanelCmd::createScene(index);
+}
+
+void MainWindow::onSplitPanel() {
+  // The caption editor that holds the cut position belongs to the shown frame's current panel
+  // view; until the frames host panel views there is no position to split at.
+  setFocus(Qt::MouseFocusReason);
+}
+
+void MainWindow::onMergePanels() {
+  Larkmere::Panel *panel = currentPanel();
+  auto *selection = currentSelectionOf<PanelSelection>();
+  if (!panel || !selection || selection->getIndices().size() < 2) return;
+  const std::set<int> indices = selection->getIndices();
+  PanelCmd::mergePanels(panel, indices);
+}
+
+void MainWindow::onJoinPanelClicked() {
+  auto *selection = currentSelectionOf<PanelSelection>();
+  if (!selection) return;
+  const std::set<int> indices = selection->getIndices();
+  std::vector<Larkmere::Panel *> panels;
+  for (int i : indices)
+    if (Larkmere::Panel *p = m_app->getStoryBoardHandle()->getPanel(i)) panels.push_back(p);
+  PanelCmd::joinPanels(indices);
+  // The joined panels are renumbered; keep them selected under their new indices.
+  selection->selectNone(false);
+  for (Larkmere::Panel *p : panels)
+    selection->selectPanel(p->getGlobalIndex(), true);
+}
+
+void MainWindow::onSeparatePanelClicked() {
+  auto *selection = currentSelectionOf<PanelSelection>();
+  if (!selection) return;
+  const std::set<int> indices = selection->getIndices();
+  PanelCmd::separatePanels(indices);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sketch, layers and camera
+
+void MainWindow::onClearLayer() {
+  if (Larkmere::Panel *panel = currentPanel()) PanelCmd::clearLayer(panel);
+}
+
+void MainWindow::onClearSketch() {
+  if (Larkmere::Panel *panel = currentPanel()) PanelCmd::clearSketch(panel);
+}
+
+void MainWindow::onAddLayerToPanel() {
+  if (Larkmere::Panel *panel = currentPanel()) PanelCmd::addLayer(panel, tr("Layer"), QPixmap());
+}
+
+void MainWindow::onMergeLayer() {
+  Larkmere::Panel *panel = currentPanel();
+  auto *selection = currentSelectionOf<LayerSelection>();
+  if (!panel || !selection || selection->getIndices().size() < 2) return;
+  const std::set<int> indices = selection->getIndices();
+  PanelCmd::mergeLayers(panel, indices);
+}
+
+void MainWindow::onClearSketchNote() {
+  Larkmere::Panel *panel = currentPanel();
+  if (panel && panel->hasSketchNote()) PanelCmd::clearSketchNote(panel);
+}
+
+void MainWindow::onFitSketchNote() { CameraCmd::fitSketchNote(); }
+void MainWindow::onFitToCanvas() { CameraCmd::fitToCanvas(); }
+void MainWindow::onFitToCamera() { CameraCmd::fitToCamera(); }
+
+void MainWindow::onResetCanvasRotation() {
+  if (auto *selection = currentSelectionOf<PanelSelection>()) {
+    const std::set<int> indices = selection->getIndices();
+    PanelCmd::resetCanvasRotation(indices);
+  } else if (Larkmere::Panel *panel = currentPanel()) {
+    PanelCmd::resetCanvasRotation(panel);
+  }
+}
+
+// The edit tool works on the current layer; every other tool on the camera.
+void MainWindow::onResetRotation() {
+  if (currentToolName() != "EditTool")
+    CameraCmd::resetCameraRotation();
+  else if (Larkmere::Panel *panel = currentPanel())
+    PanelCmd::resetLayerRotation(panel);
+}
+
+void MainWindow::onFlipAnimation() {
+  if (currentToolName() != "EditTool")
+    CameraCmd::flipCamera();
+  else if (Larkmere::Panel *panel = currentPanel())
+    PanelCmd::flipAnimation(panel);
+}
+
+void MainWindow::onResetAnimation() {
+  Larkmere::Panel *panel = currentPanel();
+  if (!panel) return;
+  const std::string tool = currentToolName();
+  if (tool == "CameraTool")
+    CameraCmd::resetCameraAnimation(panel);
+  else if (tool == "EditTool")
+    PanelCmd::resetLayerAnimation(panel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions: edits of the storyboard's columns, not recorded on the undo stack
+
+void MainWindow::onAddTextCaption() {
+  Larkmere::StoryBoard *sb = storyBoard();
+  if (!sb) return;
+  sb->addTextCaption(m_contextCaptionIndex, QString());
+  updateCurrentView();
+}
+
+void MainWindow::onRemoveCaption() {
+  Larkmere::StoryBoard *sb = storyBoard();
+  // The last caption column stays.
+  if (!sb || sb->getCaptionCount() == 1) return;
+  sb->removeCaption(m_contextCaptionIndex);
+  updateCurrentView();
+}
+
+void MainWindow::onAddSketchCaption() {
+  Larkmere::Panel *panel = currentPanel();
+  if (!panel) return;
+  panel->addSketchNote();
+  updateCurrentView();
+}
+
+void MainWindow::onRemoveSketchCaption() {
+  Larkmere::Panel *panel = currentPanel();
+  if (!panel) return;
+  panel->removeSketchNote();
+  updateCurrentView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transitions
+
+void MainWindow::onAddFadeInBlack() {
+  if (Larkmere::Panel *panel = currentPanel()) TransitionCmd::addFadeInTransition(panel, Qt::black);
+}
+void MainWindow::onAddFadeOutBlack() {
+  if (Larkmere::Panel *panel = currentPanel())
+    TransitionCmd::addFadeOutTransition(panel, Qt::black);
+}
+void MainWindow::onAddFadeInWhite() {
+  if (Larkmere::Panel *panel = currentPanel()) TransitionCmd::addFadeInTransition(panel, Qt::white);
+}
+void MainWindow::onAddFadeOutWhite() {
+  if (Larkmere::Panel *panel = currentPanel())
+    TransitionCmd::addFadeOutTransition(panel, Qt::white);
+}
+
+// A dissolve or wipe always joins two neighbours: the first selected panel and the one before it,
+// never the current panel with itself or with a panel far away.
+void MainWindow::onAddDissolve() {
+  auto [previous, next] = transitionPanels();
+  if (previous && next) TransitionCmd::addDissolveTransition(previous, next);
+}
+void MainWindow::onAddWipeLeft() {
+  auto [previous, next] = transitionPanels();
+  if (previous && next) TransitionCmd::addWipeTransition(previous, next, true);
+}
+void MainWindow::onAddWipeRight() {
+  auto [previous, next] = transitionPanels();
+  if (previous && next) TransitionCmd::addWipeTransition(previous, next, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation through the shown frame
+
+void MainWindow::stepShownPanels(int step) {
+  using namespace PanelNavigation;
+  const int count = m_app->getStoryBoardHandle()->getPanelCount();
+  QWidget *frame = m_stackedWidget->currentWidget();
+  if (auto *columns = qobject_cast<VerticalViewFrame *>(frame)) {
+    const int to = firstShownAfter(Step(step), columns->getLeftMostPanelIndex(), count);
+    if (to >= 0) columns->setLeftMostPanelIndex(to, true);
+  } else if (auto *rows = qobject_cast<HorizontalViewFrame *>(frame)) {
+    const int to = firstShownAfter(Step(step), rows->getTopMostPanelIndex(), count);
+    if (to >= 0) rows->setTopMostPanelIndex(to, true);
+  } else if (auto *single = qobject_cast<SingleViewFrame *>(frame)) {
+    switch (Step(step)) {
+    case ForwardOnePanel: single->moveForwardOnePanel(); break;
+    case BackOnePanel: single->moveBackOnePanel(); break;
+    case ForwardOnePage: single->moveForwardOnePage(); break;
+    case BackOnePage: single->moveBackOnePage(); break;
+    }
+  }
+}
+
+void MainWindow::onForwardOnePanel() { stepShownPanels(PanelNavigation::ForwardOnePanel); }
+void MainWindow::onBackOnePanel() { stepShownPanels(PanelNavigation::BackOnePanel); }
+void MainWindow::onForwardOnePage() { stepShownPanels(PanelNavigation::ForwardOnePage); }
+void MainWindow::onBackOnePage() { stepShownPanels(PanelNavigation::BackOnePage); }

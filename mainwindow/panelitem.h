@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <set>
+
+class ThumbnailsScene;
+class QGraphicsTextItem;
+namespace Larkmere {
+class Panel;
+}
+
+// One panel's thumbnail in the thumbnails scene: a picture of its sketch with the scene and
+// panel number and the duration, on an outline that joins the panels of one scene into a band.
+// Clicks select panels, and thumbnails are dragged to move the selected panels; a picture file
+// dropped on one is drawn into its panel.
+class PanelItem : public QObject, public QGraphicsItem {
+  Q_OBJECT
+  Q_INTERFACES(QGraphicsItem)
+public:
+  enum { Type = UserType + 1 };
+  // Where a dragged group of panels would land, by the part of the thumbnail under the pointer.
+  enum DropPosition { NoDrop = 0, LeftEdge = 1, LeftInside = 2, RightInside = 3, RightEdge = 4 };
+
+  PanelItem(double width, double height, ThumbnailsScene *scene);
+  ~PanelItem() override;
+
+  void setPanel(Larkmere::Panel *panel);
+  Larkmere::Panel *getPanel() const { return m_panel; }
+  void setSize(double width, double height);
+  double width() const { return m_width; }
+  double height() const { return m_height; }
+  void updateTimeWidgetPos();
+  // Rescales the rendered picture to the item; nothing is rendered anew.
+  void updateDrawingImage();
+  const QVector<QPointF> &getPanelShape();
+  QRectF getDragShape() const;
+  DropPosition getDropPosition() const { return m_dropPosition; }
+  // Reads the background layer's raster into the image cache; run on worker threads.
+  void loadBGRaster();
+  bool isCurrentPanel() const;
+  bool isPanelSelected() const;
+  bool isDurationShown() const;
+  const QImage &getDisplayImage() const { return m_displayImage; }
+
+  QRectF boundingRect() const override;
+  void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+  int type() const override { return Type; }
+
+  // --- The rules the handlers follow, for a panel's thumbnail of width w
+
+  // The outline of a thumbnail; position is the panel's place in its scene (0 alone, 1 first,
+  // 2 last, 3 middle). The sides towards neighbours of the same scene reach into the margin.
+  static QVector<QPointF> outline(double w, double h, int position);
+  // The panel selection after a click on panel i.
+  static std::set<int> clickedSelection(const std::set<int> &selection, int i, bool control,
+                                        bool shift);
+  // Where a drag at item x lands on a panel; selected: the panel is in the dragged selection,
+  // lowest/highest: it is the lowest or highest selected one.
+  static DropPosition dropPositionAt(int x, double w, bool firstInScene, bool lastInScene,
+                                     bool selected, bool lowest, bool highest);
+  // The marker rectangle of a drop position in item coordinates, m the scene margin.
+  static QRectF dragShape(DropPosition position, double w, double h, double margin,
+                          bool firstInScene, bool lastInScene);
+  // Moves the application's selected panels to the drop position at the panel, as one undo
+  // step, and keeps them selected under their new indices.
+  static void dropSelectedPanels(DropPosition position, Larkmere::Panel *target);
+  // Draws the picture file into the panel's current layer as one undo step; false when the
+  // file gives no picture.
+  static bool dropImageFile(Larkmere::Panel *panel, const QString &path);
+  // Whether a file of this name may be dropped on a thumbnail.
+  static bool isDroppableImage(const QString &path);
+
+public slots:
+  void updatePanel();
+  void updateImage();
+
+protected:
+  void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+  void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+  void dropEvent(QGraphicsSceneDragDropEvent *e) override;
+  void dragLeaveEvent(QGraphicsSceneDragDropEvent *e) override;
+  void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+  void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+
+private:
+  void setDropPosition(DropPosition position);
+  void rebuildDisplayImage();
+
+  double m_width;
+  double m_height;
+  bool m_shapeDirty = true;
+  ThumbnailsScene *m_scene;
+  Larkmere::Panel *m_panel = nullptr; // the storyboard's
+  QGraphicsTextItem *m_numberText;
+  QGraphicsTextItem *m_durationText;
+  DropPosition m_dropPosition = NoDrop;
+  QRectF m_captionRect;
+  QVector<QPointF> m_shape;
+  int m_cachedPosition = 3;
+  QImage m_fullImage;
+  QImage m_displayImage;
+};

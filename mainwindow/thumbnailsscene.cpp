@@ -1,0 +1,354 @@
+#include "mainwindow/thumbnailsscene.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/panelselection.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelitem.h"
+#include "model/palette.h"
+#include "model/panel.h"
+#include "model/storyboard.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+
+MainWindow *mainWindow() { return TApp::instance()->getMainWindow(); }
+
+// The view of the scene inside the frame of the layout, null for none.
+QGraphicsView *viewIn(const QGraphicsScene *scene, MainWindow::ViewLayout layout) {
+  MainWindow *w = mainWindow();
+  QWidget *frame = w ? w->getViewFrame(layout) : nullptr;
+  if (!frame) return nullptr;
+  for (QGraphicsView *view : scene->views())
+    if (frame->isAncestorOf(view)) return view;
+  return nullptr;
+}
+
+PanelItem *preload(PanelItem *item) {
+  item->loadBGRaster();
+  return item;
+}
+
+} // namespace
+
+ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int panelsPerRow,
+                                                      int margin, double widthMinusHeight) {
+  GridCells cells;
+  if (panelsPerRow <= 0) return cells;
+  const int cellWidth = (viewportWidth - margin * panelsPerRow) / panelsPerRow;
+  // A hidden or very narrow view has no room for a cell: nothing to lay out, and no division
+  // by a zero cell width below.
+  if (cellWidth - margin < 1 || cellWidth - widthMinusHeight - margin < 1) return cells;
+  cells.width = cellWidth;
+  cells.height = cellWidth - widthMinusHeight;
+  cells.left = int(0.5 * ((viewportWidth - margin) % cellWidth));
+  return cells;
+}
+
+ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
+  setBackgroundBrush(grey90);
+  // Every relayout moves every item: a spatial index would only cost.
+  setItemIndexMethod(QGraphicsScene::NoIndex);
+  TApp *app = TApp::instance();
+  connect(app->getSelectionHandle(), &SelectionHandle::selectionSwitched, this,
+          &ThumbnailsScene::updateView);
+  // No item may keep a panel of a storyboard being deleted, also when no other takes its place.
+  connect(app->getStoryBoardHandle(), &StoryBoardHandle::storyBoardHasToDelete, this,
+          &ThumbnailsScene::resetPanels);
+  connect(app->getStoryBoardHandle(), &StoryBoardHandle::timeCodeChanged, this,
+          &ThumbnailsScene::updatePanels);
+  connect(app->getStoryBoardHandle(), &StoryBoardHandle::sceneNumberingChanged, this,
+          &ThumbnailsScene::updatePanels);
+  connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::resultReadyAt, this,
+          &ThumbnailsScene::onBGImagePreloaded);
+}
+
+ThumbnailsScene::~ThumbnailsScene() {
+  // The views let go of the scene after this body: their scroll bars move then, and must not
+  // reach a scene half destroyed.
+  for (QGraphicsView *view : views())
+    for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+      disconnect(bar, nullptr, this, nullptr);
+  cancelImageWatcher();
+  clearDragTarget();
+  deleteItemsFrom(0);
+}
+
+PanelItem *ThumbnailsScene::getItem(int index) const {
+  return index >= 0 && index < int(m_items.size()) ? m_items[index] : nullptr;
+}
+
+QGraphicsView *ThumbnailsScene::getCurrentView() const {
+  MainWindow *w = mainWindow();
+  if (!w) return nullptr;
+  switch (w->getViewLayout()) {
+  case MainWindow::OneViewLayout: return viewIn(this, MainWindow::OneViewLayout);
+  case MainWindow::ThumbnailsLayout: return viewIn(this, MainWindow::ThumbnailsLayout);
+  default: return nullptr;
+  }
+}
+
+bool ThumbnailsScene::isShown() const {
+  MainWindow *w = mainWindow();
+  return w && w->getViewLayout() != MainWindow::VerticalLayout &&
+         w->getViewLayout() != MainWindow::HorizontalLayout;
+}
+
+void ThumbnailsScene::setPlacement(Placement placement) {
+  m_placement = placement;
+  QGraphicsView *view = getCurrentView();
+  if (!view) return;
+  if (placement == Grid) {
+    for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+      connect(bar, &QScrollBar::valueChanged, this, &ThumbnailsScene::preloadBGImages,
+              Qt::UniqueConnection);
+  } else if (QGraphicsView *grid = viewIn(this, MainWindow::ThumbnailsLayout)) {
+    for (QScrollBar *bar : {grid->horizontalScrollBar(), grid->verticalScrollBar()})
+      disconnect(bar, nullptr, this, nullptr);
+  }
+  view->horizontalScrollBar()->setValue(0);
+  view->verticalScrollBar()->setValue(0);
+  updatePanels();
+}
+
+void ThumbnailsScene::updatePanels() {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (!isShown() || !sb) return;
+  const int count = sb->getPanelCount();
+  QGraphicsView *grid = viewIn(this, MainWindow::ThumbnailsLayout);
+  const int viewportWidth = grid ? grid->viewport()->width() : 0;
+  GridCells cells;
+  int column = 0, row = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i >= int(m_items.size())) m_items.push_back(new PanelItem(m_itemWidth, m_itemHeight, this));
+    PanelItem *item = m_items[i];
+    item->setPanel(sb->getPanel(i));
+    if (i == 0)
+      cells = gridCells(viewportWidth, m_panelsPerRow, m_margin,
+                        m_items[0]->width() - m_items[0]->height());
+    switch (m_placement) {
+    case Horizontal:
+      item->setSize(m_itemWidth, m_itemHeight);
+      item->updateTimeWidgetPos();
+      item->setPos(i * (m_margin + m_itemWidth) + m_margin, m_margin);
+      break;
+    case Vertical:
+      item->setSize(m_itemWidth, m_itemHeight);
+      item->updateTimeWidgetPos();
+      item->setPos(m_margin, i * (m_margin + m_itemHeight) + m_margin);
+      break;
+    case Grid: {
+      if (cells.isEmpty()) break;
+      item->setSize(cells.width - m_margin, cells.height - m_margin);
+      item->updateTimeWidgetPos();
+      const QPointF pos(cells.left + column * cells.width, m_margin + row * cells.height);
+      if (ThumbnailsScene::movesBy(pos, item->pos())) item->setPos(pos);
+      if ((i + 1) % m_panelsPerRow != 0) {
+        ++column;
+      } else {
+        ++row;
+        column = 0;
+      }
+      break;
+    }
+    }
+  }
+  if (int(m_items.size()) > count) {
+    // A worker may still read a surplus item's panel.
+    cancelImageWatcher();
+    deleteItemsFrom(count);
+  }
+  preloadBGImages();
+  setSceneRect(itemsBoundingRect());
+  ensureCurrentPanelVisible();
+}
+
+void ThumbnailsScene::deleteItemsFrom(int count) {
+  while (int(m_items.size()) > count) {
+    PanelItem *item = m_items.back();
+    m_items.pop_back();
+    m_itemsToLoad.removeAll(item);
+    removeItem(item);
+    delete item;
+  }
+}
+
+void ThumbnailsScene::resetPanels() {
+  cancelImageWatcher();
+  m_itemsToLoad.clear();
+  clearSelection();
+  clearDragTarget();
+  deleteItemsFrom(0);
+  resetScrollBars();
+  update();
+}
+
+void ThumbnailsScene::cancelImageWatcher() {
+  if (!m_imageWatcher.isRunning()) return;
+  m_imageWatcher.cancel();
+  m_imageWatcher.waitForFinished();
+}
+
+void ThumbnailsScene::resetScrollBars() {
+  for (QGraphicsView *view : views())
+    for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+      bar->setValue(0);
+      bar->setRange(0, 0);
+    }
+}
+
+void ThumbnailsScene::preloadBGImages() {
+  QGraphicsView *view = getCurrentView();
+  if (!view) return;
+  if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
+  m_itemsToLoad.clear();
+  const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
+  const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemShape);
+  for (auto it = found.crbegin(); it != found.crend(); ++it) {
+    if ((*it)->type() != PanelItem::Type) continue;
+    auto *item = static_cast<PanelItem *>(*it);
+    if (item->getDisplayImage().isNull())
+      m_itemsToLoad.append(item);
+    else
+      item->updateDrawingImage();
+  }
+  if (!m_itemsToLoad.isEmpty())
+    m_imageWatcher.setFuture(QtConcurrent::mapped(m_itemsToLoad, preload));
+}
+
+void ThumbnailsScene::onBGImagePreloaded(int index) {
+  QFuture<PanelItem *> future = m_imageWatcher.future();
+  // A cancelled mapping may have dropped its results.
+  if (!future.isResultReadyAt(index)) return;
+  PanelItem *item = future.resultAt(index);
+  // An item deleted since the mapping started is no longer among the scene's items.
+  if (!item || std::find(m_items.begin(), m_items.end(), item) == m_items.end()) return;
+  item->updateImage();
+  item->update();
+}
+
+void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {
+  QGraphicsView *view = getCurrentView();
+  if (!item || !view || !isShown()) return;
+  view->ensureVisible(item, 5, 5);
+  MainWindow *w = mainWindow();
+  if (w->getViewLayout() == MainWindow::OneViewLayout && view->horizontalScrollBar()->isVisible())
+    view->translate(0, view->horizontalScrollBar()->height() / 2.0);
+  view->viewport()->update();
+}
+
+void ThumbnailsScene::ensurePanelVisible(const QPointF &scenePos) {
+  QGraphicsItem *top = itemAt(scenePos, QTransform());
+  while (top && top->type() != PanelItem::Type)
+    top = top->parentItem();
+  if (top) ensurePanelVisible(static_cast<PanelItem *>(top));
+}
+
+void ThumbnailsScene::ensureCurrentPanelVisible() {
+  if (!isShown()) return;
+  Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
+  const int index = panel ? panel->getGlobalIndex() : -1;
+  if (index >= 0 && index < int(m_items.size())) ensurePanelVisible(m_items[index]);
+}
+
+void ThumbnailsScene::updateView() {
+  if (!isShown()) return;
+  if (QGraphicsView *view = getCurrentView()) view->viewport()->update();
+}
+
+void ThumbnailsScene::setDragTarget(const QRectF &rect, const QPointF &pos) {
+  if (!m_dropMarker) {
+    m_dropMarker = new QGraphicsRectItem(rect.adjusted(2, 2, -1, -1));
+    m_dropMarker->setBrush(QBrush(Qt::yellow));
+    m_dropMarker->setPen(Qt::NoPen);
+    m_dropMarker->setZValue(10);
+    m_dropMarker->setPos(pos);
+    addItem(m_dropMarker);
+    ensurePanelVisible(pos);
+  } else {
+    m_dropMarker->setRect(rect.adjusted(1, 1, -1, -1));
+  }
+}
+
+void ThumbnailsScene::clearDragTarget() {
+  if (!m_dropMarker) return;
+  removeItem(m_dropMarker);
+  delete m_dropMarker;
+  m_dropMarker = nullptr;
+}
+
+void ThumbnailsScene::mousePressEvent(QGraphicsSceneMouseEvent *e) {
+  const bool modified = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+  if (!modified && !itemAt(e->scenePos(), QTransform())) {
+    TApp::instance()->getPanelSelection()->selectNone(false);
+    updateView();
+  }
+  QGraphicsScene::mousePressEvent(e);
+}
+
+void ThumbnailsScene::wheelEvent(QGraphicsSceneWheelEvent *e) {
+  MainWindow *w = mainWindow();
+  if (!w) return;
+  // The strip never scrolls by the wheel.
+  if (w->getViewLayout() == MainWindow::OneViewLayout)
+    e->accept();
+  else if (w->getViewLayout() == MainWindow::ThumbnailsLayout)
+    QGraphicsScene::wheelEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ThumbnailsView::ThumbnailsView(QGraphicsScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent) {}
+
+ThumbnailsView::ThumbnailsView(QWidget *parent) : QGraphicsView(parent) {}
+
+void ThumbnailsView::ensureCurrentPanelVisible() {
+  if (auto *thumbnails = qobject_cast<ThumbnailsScene *>(scene()))
+    thumbnails->ensureCurrentPanelVisible();
+}
+
+int ThumbnailsView::keyTarget(int key, int current, int count, int panelsPerRow, bool grid) {
+  int target = -1;
+  switch (key) {
+  case Qt::Key_Left: target = current - 1; break;
+  case Qt::Key_Right: target = current + 1; break;
+  case Qt::Key_Up: target = grid ? current - panelsPerRow : -1; break;
+  case Qt::Key_Down: target = grid ? current + panelsPerRow : -1; break;
+  default: return -1;
+  }
+  return target >= 0 && target < count && target != current ? target : -1;
+}
+
+void ThumbnailsView::keyPressEvent(QKeyEvent *e) {
+  auto *thumbnails = qobject_cast<ThumbnailsScene *>(scene());
+  // Every key is taken here: none reaches the frame's arrow-key stepping as well.
+  e->accept();
+  if (!thumbnails) return;
+  const int key = e->key();
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+    return;
+  TApp *app = TApp::instance();
+  Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
+  if (panel) {
+    MainWindow *w = app->getMainWindow();
+    const bool grid = w && w->getViewLayout() == MainWindow::ThumbnailsLayout;
+    const int target =
+        keyTarget(key, panel->getGlobalIndex(), app->getStoryBoardHandle()->getPanelCount(),
+                  thumbnails->getPanelsPerRow(), grid);
+    if (target >= 0) app->getPanelHandle()->setPanel(app->getStoryBoardHandle()->getPanel(target));
+  }
+  viewport()->update();
+  thumbnails->ensureCurrentPanelVisible();
+}

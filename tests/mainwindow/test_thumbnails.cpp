@@ -1,0 +1,467 @@
+#include "testmain.h"
+
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+
+#include "app/selectionhandle.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelitem.h"
+#include "mainwindow/thumbnailsscene.h"
+#include "mainwindow/thumbviewframe.h"
+#include "model/sketch.h"
+
+#include <QGraphicsRectItem>
+#include <QSpinBox>
+#include <QUndoStack>
+
+using Drop = PanelItem::DropPosition;
+
+namespace {
+
+QString fixturePath(const char *name) {
+  return QStringLiteral(PLOTVANE_TEST_DATA "/") + QLatin1String(name);
+}
+
+} // namespace
+
+// The thumbnails: grid geometry, outlines, selection by click and key, drop positions and their
+// marker, moving panels by drop, and pictures dropped on a thumbnail.
+class TestThumbnails : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<MainWindow> m_w;
+  Larkmere::StoryBoard *m_sb = nullptr;
+
+  TApp *app() { return TApp::instance(); }
+  ThumbnailsScene *scene() { return m_w->getThumbnailsScene(); }
+  ThumbViewFrame *frame() {
+    return static_cast<ThumbViewFrame *>(m_w->getViewFrame(MainWindow::ThumbnailsLayout));
+  }
+
+  // Scenes of the given panel counts, nothing current or selected, an empty undo stack.
+  void openDocument(const QList<int> &scenes) {
+    QList<QList<int>> durations;
+    for (int n : scenes)
+      durations << QList<int>(n, 12);
+    m_sb = fixture::openStoryBoard(m_w.get(), durations);
+  }
+  void selectPanels(const QString &indices) { fixture::selectPanels(indices); }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_w = std::make_unique<MainWindow>();
+  }
+  void cleanup() {
+    fixture::closeWindow(m_w);
+    m_sb = nullptr;
+  }
+
+  void gridGeometry_data() {
+    QTest::addColumn<int>("viewport");
+    QTest::addColumn<int>("perRow");
+    QTest::addColumn<double>("cellWidth"); // 0: no cell, nothing laid out
+    QTest::addColumn<double>("cellHeight");
+    QTest::addColumn<int>("left");
+    QTest::newRow("720, six a row") << 720 << 6 << 115.0 << 95.0 << 12;
+    QTest::newRow("719, six a row") << 719 << 6 << 114.0 << 94.0 << 15;
+    QTest::newRow("two a row") << 100 << 2 << 45.0 << 25.0 << 2;
+    QTest::newRow("ten a row") << 1000 << 10 << 95.0 << 75.0 << 22;
+    QTest::newRow("hidden view") << 0 << 6 << 0.0 << 0.0 << 0;
+    QTest::newRow("margins only") << 30 << 6 << 0.0 << 0.0 << 0;
+    QTest::newRow("cell of 1 pixel") << 36 << 6 << 0.0 << 0.0 << 0;
+    QTest::newRow("cell too low for an item") << 180 << 6 << 0.0 << 0.0 << 0;
+  }
+  void gridGeometry() {
+    QFETCH(int, viewport);
+    QFETCH(int, perRow);
+    QFETCH(double, cellWidth);
+    QFETCH(double, cellHeight);
+    QFETCH(int, left);
+    const ThumbnailsScene::GridCells cells = ThumbnailsScene::gridCells(viewport, perRow, 5, 20);
+    QCOMPARE(cells.isEmpty(), cellWidth == 0);
+    if (cells.isEmpty()) return;
+    QCOMPARE(cells.width, cellWidth);
+    QCOMPARE(cells.height, cellHeight);
+    QCOMPARE(cells.left, left);
+  }
+
+  // Items of the grid take the cells less the margin; below 110 pixels the duration goes.
+  void durationNeedsRoom_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("110") << 110.0 << true;
+    QTest::newRow("109") << 109.0 << false;
+    QTest::newRow("130") << 130.0 << true;
+  }
+  void durationNeedsRoom() {
+    QFETCH(double, width);
+    QFETCH(bool, shown);
+    PanelItem item(130, 110, nullptr);
+    item.setSize(width, width - 20);
+    QCOMPARE(item.isDurationShown(), shown);
+    QCOMPARE(item.boundingRect(), QRectF(-3, -3, width + 6, width - 14));
+  }
+
+  void outline_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QVector<QPointF>>("points");
+    const double e = 11, q = 11.25;
+    QTest::newRow("alone: an octagon")
+        << 0 << QVector<QPointF>{{e, 0},        {110 - e, 0}, {110, q},    {110, 90 - q},
+                                 {110 - e, 90}, {e, 90},      {0, 90 - q}, {0, q}};
+    QTest::newRow("first: open to the right")
+        << 1 << QVector<QPointF>{{e, 0},    {114, 0}, {114, q},    {114, 90 - q},
+                                 {114, 90}, {e, 90},  {0, 90 - q}, {0, q}};
+    QTest::newRow("last: open to the left")
+        << 2 << QVector<QPointF>{{0, 0},        {110 - e, 0}, {110, q},    {110, 90 - q},
+                                 {110 - e, 90}, {0, 90},      {0, 90 - q}, {0, q}};
+    QTest::newRow("middle: open both ways")
+        << 3 << QVector<QPointF>{{0, 0},    {114, 0}, {114, q},    {114, 90 - q},
+                                 {114, 90}, {0, 90},  {0, 90 - q}, {0, q}};
+  }
+  void outline() {
+    QFETCH(int, position);
+    QFETCH(QVector<QPointF>, points);
+    QCOMPARE(PanelItem::outline(110, 90, position), points);
+  }
+
+  // The items of a laid-out scene: one band per scene, rebuilt when a panel changes place.
+  void itemOutlinesFollowTheScenes() {
+    openDocument({1, 3});
+    m_w->setThumbnailsLayout();
+    scene()->updatePanels();
+    QCOMPARE(scene()->getItemCount(), 4);
+    PanelItem *alone = scene()->getItem(0);
+    QCOMPARE(alone->getPanelShape(), PanelItem::outline(alone->width(), alone->height(), 0));
+    PanelItem *middle = scene()->getItem(2);
+    QCOMPARE(middle->getPanelShape(), PanelItem::outline(middle->width(), middle->height(), 3));
+    PanelCmd::deletePanel({1, 2});
+    QCOMPARE(scene()->getItemCount(), 3);
+    QCOMPARE(middle->getPanelShape(), PanelItem::outline(middle->width(), middle->height(), 2));
+  }
+
+  // A shown grid places each item in its cell; a view too narrow for a cell moves nothing.
+  void gridLayout() {
+    openDocument({4, 3, 5, 2});
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    scene()->updatePanels();
+    QCOMPARE(scene()->getItemCount(), 14);
+    const int viewport = frame()->getView()->viewport()->width();
+    const auto cells = ThumbnailsScene::gridCells(viewport, 6, 5, 20);
+    QVERIFY(!cells.isEmpty());
+    for (int i = 0; i < 14; ++i) {
+      PanelItem *item = scene()->getItem(i);
+      QCOMPARE(item->pos(),
+               QPointF(cells.left + (i % 6) * cells.width, 5 + (i / 6) * cells.height));
+      QCOMPARE(item->width(), cells.width - 5);
+      QCOMPARE(item->getPanel(), m_sb->getPanel(i));
+    }
+    const QPointF last = scene()->getItem(13)->pos();
+    frame()->getView()->setFixedWidth(20);
+    QCoreApplication::processEvents();
+    scene()->updatePanels();
+    QCOMPARE(scene()->getItem(13)->pos(), last);
+
+    // Panels per row from the spin box, kept by the preference.
+    frame()->getView()->setMinimumWidth(0);
+    frame()->getView()->setMaximumWidth(QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    frame()->getSpinBox()->setValue(4);
+    QCOMPARE(scene()->getPanelsPerRow(), 4);
+    QCOMPARE(app()->getPanelsPerRow(), 4);
+    QCOMPARE(scene()->getItem(4)->pos().x(), scene()->getItem(0)->pos().x());
+    frame()->getSpinBox()->setValue(11);
+    QCOMPARE(frame()->getPanelsPerRow(), 10);
+
+    // Fewer panels: the surplus items go.
+    PanelCmd::deleteScene(2);
+    QCOMPARE(scene()->getItemCount(), 9);
+    m_w->hide();
+  }
+
+  // Deleting panels or the storyboard while thumbnails are read: the reading stops first, so no
+  // worker reaches a deleted item or panel (the address sanitizer run watches this).
+  void deletingWhileLoading() {
+    openDocument({20, 20, 20});
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    for (int round = 0; round < 5; ++round) {
+      scene()->resetPanels();
+      scene()->updatePanels();
+      PanelCmd::deleteScene(m_sb->getSceneCount() - 1);
+      QCOMPARE(scene()->getItemCount(), m_sb->getPanelCount());
+      m_w->getUndoStack()->undo();
+      QCOMPARE(scene()->getItemCount(), 60);
+    }
+    scene()->updatePanels();
+    app()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    m_sb = nullptr;
+    QCOMPARE(scene()->getItemCount(), 0);
+    QCoreApplication::processEvents();
+    m_w->hide();
+  }
+
+  // Clicks, a double click and keys in the shown grid reach the selection and the current panel.
+  void clicksAndKeysInTheGrid() {
+    openDocument({3, 4});
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QGraphicsView *view = frame()->getView();
+    const auto centre = [&](int i) {
+      PanelItem *item = scene()->getItem(i);
+      return view->mapFromScene(item->mapToScene(item->boundingRect().center()));
+    };
+    PanelSelection *selection = app()->getPanelSelection();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(4));
+    QCOMPARE(selection->getIndices(), std::set<int>{4});
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QCOMPARE(app()->getSelectionHandle()->getSelection(), selection);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(1));
+    QCOMPARE(selection->getIndices(), (std::set<int>{1, 2, 3, 4}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+    QCOMPARE(selection->getIndices(), (std::set<int>{1, 2, 3}));
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(5));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, centre(5),
+                      view->viewport()->mapToGlobal(centre(5)), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &twice);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre(5));
+    QCOMPARE(selection->getIndices(), (std::set<int>{3, 4, 5, 6}));
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(5));
+
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::keyClick(view, Qt::Key_Up); // 4 - 6 is no panel
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QTest::keyClick(view, Qt::Key_Home); // taken without effect
+    QCOMPARE(app()->getPanelHandle()->getPanel(), m_sb->getPanel(4));
+    QCOMPARE(selection->getIndices(), (std::set<int>{3, 4, 5, 6}));
+
+    // A click on the empty background clears the selection.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
+    QVERIFY(selection->isEmpty());
+    m_w->hide();
+  }
+
+  void clickSelection_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("click") << "2,4" << 7 << false << false << "7";
+    QTest::newRow("click a selected one") << "2,4" << 4 << false << false << "2,4";
+    QTest::newRow("control adds") << "2,4" << 7 << true << false << "2,4,7";
+    QTest::newRow("control removes") << "2,4" << 4 << true << false << "2";
+    QTest::newRow("shift: range up") << "2,4" << 7 << false << true << "2,4,5,6,7";
+    QTest::newRow("shift: range down") << "2,4" << 0 << false << true << "0,1,2,3,4";
+    QTest::newRow("shift, empty selection") << "" << 5 << false << true << "5";
+    QTest::newRow("shift on a selected one") << "2,4" << 2 << false << true << "2,4";
+    QTest::newRow("control and shift: range") << "2" << 4 << true << true << "2,3,4";
+    QTest::newRow("control and shift removes") << "2,4" << 4 << true << true << "2";
+  }
+  void clickSelection() {
+    QFETCH(QString, before);
+    QFETCH(int, clicked);
+    QFETCH(bool, control);
+    QFETCH(bool, shift);
+    QFETCH(QString, after);
+    QCOMPARE(PanelItem::clickedSelection(fixture::indexSet(before), clicked, control, shift),
+             fixture::indexSet(after));
+  }
+
+  void keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("target"); // 14 panels, 6 a row; -1: stays
+    QTest::newRow("left") << int(Qt::Key_Left) << 5 << true << 4;
+    QTest::newRow("left on the first") << int(Qt::Key_Left) << 0 << true << -1;
+    QTest::newRow("right") << int(Qt::Key_Right) << 5 << false << 6;
+    QTest::newRow("right on the last") << int(Qt::Key_Right) << 13 << true << -1;
+    QTest::newRow("down") << int(Qt::Key_Down) << 5 << true << 11;
+    QTest::newRow("down past the end") << int(Qt::Key_Down) << 8 << true << -1;
+    QTest::newRow("up") << int(Qt::Key_Up) << 7 << true << 1;
+    QTest::newRow("up past the start") << int(Qt::Key_Up) << 5 << true << -1;
+    QTest::newRow("down in the strip") << int(Qt::Key_Down) << 5 << false << -1;
+    QTest::newRow("other key") << int(Qt::Key_A) << 5 << true << -1;
+  }
+  void keys() {
+    QFETCH(int, key);
+    QFETCH(int, current);
+    QFETCH(bool, grid);
+    QFETCH(int, target);
+    QCOMPARE(ThumbnailsView::keyTarget(key, current, 14, 6, grid), target);
+  }
+
+  // Over a 100-pixel thumbnail (5 % is 5 pixels).
+  void dropPosition_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("last");
+    QTest::addColumn<QString>("selected"); // "", "lowest", "highest", "inner"
+    QTest::addColumn<int>("position");
+    QTest::newRow("left third") << 20 << false << false << "" << int(PanelItem::LeftEdge);
+    QTest::newRow("left third of a first")
+        << 20 << true << false << "" << int(PanelItem::LeftInside);
+    QTest::newRow("left 5 % of a first") << 4 << true << false << "" << int(PanelItem::LeftEdge);
+    QTest::newRow("middle third") << 50 << true << true << "" << int(PanelItem::NoDrop);
+    QTest::newRow("right third") << 80 << false << false << "" << int(PanelItem::RightEdge);
+    QTest::newRow("right third of a last")
+        << 80 << false << true << "" << int(PanelItem::RightInside);
+    QTest::newRow("right 5 % of a last") << 96 << false << true << "" << int(PanelItem::RightEdge);
+    QTest::newRow("left of the lowest selected")
+        << 20 << false << false << "lowest" << int(PanelItem::LeftEdge);
+    QTest::newRow("right of the lowest selected")
+        << 80 << false << false << "lowest" << int(PanelItem::NoDrop);
+    QTest::newRow("right of the highest selected")
+        << 80 << false << true << "highest" << int(PanelItem::RightInside);
+    QTest::newRow("left of an inner selected")
+        << 20 << true << false << "inner" << int(PanelItem::NoDrop);
+  }
+  void dropPosition() {
+    QFETCH(int, x);
+    QFETCH(bool, first);
+    QFETCH(bool, last);
+    QFETCH(QString, selected);
+    QFETCH(int, position);
+    QCOMPARE(int(PanelItem::dropPositionAt(x, 100, first, last, !selected.isEmpty(),
+                                           selected == "lowest", selected == "highest")),
+             position);
+  }
+
+  void dropMarker_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("last");
+    QTest::addColumn<QRectF>("rect"); // 100 x 80 item, margin 5
+    QTest::newRow("left edge") << int(PanelItem::LeftEdge) << false << false
+                               << QRectF(-2, 10, 4, 60);
+    QTest::newRow("left edge of a first")
+        << int(PanelItem::LeftEdge) << true << false << QRectF(-4.5, 10, 4, 60);
+    QTest::newRow("left inside") << int(PanelItem::LeftInside) << true << false
+                                 << QRectF(0, 10, 10, 60);
+    QTest::newRow("right inside") << int(PanelItem::RightInside) << false << true
+                                  << QRectF(90, 10, 10, 60);
+    QTest::newRow("right edge") << int(PanelItem::RightEdge) << false << false
+                                << QRectF(103, 10, 4, 60);
+    QTest::newRow("right edge of a last")
+        << int(PanelItem::RightEdge) << false << true << QRectF(100.5, 10, 4, 60);
+    QTest::newRow("no drop") << int(PanelItem::NoDrop) << false << false << QRectF();
+  }
+  void dropMarker() {
+    QFETCH(int, position);
+    QFETCH(bool, first);
+    QFETCH(bool, last);
+    QFETCH(QRectF, rect);
+    QCOMPARE(PanelItem::dragShape(Drop(position), 100, 80, 5, first, last), rect);
+  }
+
+  // One marker at a time: made at the item, shrunk differently when it only changes, gone when
+  // cleared.
+  void markerItem() {
+    scene()->setDragTarget(QRectF(0, 10, 10, 60), QPointF(50, 5));
+    QGraphicsRectItem *marker = scene()->getDragTarget();
+    QVERIFY(marker);
+    QCOMPARE(marker->rect(), QRectF(2, 12, 7, 57));
+    QCOMPARE(marker->pos(), QPointF(50, 5));
+    QCOMPARE(marker->zValue(), 10.0);
+    scene()->setDragTarget(QRectF(90, 10, 10, 60), QPointF(200, 5));
+    QCOMPARE(scene()->getDragTarget(), marker);
+    QCOMPARE(marker->rect(), QRectF(91, 11, 8, 58));
+    QCOMPARE(marker->pos(), QPointF(50, 5));
+    scene()->clearDragTarget();
+    QVERIFY(!scene()->getDragTarget());
+  }
+
+  // Panel 4 (the last of the second scene, of scenes 0-2 | 3-4 | 5) dropped at a panel of the
+  // first scene: the scene it lands in, its place there, and the scene count after.
+  void movePanelsByDrop_data() {
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("scenes");
+    QTest::newRow("left edge of a first: new scene before")
+        << 0 << int(PanelItem::LeftEdge) << 0 << 0 << 4;
+    QTest::newRow("left inside of a first: its scene's start")
+        << 0 << int(PanelItem::LeftInside) << 0 << 0 << 3;
+    QTest::newRow("left edge of a middle one") << 1 << int(PanelItem::LeftEdge) << 0 << 1 << 3;
+    QTest::newRow("right edge of a middle one") << 1 << int(PanelItem::RightEdge) << 0 << 2 << 3;
+    QTest::newRow("right inside of a last: appended")
+        << 2 << int(PanelItem::RightInside) << 0 << 3 << 3;
+    QTest::newRow("right edge of a last: new scene after")
+        << 2 << int(PanelItem::RightEdge) << 1 << 0 << 4;
+  }
+  void movePanelsByDrop() {
+    QFETCH(int, target);
+    QFETCH(int, position);
+    QFETCH(int, scene);
+    QFETCH(int, place);
+    QFETCH(int, scenes);
+    openDocument({3, 2, 1});
+    Larkmere::Panel *moved = m_sb->getPanel(4);
+    selectPanels("4");
+    PanelItem::dropSelectedPanels(Drop(position), m_sb->getPanel(target));
+    QCOMPARE(m_sb->getSceneCount(), scenes);
+    QCOMPARE(m_sb->getSceneIndex(moved->getScene()), scene);
+    QCOMPARE(moved->getScene()->getPanelIndex(moved), place);
+    QCOMPARE(app()->getPanelSelection()->getIndices(), std::set<int>{moved->getGlobalIndex()});
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    m_w->getUndoStack()->undo();
+    QCOMPARE(m_sb->getPanel(4), moved);
+    QCOMPARE(m_sb->getSceneCount(), 3);
+  }
+
+  void noDropMovesNothing() {
+    openDocument({3, 2});
+    selectPanels("3");
+    PanelItem::dropSelectedPanels(PanelItem::NoDrop, m_sb->getPanel(1));
+    QCOMPARE(m_w->getUndoStack()->count(), 0);
+  }
+
+  void droppableFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("droppable");
+    for (const char *ok : {"a.png", "a.gif", "a.bmp", "a.tiff", "a.tif", "a.jpg"})
+      QTest::newRow(ok) << QString(ok) << true;
+    QTest::newRow("capital suffix") << "a.PNG" << false;
+    QTest::newRow("jpeg") << "a.jpeg" << false;
+    QTest::newRow("no suffix") << "png" << false;
+  }
+  void droppableFiles() {
+    QFETCH(QString, name);
+    QFETCH(bool, droppable);
+    QCOMPARE(PanelItem::isDroppableImage(name), droppable);
+  }
+
+  // A picture dropped on a thumbnail lands in the panel's current layer as one undo step.
+  void pictureDrop() {
+    openDocument({2});
+    Larkmere::Panel *panel = m_sb->getPanel(1);
+    const QImage before = panel->getSketch()->getCurrentImageCopy();
+    QVERIFY(PanelItem::dropImageFile(panel, fixturePath("import-300x200.png")));
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    QCOMPARE(m_w->getUndoStack()->text(0), QStringLiteral("Import Image"));
+    QVERIFY(panel->getSketch()->getCurrentImageCopy() != before);
+    m_w->getUndoStack()->undo();
+    QCOMPARE(panel->getSketch()->getCurrentImageCopy(), before);
+    QVERIFY(!PanelItem::dropImageFile(panel, fixturePath("truncated.png")));
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestThumbnails)
+#include "test_thumbnails.moc"

@@ -1,0 +1,128 @@
+#include "testmain.h"
+
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+
+#include "commands/layercmd.h"
+#include "mainwindow/fullscreenviewframe.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelitem.h"
+#include "mainwindow/singleviewframe.h"
+#include "mainwindow/thumbnailsscene.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "tools/sketcharea.h"
+
+#include "lktabbar.h"
+
+#include <QScrollBar>
+#include <QUndoStack>
+
+// The Single Panel frame's strip and the full-screen frame.
+class TestViewFrames : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<MainWindow> m_w;
+  Larkmere::StoryBoard *m_sb = nullptr;
+
+  TApp *app() { return TApp::instance(); }
+  SingleViewFrame *single() {
+    return static_cast<SingleViewFrame *>(m_w->getViewFrame(MainWindow::OneViewLayout));
+  }
+  FullScreenViewFrame *fullScreen() { return m_w->getFullScreenViewFrame(); }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_w = std::make_unique<MainWindow>();
+    m_sb = fixture::openStoryBoard(m_w.get(), {{12, 12, 12, 12}, {12, 12, 12, 12, 12, 12}});
+    m_w->resize(1200, 800);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+  }
+  void cleanup() { fixture::closeWindow(m_w); }
+
+  // Shown after the grid, the Single Panel frame turns the shared scene into one row scrolled to
+  // the start; the panel steps scroll the strip and stop at its end.
+  void stripIsOneRow() {
+    m_w->setThumbnailsLayout();
+    ThumbnailsScene *scene = m_w->getThumbnailsScene();
+    QCOMPARE(scene->getPlacement(), ThumbnailsScene::Grid);
+    m_w->setOneViewLayout();
+    QCOMPARE(scene->getPlacement(), ThumbnailsScene::Horizontal);
+    QCOMPARE(scene->getCurrentView(), single()->getStrip());
+    QCOMPARE(scene->getItemCount(), 10);
+    for (int i = 0; i < 10; ++i)
+      QCOMPARE(scene->getItem(i)->pos(), QPointF(5 + i * 135, 5));
+    QScrollBar *bar = single()->getStripScrollBar();
+    QVERIFY(bar->maximum() > bar->minimum());
+    QCOMPARE(bar->value(), bar->minimum());
+    m_w->onForwardOnePanel();
+    QVERIFY(bar->value() > bar->minimum());
+    bar->setValue(bar->maximum());
+    m_w->onForwardOnePanel();
+    QCOMPARE(bar->value(), bar->maximum());
+    m_w->onBackOnePage();
+    QVERIFY(bar->value() < bar->maximum());
+  }
+
+  // Full screen without a current panel shows an empty canvas; a panel made current replaces
+  // the sketch and the tabs.
+  void fullScreenFollowsTheCurrentPanel() {
+    m_w->onShowFullScreen();
+    QVERIFY(!fullScreen()->getSketchArea()->getSketch());
+    QCOMPARE(fullScreen()->getTabBar()->count(), 0);
+    PanelCmd::addLayer(m_sb->getPanel(3), QStringLiteral("Ink"), QPixmap());
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(3));
+    QCOMPARE(fullScreen()->getSketchArea()->getSketch(), m_sb->getPanel(3)->getSketch());
+    QCOMPARE(fullScreen()->getTabBar()->count(), 2);
+    QCOMPARE(fullScreen()->getTabBar()->tabText(1), QStringLiteral("Ink"));
+    QCOMPARE(fullScreen()->getTabBar()->currentIndex(), 1);
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(4));
+    QCOMPARE(fullScreen()->getSketchArea()->getSketch(), m_sb->getPanel(4)->getSketch());
+    QCOMPARE(fullScreen()->getTabBar()->count(), 1);
+    m_w->onShowFullScreen();
+  }
+
+  // Hiding and locking from a tab act at once and leave no undo step; adding and moving layers
+  // are undo steps and rebuild the tabs.
+  void fullScreenLayerTabs() {
+    Larkmere::Panel *panel = m_sb->getPanel(2);
+    app()->getPanelHandle()->setPanel(panel);
+    m_w->onShowFullScreen();
+    m_w->getUndoStack()->clear();
+    LkTabBar *tabs = fullScreen()->getTabBar();
+    emit tabs->addLayer();
+    QCOMPARE(panel->getSketch()->getLayerCount(), 2);
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    QCOMPARE(tabs->count(), 2);
+    emit tabs->hideChanged(1);
+    emit tabs->lockChanged(1);
+    QVERIFY(panel->getSketch()->getLayer(1)->isHidden());
+    QVERIFY(panel->getSketch()->getLayer(1)->isLocked());
+    emit tabs->hideChanged(7); // no such layer
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    emit tabs->addLayer();
+    Layer *top = panel->getSketch()->getLayer(2);
+    emit tabs->tabMoved(2, 1);
+    QCOMPARE(panel->getSketch()->getLayer(1), top);
+    QCOMPARE(m_w->getUndoStack()->count(), 3);
+    QVERIFY(tabs->isTabHidden(2));
+    m_w->getUndoStack()->undo();
+    QCOMPARE(panel->getSketch()->getLayer(2), top);
+    m_w->onShowFullScreen();
+  }
+
+  // The storyboard about to go takes the panel and its sketch out of the full-screen frame.
+  void fullScreenLetsGoOfADeletedStoryBoard() {
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    QVERIFY(fullScreen()->getSketchArea()->getSketch());
+    emit app()->getStoryBoardHandle()->storyBoardHasToDelete();
+    QVERIFY(!fullScreen()->getPanel());
+    QVERIFY(!fullScreen()->getSketchArea()->getSketch());
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestViewFrames)
+#include "test_viewframes.moc"
