@@ -7,10 +7,10 @@ class QMouseEvent;
 
 // A small frameless tool window that floats beside what it serves and that the user can drag
 // about with the left button.
-class LkMiniToolBar : public QFrame {
+class WMiniToolBar : public QFrame {
   Q_OBJECT
 public:
-  explicit LkMiniToolBar(QWidget *parent = nullptr);
+  explicit WMiniToolBar(QWidget *parent = nullptr);
 
 protected:
   void mousePressEvent(QMouseEvent *e) override;

@@ -76,7 +76,7 @@ void TextEdit::createActions() {
 }
 
 void TextEdit::createMiniToolBar() {
-  m_bar = new LkMiniToolBar(this);
+  m_bar = new WMiniToolBar(this);
   auto *layout = new QVBoxLayout(m_bar);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->setContentsMargins(0, 0, 0, 0);

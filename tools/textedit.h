@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class LkMiniToolBar;
+class WMiniToolBar;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -39,7 +39,7 @@ public:
   double documentWidth() const;
   double documentHeight() const;
   void showMiniToolBar();
-  LkMiniToolBar *miniToolBar() const { return m_bar; }
+  WMiniToolBar *miniToolBar() const { return m_bar; }
   QGraphicsTextItem *textItem() const { return m_item; }
 
   QAction *boldAction() const { return m_bold; }
@@ -93,7 +93,7 @@ private:
   QActionGroup *m_alignGroup = nullptr;
   QAction *m_bold = nullptr, *m_italic = nullptr, *m_underline = nullptr, *m_color = nullptr;
   QAction *m_alignLeft = nullptr, *m_alignRight = nullptr, *m_alignCenter = nullptr;
-  LkMiniToolBar *m_bar = nullptr;
+  WMiniToolBar *m_bar = nullptr;
   QGraphicsTextItem *m_item = nullptr;
   TSmartPointerT<Text> m_text; // held while edited, so its document outlives the editing
   bool m_editingTextBox = false;

@@ -53,7 +53,7 @@ private slots:
     // window, which closes the editor as a click there would.
     editor->selectText(true);
 
-    LkMiniToolBar *bar = editor->miniToolBar();
+    WMiniToolBar *bar = editor->miniToolBar();
     QVERIFY(bar->isVisible());
     const QList<QToolBar *> bars = bar->findChildren<QToolBar *>(QStringLiteral("textToolBar"));
     QCOMPARE(bars.size(), 2);
