@@ -149,13 +149,11 @@ public:
     m_selection->setFloatingSelection(image);
   }
   void undo() override {
-    PixelOps::pastePathWithoutUndo(m_selection->getFloatingPixmap(),
-                                   PixelOps::rectPath(m_selection->boundingRect()),
-                                   m_sketch.getPointer(), m_layer.getPointer(),
-                                   m_selection->getTranformation());
+    PixelOps::pastePathWithoutUndo(
+        m_selection->getFloatingPixmap(), PixelOps::rectPath(m_selection->boundingRect()),
+        m_sketch.getPointer(), m_layer.getPointer(), m_selection->getTranformation());
     m_selection->setFloatingSelection(QPixmap());
   }
-
 };
 
 // The area a floating image under the transformation covers on its layer, with a pixel of margin
@@ -174,10 +172,9 @@ public:
       mark(layer());
       return;
     }
-    PixelOps::pastePathWithoutUndo(m_state.floating,
-                                   PixelOps::rectPath(boundingRectOf(m_state.paths)),
-                                   m_sketch.getPointer(), m_layer.getPointer(),
-                                   m_state.transformation);
+    PixelOps::pastePathWithoutUndo(
+        m_state.floating, PixelOps::rectPath(boundingRectOf(m_state.paths)), m_sketch.getPointer(),
+        m_layer.getPointer(), m_state.transformation);
     m_selection->selectNone(false);
     PixmapSelection::switchToPanelOf(m_sketch.getPointer());
     mark(m_layer.getPointer());
@@ -186,8 +183,8 @@ public:
     m_selection->selectNone(false);
     PixmapSelection::switchToPanelOf(m_sketch.getPointer());
     m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
-    const QPainterPath area = PixelOps::rectPath(
-        coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
+    const QPainterPath area =
+        PixelOps::rectPath(coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
     PixelOps::deletePathWithoutUndo(area, m_sketch.getPointer(), m_layer.getPointer());
     PixelOps::pastePathWithoutUndo(m_before, area, m_sketch.getPointer(), m_layer.getPointer(),
                                    QTransform());
@@ -218,7 +215,6 @@ public:
     mark(m_layer.getPointer());
     notify(m_sketch.getPointer());
   }
-
 };
 
 class UndoDeleteSelection : public SelectionRecord {
@@ -234,8 +230,8 @@ public:
   void takePixels() {
     if (m_wasFloating) return;
     m_state.floating = transparentPixmap(m_rect.size());
-    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect,
-                                      m_layer.getPointer(), m_deleteSketch.getPointer());
+    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect, m_layer.getPointer(),
+                                      m_deleteSketch.getPointer());
   }
   void redo() override {
     if (takeFirstRedo()) {
