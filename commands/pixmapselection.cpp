@@ -76,6 +76,31 @@ QPixmap transparentPixmap(const QSize &size) {
 
 // --- Records
 
+// What the records of a selection's pixels keep: the selection, its state at the push, its sketch
+// and layer (counted), and whether the redo the push performs is still to come; that one only
+// marks, since the change is already made.
+class SelectionRecord : public QUndoCommand {
+protected:
+  SelectionRecord(const QString &text, PixmapSelection *s)
+      : QUndoCommand(text), m_selection(s), m_state(s->state()), m_sketch(s->getCurrentSketch()),
+        m_layer(s->getCurrentLayer()) {}
+  bool takeFirstRedo() {
+    const bool first = m_firstRedo;
+    m_firstRedo = false;
+    return first;
+  }
+  Sketch *sketch() const { return m_sketch.getPointer(); }
+  Layer *layer() const { return m_layer.getPointer(); }
+
+  PixmapSelection *m_selection;
+  PixmapSelection::State m_state;
+  SketchP m_sketch;
+  LayerP m_layer;
+
+private:
+  bool m_firstRedo = true;
+};
+
 class UndoSelectPath : public QUndoCommand {
 public:
   UndoSelectPath(PixmapSelection *s, Sketch *sketch)
@@ -108,20 +133,15 @@ private:
   bool m_firstRedo = true;
 };
 
-class UndoMakeFloating : public QUndoCommand {
+class UndoMakeFloating : public SelectionRecord {
 public:
-  UndoMakeFloating(PixmapSelection *s)
-      : QUndoCommand(QObject::tr("Selection")), m_selection(s), m_state(s->state()),
-        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {
+  explicit UndoMakeFloating(PixmapSelection *s) : SelectionRecord(QObject::tr("Selection"), s) {
     m_state.floating = QPixmap();
   }
   void redo() override {
-    if (m_firstRedo) {
-      m_firstRedo = false;
-      return;
-    }
+    if (takeFirstRedo()) return;
     m_selection->selectNone(false);
-    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
+    m_selection->restore(sketch(), layer(), m_state);
     const QRect r = m_selection->boundingRect();
     QPixmap image = transparentPixmap(r.size());
     PixelOps::makeFloatingWithoutUndo(image, m_state.paths, r, m_layer.getPointer(),
@@ -129,19 +149,11 @@ public:
     m_selection->setFloatingSelection(image);
   }
   void undo() override {
-    PixelOps::pastePathWithoutUndo(m_selection->getFloatingPixmap(),
-                                   PixelOps::rectPath(m_selection->boundingRect()),
-                                   m_sketch.getPointer(), m_layer.getPointer(),
-                                   m_selection->getTranformation());
+    PixelOps::pastePathWithoutUndo(
+        m_selection->getFloatingPixmap(), PixelOps::rectPath(m_selection->boundingRect()),
+        m_sketch.getPointer(), m_layer.getPointer(), m_selection->getTranformation());
     m_selection->setFloatingSelection(QPixmap());
   }
-
-private:
-  PixmapSelection *m_selection;
-  PixmapSelection::State m_state;
-  SketchP m_sketch;
-  LayerP m_layer;
-  bool m_firstRedo = true;
 };
 
 // The area a floating image under the transformation covers on its layer, with a pixel of margin
@@ -151,21 +163,18 @@ QRect coveredArea(const QTransform &m, const QRect &bounds) {
   return m.type() <= QTransform::TxTranslate ? r : r.adjusted(-1, -1, 1, 1);
 }
 
-class UndoPasteFloatingSelection : public QUndoCommand {
+class UndoPasteFloatingSelection : public SelectionRecord {
 public:
   UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &before)
-      : QUndoCommand(QObject::tr("Confirm Transform")), m_selection(s), m_state(s->state()),
-        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()), m_before(before) {}
+      : SelectionRecord(QObject::tr("Confirm Transform"), s), m_before(before) {}
   void redo() override {
-    if (m_firstRedo) {
-      m_firstRedo = false;
-      mark(m_layer.getPointer());
+    if (takeFirstRedo()) {
+      mark(layer());
       return;
     }
-    PixelOps::pastePathWithoutUndo(m_state.floating,
-                                   PixelOps::rectPath(boundingRectOf(m_state.paths)),
-                                   m_sketch.getPointer(), m_layer.getPointer(),
-                                   m_state.transformation);
+    PixelOps::pastePathWithoutUndo(
+        m_state.floating, PixelOps::rectPath(boundingRectOf(m_state.paths)), m_sketch.getPointer(),
+        m_layer.getPointer(), m_state.transformation);
     m_selection->selectNone(false);
     PixmapSelection::switchToPanelOf(m_sketch.getPointer());
     mark(m_layer.getPointer());
@@ -174,8 +183,8 @@ public:
     m_selection->selectNone(false);
     PixmapSelection::switchToPanelOf(m_sketch.getPointer());
     m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
-    const QPainterPath area = PixelOps::rectPath(
-        coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
+    const QPainterPath area =
+        PixelOps::rectPath(coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
     PixelOps::deletePathWithoutUndo(area, m_sketch.getPointer(), m_layer.getPointer());
     PixelOps::pastePathWithoutUndo(m_before, area, m_sketch.getPointer(), m_layer.getPointer(),
                                    QTransform());
@@ -183,23 +192,16 @@ public:
   }
 
 private:
-  PixmapSelection *m_selection;
-  PixmapSelection::State m_state;
-  SketchP m_sketch;
-  LayerP m_layer;
   QPixmap m_before;
-  bool m_firstRedo = true;
 };
 
-class UndoPasteSelection : public QUndoCommand {
+class UndoPasteSelection : public SelectionRecord {
 public:
   explicit UndoPasteSelection(PixmapSelection *s)
-      : QUndoCommand(QObject::tr("Paste Selection")), m_selection(s), m_state(s->state()),
-        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {}
+      : SelectionRecord(QObject::tr("Paste Selection"), s) {}
   void redo() override {
-    if (m_firstRedo) {
-      m_firstRedo = false;
-      mark(m_layer.getPointer());
+    if (takeFirstRedo()) {
+      mark(layer());
       return;
     }
     m_selection->selectNone(false);
@@ -213,33 +215,27 @@ public:
     mark(m_layer.getPointer());
     notify(m_sketch.getPointer());
   }
-
-private:
-  PixmapSelection *m_selection;
-  PixmapSelection::State m_state;
-  SketchP m_sketch;
-  LayerP m_layer;
-  bool m_firstRedo = true;
 };
 
-class UndoDeleteSelection : public QUndoCommand {
+class UndoDeleteSelection : public SelectionRecord {
 public:
   UndoDeleteSelection(PixmapSelection *s, Sketch *deleteSketch, Sketch *current, Layer *layer)
-      : QUndoCommand(QObject::tr("Delete Selection")), m_selection(s), m_state(s->state()),
-        m_deleteSketch(deleteSketch), m_sketch(current), m_layer(layer),
-        m_rect(s->boundingRect()), m_wasFloating(s->isFloating()) {}
+      : SelectionRecord(QObject::tr("Delete Selection"), s), m_deleteSketch(deleteSketch),
+        m_rect(s->boundingRect()), m_wasFloating(s->isFloating()) {
+    m_sketch = current;
+    m_layer = layer;
+  }
 
   // The pixels the delete takes away: the floating image, or the paths lifted off the layer.
   void takePixels() {
     if (m_wasFloating) return;
     m_state.floating = transparentPixmap(m_rect.size());
-    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect,
-                                      m_layer.getPointer(), m_deleteSketch.getPointer());
+    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect, m_layer.getPointer(),
+                                      m_deleteSketch.getPointer());
   }
   void redo() override {
-    if (m_firstRedo) {
-      m_firstRedo = false;
-      mark(m_layer.getPointer());
+    if (takeFirstRedo()) {
+      mark(layer());
       return;
     }
     if (m_state.paths.isEmpty()) return;
@@ -268,14 +264,10 @@ public:
   }
 
 private:
-  PixmapSelection *m_selection;
-  PixmapSelection::State m_state; // floating: the image the delete keeps for its undo
+  // The state's floating image is what the delete keeps for its undo.
   SketchP m_deleteSketch;
-  SketchP m_sketch;
-  LayerP m_layer;
   QRect m_rect;
   bool m_wasFloating;
-  bool m_firstRedo = true;
 };
 } // namespace
 

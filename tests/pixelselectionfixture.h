@@ -26,7 +26,9 @@ class PixelSelectionFixture {
 public:
   static constexpr int X = 40, Y = 30; // where the checker lies on the layer
 
-  static QImage checker() { return QImage(QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png")); }
+  static QImage checker() {
+    return QImage(QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png"));
+  }
 
   // The layer's pixels on the canvas, whatever form its raster has.
   static QImage pixels(Layer *layer) {

@@ -15,8 +15,17 @@
 
 namespace {
 // Cursor ids of the shared cursor table.
-enum CursorId { Move = 2, Rotate = 4, Scale = 5, ReverseScale = 6, ScaleV = 7, ScaleH = 8,
-                Select = 12, NoDrawLocked = 16, NoDrawHidden = 17 };
+enum CursorId {
+  Move = 2,
+  Rotate = 4,
+  Scale = 5,
+  ReverseScale = 6,
+  ScaleV = 7,
+  ScaleH = 8,
+  Select = 12,
+  NoDrawLocked = 16,
+  NoDrawHidden = 17
+};
 
 // Handle ids.
 enum Handle { None = -1, Inside = 0, Ring = 9, Center = 10 };
@@ -34,8 +43,8 @@ double pixelHeight(const QRect &r) { return r.bottom() - r.top() + 1; }
 class UndoTransformation : public QUndoCommand {
 public:
   UndoTransformation(PixmapSelection *s, const QTransform &oldMatrix, const QTransform &newMatrix)
-      : QUndoCommand(QObject::tr("Transform")), m_selection(s), m_old(oldMatrix),
-        m_new(newMatrix) {}
+      : QUndoCommand(QObject::tr("Transform")), m_selection(s), m_old(oldMatrix), m_new(newMatrix) {
+  }
   void redo() override { apply(m_new); }
   void undo() override { apply(m_old); }
 
@@ -196,10 +205,14 @@ int SelectionTool::getClickedTool(const TPointD &pos) {
 int SelectionTool::getCursorId() const {
   switch (m_hovered) {
   case Inside: return Move;
-  case 1: case 3: return Scale;
-  case 2: case 4: return ReverseScale;
-  case 5: case 6: return ScaleH;
-  case 7: case 8: return ScaleV;
+  case 1:
+  case 3: return Scale;
+  case 2:
+  case 4: return ReverseScale;
+  case 5:
+  case 6: return ScaleH;
+  case 7:
+  case 8: return ScaleV;
   case Ring: return Rotate;
   case None: break;
   default: return Select;
@@ -304,8 +317,8 @@ void SelectionTool::dragHandle(const TPointD &pos, const TMouseEvent &e) {
   if (!m_layer) m_layer = m_rememberedViewer->getSketch()->getCurrentLayer();
   if (!m_layer || m_layer->isHidden() || m_layer->isLocked()) return;
   if (m_hovered == Inside) {
-    const QPoint d = getLayerPoint(truncated(pos)) - getLayerPoint(truncated(
-                                                         TPointD(m_lastPos.x(), m_lastPos.y())));
+    const QPoint d = getLayerPoint(truncated(pos)) -
+                     getLayerPoint(truncated(TPointD(m_lastPos.x(), m_lastPos.y())));
     m_selection.transform(QTransform::fromTranslate(d.x(), d.y()));
   } else if (m_hovered == Ring) {
     rotate(pos);
@@ -387,8 +400,7 @@ void SelectionTool::leftButtonUp(const TPointD &pos, const TMouseEvent &) {
   if (m_selecting) {
     finishOutline(pos);
   } else if (m_selection.isFloating() && m_hovered != Center && m_hovered != None) {
-    Undo::push(new UndoTransformation(&m_selection, m_pressMatrix,
-                                      m_selection.getTranformation()));
+    Undo::push(new UndoTransformation(&m_selection, m_pressMatrix, m_selection.getTranformation()));
   } else if (m_hovered == Center) {
     Undo::push(new UndoSetSelectionCenter(&m_selection, m_savedCenter, m_selection.getCenter()));
   }
@@ -462,9 +474,12 @@ void SelectionTool::setFloatingSelection(Sketch *sketch, const QPixmap &image, c
 
 bool SelectionTool::onPropertyChanged(std::string name) {
   if (!m_lasso.isEmpty()) m_lasso = QPainterPath();
-  if (name == "rectangular") m_mode = Rectangular;
-  else if (name == "freehand") m_mode = Freehand;
-  else if (name == "polyline") m_mode = Polyline;
+  if (name == "rectangular")
+    m_mode = Rectangular;
+  else if (name == "freehand")
+    m_mode = Freehand;
+  else if (name == "polyline")
+    m_mode = Polyline;
   return true;
 }
 
@@ -498,8 +513,9 @@ void SelectionTool::draw(QPainter &painter) {
   painter.drawPath(m_lasso);
   painter.setTransform(m_selection.getTranformation(), true);
   const QRect b = m_selection.boundingRect();
-  if (m_selection.isFloating()) painter.drawPixmap(outline(b), m_selection.getFloatingPixmap(),
-                                                   QRectF(m_selection.getFloatingPixmap().rect()));
+  if (m_selection.isFloating())
+    painter.drawPixmap(outline(b), m_selection.getFloatingPixmap(),
+                       QRectF(m_selection.getFloatingPixmap().rect()));
   if (m_selection.selectedPaths().size() >= 2)
     for (const QPainterPath &path : m_selection.selectedPaths())
       painter.drawPath(path);

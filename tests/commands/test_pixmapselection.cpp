@@ -47,7 +47,8 @@ private Q_SLOTS:
     const QList<QPainterPath> rect{rectPath(50, 40, 20, 10)};
     const QList<QPainterPath> two{rectPath(50, 40, 20, 10), rectPath(100, 60, 10, 20)};
     QTest::newRow("rectangle on a layer") << false << rect << QPoint(69, 49) << QPoint(70, 49);
-    QTest::newRow("rectangle on the background") << true << rect << QPoint(50, 40) << QPoint(49, 40);
+    QTest::newRow("rectangle on the background")
+        << true << rect << QPoint(50, 40) << QPoint(49, 40);
     QTest::newRow("two areas") << false << two << QPoint(109, 79) << QPoint(110, 79);
     QTest::newRow("ellipse") << false << QList<QPainterPath>{ellipsePath(60, 40, 30, 30)}
                              << QPoint(75, 55) << QPoint(61, 41);
@@ -137,9 +138,9 @@ private Q_SLOTS:
     sel()->selectPath(rectPath(50, 40, 20, 10));
     sel()->makeFloating();
     QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Selection"));
-    QCOMPARE(sel()->getFloatingPixmap().toImage().convertToFormat(
-                 QImage::Format_ARGB32_Premultiplied),
-             before.copy(50, 40, 20, 10));
+    QCOMPARE(
+        sel()->getFloatingPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        before.copy(50, 40, 20, 10));
     QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(60, 45), Transparent);
     stack()->undo();
     QVERIFY(!sel()->isFloating());

@@ -17,8 +17,8 @@ QImage cleared(QImage image, const QRect &r) {
 }
 
 int channelDistance(QRgb a, QRgb b) {
-  return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                   qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))});
+  return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)),
+                   qAbs(qAlpha(a) - qAlpha(b))});
 }
 } // namespace
 
@@ -64,7 +64,8 @@ private Q_SLOTS:
     QTest::addColumn<QPointF>("release");
     QTest::addColumn<QRect>("selected");
     QTest::newRow("drag") << QPointF(50, 40) << QPointF(69.7, 49.2) << QRect(50, 40, 20, 10);
-    QTest::newRow("drag up and left") << QPointF(69, 49) << QPointF(50, 40) << QRect(50, 40, 20, 10);
+    QTest::newRow("drag up and left")
+        << QPointF(69, 49) << QPointF(50, 40) << QRect(50, 40, 20, 10);
     QTest::newRow("click") << QPointF(50, 40) << QPointF(50, 40) << QRect();
     QTest::newRow("no width") << QPointF(50, 40) << QPointF(50, 59) << QRect(50, 40, 1, 20);
   }
@@ -108,8 +109,8 @@ private Q_SLOTS:
     QCOMPARE(sel()->getCenter(), c);
     const double angle = 30;
     const QPointF a = c + QPointF(40, 0);
-    const QPointF b = c + 40 * QPointF(qCos(qDegreesToRadians(angle)),
-                                       qSin(qDegreesToRadians(angle)));
+    const QPointF b =
+        c + 40 * QPointF(qCos(qDegreesToRadians(angle)), qSin(qDegreesToRadians(angle)));
     gesture({a, b});
     QVERIFY(sel()->isFloating());
     const QImage lifted = PixelSelectionFixture::pixels(f.layer[0]);
@@ -163,12 +164,12 @@ private Q_SLOTS:
     // right edge's handle at (110, 60).
     QTest::newRow("corner") << QPointF(107, 77) << QPointF(147, 82) << false << false << 0.0
                             << false;
-    QTest::newRow("corner with shift") << QPointF(107, 77) << QPointF(147, 82) << true << false
-                                       << 1.5 << false;
-    QTest::newRow("corner with alt") << QPointF(107, 77) << QPointF(127, 90) << false << true
-                                     << 0.0 << true;
-    QTest::newRow("edge with shift") << QPointF(110, 60) << QPointF(130, 68) << true << false
-                                     << 2.0 << false;
+    QTest::newRow("corner with shift")
+        << QPointF(107, 77) << QPointF(147, 82) << true << false << 1.5 << false;
+    QTest::newRow("corner with alt")
+        << QPointF(107, 77) << QPointF(127, 90) << false << true << 0.0 << true;
+    QTest::newRow("edge with shift")
+        << QPointF(110, 60) << QPointF(130, 68) << true << false << 2.0 << false;
   }
   void scaleHandles() {
     QFETCH(QPointF, press);
@@ -187,10 +188,13 @@ private Q_SLOTS:
     QVERIFY(!m.isIdentity());
     QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Transform"));
     const QRectF now = m.mapRect(QRectF(50, 40, 60, 40));
-    if (aspect > 0) QVERIFY2(qAbs(now.width() / now.height() - aspect) < 0.05,
-                             qPrintable(QString::number(now.width() / now.height())));
-    if (centreStays) QVERIFY((m.map(centre) - centre).manhattanLength() < 1e-6);
-    else QVERIFY((m.map(QPointF(50, 40)) - QPointF(50, 40)).manhattanLength() < 1e-6);
+    if (aspect > 0)
+      QVERIFY2(qAbs(now.width() / now.height() - aspect) < 0.05,
+               qPrintable(QString::number(now.width() / now.height())));
+    if (centreStays)
+      QVERIFY((m.map(centre) - centre).manhattanLength() < 1e-6);
+    else
+      QVERIFY((m.map(QPointF(50, 40)) - QPointF(50, 40)).manhattanLength() < 1e-6);
   }
 
   // Dragging the centre moves it; within 10 of the middle it snaps onto it. The press on it
@@ -308,7 +312,8 @@ private Q_SLOTS:
     QCOMPARE(stack()->text(stack()->count() - 1), QStringLiteral("Confirm Transform"));
     QCOMPARE(PixelSelectionFixture::pixels(f.layer[1]), other);
     QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]).pixel(55, 43),
-             PixelSelectionFixture::checker().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+             PixelSelectionFixture::checker()
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                  .pixel(10, 10));
   }
 };
