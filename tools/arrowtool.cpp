@@ -3,6 +3,7 @@
 #include "commands/undo.h"
 #include "model/arrow.h"
 #include "model/sketch.h"
+#include "tools/toolgeometry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,12 +17,6 @@ QString trTool(const char *text) { return QCoreApplication::translate("QObject",
 
 bool samePoint(const QPointF &a, const QPointF &b) {
   return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
-}
-
-QPointF qt(const TPointD &p) { return QPointF(p.x, p.y); }
-
-QRect rounded(const QRectF &r) {
-  return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
 }
 
 // The whole geometry of an arrow, as numbers: what an edit record puts back.
@@ -174,16 +169,16 @@ public:
   HandleDragTool(Arrow *arrow, Sketch *sketch, int type)
       : ArrowDragTool(arrow, sketch), m_type(type), m_before(ArrowGeometry::of(arrow)) {}
 
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_press = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_press = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
     m_moved = true;
-    set(qt(p));
+    set(toQt(p));
   }
   void leftButtonUp(const TPointD &p, const TMouseEvent &) override {
     // A click on a width or corner handle leaves it as it was: the handle is not exactly where
     // the pointer pressed it.
-    if (m_type >= 4 && !m_moved && samePoint(qt(p), m_press)) return;
-    set(qt(p));
+    if (m_type >= 4 && !m_moved && samePoint(toQt(p), m_press)) return;
+    set(toQt(p));
     const ArrowGeometry after = ArrowGeometry::of(m_arrow.getPointer());
     if (after == m_before) return;
     Undo::push(
@@ -211,11 +206,11 @@ private:
 class DragMoveTool final : public ArrowDragTool {
 public:
   using ArrowDragTool::ArrowDragTool;
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF d = qt(p) - m_last;
+    const QPointF d = toQt(p) - m_last;
     m_arrow->move(d);
-    m_last = qt(p);
+    m_last = toQt(p);
     m_total += d;
   }
   void leftButtonUp(const TPointD &, const TMouseEvent &) override {
@@ -257,7 +252,7 @@ int ArrowTool::getCursorId() const {
 }
 
 int ArrowTool::getClickedTool(Arrow *arrow, const TPointD &p) {
-  return arrow ? arrow->getClickedTool(qt(p)) : NoHandle;
+  return arrow ? arrow->getClickedTool(toQt(p)) : NoHandle;
 }
 
 bool ArrowTool::viewerShowsObjects() const {
@@ -362,24 +357,25 @@ void ArrowTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
 }
 
 void ArrowTool::invalidateWorld(const QRectF &world) {
-  if (m_viewerCopy) m_viewerCopy->invalidate(m_viewerCopy->getMatrix().mapRect(rounded(world)));
+  if (m_viewerCopy) m_viewerCopy->invalidate(m_viewerCopy->getMatrix().mapRect(roundedRect(world)));
 }
 
 void ArrowTool::leftButtonDrag(const TPointD &pos, const TMouseEvent &e) {
-  const QRect old =
-      m_currentArrow ? rounded(m_currentArrow->boundingRect()).adjusted(-12, -12, 12, 12) : QRect();
+  const QRect old = m_currentArrow
+                        ? roundedRect(m_currentArrow->boundingRect()).adjusted(-12, -12, 12, 12)
+                        : QRect();
   const TPointD previous = m_currentPoint;
   m_currentPoint = pos;
   if (m_dragTool) {
     if (!m_currentArrow) return;
     m_dragTool->leftButtonDrag(pos, e);
-    invalidateWorld(QRectF(old | rounded(m_currentArrow->boundingRect())));
+    invalidateWorld(QRectF(old | roundedRect(m_currentArrow->boundingRect())));
     return;
   }
   m_showingBand = m_creating;
   if (viewerShowsObjects()) {
-    const QRectF a = QRectF(qt(m_pressPoint), qt(previous)).normalized();
-    const QRectF b = QRectF(qt(m_pressPoint), qt(pos)).normalized();
+    const QRectF a = QRectF(toQt(m_pressPoint), toQt(previous)).normalized();
+    const QRectF b = QRectF(toQt(m_pressPoint), toQt(pos)).normalized();
     invalidateWorld(a.united(b).adjusted(-12, -12, 12, 12));
   }
 }
@@ -396,10 +392,10 @@ void ArrowTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
     return;
   }
   Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
-  if (samePoint(qt(pos), qt(m_pressPoint)) || !m_creating || !sketch || !viewerShowsObjects())
+  if (samePoint(toQt(pos), toQt(m_pressPoint)) || !m_creating || !sketch || !viewerShowsObjects())
     return;
-  if (!(QLineF(qt(m_pressPoint), qt(pos)).length() > MinLength)) return;
-  auto *arrow = new Arrow(qt(m_pressPoint), qt(pos));
+  if (!(QLineF(toQt(m_pressPoint), toQt(pos)).length() > MinLength)) return;
+  auto *arrow = new Arrow(toQt(m_pressPoint), toQt(pos));
   arrow->borderSize = int(m_border.getValue());
   arrow->text = QString::fromStdWString(m_text.getValue());
   const int index = sketch->getVectorObjectCount();
@@ -409,7 +405,7 @@ void ArrowTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
 
 void ArrowTool::draw(QPainter &painter) {
   if (!m_showingBand) return;
-  const QPointF a = qt(m_pressPoint), b = qt(m_currentPoint);
+  const QPointF a = toQt(m_pressPoint), b = toQt(m_currentPoint);
   const double length = QLineF(a, b).length();
   painter.setPen(QPen(QBrush(length > MinLength ? Qt::blue : Qt::red), 2.0, Qt::SolidLine,
                       Qt::SquareCap, Qt::BevelJoin));

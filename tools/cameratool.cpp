@@ -8,6 +8,7 @@
 #include "model/camera.h"
 #include "model/panel.h"
 #include "model/sketch.h"
+#include "tools/toolgeometry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,24 +23,10 @@
 namespace {
 QString trTool(const char *text) { return QCoreApplication::translate("QObject", text); }
 
-QPointF qt(const TPointD &p) { return QPointF(p.x, p.y); }
-
 bool nearZero(const QPointF &d) { return std::abs(d.x()) <= 1e-12 && std::abs(d.y()) <= 1e-12; }
-
-QRect rounded(const QRectF &r) {
-  return QRect(qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height()));
-}
 
 // The smallest box a scale drag leaves: the box never shrinks to nothing or turns inside out.
 constexpr double MinCameraScale = 0.06;
-
-// The signed angle in degrees from u to v, within +-90; 0 when either is too short to turn.
-double sweep(const QPointF &u, const QPointF &v) {
-  const double uu = u.x() * u.x() + u.y() * u.y(), vv = v.x() * v.x() + v.y() * v.y();
-  if (uu < 1e-8 || vv < 1e-8) return 0;
-  const double s = (u.x() * v.y() - u.y() * v.x()) / std::sqrt(uu * vv);
-  return std::asin(std::clamp(s, -1.0, 1.0)) * 180 / M_PI;
-}
 
 StoryBoardHandle *storyBoardHandle() { return TApp::instance()->getStoryBoardHandle(); }
 
@@ -253,10 +240,10 @@ class CameraMoveDragTool final : public CameraDragTool {
 public:
   CameraMoveDragTool(Camera *camera, Sketch *sketch, int which)
       : CameraDragTool(camera, sketch), m_which(which) {}
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF d = qt(p) - m_last;
-    m_last = qt(p);
+    const QPointF d = toQt(p) - m_last;
+    m_last = toQt(p);
     move(d);
     m_total += d;
   }
@@ -286,10 +273,10 @@ public:
     m_baseWidth[0] = qRound(qRound(camera->getStartRect().width()) / camera->startScale);
     m_baseWidth[1] = qRound(qRound(camera->getEndRect().width()) / camera->endScale);
   }
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
     const double dx = (p.x - m_last.x()) * m_sign;
-    m_last = qt(p);
+    m_last = toQt(p);
     const int step = int(std::trunc(dx)) - int(std::trunc(-dx));
     const QRectF box = m_which == 0 ? m_camera->getStartRect() : m_camera->getEndRect();
     if (m_baseWidth[m_which] <= 0) return;
@@ -319,14 +306,14 @@ public:
   void leftButtonDown(const TPointD &p, const TMouseEvent &) override {
     m_oldStart = m_camera->startAngle;
     m_oldEnd = m_camera->endAngle;
-    m_last = qt(p);
+    m_last = toQt(p);
   }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF u = m_last - m_centre, v = qt(p) - m_centre;
-    m_last = qt(p);
-    if (QPointF::dotProduct(u, u) < 1e-8 || QPointF::dotProduct(v, v) < 1e-8) return;
+    const std::optional<double> turn = sweptAngle(m_last - m_centre, toQt(p) - m_centre, 1e-8);
+    m_last = toQt(p);
+    if (!turn) return;
     const double angle = m_which == 0 ? m_camera->startAngle : m_camera->endAngle;
-    m_camera->rotate(angle + sweep(u, v), m_which);
+    m_camera->rotate(angle + *turn * 180 / M_PI, m_which);
   }
   void leftButtonUp(const TPointD &, const TMouseEvent &) override {
     Undo::push(new UndoRotateCamera(m_camera.getPointer(), m_sketch.getPointer(), m_oldStart,
@@ -345,14 +332,14 @@ public:
   CameraMoveCurveDragTool(Camera *camera, Sketch *sketch)
       : CameraDragTool(camera, sketch), m_control(camera->curveControlPoint),
         m_linear(camera->hasLinearPath) {}
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    m_last = qt(p);
+    m_last = toQt(p);
     m_camera->curveControlPoint = controlThrough(m_camera.getPointer(), m_last);
     m_camera->hasLinearPath = m_camera->isAlmostLinearPath();
   }
   void leftButtonUp(const TPointD &p, const TMouseEvent &) override {
-    m_last = qt(p);
+    m_last = toQt(p);
     if (nearZero(m_camera->curveControlPoint - m_control)) return;
     m_camera->curveControlPoint = m_control;
     m_camera->hasLinearPath = m_linear;
@@ -386,7 +373,7 @@ int CameraTool::getCursorId() const {
 }
 
 int CameraTool::getClickedTool(const TPointD &p) const {
-  return m_camera ? m_camera->getClickedTool(qt(p)) : -1;
+  return m_camera ? m_camera->getClickedTool(toQt(p)) : -1;
 }
 
 void CameraTool::applyCursorRule() {
@@ -458,7 +445,7 @@ void CameraTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
     m_creating = !(m_camera && m_camera->hasStart && m_camera->hasEnd);
     if (m_creating) {
       m_anchor = pos;
-      m_band = QRectF(qt(pos), qt(pos) + QPointF(1, 1));
+      m_band = QRectF(toQt(pos), toQt(pos) + QPointF(1, 1));
     }
     return;
   }
@@ -506,8 +493,8 @@ QRegion CameraTool::dragArea(int which) const {
   QPainterPath path(m_camera->getStartRect().center());
   path.quadTo(m_camera->curveControlPoint, m_camera->getEndRect().center());
   const int grow = int(2 * m);
-  QRegion area(rounded(box.boundingRect()));
-  area += rounded(path.boundingRect()).adjusted(-grow, -grow, grow, grow);
+  QRegion area(roundedRect(box.boundingRect()));
+  area += roundedRect(path.boundingRect()).adjusted(-grow, -grow, grow, grow);
   return area;
 }
 
@@ -541,7 +528,7 @@ void CameraTool::dragBand(const TPointD &pos) {
   const QRectF old = m_band;
   m_band = QRectF(pos.x < m_anchor.x ? m_anchor.x - dx : m_anchor.x,
                   pos.y < m_anchor.y ? m_anchor.y - dy : m_anchor.y, dx, dy);
-  const QRect area = rounded(old.united(m_band)).adjusted(-15, -15, 15, 15);
+  const QRect area = roundedRect(old.united(m_band)).adjusted(-15, -15, 15, 15);
   m_viewerCopy->invalidate(m_viewerCopy->getMatrix().mapRect(area));
 }
 
@@ -576,7 +563,7 @@ void CameraTool::draw(QPainter &painter) {
   if (!m_creating || !(m_band.width() > 30) || !(m_band.height() > 15)) return;
   painter.setPen(QColor(Qt::red));
   painter.setBrush(Qt::NoBrush);
-  const QRect r = rounded(m_band);
+  const QRect r = roundedRect(m_band);
   painter.drawRects(&r, 1);
 }
 

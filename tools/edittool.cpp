@@ -7,6 +7,7 @@
 #include "model/panel.h"
 #include "model/sketch.h"
 #include "tools/cursors.h"
+#include "tools/toolgeometry.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -18,8 +19,6 @@
 
 namespace {
 QString trTool(const char *text) { return QCoreApplication::translate("QObject", text); }
-
-QPointF qt(const TPointD &p) { return QPointF(p.x, p.y); }
 
 using Pos = Layer::MatrixPos;
 
@@ -168,10 +167,10 @@ namespace {
 class MoveDragTool final : public DragTool {
 public:
   using DragTool::DragTool;
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF d = qt(p) - m_last;
-    m_last = qt(p);
+    const QPointF d = toQt(p) - m_last;
+    m_last = toQt(p);
     onPlacements([&](Pos pos) { m_layer->move(d, pos); });
     m_offset += d;
   }
@@ -192,10 +191,10 @@ public:
       : DragTool(layer, sketch), m_before(layer->getPlacement(m_pos)),
         m_inverse(m_before.getMatrix().inverted()), m_centre(boxCentre(layer)) {}
   void leftButtonDown(const TPointD &p, const TMouseEvent &) override {
-    m_p0 = m_inverse.map(qt(p));
+    m_p0 = m_inverse.map(toQt(p));
   }
   void leftButtonDrag(const TPointD &point, const TMouseEvent &e) override {
-    const QPointF p = m_inverse.map(qt(point));
+    const QPointF p = m_inverse.map(toQt(point));
     const double sx = (p.x() - m_centre.x()) / (m_p0.x() - m_centre.x()) * m_before.scaleX;
     const double sy =
         e.shift ? sx : (p.y() - m_centre.y()) / (m_p0.y() - m_centre.y()) * m_before.scaleY;
@@ -219,15 +218,12 @@ public:
   RotateDragTool(Layer *layer, Sketch *sketch)
       : DragTool(layer, sketch), m_before(layer->getPlacement(m_pos)),
         m_pivot(m_before.getMatrix().map(QPointF(boxCentre(layer)))) {}
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF u = m_last - m_pivot, v = qt(p) - m_pivot;
-    const double uu = QPointF::dotProduct(u, u), vv = QPointF::dotProduct(v, v);
-    if (uu < 1e-8 || vv < 1e-8) return;
-    m_last = qt(p);
-    const double s = std::clamp((u.x() * v.y() - u.y() * v.x()) / std::sqrt(uu * vv), -1.0, 1.0);
-    const double angle = std::asin(s);
-    onPlacements([&](Pos pos) { m_layer->rotate(-angle, pos); });
+    const std::optional<double> angle = sweptAngle(m_last - m_pivot, toQt(p) - m_pivot, 1e-8);
+    if (!angle) return;
+    m_last = toQt(p);
+    onPlacements([&](Pos pos) { m_layer->rotate(-*angle, pos); });
   }
   void leftButtonUp(const TPointD &, const TMouseEvent &) override { pushModify(m_before); }
 
@@ -246,9 +242,9 @@ public:
     m_s = s.toPoint();
     m_e = e.toPoint();
   }
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    m_last = qt(p);
+    m_last = toQt(p);
     m_layer->curveControlPoint = 2 * m_last - QPointF(m_s + m_e) / 2;
     m_layer->hasLinearPath = m_layer->isAlmostLinearPath();
   }
@@ -334,7 +330,7 @@ int EditTool::getClickedTool(const TPointD &point) const {
       m_layer->getMatrix(Layer::StartMatrix).map(m_layer->getPlacement(Layer::StartMatrix).center);
   const QPointF e =
       m_layer->getMatrix(Layer::EndMatrix).map(m_layer->getPlacement(Layer::EndMatrix).center);
-  const QPointF w = qt(point);
+  const QPointF w = toQt(point);
   if (m_layer->hasLinearPath) {
     const QPolygonF band({QPointF(s.x(), s.y() - hy), QPointF(e.x(), e.y() - hy),
                           QPointF(e.x(), e.y() + hy), QPointF(s.x(), s.y() + hy)});

@@ -4,6 +4,7 @@
 #include "model/sketch.h"
 #include "model/textbox.h"
 #include "tools/textedit.h"
+#include "tools/toolgeometry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,8 +13,6 @@
 
 namespace {
 QString trTool(const char *text) { return QCoreApplication::translate("QObject", text); }
-
-QPointF qt(const TPointD &p) { return QPointF(p.x, p.y); }
 
 Text *asText(VectorObject *o) {
   return o && o->getType() == VectorObject::TextType ? static_cast<Text *>(o) : nullptr;
@@ -115,11 +114,11 @@ namespace {
 class MoveDragTool final : public TextDragTool {
 public:
   MoveDragTool(Text *text, Sketch *sketch) : m_text(text), m_sketch(sketch) {}
-  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = qt(p); }
+  void leftButtonDown(const TPointD &p, const TMouseEvent &) override { m_last = toQt(p); }
   void leftButtonDrag(const TPointD &p, const TMouseEvent &) override {
-    const QPointF d = qt(p) - m_last;
+    const QPointF d = toQt(p) - m_last;
     m_text->move(d);
-    m_last = qt(p);
+    m_last = toQt(p);
     m_offset += d;
   }
   void leftButtonUp(const TPointD &, const TMouseEvent &) override {
@@ -248,7 +247,7 @@ void TextTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
   Sketch *sketch = viewerSketch();
   if (!m_createOnRelease || !viewerShowsObjects() || !sketch) return;
   auto *text = new Text();
-  text->move(qt(pos));
+  text->move(toQt(pos));
   const int index = sketch->getVectorObjectCount();
   Undo::push(new UndoCreateText(text, index, sketch));
   resetTextEdit();
@@ -261,7 +260,7 @@ void TextTool::leftButtonDoubleClick(const TPointD &pos, const TMouseEvent &) {
   if (!m_viewer) return;
   m_viewerCopy = m_viewer;
   Text *text = selectedText();
-  if (text && m_selection.getSketch() == viewerSketch() && text->boundingRect().contains(qt(pos)))
+  if (text && m_selection.getSketch() == viewerSketch() && text->boundingRect().contains(toQt(pos)))
     showTextEdit(text);
 }
 

@@ -2,12 +2,14 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "tools/toolgeometry.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 ToolStopWatch::Clock &injectedClock() {
@@ -126,13 +128,11 @@ void RotateTool::leftButtonDrag(const TPointD &pos, const TMouseEvent &e) {
   if (!m_viewerCopy || m_stopWatch.getTotalTime() <= RotateInterval) return;
   m_stopWatch.stop();
   m_stopWatch.start();
-  const double vx = pos.x - m_pivot.x, vy = pos.y - m_pivot.y;
-  const double ux = m_last.x - m_pivot.x, uy = m_last.y - m_pivot.y;
-  const double vv = vx * vx + vy * vy, uu = ux * ux + uy * uy;
+  const std::optional<double> turn =
+      sweptAngle(toQt(m_last - m_pivot), toQt(pos - m_pivot), std::numeric_limits<double>::min());
   m_last = pos;
-  if (!(vv > 0) || !(uu > 0)) return;
-  const double s = std::clamp((ux * vy - uy * vx) / std::sqrt(vv * uu), -1.0, 1.0);
-  const double step = std::asin(s) * 180 / M_PI;
+  if (!turn) return;
+  const double step = *turn * 180 / M_PI;
   m_angle += step;
   m_viewerCopy->rotate(m_pivot, step);
   // The turned view puts another world point under the pointer; the next step starts there.

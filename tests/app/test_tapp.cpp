@@ -80,7 +80,7 @@ private Q_SLOTS:
     QTest::newRow("arrow") << "Arrow"
                            << "ArrowTool" << 1 << 0 << "Border::0:5:1,Text:=\"\"";
     QTest::newRow("text") << "Text"
-                          << "TextTool" << 1 << 0 << "";
+                          << "TextTool" << 1 << 9 << "";
     QTest::newRow("eraser") << "Eraser"
                             << "EraserTool" << 0 << 1 << "Size::2:100:24,Opacity::0:100:100";
     QTest::newRow("camera") << "Camera"

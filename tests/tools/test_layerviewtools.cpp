@@ -153,6 +153,16 @@ private slots:
     QVERIFY(m_layer->hasLinearPath);
   }
 
+  // Where the path crosses the box, a press bends the path.
+  void pathBeforeBody() {
+    useEditTool();
+    f.tool()->onPropertyChanged("end");
+    f.drag({QPointF(150, 140), QPointF(200, 140)});
+    auto *tool = static_cast<EditTool *>(f.tool());
+    QCOMPARE(tool->getClickedTool(TPointD(175, 140)), int(EditTool::PathHandle));
+    QCOMPARE(tool->getClickedTool(TPointD(230, 160)), int(EditTool::Body));
+  }
+
   void lockedOrBackgroundDoesNothing() {
     useEditTool();
     m_layer->setLocked(true);
@@ -205,7 +215,14 @@ private slots:
     f.moveTo(QPointF(80.5, 52));
     QCOMPARE(f.area->getViewMatrix().dx(), 30.0);
     QCOMPARE(f.area->getViewMatrix().dy(), 2.0);
-    f.release(QPointF(80.5, 52));
+    // Less than a unit moves nothing, but the next step starts from there.
+    m_now = 40;
+    f.moveTo(QPointF(81, 52));
+    QCOMPARE(f.area->getViewMatrix().dx(), 30.0);
+    m_now = 60;
+    f.moveTo(QPointF(81.5, 52));
+    QCOMPARE(f.area->getViewMatrix().dx(), 30.0);
+    f.release(QPointF(81.5, 52));
   }
 
   void rotateAndReset() {

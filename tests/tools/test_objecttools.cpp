@@ -268,6 +268,49 @@ private slots:
     QCOMPARE(c->startScale, 0.25);
   }
 
+  // A drag on the path bends it through the pointer; with ctrl it moves both boxes.
+  void pathDrags() {
+    Camera *c = resetCamera(f.sketch());
+    c->setStartScale(0.25);
+    c->setStartPos(QPointF(200, 240));
+    c->setEndScale(0.25);
+    c->setEndPos(QPointF(440, 240));
+    c->curveControlPoint = QPointF(320, 240);
+    c->hasLinearPath = true;
+    f.setTool("Camera");
+    f.paint();
+    QCOMPARE(c->getClickedTool(QPointF(320, 240)), 14);
+    f.drag({QPointF(320, 240), QPointF(320, 260), QPointF(320, 280)});
+    QCOMPARE(f.undoTexts(), QStringList{"Move Camera Path"});
+    QCOMPARE(c->curveControlPoint, QPointF(320, 320));
+    QVERIFY(!c->hasLinearPath);
+    f.stack->undo();
+    QCOMPARE(c->curveControlPoint, QPointF(320, 240));
+    QVERIFY(c->hasLinearPath);
+    f.stack->clear();
+
+    f.drag({QPointF(320, 240), QPointF(330, 245)}, Qt::ControlModifier);
+    QCOMPARE(f.undoTexts(), QStringList{"Move Camera"});
+    QCOMPARE(c->getStartPos(), QPointF(210, 245));
+    QCOMPARE(c->getEndPos(), QPointF(450, 245));
+    QCOMPARE(c->curveControlPoint, QPointF(320, 240)); // a straight path has no point to move
+  }
+
+  // A press on a box outline selects that box; leaving the tool deselects the camera.
+  void outlineSelectsAndLeavingDeselects() {
+    Camera *c = resetCamera(f.sketch());
+    c->setStartScale(0.25); // from x = 240 to 400
+    f.setTool("Camera");
+    f.paint();
+    const QPointF outline(240, 240);
+    QCOMPARE(c->getClickedTool(outline), 12);
+    f.drag({outline});
+    QVERIFY(c->startSelected);
+    QCOMPARE(f.stack->count(), 0);
+    f.setTool("Arrow");
+    QVERIFY(!c->startSelected);
+  }
+
   void labelProperty() {
     Camera *c = resetCamera(f.sketch());
     f.setTool("Camera");

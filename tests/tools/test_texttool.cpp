@@ -152,6 +152,32 @@ private slots:
     QCOMPARE(probe.charFormat().foreground().color(), QColor(Qt::red));
   }
 
+  // A canvas whose objects are hidden shows the forbidden cursor and makes no box.
+  void hiddenObjects() {
+    f.area->setShowVectorObjects(false);
+    f.enter();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+    const int before = count();
+    f.drag({QPointF(200, 150)});
+    f.drag({QPointF(200, 150)});
+    QCOMPARE(count(), before);
+    f.setTool("Zoom");
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  // A box pasted while the tool is current is selected.
+  void pasteSelects() {
+    Text *text = f.sketch()->addText(QPointF(100, 100));
+    text->setHtml(QStringLiteral("Box"));
+    tool()->selectText(count() - 1);
+    tool()->getSelection()->doCopy();
+    tool()->getSelection()->doPaste();
+    QCOMPARE(f.undoTexts(), QStringList{"Paste Text Box"});
+    QCOMPARE(tool()->getSelection()->getFirstIndex(), count() - 1);
+    QVERIFY(textAt(f.sketch(), count() - 1) != text);
+  }
+
   // A second document stops updates from the first.
   void secondDocumentTakesOver() {
     TextEdit editor(nullptr, true);
