@@ -216,8 +216,8 @@ void PanelStripFrame::onItemStatusChanged(int index, bool open) {
 void PanelStripFrame::onMoveItem(int from, int to) {
   Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
   if (!sb) return;
-  // A drop outside every tab moves the caption to the end.
-  sb->moveCaption(from, to < 0 ? sb->getCaptionCount() - 1 : to);
+  // A drop outside every tab (-1) names no place: the command ignores it.
+  sb->moveCaption(from, to);
   updatePanels();
 }
 

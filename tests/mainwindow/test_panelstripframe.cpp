@@ -144,9 +144,12 @@ private Q_SLOTS:
     m_stack->undo();
     QCOMPARE(m_sb->getCaptionTitle(1), QString("Special FX"));
 
-    left->dropCaption(0, QPoint(-5, -5)); // dropped outside every tab: to the end
+    left->dropCaption(0, QPoint(-5, -5)); // outside every tab: no place to go
+    QCOMPARE(m_stack->index(), 0);
+    left->dropCaption(0, left->getTab(2)->geometry().center());
     QCOMPARE(m_sb->getCaptionTitles(), QStringList({"Special FX", "Notes", "Dialogue"}));
     QCOMPARE(right->getTitle(2), QString("Dialogue"));
+    QCOMPARE(m_stack->index(), 1);
   }
 
   // A panel whose background is still in its file is shown at once without its sketch, which the

@@ -235,6 +235,20 @@ private Q_SLOTS:
     QVERIFY(!list->hasSketchCaption());
   }
 
+  // The handle sits at the middle of the top edge in columns and of the left edge in rows; the
+  // scene duration tip is always in hours, minutes, seconds and frames.
+  void handleAndSceneTip() {
+    QCOMPARE(view("A", true)->getHandleRect(), QRect(150, 8, 8, 8));
+    QCOMPARE(view("A", false)->getHandleRect(), QRect(8, 200, 8, 8));
+    TApp::instance()->setTimeCode(TApp::Frames);
+    PanelView *v = view("D");
+    TApp::instance()->setTimeCode(TApp::SSFF);
+    QCOMPARE(v->getBar()->timeField()->toolTip(),
+             "Scene duration: " +
+                 TApp::instance()->getStoryBoardHandle()->getTimeCodeString(4, TApp::HHMMSSFF));
+    QCOMPARE(v->getBar()->timeField()->toolTip().section(": ", 1).count(':'), 3); // H:MM:SS:FF
+  }
+
   // An emptied view holds no panel and lets go of its connection to it.
   void emptyView() {
     PanelView *v = view("A");
