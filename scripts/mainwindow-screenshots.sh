@@ -43,6 +43,7 @@ expect_menu '&Window' '&Notepad|Page &Layout|&Exposure Sheet Editor|&Preview'
 expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
+  document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch full-screen after-full-screen; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"

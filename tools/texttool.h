@@ -11,4 +11,6 @@ public:
   TextTool() : TTool("TextTool") {}
 
   int getToolType() const override { return ObjectType; }
+  // Drops the text box being edited: its storyboard is going. Nothing is edited yet.
+  void resetTextEdit() {}
 };
