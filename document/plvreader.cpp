@@ -192,7 +192,8 @@ DocumentStatus PlvReader::check(QIODevice *device) {
     hasRoot = true;
   }
   if (stream.hasError()) return DocumentStatus::invalid(stream.errorString());
-  if (!hasRoot) return DocumentStatus::invalid(QObject::tr("The file is not a valid Plotvane file."));
+  if (!hasRoot)
+    return DocumentStatus::invalid(QObject::tr("The file is not a valid Plotvane file."));
   return DocumentStatus();
 }
 

@@ -924,9 +924,8 @@ void MainWindow::doNewStoryBoard() {
 
 void MainWindow::doLoad() {
   if (!saveIfNeeded()) return;
-  const QString fileName =
-      FileDialogs::getOpenFileName(this, tr("Load Storyboard"), m_app->getStoryBoardPath(),
-                                   tr("StoryBoard Files (*.plv)"));
+  const QString fileName = FileDialogs::getOpenFileName(
+      this, tr("Load Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
   if (!fileName.isEmpty()) loadFile(fileName);
 }
 
@@ -942,9 +941,8 @@ bool MainWindow::doSave() {
 }
 
 bool MainWindow::doSaveAs() {
-  QString fileName =
-      FileDialogs::getSaveFileName(this, tr("Save Storyboard"), m_app->getStoryBoardPath(),
-                                   tr("StoryBoard Files (*.plv)"));
+  QString fileName = FileDialogs::getSaveFileName(
+      this, tr("Save Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
   if (fileName.isEmpty()) return false;
   const QFileInfo info(fileName);
   m_app->setStoryBoardPath(info.absolutePath());
@@ -1026,7 +1024,8 @@ void MainWindow::resetDockNote() {
 
 void MainWindow::resetDocumentWindows() {
   if (m_xsheetWindow) m_xsheetWindow->reset();
-  if (auto *text = dynamic_cast<TextTool *>(m_app->getToolHandle()->getTool(QStringLiteral("Text"))))
+  if (auto *text =
+          dynamic_cast<TextTool *>(m_app->getToolHandle()->getTool(QStringLiteral("Text"))))
     text->resetTextEdit();
   if (m_dockNote) resetDockNote();
 }

@@ -115,14 +115,14 @@ private Q_SLOTS:
     m_boxAnswers.clear();
     m_boxTexts.clear();
     m_boxButtons.clear();
-    FileDialogs::setHandler([this](FileDialogs::Kind, const QString &caption, const QString &,
-                                   const QString &filter) {
-      m_fileCaptions << caption + " | " + filter;
-      if (m_fileAnswers.empty()) return QString();
-      const QString answer = m_fileAnswers.front();
-      m_fileAnswers.pop_front();
-      return answer;
-    });
+    FileDialogs::setHandler(
+        [this](FileDialogs::Kind, const QString &caption, const QString &, const QString &filter) {
+          m_fileCaptions << caption + " | " + filter;
+          if (m_fileAnswers.empty()) return QString();
+          const QString answer = m_fileAnswers.front();
+          m_fileAnswers.pop_front();
+          return answer;
+        });
     setMsgBoxHandler(
         [this](LkMsgType, const QString &text, const std::vector<QString> &buttons, int) {
           m_boxTexts << text;
@@ -265,11 +265,9 @@ private Q_SLOTS:
     QTest::newRow("unknown version")
         << "Future.plv" << QByteArray("<?xml version=\"1.0\"?><Storyboard version=\"9.0\"/>")
         << "The file version 9.0 is not supported.";
-    QTest::newRow("cut short") << "Cut.plv"
-                               << contents(QStringLiteral(PLOTVANE_TEST_DATA) +
-                                           "/documents/Story.plv")
-                                      .left(900)
-                               << "";
+    QTest::newRow("cut short")
+        << "Cut.plv"
+        << contents(QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/Story.plv").left(900) << "";
   }
   void failedOpenKeepsTheStoryBoard() {
     QFETCH(QString, name);
@@ -330,9 +328,15 @@ private Q_SLOTS:
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("baseName");
-    QTest::newRow("no suffix") << "Pilot" << "Pilot.plv" << "Pilot";
-    QTest::newRow("plv") << "Pilot.plv" << "Pilot.plv" << "Pilot";
-    QTest::newRow("other suffix") << "Pilot.sb" << "Pilot.sb" << "Pilo";
+    QTest::newRow("no suffix") << "Pilot"
+                               << "Pilot.plv"
+                               << "Pilot";
+    QTest::newRow("plv") << "Pilot.plv"
+                         << "Pilot.plv"
+                         << "Pilot";
+    QTest::newRow("other suffix") << "Pilot.sb"
+                                  << "Pilot.sb"
+                                  << "Pilo";
   }
   void saveAsNames() {
     QFETCH(QString, answer);
@@ -369,9 +373,9 @@ private Q_SLOTS:
     QCOMPARE(visibleRecent(), QStringList({"&1 A.plv", "&2 C.plv", "&3 B.plv"}));
     for (const QString &n : {"D.plv", "E.plv", "F.plv"})
       open(path(n));
-    QCOMPARE(RecentFiles::read("recentFileList"),
-             QStringList({path("F.plv"), path("E.plv"), path("D.plv"), path("A.plv"),
-                          path("C.plv")}));
+    QCOMPARE(
+        RecentFiles::read("recentFileList"),
+        QStringList({path("F.plv"), path("E.plv"), path("D.plv"), path("A.plv"), path("C.plv")}));
 
     QFile::remove(path("E.plv"));
     emit m_window->getRecentFilesMenu()->aboutToShow();

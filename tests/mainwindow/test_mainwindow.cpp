@@ -126,11 +126,11 @@ private Q_SLOTS:
     QFETCH(bool, closes);
     answer(button);
     int chooserShown = 0;
-    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &,
-                                const QString &) {
-      ++chooserShown;
-      return QString();
-    });
+    FileDialogs::setHandler(
+        [&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+          ++chooserShown;
+          return QString();
+        });
     MainWindow w;
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
     TApp::instance()->getStoryBoardHandle()->setModified(true);
