@@ -5,6 +5,7 @@
 #include "app/tapp.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "mainwindow/docknote.h"
 #include "mainwindow/mainwindow.h"
 #include "model/caption.h"
 #include "model/layer.h"
@@ -176,6 +177,13 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   if (document.isEmpty()) return true;
   if (!window->loadFile(document)) return false;
   shootMenus(window, folder, QStringLiteral("document-"), nullptr);
+  // The document's note in the notepad, beside the window.
+  window->getAction("&Notepad")->trigger();
+  if (QWidget *note = window->getDockNote()) {
+    note->move(window->geometry().topRight() - QPoint(note->width() + 40, -120));
+    shoot(window, folder, QStringLiteral("document-notepad"));
+    note->hide();
+  }
   const char *const layouts[] = {"&Single Panel", "&Columns",          "&Rows",
                                  "&Thumbnails",   "&Timeline Preview", "&Timeline Sketch"};
   for (const char *text : layouts) {

@@ -5,7 +5,8 @@
 class MainWindow;
 
 // A walk through the main window for screenshot runs of the real program: pictures of the window
-// without a document, of every menu opened, of the document in each layout and in full screen.
+// without a document, of every menu opened, of the document's note in the notepad, of the
+// document in each layout and in full screen.
 // The entries of every menu go to "menus.txt" in the folder, one line a menu:
 // "<title>: <entry>|<entry>|...", separators as "-", submenus as "<title> >".
 namespace ScreenTour {

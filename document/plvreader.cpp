@@ -166,6 +166,37 @@ Placement PlvReader::readPlacement() {
 
 // --- The document
 
+namespace {
+// Why the element at the stream's position is no storyboard root this reader knows; empty when
+// it is one.
+QString rootError(const QXmlStreamReader &stream) {
+  if (stream.name() != PlvName::Storyboard)
+    return QObject::tr("The file is not a valid Plotvane file.");
+  const QString version = stream.attributes().value(PlvName::version).toString();
+  const bool accepted = std::any_of(std::begin(acceptedVersions), std::end(acceptedVersions),
+                                    [&](const char *v) { return version == QLatin1String(v); });
+  if (accepted) return QString();
+  return version.isEmpty() ? QObject::tr("The file has no version.")
+                           : QObject::tr("The file version %1 is not supported.").arg(version);
+}
+} // namespace
+
+DocumentStatus PlvReader::check(QIODevice *device) {
+  QXmlStreamReader stream(device);
+  bool hasRoot = false;
+  while (!stream.atEnd()) {
+    stream.readNext();
+    if (!stream.isStartElement() || hasRoot) continue;
+    if (const QString error = rootError(stream); !error.isEmpty())
+      return DocumentStatus::invalid(error);
+    hasRoot = true;
+  }
+  if (stream.hasError()) return DocumentStatus::invalid(stream.errorString());
+  if (!hasRoot)
+    return DocumentStatus::invalid(QObject::tr("The file is not a valid Plotvane file."));
+  return DocumentStatus();
+}
+
 DocumentStatus PlvReader::read(QIODevice *device) {
   if (!m_storyBoard || !device)
     return DocumentStatus::cannotRead(m_fileInfo.filePath(), QObject::tr("Nothing to read"));
@@ -176,17 +207,8 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   while (!m_stream.atEnd()) {
     m_stream.readNext();
     if (!m_stream.isStartElement()) continue;
-    if (m_stream.name() != PlvName::Storyboard) {
-      m_stream.raiseError(QObject::tr("The file is not a valid Plotvane file."));
-      break;
-    }
-    const QString version = m_stream.attributes().value(PlvName::version).toString();
-    const bool accepted = std::any_of(std::begin(acceptedVersions), std::end(acceptedVersions),
-                                      [&](const char *v) { return version == QLatin1String(v); });
-    if (!accepted) {
-      m_stream.raiseError(version.isEmpty()
-                              ? QObject::tr("The file has no version.")
-                              : QObject::tr("The file version %1 is not supported.").arg(version));
+    if (const QString error = rootError(m_stream); !error.isEmpty()) {
+      m_stream.raiseError(error);
       break;
     }
     hasRoot = true;

@@ -52,6 +52,10 @@ public:
   // partly filled and says why; the caller then drops it. A read that succeeds lists what the
   // user should hear: names refused, pictures and sounds that could not be read.
   DocumentStatus read(QIODevice *device);
+  // Whether the device holds well-formed XML under a storyboard root of a version this reader
+  // knows, without building anything: a file that is no document can be refused before the
+  // current storyboard is given up. Reads the device to its end.
+  static DocumentStatus check(QIODevice *device);
 
   void readStoryBoard();
   void readCaptions();

@@ -41,6 +41,12 @@ void announceLoaded(Larkmere::StoryBoard *sb) {
   emit handle->FPSChanged();
 }
 
+// The notepad shows the note of the document read; it is made when the document has one.
+void showNotes(const QString &notes) {
+  MainWindow *window = TApp::instance()->getMainWindow();
+  if (window && (!notes.isEmpty() || window->getDockNote())) window->setDockNoteText(notes);
+}
+
 // Reads the open file into the current storyboard under a wait cursor, with the undo stack quiet:
 // nothing read is an edit of the user's.
 DocumentStatus readDocument(QFile &file) {
@@ -91,6 +97,13 @@ bool DocumentController::loadFile(const QString &fileName) {
     return false;
   }
   if (!fileName.isEmpty()) app->setStoryBoardPath(QFileInfo(fileName).absolutePath());
+  // A file that is no storyboard document is refused while the current storyboard is still
+  // there to keep.
+  if (const DocumentStatus checked = PlvReader::check(&file); !checked.ok()) {
+    warn(checked.message());
+    return false;
+  }
+  file.seek(0);
   resetStoryBoard();
 
   StoryBoardHandle *handle = app->getStoryBoardHandle();
@@ -100,6 +113,7 @@ bool DocumentController::loadFile(const QString &fileName) {
     announceLoaded(handle->getStoryBoard());
     if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
     setCurrentFile(fileName);
+    showNotes(handle->getStoryBoard()->getNotes());
   } else {
     warn(status.message());
     resetStoryBoard();
@@ -160,6 +174,7 @@ void DocumentController::setCurrentFile(const QString &fileName) {
 
 void DocumentController::resetStoryBoard() {
   TApp *app = TApp::instance();
+  MainWindow *window = app->getMainWindow();
   // No picture of the previous storyboard may be served to the next.
   TImageCache::instance()->clear(false);
   app->getXSheetPageHandle()->setPage(nullptr);
@@ -169,4 +184,5 @@ void DocumentController::resetStoryBoard() {
   app->clearAnimationStripVisible();
   Clipboard::instance()->setData(nullptr, std::string(), false);
   if (TTool *arrow = app->getToolHandle()->getTool(QStringLiteral("Arrow"))) arrow->onLeave();
+  if (window) window->resetDocumentWindows();
 }

@@ -38,9 +38,10 @@ public:
   const QString &currentFile() const { return m_currentFile; }
 
   // Replaces the storyboard by the document read from the file; its first panel becomes current,
-  // the undo stack and the modified flag are cleared. A file that cannot be opened is reported and
-  // nothing changes. After a document that does not read, the storyboard is empty and there is no
-  // current file, so that no later save writes it over the previous document unasked.
+  // the undo stack and the modified flag are cleared. A file that cannot be opened, or that is not
+  // a well-formed storyboard document of a known version, is reported and nothing changes. After
+  // a document that still does not read, the storyboard is empty and there is no current file,
+  // so that no later save writes it over the previous document unasked.
   bool loadFile(const QString &fileName);
 
   // Writes the storyboard to the file: under the current name (or the first time) the pictures of
@@ -57,7 +58,8 @@ public:
 
   // Installs a new empty storyboard and clears everything that belongs to the previous one:
   // cached pictures, current page, selection, current panel, animation-strip visibility,
-  // clipboard and the arrow tool's state (the notepad text is the storyboard's).
+  // clipboard, the arrow tool's state and the main window's exposure-sheet window, text editor
+  // and notepad.
   void resetStoryBoard();
 
 signals:

@@ -15,6 +15,8 @@
 #include "commands/vectorobjectselection.h"
 #include "export/exportpopups.h"
 #include "layout/printpreview.h"
+#include "commands/panelcmd.h"
+#include "mainwindow/docknote.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -24,6 +26,7 @@
 #include "mainwindow/verticalviewframe.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
+#include "model/scene.h"
 #include "model/storyboard.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineheader.h"
@@ -31,10 +34,12 @@
 #include "timeline/timelineviewframe.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
+#include "tools/texttool.h"
 #include "tools/tool.h"
 #include "tools/tooloptions.h"
 #include "xsheet/xsheetwindow.h"
 
+#include "filedialogs.h"
 #include "lkicons.h"
 #include "msgbox.h"
 #include "tproperty.h"
@@ -46,7 +51,9 @@
 #include <QFileSystemModel>
 #include <QMenuBar>
 #include <QPixmapCache>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -339,7 +346,8 @@ void MainWindow::createFileAndEditActions() {
   makeAction(this, "&Load...", key("CTRL+L"), nullptr, &MainWindow::doLoad);
   connect(makeAction(this, "&Save", key("CTRL+S"), nullptr, nullptr, false), &QAction::triggered,
           this, &MainWindow::doSave);
-  makeAction(this, "Save &As...", key("CTRL+SHIFT+S"), nullptr, &MainWindow::doSaveAs, false);
+  connect(makeAction(this, "Save &As...", key("CTRL+SHIFT+S"), nullptr, nullptr, false),
+          &QAction::triggered, this, &MainWindow::doSaveAs);
 
   for (QAction *&recent : m_recentFileActions) {
     recent = new QAction(this);
@@ -510,6 +518,8 @@ void MainWindow::createMenus() {
   m_recentFilesMenu = file->addMenu(tr("&Open Recent"));
   for (QAction *recent : m_recentFileActions)
     m_recentFilesMenu->addAction(recent);
+  // Files deleted or renamed since the last look are not offered.
+  connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &MainWindow::updateRecentFileActions);
   updateRecentFileActions();
   file->addSeparator();
   QMenu *import = file->addMenu(tr("&Import"));
@@ -859,24 +869,87 @@ void MainWindow::onXSheetWindow() {
 
 bool MainWindow::saveIfNeeded() {
   if (!m_app->getStoryBoardHandle()->isModified()) return true;
+  // "No" is looked up where the translations hold the generic answers.
   const int answer =
       MsgBox(tr("You modified the current storyboard.\nDo you want to save changes?"), tr("Yes"),
-             tr("No"), tr("Cancel"), 1);
+             QObject::tr("No"), tr("Cancel"), 0);
   if (answer == 1) return doSave();
-  // Closing the box without an answer is a cancel: nothing is given up unasked.
+  // Only "No" gives the changes up: Escape or closing the box cancels like "Cancel".
   return answer == 2;
 }
 
+void MainWindow::doNewStoryBoard() {
+  if (!saveIfNeeded()) return;
+  StoryBoardHandle *handle = m_app->getStoryBoardHandle();
+  // The dialog starts from a storyboard; without a document there is none to put back when
+  // the dialog is rejected.
+  const bool hadStoryBoard = handle->getStoryBoard() != nullptr;
+  if (!hadStoryBoard) m_documents->resetStoryBoard();
+  m_newStoryBoardPopup->init(true);
+  if (m_newStoryBoardPopup->exec() != QDialog::Accepted) {
+    if (!hadStoryBoard) {
+      // Back to no document: the handle announces no switch to nothing, so the actions are
+      // brought back here.
+      handle->setStoryBoard(nullptr);
+      onStoryBoardSwitched();
+    }
+    return;
+  }
+  m_documents->resetStoryBoard();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  const StoryboardSettingsPopup *popup = m_newStoryBoardPopup.get();
+  sb->setProduction(popup->getProduction());
+  sb->setTitle(popup->getTitle());
+  sb->setEpisode(popup->getEpisode());
+  sb->setEpisodeCode(popup->getEpisodeCode());
+  sb->setFPS(popup->getFPS());
+  sb->setFrameCountOffset(popup->getFrameCountOffset());
+  handle->setCanvasSize(popup->getCanvasSize());
+  handle->setFPS(popup->getFPS());
+  clearCurrentFile();
+  // Clearing a stack that holds commands marks the document modified: the flag comes after.
+  m_undoStack->clear();
+  handle->setModified(false);
+  // The first scene is the new storyboard's one undo step.
+  if (Larkmere::Scene *scene = PanelCmd::createScene(0))
+    m_app->getPanelHandle()->setPanel(scene->getPanel(0));
+}
+
+void MainWindow::doLoad() {
+  if (!saveIfNeeded()) return;
+  const QString fileName = FileDialogs::getOpenFileName(
+      this, tr("Load Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
+  if (!fileName.isEmpty()) loadFile(fileName);
+}
+
+void MainWindow::openRecentFile() {
+  auto *action = qobject_cast<QAction *>(sender());
+  if (!action || !saveIfNeeded()) return;
+  loadFile(action->data().toString());
+}
+
 bool MainWindow::doSave() {
-  // Without a file there is no name to save under until the window can ask for one: the request
-  // fails, so that the caller gives nothing up.
   const QString file = m_documents->currentFile();
-  if (file.isEmpty()) return false;
-  return m_documents->saveFile(file);
+  return file.isEmpty() ? doSaveAs() : m_documents->saveFile(file);
+}
+
+bool MainWindow::doSaveAs() {
+  QString fileName = FileDialogs::getSaveFileName(
+      this, tr("Save Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
+  if (fileName.isEmpty()) return false;
+  const QFileInfo info(fileName);
+  m_app->setStoryBoardPath(info.absolutePath());
+  if (info.suffix().isEmpty()) fileName += QStringLiteral(".plv");
+  return m_documents->saveFile(fileName);
 }
 
 void MainWindow::updateRecentFileActions() {
-  const QStringList files = RecentFiles::read(QStringLiteral("recentFileList"));
+  // Files gone since they were used are not offered; the list keeps them, for a folder that
+  // comes back (a drive mounted again).
+  QStringList files = RecentFiles::read(QStringLiteral("recentFileList"));
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const QString &f) { return !QFileInfo::exists(f); }),
+              files.end());
   for (int i = 0; i < RecentFiles::MaxCount; ++i) {
     QAction *action = m_recentFileActions[i];
     if (i < files.size()) {
@@ -895,14 +968,69 @@ QString MainWindow::getDockNoteText() const {
 }
 
 void MainWindow::setDockNoteText(const QString &text) {
+  DockNote *note = makeDockNote();
+  {
+    const QSignalBlocker quiet(note->editor());
+    note->setNote(text);
+  }
+  // The note keeps its text as written, not as the editor would put it.
   if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setNotes(text);
 }
+
+DockNote *MainWindow::makeDockNote() {
+  if (m_dockNote) return m_dockNote;
+  m_dockNote = new DockNote(this);
+  connect(m_dockNote->editor(), &QTextEdit::textChanged, this, &MainWindow::onNoteEdited);
+  return m_dockNote;
+}
+
+void MainWindow::onOpenDockNote() {
+  if (!m_dockNote) {
+    const Larkmere::StoryBoard *sb = currentStoryBoard();
+    if (sb && !sb->getNotes().isEmpty()) {
+      setDockNoteText(sb->getNotes());
+    } else {
+      makeDockNote();
+      resetDockNote();
+    }
+  }
+  m_dockNote->show();
+  m_dockNote->raise();
+}
+
+void MainWindow::onNoteEdited() {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb || !m_dockNote) return;
+  sb->setNotes(m_dockNote->getNote());
+  // Typed text is the user's work: closing asks to save it.
+  m_app->getStoryBoardHandle()->setModified(true);
+}
+
+void MainWindow::resetDockNote() {
+  {
+    const QSignalBlocker quiet(m_dockNote->editor());
+    m_dockNote->reset();
+  }
+  // Once the notepad exists, the untouched placeholder is the note the document stores.
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setNotes(m_dockNote->getNote());
+}
+
+void MainWindow::resetDocumentWindows() {
+  if (m_xsheetWindow) m_xsheetWindow->reset();
+  if (auto *text =
+          dynamic_cast<TextTool *>(m_app->getToolHandle()->getTool(QStringLiteral("Text"))))
+    text->resetTextEdit();
+  if (m_dockNote) resetDockNote();
+}
+
+void MainWindow::clearCurrentFile() { m_documents->setCurrentFile(QString()); }
 
 void MainWindow::onCurrentFileChanged(const QString &fileName) {
   if (fileName.isEmpty())
     setWindowTitle(m_app->getApplicationTitle());
   else
     setWindowTitle(tr("%1 - %2").arg(QFileInfo(fileName).fileName(), m_app->getApplicationTitle()));
+  updateRecentFileActions();
 }
 
 void MainWindow::closeEvent(QCloseEvent *e) {

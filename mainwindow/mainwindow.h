@@ -10,6 +10,7 @@
 class AboutPopup;
 class CameraPopup;
 class ColorChooser;
+class DockNote;
 class DocumentController;
 class ExportAnimaticPopup;
 class ExportCelActionPopup;
@@ -127,14 +128,31 @@ public:
 
   // The notepad's rich text (HTML): the current storyboard's, which its document carries.
   QString getDockNoteText() const;
+  // Makes the notepad (hidden) on first use and shows the text in it.
   void setDockNoteText(const QString &text);
+  // The notepad; null until first used.
+  DockNote *getDockNote() const { return m_dockNote; }
+  // The windows that hold state of the storyboard start afresh: the exposure-sheet window, the
+  // text tool's editor and the notepad.
+  void resetDocumentWindows();
+  StoryboardSettingsPopup *getNewStoryBoardPopup() const { return m_newStoryBoardPopup.get(); }
 
   void exportXSheetPDF();
 
 public slots:
-  // Writes the storyboard to its current file; false when nothing was written (also while the
-  // storyboard has no file yet: there is no way to choose one so far).
+  // Starts a new storyboard with the settings chosen in the storyboard settings dialog.
+  void doNewStoryBoard();
+  // Opens a document chosen in a file dialog.
+  void doLoad();
+  // Opens the document of the recent-file action that sent the signal.
+  void openRecentFile();
+  // Writes the storyboard to its current file, or under a name chosen as Save As does when it
+  // has none; false when nothing was written.
   bool doSave();
+  // Writes the storyboard under a name chosen in a file dialog; false when nothing was written.
+  bool doSaveAs();
+  // Shows and raises the notepad, made on first use.
+  void onOpenDockNote();
 
   void setOneViewLayout();
   void setVerticalLayout();
@@ -209,10 +227,6 @@ public slots:
   void onBackOnePage();
 
   // Commands whose work is not built yet: connected, they change nothing.
-  void doNewStoryBoard() {}
-  void doLoad() {}
-  void doSaveAs() {}
-  void openRecentFile() {}
   void importImagesAsPanel() {}
   void importImagesAsLayer() {}
   void importFinalDraft() {}
@@ -223,7 +237,6 @@ public slots:
   void onMoveTrackUp() {}
   void onMoveTrackDown() {}
   void onSplitSequence() {}
-  void onOpenDockNote() {}
   void onOpenDockPreview() {}
   void onOpenPlotvaneUrl() {}
   void onOpenPlotvaneManual() {}
@@ -234,6 +247,8 @@ protected:
 private slots:
   // The title names the current file, or is the application's title alone.
   void onCurrentFileChanged(const QString &fileName);
+  // A change the user typed into the notepad goes into the storyboard's note.
+  void onNoteEdited();
 
 private:
   using Slot = void (MainWindow::*)();
@@ -250,6 +265,11 @@ private:
   void setupToolBar();
   void createViewFrames();
   void createDialogs();
+  DockNote *makeDockNote();
+  // The notepad shows its placeholder, which becomes the storyboard's note.
+  void resetDockNote();
+  // The application title alone.
+  void clearCurrentFile();
 
   // An action with the translated text, a shortcut (none when empty), an icon (none when null)
   // and its triggered() connected to the slot (none when null); recorded under its text.
@@ -291,6 +311,7 @@ private:
   QMenu *m_captionMenu = nullptr;
   QMenu *m_sketchNoteMenu = nullptr;
   QWidget *m_dockPreview = nullptr;
+  DockNote *m_dockNote = nullptr;
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;
   DocumentController *m_documents = nullptr;

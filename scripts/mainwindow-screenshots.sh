@@ -44,6 +44,7 @@ expect_menu '&Window' '&Notepad|Page &Layout|&Exposure Sheet Editor|&Preview'
 expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
+  document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel; do

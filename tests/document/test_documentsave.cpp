@@ -868,7 +868,7 @@ private Q_SLOTS:
   }
 
   // Opening: a file that cannot be read changes nothing; a good one becomes current with its
-  // first panel; one that does not read leaves an empty storyboard and no current file.
+  // first panel; one that is no well-formed document is refused and changes nothing either.
   void loadingDocuments() {
     buildThreePanels();
     QVERIFY(save(m_path));
@@ -899,9 +899,10 @@ private Q_SLOTS:
     m_messages.clear();
     QVERIFY(!m_ctl->loadFile(file("Broken.plv")));
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(fixture::current()->getPanelCount(), 0);
-    QVERIFY(m_ctl->currentFile().isEmpty());
-    QCOMPARE(titles.last()[0].toString(), QString());
+    QCOMPARE(fixture::current(), read);
+    QCOMPARE(read->getPanelCount(), 3);
+    QCOMPARE(m_ctl->currentFile(), m_path);
+    QCOMPARE(titles.size(), 1);
     QVERIFY(!handle()->isModified());
     QCOMPARE(RecentFiles::read(QStringLiteral("recentFileList")), QStringList{m_path});
   }

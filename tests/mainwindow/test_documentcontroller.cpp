@@ -127,25 +127,31 @@ private Q_SLOTS:
     QCOMPARE(stackSignals, 0);
   }
 
-  // A document that does not read is said once and leaves an empty storyboard, no current panel,
-  // no animation strips, no current file, and the stack and cursor as they were.
-  void failedLoadStartsAfresh() {
+  // A document that does not read is said once and refused before anything is given up: the
+  // storyboard, its animation strips, the current file, the stack and the cursor stay as they
+  // were.
+  void failedLoadKeepsTheStoryBoard() {
     QTemporaryDir dir;
+    copyFixtures(dir.path());
     const QString path = dir.filePath("Broken.plv");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\"?>\n<Storyboard version=\"3.4P\"><Scene number=\"1\">"
                "<Panel number=\"1\"/></Scene><AnimationStrip index=\"1\" visible=\"1\"/><Broken>");
     file.close();
-    MessageLog log;
     DocumentController controller;
+    QVERIFY(controller.loadFile(dir.filePath("Story.plv")));
+    Larkmere::StoryBoard *before = currentStoryBoard();
     TApp::instance()->setAnimationStripVisible(2, true);
+    const QList<bool> strips = TApp::instance()->getAnimationStripVisibility();
+    MessageLog log;
     QVERIFY(!controller.loadFile(path));
     QCOMPARE(int(log.messages.size()), 1);
-    QCOMPARE(currentStoryBoard()->getSceneCount(), 0);
-    QVERIFY(TApp::instance()->getAnimationStripVisibility().isEmpty());
-    QVERIFY(!TApp::instance()->getPanelHandle()->getPanel());
-    QVERIFY(controller.currentFile().isEmpty());
+    QCOMPARE(currentStoryBoard(), before);
+    QCOMPARE(before->getSceneCount(), 1);
+    QCOMPARE(TApp::instance()->getAnimationStripVisibility(), strips);
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), before->getPanel(0));
+    QCOMPARE(controller.currentFile(), dir.filePath("Story.plv"));
     QVERIFY(!m_stack.signalsBlocked());
     QVERIFY(!QGuiApplication::overrideCursor());
   }

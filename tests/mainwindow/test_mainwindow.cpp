@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "filedialogs.h"
 #include "msgbox.h"
 
 #include "../app/settingsfixture.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
 
   // The save question for a modified storyboard: Cancel keeps the window open and writes
   // nothing; No closes it and writes the preferences; Yes closes it only when the document is
-  // saved, which a storyboard without a file cannot be yet.
+  // saved, and a storyboard without a file asks for a name, here turned down.
   void closeModified_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("closes");
@@ -124,6 +125,12 @@ private Q_SLOTS:
     QFETCH(int, button);
     QFETCH(bool, closes);
     answer(button);
+    int chooserShown = 0;
+    FileDialogs::setHandler(
+        [&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+          ++chooserShown;
+          return QString();
+        });
     MainWindow w;
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
     TApp::instance()->getStoryBoardHandle()->setModified(true);
@@ -136,6 +143,8 @@ private Q_SLOTS:
     QCOMPARE(m_asked.buttons, QStringList({"Yes", "No", "Cancel"}));
     QCOMPARE(e.isAccepted(), closes);
     QCOMPARE(QSettings().contains("Preferences/MainWindowGeometry"), closes);
+    QCOMPARE(chooserShown, button == 1 ? 1 : 0);
+    FileDialogs::setHandler({});
   }
 
   // A document opened in the window: its name in the title; Yes to the save question on closing

@@ -1,0 +1,437 @@
+#include "testmain.h"
+
+#include "filedialogs.h"
+#include "msgbox.h"
+
+#include "../app/settingsfixture.h"
+
+#include "app/panelhandle.h"
+#include "app/recentfiles.h"
+#include "app/storyboardhandle.h"
+#include "app/storyboardsettingspopup.h"
+#include "app/tapp.h"
+#include "mainwindow/docknote.h"
+#include "mainwindow/documentcontroller.h"
+#include "mainwindow/mainwindow.h"
+#include "model/modelservices.h"
+#include "model/storyboard.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTranslator>
+#include <QUndoStack>
+
+#include <deque>
+#include <memory>
+
+namespace {
+const QString AppTitle = QStringLiteral("Plotvane 3.4.2 PRO ML");
+
+void writeFile(const QString &path, const QByteArray &data) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+
+QByteArray contents(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A storyboard document with nothing in it.
+const QByteArray emptyDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Storyboard version=\"3.4P\"/>\n";
+
+// Answers the German way, to show which context each text is looked up in.
+class GermanAnswers : public QTranslator {
+public:
+  QString translate(const char *context, const char *source, const char *, int) const override {
+    const QByteArray c(context), s(source);
+    if (c == "MainWindow" && s == "Yes") return QStringLiteral("Ja");
+    if (c == "MainWindow" && s == "Cancel") return QStringLiteral("Abbrechen");
+    if (c == "QObject" && s == "No") return QStringLiteral("Nein");
+    return QString();
+  }
+  bool isEmpty() const override { return false; }
+};
+} // namespace
+
+// New, Open, Open Recent, Save, Save As and close driven through the main window, the file
+// choosers and message boxes answered in place of the user.
+class TestDocumentCommands : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_window;
+  // What the file choosers are answered, in order; an empty answer cancels.
+  std::deque<QString> m_fileAnswers;
+  QStringList m_fileCaptions;
+  // What the message boxes are answered, in order; 1 (the first button) once they run out.
+  std::deque<int> m_boxAnswers;
+  QStringList m_boxTexts;
+  QList<QStringList> m_boxButtons;
+
+  QString path(const QString &name) const { return m_dir->filePath(name); }
+  StoryBoardHandle *handle() const { return TApp::instance()->getStoryBoardHandle(); }
+  QAction *action(const char *text) const { return m_window->getAction(text); }
+
+  // Opens a document the way the menu does.
+  void open(const QString &file) {
+    m_fileAnswers.push_back(file);
+    action("&Load...")->trigger();
+  }
+  // A new storyboard from the settings dialog, accepted with the title given.
+  void newStoryBoard(bool accept, const QString &title = QString()) {
+    // Answered from the dialog's own event loop; the timer goes with this call.
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, this, [=] {
+      auto *popup = m_window->getNewStoryBoardPopup();
+      QVERIFY(popup->isVisible());
+      if (!title.isEmpty()) popup->findChildren<QLineEdit *>().at(1)->setText(title);
+      QCOMPARE(popup->getTitle(), title.isEmpty() ? popup->getTitle() : title);
+      accept ? popup->onOkClicked() : popup->onCancelClicked();
+    });
+    answer.start(0);
+    action("&New...")->trigger();
+  }
+  QStringList visibleRecent() const {
+    QStringList shown;
+    for (QAction *a : m_window->getRecentFilesMenu()->actions())
+      if (a->isVisible()) shown << a->text();
+    return shown;
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_fileAnswers.clear();
+    m_fileCaptions.clear();
+    m_boxAnswers.clear();
+    m_boxTexts.clear();
+    m_boxButtons.clear();
+    FileDialogs::setHandler(
+        [this](FileDialogs::Kind, const QString &caption, const QString &, const QString &filter) {
+          m_fileCaptions << caption + " | " + filter;
+          if (m_fileAnswers.empty()) return QString();
+          const QString answer = m_fileAnswers.front();
+          m_fileAnswers.pop_front();
+          return answer;
+        });
+    setMsgBoxHandler(
+        [this](LkMsgType, const QString &text, const std::vector<QString> &buttons, int) {
+          m_boxTexts << text;
+          m_boxButtons << QStringList(buttons.begin(), buttons.end());
+          if (m_boxAnswers.empty()) return 1;
+          const int answer = m_boxAnswers.front();
+          m_boxAnswers.pop_front();
+          return answer;
+        });
+    m_window = std::make_unique<MainWindow>();
+    const QString from = QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/";
+    QVERIFY(QDir().mkpath(path("Story")));
+    for (const char *name : {"Story.plv", "Story/Story_1_1_1.png", "Story/voice.wav"})
+      QVERIFY(QFile::copy(from + name, path(QString::fromLatin1(name))));
+  }
+  void cleanup() {
+    m_window.reset();
+    handle()->setStoryBoard(nullptr);
+    handle()->setModified(false);
+    FileDialogs::setHandler({});
+    setMsgBoxHandler({});
+  }
+
+  // Every answer to the save question, asked when a modified window closes: only "Yes" saves,
+  // only "Yes" and "No" let the window go; Escape or closing the box keeps everything.
+  void saveQuestionAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes") << 1 << true << true;
+    QTest::newRow("No") << 2 << true << false;
+    QTest::newRow("Cancel") << 3 << false << false;
+    QTest::newRow("box closed") << 0 << false << false;
+  }
+  void saveQuestionAnswers() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    open(path("Story.plv"));
+    m_window->show();
+    handle()->addScene();
+    QVERIFY(handle()->isModified());
+    const QByteArray before = contents(path("Story.plv"));
+
+    m_boxAnswers = {answer};
+    QCOMPARE(m_window->close(), closes);
+    QCOMPARE(m_boxTexts.size(), 1);
+    QCOMPARE(m_boxTexts[0],
+             QStringLiteral("You modified the current storyboard.\nDo you want to save changes?"));
+    QCOMPARE(m_boxButtons[0], QStringList({"Yes", "No", "Cancel"}));
+    QCOMPARE(contents(path("Story.plv")) != before, saved);
+    QCOMPARE(handle()->isModified(), !saved);
+    QCOMPARE(m_window->isVisible(), !closes);
+  }
+
+  // The same question before New and Open: a cancelled one leaves the storyboard in place.
+  void saveQuestionGuardsNewAndOpen_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new") << "&New...";
+    QTest::newRow("open") << "&Load...";
+  }
+  void saveQuestionGuardsNewAndOpen() {
+    QFETCH(QString, command);
+    open(path("Story.plv"));
+    handle()->addScene();
+    Larkmere::StoryBoard *before = currentStoryBoard();
+    for (int cancel : {3, 0}) {
+      m_boxAnswers = {cancel};
+      m_fileCaptions.clear();
+      action(command.toLatin1().constData())->trigger();
+      QCOMPARE(currentStoryBoard(), before);
+      QVERIFY(handle()->isModified());
+      QVERIFY(m_fileCaptions.isEmpty()); // no file chooser after a cancel
+    }
+  }
+
+  // A German user sees the three answers in German: "No" comes from where the translations
+  // keep the generic answers.
+  void saveQuestionTranslated() {
+    GermanAnswers german;
+    QCoreApplication::installTranslator(&german);
+    handle()->setStoryBoard(new Larkmere::StoryBoard());
+    handle()->setModified(true);
+    m_boxAnswers = {3};
+    QVERIFY(!m_window->saveIfNeeded());
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(m_boxButtons.value(0), QStringList({"Ja", "Nein", "Abbrechen"}));
+  }
+
+  // A save that fails keeps the modified flag, says why, and the command that asked for it
+  // does not go on.
+  void failedSaveStopsTheCommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new") << "&New...";
+    QTest::newRow("open") << "&Load...";
+    QTest::newRow("quit") << "&Quit";
+  }
+  void failedSaveStopsTheCommand() {
+    QFETCH(QString, command);
+    newStoryBoard(true);
+    m_window->show();
+    Larkmere::StoryBoard *before = currentStoryBoard();
+    QVERIFY(handle()->isModified());
+    // Yes to the question; the storyboard has no file, so Save As asks for a name in a folder
+    // that cannot be made.
+    m_boxAnswers = {1, 1};
+    m_fileAnswers = {path("Story.plv/New.plv"), path("Story.plv")};
+    // Should New go on, its dialog is turned down rather than left waiting.
+    bool dialogShown = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+      if (!m_window->getNewStoryBoardPopup()->isVisible()) return;
+      dialogShown = true;
+      m_window->getNewStoryBoardPopup()->reject();
+    });
+    guard.start(0);
+    action(command.toLatin1().constData())->trigger();
+    QVERIFY(!dialogShown);
+    QCOMPARE(m_boxTexts.size(), 2);
+    QVERIFY2(m_boxTexts[1].startsWith("Cannot write file"), qPrintable(m_boxTexts[1]));
+    QCOMPARE(currentStoryBoard(), before);
+    QVERIFY(handle()->isModified());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowTitle(), AppTitle);
+    QVERIFY(QFileInfo(path("Story.plv")).isFile());
+  }
+
+  // A file that is missing, unreadable or no storyboard is refused with a message, and the
+  // storyboard, its file, the title and the recent list stay as they were.
+  void failedOpenKeepsTheStoryBoard_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "Missing.plv" << QByteArray() << "Cannot read file";
+    QTest::newRow("folder") << "Folder.plv" << QByteArray() << "Cannot read file";
+    QTest::newRow("not xml") << "Notes.plv" << QByteArray("just some words\n") << "";
+    QTest::newRow("other xml") << "Page.plv" << QByteArray("<?xml version=\"1.0\"?><Layout/>")
+                               << "The file is not a valid Plotvane file.";
+    QTest::newRow("unknown version")
+        << "Future.plv" << QByteArray("<?xml version=\"1.0\"?><Storyboard version=\"9.0\"/>")
+        << "The file version 9.0 is not supported.";
+    QTest::newRow("cut short")
+        << "Cut.plv"
+        << contents(QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/Story.plv").left(900) << "";
+  }
+  void failedOpenKeepsTheStoryBoard() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, message);
+    if (name == "Folder.plv")
+      QVERIFY(QDir().mkpath(path(name)));
+    else if (!data.isEmpty())
+      writeFile(path(name), data);
+    open(path("Story.plv"));
+    handle()->addScene();
+    Larkmere::StoryBoard *before = currentStoryBoard();
+    const int scenes = before->getSceneCount();
+    const QStringList recent = RecentFiles::read("recentFileList");
+    m_boxTexts.clear();
+
+    m_boxAnswers = {2}; // no, do not save
+    open(path(name));
+    QCOMPARE(m_boxTexts.size(), 2);
+    QVERIFY2(m_boxTexts[1].startsWith(message), qPrintable(m_boxTexts[1]));
+    QCOMPARE(currentStoryBoard(), before);
+    QCOMPARE(before->getSceneCount(), scenes);
+    QVERIFY(handle()->isModified());
+    QCOMPARE(m_window->getDocumentController()->currentFile(), path("Story.plv"));
+    QCOMPARE(m_window->windowTitle(), "Story.plv - " + AppTitle);
+    QCOMPARE(RecentFiles::read("recentFileList"), recent);
+  }
+
+  // New asks for the settings; a rejected dialog changes nothing, an accepted one starts a
+  // storyboard of one scene, one undo step, modified and without a file.
+  void newStoryBoard() {
+    newStoryBoard(false);
+    QVERIFY(!currentStoryBoard());
+    QVERIFY(!action("&Save")->isEnabled());
+
+    open(path("Story.plv"));
+    newStoryBoard(false);
+    QCOMPARE(m_window->windowTitle(), "Story.plv - " + AppTitle);
+    QVERIFY(!handle()->isModified());
+
+    newStoryBoard(true, QStringLiteral("Pilot"));
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    QCOMPARE(sb->getTitle(), QStringLiteral("Pilot"));
+    QCOMPARE(sb->getSceneCount(), 1);
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), sb->getPanel(0));
+    QCOMPARE(m_window->getUndoStack()->count(), 1);
+    QVERIFY(handle()->isModified());
+    QCOMPARE(m_window->windowTitle(), AppTitle);
+    QVERIFY(m_window->getDocumentController()->currentFile().isEmpty());
+    // Undo takes the first scene away again.
+    m_window->getUndoStack()->undo();
+    QCOMPARE(sb->getSceneCount(), 0);
+  }
+
+  // Save on a storyboard without a file asks for one; Save As gives a name without suffix
+  // ".plv" and keeps any other; the title and the storyboard's name follow the file.
+  void saveAsNames_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("baseName");
+    QTest::newRow("no suffix") << "Pilot"
+                               << "Pilot.plv"
+                               << "Pilot";
+    QTest::newRow("plv") << "Pilot.plv"
+                         << "Pilot.plv"
+                         << "Pilot";
+    QTest::newRow("other suffix") << "Pilot.sb"
+                                  << "Pilot.sb"
+                                  << "Pilo";
+  }
+  void saveAsNames() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QFETCH(QString, baseName);
+    newStoryBoard(true);
+    m_fileAnswers = {path(answer)};
+    QVERIFY(m_window->doSave());
+    QCOMPARE(m_fileCaptions.last(), "Save Storyboard | StoryBoard Files (*.plv)");
+    QVERIFY(QFile::exists(path(written)));
+    QVERIFY(!handle()->isModified());
+    QCOMPARE(m_window->windowTitle(), written + " - " + AppTitle);
+    QCOMPARE(TApp::instance()->getCurrentDocumentBaseName(), baseName);
+    QCOMPARE(TApp::instance()->getStoryBoardPath(), m_dir->path());
+    // A cancelled chooser saves nothing.
+    handle()->setModified(true);
+    QVERIFY(!m_window->doSaveAs());
+    QVERIFY(handle()->isModified());
+  }
+
+  // The recent list: newest first, no duplicates, at most five; only files that still exist
+  // are offered, and one of them opens from the menu.
+  void recentFiles() {
+    QStringList names;
+    for (const char *n : {"A", "B", "C", "D", "E", "F"}) {
+      names << QString::fromLatin1(n) + ".plv";
+      writeFile(path(names.last()), emptyDocument);
+    }
+    open(path("A.plv"));
+    open(path("B.plv"));
+    open(path("C.plv"));
+    QCOMPARE(visibleRecent(), QStringList({"&1 C.plv", "&2 B.plv", "&3 A.plv"}));
+    open(path("A.plv"));
+    QCOMPARE(visibleRecent(), QStringList({"&1 A.plv", "&2 C.plv", "&3 B.plv"}));
+    for (const QString &n : {"D.plv", "E.plv", "F.plv"})
+      open(path(n));
+    QCOMPARE(
+        RecentFiles::read("recentFileList"),
+        QStringList({path("F.plv"), path("E.plv"), path("D.plv"), path("A.plv"), path("C.plv")}));
+
+    QFile::remove(path("E.plv"));
+    emit m_window->getRecentFilesMenu()->aboutToShow();
+    QCOMPARE(visibleRecent(), QStringList({"&1 F.plv", "&2 D.plv", "&3 A.plv", "&4 C.plv"}));
+    // The list keeps the file for when it comes back.
+    QCOMPARE(RecentFiles::read("recentFileList").size(), 5);
+
+    QAction *third = m_window->getRecentFilesMenu()->actions().at(2);
+    third->trigger();
+    QCOMPARE(m_window->getDocumentController()->currentFile(), path("A.plv"));
+    QCOMPARE(RecentFiles::read("recentFileList").first(), path("A.plv"));
+    QCOMPARE(m_fileCaptions.first(), "Load Storyboard | StoryBoard Files (*.plv)");
+  }
+
+  // The note travels with the document as HTML: formatting typed in the notepad comes back
+  // after saving and opening again; a notepad never opened stores no note, an opened one its
+  // placeholder.
+  void notePadRoundTrip() {
+    newStoryBoard(true);
+    m_fileAnswers = {path("Plain.plv")};
+    QVERIFY(m_window->doSave());
+    QVERIFY(!m_window->getDockNote());
+    QVERIFY(contents(path("Plain.plv")).contains("<text></text>") ||
+            contents(path("Plain.plv")).contains("<text/>"));
+
+    action("&Notepad")->trigger();
+    DockNote *note = m_window->getDockNote();
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->editor()->toPlainText(), QStringLiteral("Put the notes here..."));
+    QVERIFY(m_window->doSave());
+    QVERIFY(contents(path("Plain.plv")).contains("Put the notes here..."));
+
+    handle()->setModified(false);
+    note->editor()->setHtml(QStringLiteral("<p>Storm at <b>dawn</b></p>"));
+    QVERIFY(handle()->isModified()); // typing is work to save
+    QVERIFY(m_window->doSave());
+
+    newStoryBoard(true);
+    QCOMPARE(note->editor()->toPlainText(), QStringLiteral("Put the notes here..."));
+    handle()->setModified(false);
+    open(path("Plain.plv"));
+    QCOMPARE(note->editor()->toPlainText(), QStringLiteral("Storm at dawn"));
+    QVERIFY(note->getNote().contains("font-weight:700"));
+    QCOMPARE(m_window->getDockNoteText(), currentStoryBoard()->getNotes());
+    QVERIFY(!handle()->isModified());
+
+    // A document with a note makes the notepad, hidden, in a window that had none.
+    m_window.reset();
+    handle()->setStoryBoard(nullptr);
+    m_window = std::make_unique<MainWindow>();
+    open(path("Story.plv"));
+    QVERIFY(m_window->getDockNote() && !m_window->getDockNote()->isVisible());
+    QCOMPARE(m_window->getDockNote()->editor()->toPlainText(), QStringLiteral("Rain all day"));
+    QCOMPARE(m_window->getDockNoteText(), QStringLiteral("<p>Rain <b>all day</b></p>"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestDocumentCommands)
+#include "test_documentcommands.moc"
