@@ -127,6 +127,7 @@ class TestSketchArea : public QObject {
   std::unique_ptr<RecordingTool> m_tool;
   std::unique_ptr<RecordingTool> m_eraser;
   qint64 m_now = 0;
+  TTool *m_realEraser = nullptr;
   QStringList m_messages;
 
   ToolHandle *tools() { return TApp::instance()->getToolHandle(); }
@@ -156,6 +157,8 @@ private slots:
     m_tool = std::make_unique<RecordingTool>();
     m_eraser = std::make_unique<RecordingTool>("EraserTool", TTool::RasterType);
     tools()->bind("Recording", m_tool.get());
+    // The application owns the real eraser: it is put back at the end, so it is freed with the rest.
+    m_realEraser = tools()->getTool(QStringLiteral("Eraser"));
     tools()->bind("Eraser", m_eraser.get());
     tools()->setClock([this] { return m_now; });
   }
@@ -178,6 +181,8 @@ private slots:
 
   void cleanupTestCase() {
     tools()->setTool(static_cast<TTool *>(nullptr));
+    tools()->bind("Recording", nullptr);
+    tools()->bind("Eraser", m_realEraser);
     m_stack->clear();
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   }
@@ -700,6 +705,7 @@ private slots:
   // Leaving the raster tools crops the current layer back to its drawn box.
   void leavingRasterToolsCropsTheLayer() {
     RecordingTool pencil("PencilTool", TTool::RasterType);
+    TTool *realPencil = tools()->getTool(QStringLiteral("Pencil"));
     tools()->bind("Pencil", &pencil);
     tools()->setTool(QStringLiteral("Pencil"));
     auto *layer = new Layer(false);
@@ -716,7 +722,7 @@ private slots:
     tools()->setTool(QStringLiteral("Recording"));
     QCOMPARE(layer->getSize(), QSize(30, 40));
     QCOMPARE(layer->getTopLeftCorner(), QPoint(10, 20));
-    tools()->bind("Pencil", nullptr);
+    tools()->bind("Pencil", realPencil);
   }
 
   // The layer selection ends up holding exactly the layer; the same index of another sketch is
