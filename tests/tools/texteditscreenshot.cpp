@@ -11,6 +11,7 @@
 #include "tools/textedit.h"
 #include "tools/texttool.h"
 
+#include "screenshotmain.h"
 #include "tsystem.h"
 
 namespace {
@@ -78,21 +79,6 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
-  // A display given from outside (Xvfb) is used; otherwise no window system is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
-  QTemporaryDir stuff;
-  TEnv::setStuffDir(TFilePath(stuff.path()));
-  QStringList args = app.arguments();
-  g_outputDir = QStringLiteral(PLOTVANE_SCREENSHOT_DIR);
-  // A first argument that is not a QtTest option names the output folder.
-  if (args.size() > 1 && !args[1].startsWith('-')) {
-    g_outputDir = args[1];
-    args.removeAt(1);
-  }
-  TextEditScreenshot tc;
-  return QTest::qExec(&tc, args);
+  return runScreenshotTest<TextEditScreenshot>(argc, argv, g_outputDir);
 }
 #include "texteditscreenshot.moc"
