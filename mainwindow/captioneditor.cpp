@@ -1,5 +1,6 @@
 #include "mainwindow/captioneditor.h"
 
+#include "fontsizebox.h"
 #include "app/tapp.h"
 #include "lkicons.h"
 #include "mainwindow/mainwindow.h"
@@ -253,7 +254,7 @@ void LkTextEdit::onCursorPositionChanged() { alignmentChanged(alignment()); }
 
 void LkTextEdit::fontChanged(const QFont &font) {
   m_familyBox->setCurrentIndex(m_familyBox->findText(QFontInfo(font).family()));
-  m_sizeBox->setCurrentIndex(m_sizeBox->findText(QString::number(font.pointSizeF())));
+  showFontSize(m_sizeBox, font);
   m_boldAction->setChecked(font.weight() > QFont::Normal);
   m_italicAction->setChecked(font.style() != QFont::StyleNormal);
   m_underlineAction->setChecked(font.underline());

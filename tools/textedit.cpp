@@ -1,5 +1,6 @@
 #include "tools/textedit.h"
 
+#include "fontsizebox.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "model/textbox.h"
@@ -188,7 +189,7 @@ void TextEdit::alignmentChanged(Qt::Alignment alignment) {
 void TextEdit::fontChanged(const QFont &font) {
   m_fontBox->setCurrentIndex(
       m_fontBox->findText(QFontInfo(font).family(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-  m_sizeBox->setCurrentIndex(m_sizeBox->findText(QString::number(font.pointSizeF())));
+  showFontSize(m_sizeBox, font);
   m_bold->setChecked(font.weight() > QFont::Normal);
   m_italic->setChecked(font.style() != QFont::StyleNormal);
   m_underline->setChecked(font.underline());

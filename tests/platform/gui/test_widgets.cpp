@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "fontsizebox.h"
 #include "lkdoubletoolbutton.h"
 #include "lkicons.h"
 #include "lklineedit.h"
@@ -7,6 +8,7 @@
 #include "lktabbar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
@@ -49,6 +51,27 @@ private Q_SLOTS:
   }
 
   // Typed numbers land in the range; text that is no number puts the value back.
+  // A size on the list selects its entry; one off the list is shown as typed, never as nothing.
+  void fontSizeBox_data() {
+    QTest::addColumn<double>("size");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("listed") << 12.0 << 1 << "12";
+    QTest::newRow("off the list") << 72.0 << -1 << "72";
+    QTest::newRow("fraction") << 10.5 << -1 << "10.5";
+  }
+  void fontSizeBox() {
+    QFETCH(double, size);
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({"8", "12", "24"});
+    QFont font;
+    font.setPointSizeF(size);
+    showFontSize(&box, font);
+    QTEST(box.currentIndex(), "index");
+    QTEST(box.currentText(), "shown");
+  }
+
   void sliderLineEditTyping_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
