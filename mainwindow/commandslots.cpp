@@ -16,9 +16,11 @@
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "commands/transitioncmd.h"
+#include "mainwindow/captionlist.h"
 #include "mainwindow/horizontalviewframe.h"
 #include "mainwindow/mainview.h"
 #include "mainwindow/panelnavigation.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/verticalviewframe.h"
 #include "model/panel.h"
@@ -108,8 +110,19 @@ void MainWindow::onNewSceneClicked() {
 }
 
 void MainWindow::onSplitPanel() {
-  // The caption editor that holds the cut position belongs to the shown frame's current panel
-  // view; until the frames host panel views there is no position to split at.
+  Larkmere::Panel *panel = currentPanel();
+  if (auto *frame = qobject_cast<MainView *>(m_stackedWidget->currentWidget()); panel && frame) {
+    // The cut is where the selection starts in the caption editor of the current panel's view:
+    // every editor keeps a cursor, so only a selection says which caption is meant.
+    PanelView *view = frame->getCurrentPanelView();
+    if (!view) return;
+    const LkToolBox *captions = view->getCaptionList();
+    const int index = captions->getTabIndexWithSelection();
+    const int position = captions->getSelectionStart(index);
+    if (index < 0 || position < 0) return;
+    PanelCmd::splitPanel(panel, index, position);
+  }
+  // The caption editor gives up the keyboard focus.
   setFocus(Qt::MouseFocusReason);
 }
 
