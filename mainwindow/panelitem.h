@@ -8,6 +8,7 @@
 
 #include <set>
 
+class Sketch;
 class ThumbnailsScene;
 class QGraphicsTextItem;
 namespace Larkmere {
@@ -30,7 +31,7 @@ public:
   ~PanelItem() override;
 
   void setPanel(Larkmere::Panel *panel);
-  Larkmere::Panel *getPanel() const { return m_panel; }
+  Larkmere::Panel *getPanel() const;
   void setSize(double width, double height);
   double width() const { return m_width; }
   double height() const { return m_height; }
@@ -96,7 +97,10 @@ private:
   double m_height;
   bool m_shapeDirty = true;
   ThumbnailsScene *m_scene;
-  Larkmere::Panel *m_panel = nullptr; // the storyboard's
+  // The storyboard's. Both are followed, so that one destroyed while the scene is not shown
+  // (its undo step let go) is never touched again.
+  QPointer<Larkmere::Panel> m_panel;
+  QPointer<Sketch> m_sketch; // the panel's sketch whose changes the item follows
   QGraphicsTextItem *m_numberText;
   QGraphicsTextItem *m_durationText;
   DropPosition m_dropPosition = NoDrop;

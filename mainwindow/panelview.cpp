@@ -138,9 +138,11 @@ void PanelView::buildLayout() {
 
 // --- Showing a panel
 
+Larkmere::Panel *PanelView::getPanel() const { return m_panel; }
+
 void PanelView::setPanel(Larkmere::Panel *panel, bool waitForBackground) {
   if (!panel) {
-    if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+    if (m_panel) disconnect(m_panel.data(), nullptr, this, nullptr);
     m_panel = nullptr;
     m_sketchArea->setSketch(nullptr);
     for (QWidget *w : {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_layerTabBar),
@@ -161,7 +163,7 @@ void PanelView::setPanel(Larkmere::Panel *panel, bool waitForBackground) {
     updateLayerTabs();
     return;
   }
-  if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+  if (m_panel) disconnect(m_panel.data(), nullptr, this, nullptr);
   m_panel = panel;
   connect(m_panel, &Larkmere::Panel::propertiesChanged, this, &PanelView::updateProperties);
   updatePanel(waitForBackground);

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
   PanelView(MainView *parent, bool vertical, bool single, Larkmere::Panel *panel);
 
   void setPanel(Larkmere::Panel *panel, bool waitForBackground);
-  Larkmere::Panel *getPanel() const { return m_panel; }
+  Larkmere::Panel *getPanel() const;
   bool hasPanel() const { return m_hasPanel; }
 
   void updateLayerSelection();
@@ -91,7 +92,9 @@ private:
   void syncSketchNote();
 
   QPixmap m_handle;
-  Larkmere::Panel *m_panel = nullptr; // not owned
+  // Not owned; followed, so that a panel destroyed while the view's frame is hidden (its undo
+  // step let go) is never touched again.
+  QPointer<Larkmere::Panel> m_panel;
   int m_panelPosition = 0;
   bool m_handleShown = true;
   bool m_hasPanel = false;

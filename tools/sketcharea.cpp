@@ -109,10 +109,12 @@ TTool *SketchArea::enabledTool() const {
 
 // --- Sketch and model notifications
 
+Sketch *SketchArea::getSketch() const { return m_sketch; }
+
 void SketchArea::setSketch(Sketch *sketch) {
   if (sketch == m_sketch) return;
   endGesture();
-  if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
+  if (m_sketch) disconnect(m_sketch.data(), nullptr, this, nullptr);
   m_sketch = sketch;
   m_drawingLayer = nullptr;
   if (!m_sketch) return;
@@ -121,8 +123,8 @@ void SketchArea::setSketch(Sketch *sketch) {
   m_workPixmap = canvas.isValid() ? QPixmap(canvas) : QPixmap();
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_backupImage = m_sketch->getCurrentImageCopy();
-  connect(m_sketch, &Sketch::sketchModified, this, &SketchArea::onSketchModified);
-  connect(m_sketch, &Sketch::layerChanged, this, &SketchArea::onLayerChanged);
+  connect(m_sketch.data(), &Sketch::sketchModified, this, &SketchArea::onSketchModified);
+  connect(m_sketch.data(), &Sketch::layerChanged, this, &SketchArea::onLayerChanged);
   if (isVisible()) update();
 }
 

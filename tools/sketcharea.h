@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QTransform>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
 
   // Null shows nothing; the sketch must be replaced or cleared before it is destroyed.
   void setSketch(Sketch *sketch);
-  Sketch *getSketch() const override { return m_sketch; }
+  Sketch *getSketch() const override;
 
   // True: the height follows the width at the camera's aspect; false: the width follows the
   // height.
@@ -149,7 +150,7 @@ private:
   QCursor m_hiddenCursor;
   QCursor m_lockedCursor;
   Qt::MouseButton m_pressedButton = Qt::NoButton;
-  Sketch *m_sketch = nullptr;      // not owned
+  QPointer<Sketch> m_sketch;       // not owned; null once the sketch is destroyed
   Layer *m_drawingLayer = nullptr; // not owned
   bool m_fitWidth = true;
   bool m_tablet = false;

@@ -173,6 +173,27 @@ private Q_SLOTS:
     QVERIFY(!view()->hasPanel());
   }
 
+  // Panels destroyed while the Single Panel layout is hidden (deleted, then their undo step let
+  // go) are never touched again by its large view or its strip.
+  void panelsDestroyedWhileHidden() {
+    fixture::selectPanels(QStringLiteral("3,4"));
+    setCurrent(3);
+    QCOMPARE(shownIndex(), 3);
+    m_w->setVerticalLayout();
+    QPointer<Larkmere::Panel> gone = m_sb->getPanel(3);
+    m_w->doDelete();
+    m_w->getUndoStack()->clear();
+    QVERIFY(gone.isNull());
+    QCOMPARE(panelHandle()->getPanel(), m_sb->getPanel(3));
+    m_w->setOneViewLayout();
+    QCOMPARE(view()->getPanel(), m_sb->getPanel(3));
+    QCOMPARE(m_w->getThumbnailsScene()->getItemCount(), 8);
+    for (int i = 0; i < 8; ++i)
+      QCOMPARE(m_w->getThumbnailsScene()->getItem(i)->getPanel(), m_sb->getPanel(i));
+    m_w->setThumbnailsLayout();
+    QCOMPARE(m_w->getThumbnailsScene()->getItemCount(), 8);
+  }
+
   // The Columns frame answers the view that shows the current panel, or none; the Single Panel
   // frame always its one view.
   void currentPanelViewOfEachFrame() {
