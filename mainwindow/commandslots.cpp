@@ -16,9 +16,11 @@
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "commands/transitioncmd.h"
+#include "mainwindow/captionlist.h"
 #include "mainwindow/horizontalviewframe.h"
 #include "mainwindow/mainview.h"
 #include "mainwindow/panelnavigation.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/verticalviewframe.h"
 #include "model/panel.h"
@@ -108,8 +110,16 @@ void MainWindow::onNewSceneClicked() {
 }
 
 void MainWindow::onSplitPanel() {
-  // The caption editor that holds the cut position belongs to the shown frame's current panel
-  // view; until the frames host panel views there is no position to split at.
+  // The cut is where the selection starts in the caption editor of the current panel's view.
+  auto *frame = qobject_cast<MainView *>(m_stackedWidget->currentWidget());
+  PanelView *view = frame && currentPanel() ? frame->getCurrentPanelView() : nullptr;
+  if (view) {
+    const LkToolBox *captions = view->getCaptionList();
+    const int index = captions->getTabIndexWithSelection();
+    const int position = index < 0 ? -1 : captions->getSelectionStart(index);
+    if (position >= 0) PanelCmd::splitPanel(currentPanel(), index, position);
+  }
+  // The caption editor gives the focus back, so its selection no longer shows.
   setFocus(Qt::MouseFocusReason);
 }
 
