@@ -235,6 +235,42 @@ private Q_SLOTS:
     QCOMPARE(m_sketch->getLayer(0), bg);
   }
 
+  // The views rebuild their layer tabs on layerChanged and repaint on the sketchModified that
+  // follows it; timing edits, which the timeline has already shown, emit nothing.
+  void signalsOfRedoAndUndo_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("redone");
+    QTest::addColumn<QStringList>("undone");
+    const QStringList both{"layerChanged", "sketchModified"};
+    const QStringList modified{"sketchModified"};
+    QTest::newRow("delete") << "Delete Layer" << both << both;
+    QTest::newRow("move") << "Move Layer" << both << both;
+    QTest::newRow("clear sketch") << "Clear Sketch" << both << modified;
+    QTest::newRow("clear layer") << "Clear Layer" << modified << modified;
+    QTest::newRow("layer timing") << "Edit Layer Animation" << QStringList() << QStringList();
+  }
+  void signalsOfRedoAndUndo() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, redone);
+    QFETCH(QStringList, undone);
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(2);
+    QStringList *log = recordSignals(m_sketch, this);
+    if (command == "Delete Layer") PanelCmd::deleteLayer(m_panel, 2);
+    if (command == "Move Layer") PanelCmd::moveLayer(m_panel, 1, 3);
+    if (command == "Clear Sketch") PanelCmd::clearSketch(m_panel);
+    if (command == "Clear Layer") PanelCmd::clearLayer(m_panel);
+    if (command == "Edit Layer Animation") {
+      m_sketch->getLayer(2)->easeIn = 4;
+      PanelCmd::setLayerParams(m_sketch, m_sketch->getLayer(2), 0, 0, 0, 0);
+    }
+    QCOMPARE(m_stack->text(0), command);
+    QCOMPARE(*log, redone);
+    log->clear();
+    m_stack->undo();
+    QCOMPARE(*log, undone);
+  }
+
   void renameLayerEmitsNothing() {
     addThreeLayers();
     QStringList *log = recordSignals(m_sketch, this);
