@@ -7,7 +7,6 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
-#include "commands/undo.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/layer.h"
 #include "model/palette.h"
@@ -391,8 +390,9 @@ bool PanelItem::dropImageFile(Larkmere::Panel *panel, const QString &path) {
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   if (!sketch) return false;
   const QImage image = app()->getStoryBoardHandle()->importImage(path);
-  if (image.isNull()) return false;
-  Undo::push(new PanelCmd::UndoImportImage(sketch, image));
+  if (image.isNull() || !sketch->getCurrentLayer()) return false;
+  // Through the command, so that an image floating over a layer goes down first.
+  PanelCmd::importImage(sketch, image);
   return true;
 }
 

@@ -95,6 +95,15 @@ class TestLayerCmd : public QObject {
     QCOMPARE(snapshot::sketch(m_sketch), after);
   }
 
+  // A command that replaces whole layers' pixels, on layer 3 when it is current.
+  void runPixelCommand(const QString &command) {
+    if (command == "Merge Layers") PanelCmd::mergeLayers(m_panel, {2, 3});
+    if (command == "Clear Layer") PanelCmd::clearLayer(m_panel);
+    if (command == "Clear Sketch") PanelCmd::clearSketch(m_panel);
+    if (command == "Clear Sketch Note") PanelCmd::clearSketchNote(m_panel);
+    if (command == "Import Image") PanelCmd::importImage(m_sketch, picture(QSize(200, 100)));
+  }
+
 private Q_SLOTS:
   void init() {
     m_sb = fixture::freshStoryBoard(m_stack);
@@ -224,6 +233,42 @@ private Q_SLOTS:
     PanelCmd::moveLayer(m_panel, 2, 0);
     QCOMPARE(m_stack->count(), 0);
     QCOMPARE(m_sketch->getLayer(0), bg);
+  }
+
+  // The views rebuild their layer tabs on layerChanged and repaint on the sketchModified that
+  // follows it; timing edits, which the timeline has already shown, emit nothing.
+  void signalsOfRedoAndUndo_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("redone");
+    QTest::addColumn<QStringList>("undone");
+    const QStringList both{"layerChanged", "sketchModified"};
+    const QStringList modified{"sketchModified"};
+    QTest::newRow("delete") << "Delete Layer" << both << both;
+    QTest::newRow("move") << "Move Layer" << both << both;
+    QTest::newRow("clear sketch") << "Clear Sketch" << both << modified;
+    QTest::newRow("clear layer") << "Clear Layer" << modified << modified;
+    QTest::newRow("layer timing") << "Edit Layer Animation" << QStringList() << QStringList();
+  }
+  void signalsOfRedoAndUndo() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, redone);
+    QFETCH(QStringList, undone);
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(2);
+    QStringList *log = recordSignals(m_sketch, this);
+    if (command == "Delete Layer") PanelCmd::deleteLayer(m_panel, 2);
+    if (command == "Move Layer") PanelCmd::moveLayer(m_panel, 1, 3);
+    if (command == "Clear Sketch") PanelCmd::clearSketch(m_panel);
+    if (command == "Clear Layer") PanelCmd::clearLayer(m_panel);
+    if (command == "Edit Layer Animation") {
+      m_sketch->getLayer(2)->easeIn = 4;
+      PanelCmd::setLayerParams(m_sketch, m_sketch->getLayer(2), 0, 0, 0, 0);
+    }
+    QCOMPARE(m_stack->text(0), command);
+    QCOMPARE(*log, redone);
+    log->clear();
+    m_stack->undo();
+    QCOMPARE(*log, undone);
   }
 
   void renameLayerEmitsNothing() {
@@ -404,6 +449,88 @@ private Q_SLOTS:
     QCOMPARE(shownAt(two, 600, 400), QColor(Qt::magenta));
     QCOMPARE(shownAt(two, 25, 25), QColor(Qt::blue));
     QCOMPARE(shownAt(two, 302, 202), QColor(Qt::yellow));
+  }
+
+  // Each whole-layer pixel change, undone and redone, then painted on, saved and read back:
+  // the old and the new pixels are shown and saved where they lie on the canvas.
+  void paintingAfterUndoRedoIsSavedInPlace_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("index"); // of the layer painted on afterwards
+    QTest::addColumn<QList<QPoint>>("probes");
+    QTest::addColumn<QList<QColor>>("colors");
+    const QColor none(Qt::transparent);
+    QTest::newRow("merge") << "Merge Layers" << 2 << QList<QPoint>{{25, 25}, {302, 202}, {5, 5}}
+                           << QList<QColor>{Qt::blue, Qt::yellow, none};
+    QTest::newRow("clear") << "Clear Layer" << 3 << QList<QPoint>{{301, 201}, {25, 25}}
+                           << QList<QColor>{none, none};
+    // A 200 x 100 picture lands at (220, 190), its red row on top.
+    QTest::newRow("import") << "Import Image" << 3
+                            << QList<QPoint>{{220, 190}, {419, 190}, {220, 191},
+                                             {219, 190}, {220, 189}, {420, 289}}
+                            << QList<QColor>{Qt::red, Qt::red, Qt::green, none, none, none};
+  }
+  void paintingAfterUndoRedoIsSavedInPlace() {
+    QFETCH(QString, command);
+    QFETCH(int, index);
+    QFETCH(QList<QPoint>, probes);
+    QFETCH(QList<QColor>, colors);
+    QTemporaryDir dir;
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(3);
+    runPixelCommand(command);
+    m_stack->undo();
+    m_stack->redo();
+    paint(m_sketch->getLayer(index), QRect(600, 400, 3, 3), Qt::cyan);
+    probes << QPoint(601, 401);
+    colors << QColor(Qt::cyan);
+    for (int i = 0; i < probes.size(); ++i)
+      QCOMPARE(shownAt(m_sketch->getLayer(index), probes[i].x(), probes[i].y()), colors[i]);
+
+    DocumentController controller;
+    const QString path = dir.filePath("Story.plv");
+    QVERIFY(controller.saveFile(path));
+    QVERIFY(controller.loadFile(path));
+    setMsgBoxHandler({});
+    Layer *reread = TApp::instance()
+                        ->getStoryBoardHandle()
+                        ->getStoryBoard()
+                        ->getPanel(0)
+                        ->getSketch()
+                        ->getLayer(index);
+    for (int i = 0; i < probes.size(); ++i)
+      QCOMPARE(shownAt(reread, probes[i].x(), probes[i].y()), colors[i]);
+  }
+
+  // A save leaves the layers unmodified; undo and redo mark the layer whose pixels they
+  // replace, so that the next save writes them again.
+  void undoAndRedoMarkTheLayerModified_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("index"); // of the layer replaced; -1 the sketch note's
+    QTest::newRow("merge") << "Merge Layers" << 2;
+    QTest::newRow("clear layer") << "Clear Layer" << 3;
+    QTest::newRow("clear sketch") << "Clear Sketch" << 0;
+    QTest::newRow("clear sketch note") << "Clear Sketch Note" << -1;
+    QTest::newRow("import") << "Import Image" << 3;
+  }
+  void undoAndRedoMarkTheLayerModified() {
+    QFETCH(QString, command);
+    QFETCH(int, index);
+    addThreeLayers();
+    m_panel->addSketchNote();
+    m_sketch->setCurrentLayerIndex(3);
+    runPixelCommand(command);
+    QCOMPARE(m_stack->count(), 1);
+    Layer *l = index < 0 ? m_panel->getSketchNote()->getLayer(0) : m_sketch->getLayer(index);
+    for (int i = 0; i < 2; ++i) {
+      l->setStatus(Layer::Loaded);
+      m_stack->undo();
+      QCOMPARE(l->getStatus(), Layer::Modified);
+      l->setStatus(Layer::Loaded);
+      m_stack->redo();
+      QCOMPARE(l->getStatus(), Layer::Modified);
+    }
   }
 
   void clearSketchOfOneLayer() {
