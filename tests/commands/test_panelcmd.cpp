@@ -243,6 +243,9 @@ private Q_SLOTS:
     QTest::newRow("move across") << "move 1 1 0 1"
                                  << "[A D B][C]"
                                  << "B>C";
+    QTest::newRow("move, linked on both sides") << "move 0 1 1 2"
+                                                << "[A][C D B]"
+                                                << "C>D";
     QTest::newRow("move, flag false") << "keep 1 1 0 0"
                                       << "[D A B][C]"
                                       << "A>B B>C";
