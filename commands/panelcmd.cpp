@@ -472,9 +472,10 @@ Larkmere::Panel *createPanel(const Position &pos) {
 }
 
 void insertPanel(const Position &pos, Larkmere::Panel *panel) {
+  // Held from the start, so that a new panel refused here is freed, not lost.
+  TSmartPointerT<Panel> keep(panel);
   StoryBoard *sb = currentStoryBoard();
   if (!sb || !panel || panel->getScene() || !isInsertPlace(sb, pos)) return;
-  TSmartPointerT<Panel> keep(panel);
   Undo::MacroGuard macro(trCmd("Add Panel"));
   CameraLinks::unlinkArriving(panel, panel);
   Undo::push(new UndoInsertPanel(sb, pos, panel));
@@ -534,9 +535,10 @@ Larkmere::Scene *createEmptyScene(int index) {
 }
 
 void insertScene(Larkmere::Scene *scene, int index) {
+  // Held from the start, so that a new scene refused here is freed, not lost.
+  TSmartPointerT<Scene> keep(scene);
   StoryBoard *sb = currentStoryBoard();
   if (!sb || !scene || sb->getSceneIndex(scene) >= 0) return;
-  TSmartPointerT<Scene> keep(scene);
   Undo::MacroGuard macro(trCmd("Insert Scene"));
   if (scene->getPanelCount() > 0)
     CameraLinks::unlinkArriving(scene->getPanel(0), scene->getPanel(scene->getPanelCount() - 1));

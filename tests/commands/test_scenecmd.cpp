@@ -93,6 +93,9 @@ private Q_SLOTS:
     m_stack->redo();
     QCOMPARE(snapshot(m_sb), after);
     QCOMPARE(m_sb->getScene(2), scene);
+    // Redo selects the new panel again and makes it current.
+    QCOMPARE(selected(), std::set<int>{3});
+    QCOMPARE(currentPanel(), scene->getPanel(0));
     m_stack->undo();
     m_stack->redo();
     QCOMPARE(snapshot(m_sb), after);
