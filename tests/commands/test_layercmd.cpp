@@ -95,6 +95,24 @@ class TestLayerCmd : public QObject {
     QCOMPARE(snapshot::sketch(m_sketch), after);
   }
 
+  // Saves the storyboard into the folder, opens it again and returns the first panel's layer
+  // at the index as read back (null when either fails). The folder must outlive the layer.
+  Layer *savedAndReread(const QTemporaryDir &dir, int index) {
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    DocumentController controller;
+    const QString path = dir.filePath("Story.plv");
+    const bool done = controller.saveFile(path) && controller.loadFile(path);
+    setMsgBoxHandler({});
+    if (!done) return nullptr;
+    return TApp::instance()
+        ->getStoryBoardHandle()
+        ->getStoryBoard()
+        ->getPanel(0)
+        ->getSketch()
+        ->getLayer(index);
+  }
+
   // A command that replaces whole layers' pixels, on layer 3 when it is current.
   void runPixelCommand(const QString &command) {
     if (command == "Merge Layers") PanelCmd::mergeLayers(m_panel, {2, 3});
@@ -408,9 +426,6 @@ private Q_SLOTS:
   // After Clear Layer, Undo and Redo, new strokes are shown and saved where they were drawn:
   // the layer is never left with a box from before the clear.
   void paintingAfterClearUndoRedoLandsInPlace() {
-    QTemporaryDir dir;
-    setMsgBoxHandler(
-        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(3);
     PanelCmd::clearLayer(m_panel);
@@ -421,17 +436,9 @@ private Q_SLOTS:
     QCOMPARE(shownAt(three, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(three, 301, 201), QColor(Qt::transparent));
 
-    DocumentController controller;
-    const QString path = dir.filePath("Story.plv");
-    QVERIFY(controller.saveFile(path));
-    QVERIFY(controller.loadFile(path));
-    setMsgBoxHandler({});
-    Layer *reread = TApp::instance()
-                        ->getStoryBoardHandle()
-                        ->getStoryBoard()
-                        ->getPanel(0)
-                        ->getSketch()
-                        ->getLayer(3);
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, 3);
+    QVERIFY(reread);
     QCOMPARE(shownAt(reread, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(reread, 301, 201), QColor(Qt::transparent));
   }
@@ -474,9 +481,6 @@ private Q_SLOTS:
     QFETCH(int, index);
     QFETCH(QList<QPoint>, probes);
     QFETCH(QList<QColor>, colors);
-    QTemporaryDir dir;
-    setMsgBoxHandler(
-        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(3);
     runPixelCommand(command);
@@ -488,17 +492,9 @@ private Q_SLOTS:
     for (int i = 0; i < probes.size(); ++i)
       QCOMPARE(shownAt(m_sketch->getLayer(index), probes[i].x(), probes[i].y()), colors[i]);
 
-    DocumentController controller;
-    const QString path = dir.filePath("Story.plv");
-    QVERIFY(controller.saveFile(path));
-    QVERIFY(controller.loadFile(path));
-    setMsgBoxHandler({});
-    Layer *reread = TApp::instance()
-                        ->getStoryBoardHandle()
-                        ->getStoryBoard()
-                        ->getPanel(0)
-                        ->getSketch()
-                        ->getLayer(index);
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, index);
+    QVERIFY(reread);
     for (int i = 0; i < probes.size(); ++i)
       QCOMPARE(shownAt(reread, probes[i].x(), probes[i].y()), colors[i]);
   }
