@@ -544,6 +544,7 @@ private Q_SLOTS:
     paint(m_sketch->getLayer(0), QRect(0, 0, 5, 5), Qt::black);
     Arrow *arrow = m_sketch->addArrow(QPointF(10, 10), QPointF(50, 50));
     const int objects = m_sketch->getVectorObjectCount();
+    const QString camera = snapshot::camera(m_sketch->getCamera());
     m_sketch->setCurrentLayerIndex(2);
     const QString before = snapshot::sketch(m_sketch);
     PanelCmd::clearSketch(m_panel);
@@ -552,6 +553,7 @@ private Q_SLOTS:
     QCOMPARE(shownAt(m_sketch->getLayer(0), 2, 2), QColor(Qt::white));
     QCOMPARE(m_sketch->getVectorObjectCount(), objects);
     QCOMPARE(m_sketch->getVectorObject(objects - 1), arrow);
+    QCOMPARE(snapshot::camera(m_sketch->getCamera()), camera);
     checkRoundTrip(before, snapshot::sketch(m_sketch));
     m_stack->undo();
     QCOMPARE(m_sketch->getLayer(2)->getName(), QString("two"));
