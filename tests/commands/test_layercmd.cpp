@@ -224,6 +224,28 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 0);
   }
 
+  // Without a panel, a current layer or a sketch note to work on, nothing is pushed.
+  void commandsWithoutTargetPushNothing() {
+    addThreeLayers();
+    PanelCmd::clearLayer(nullptr);
+    PanelCmd::clearSketch(nullptr);
+    PanelCmd::clearSketchNote(nullptr);
+    PanelCmd::clearSketchNote(m_panel); // the panel has no sketch note
+    PanelCmd::resetCanvasRotation(static_cast<Panel *>(nullptr));
+    PanelCmd::resetLayerRotation(nullptr);
+    PanelCmd::importImage(m_sketch, QImage());
+    PanelCmd::importImage(nullptr, picture(QSize(4, 4)));
+    m_sketch->setCurrentLayerIndex(4); // no layer there
+    const QString before = snapshot::sketch(m_sketch);
+    PanelCmd::clearLayer(m_panel);
+    PanelCmd::resetLayerRotation(m_panel);
+    PanelCmd::flipAnimation(m_panel);
+    PanelCmd::resetLayerAnimation(m_panel);
+    PanelCmd::importImage(m_sketch, picture(QSize(4, 4)));
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(snapshot::sketch(m_sketch), before);
+  }
+
   void moveLayer() {
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(2);
