@@ -280,6 +280,16 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 0);
   }
 
+  // Without a current panel (and no panel or camera box selected) the commands that work on the
+  // current panel push nothing.
+  void withoutCurrentPanel() {
+    TApp::instance()->getPanelHandle()->setPanel(nullptr);
+    CameraCmd::resetCameraRotation();
+    CameraCmd::fitToCamera();
+    CameraCmd::fitSketchNote();
+    QCOMPARE(m_stack->count(), 0);
+  }
+
   // --- Fitting
 
   void fitCurrentPanel() {

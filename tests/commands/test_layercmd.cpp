@@ -95,6 +95,24 @@ class TestLayerCmd : public QObject {
     QCOMPARE(snapshot::sketch(m_sketch), after);
   }
 
+  // Saves the storyboard into the folder, opens it again and returns the first panel's layer
+  // at the index as read back (null when either fails). The folder must outlive the layer.
+  Layer *savedAndReread(const QTemporaryDir &dir, int index) {
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    DocumentController controller;
+    const QString path = dir.filePath("Story.plv");
+    const bool done = controller.saveFile(path) && controller.loadFile(path);
+    setMsgBoxHandler({});
+    if (!done) return nullptr;
+    return TApp::instance()
+        ->getStoryBoardHandle()
+        ->getStoryBoard()
+        ->getPanel(0)
+        ->getSketch()
+        ->getLayer(index);
+  }
+
   // A command that replaces whole layers' pixels, on layer 3 when it is current.
   void runPixelCommand(const QString &command) {
     if (command == "Merge Layers") PanelCmd::mergeLayers(m_panel, {2, 3});
@@ -204,6 +222,28 @@ private Q_SLOTS:
     PanelCmd::addLayer(nullptr, "x", QPixmap());
     PanelCmd::setLayerParams(m_sketch, nullptr, 0, 0, 0, 0);
     QCOMPARE(m_stack->count(), 0);
+  }
+
+  // Without a panel, a current layer or a sketch note to work on, nothing is pushed.
+  void commandsWithoutTargetPushNothing() {
+    addThreeLayers();
+    PanelCmd::clearLayer(nullptr);
+    PanelCmd::clearSketch(nullptr);
+    PanelCmd::clearSketchNote(nullptr);
+    PanelCmd::clearSketchNote(m_panel); // the panel has no sketch note
+    PanelCmd::resetCanvasRotation(static_cast<Panel *>(nullptr));
+    PanelCmd::resetLayerRotation(nullptr);
+    PanelCmd::importImage(m_sketch, QImage());
+    PanelCmd::importImage(nullptr, picture(QSize(4, 4)));
+    m_sketch->setCurrentLayerIndex(4); // no layer there
+    const QString before = snapshot::sketch(m_sketch);
+    PanelCmd::clearLayer(m_panel);
+    PanelCmd::resetLayerRotation(m_panel);
+    PanelCmd::flipAnimation(m_panel);
+    PanelCmd::resetLayerAnimation(m_panel);
+    PanelCmd::importImage(m_sketch, picture(QSize(4, 4)));
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(snapshot::sketch(m_sketch), before);
   }
 
   void moveLayer() {
@@ -408,9 +448,6 @@ private Q_SLOTS:
   // After Clear Layer, Undo and Redo, new strokes are shown and saved where they were drawn:
   // the layer is never left with a box from before the clear.
   void paintingAfterClearUndoRedoLandsInPlace() {
-    QTemporaryDir dir;
-    setMsgBoxHandler(
-        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(3);
     PanelCmd::clearLayer(m_panel);
@@ -421,17 +458,9 @@ private Q_SLOTS:
     QCOMPARE(shownAt(three, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(three, 301, 201), QColor(Qt::transparent));
 
-    DocumentController controller;
-    const QString path = dir.filePath("Story.plv");
-    QVERIFY(controller.saveFile(path));
-    QVERIFY(controller.loadFile(path));
-    setMsgBoxHandler({});
-    Layer *reread = TApp::instance()
-                        ->getStoryBoardHandle()
-                        ->getStoryBoard()
-                        ->getPanel(0)
-                        ->getSketch()
-                        ->getLayer(3);
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, 3);
+    QVERIFY(reread);
     QCOMPARE(shownAt(reread, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(reread, 301, 201), QColor(Qt::transparent));
   }
@@ -474,9 +503,6 @@ private Q_SLOTS:
     QFETCH(int, index);
     QFETCH(QList<QPoint>, probes);
     QFETCH(QList<QColor>, colors);
-    QTemporaryDir dir;
-    setMsgBoxHandler(
-        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(3);
     runPixelCommand(command);
@@ -488,17 +514,9 @@ private Q_SLOTS:
     for (int i = 0; i < probes.size(); ++i)
       QCOMPARE(shownAt(m_sketch->getLayer(index), probes[i].x(), probes[i].y()), colors[i]);
 
-    DocumentController controller;
-    const QString path = dir.filePath("Story.plv");
-    QVERIFY(controller.saveFile(path));
-    QVERIFY(controller.loadFile(path));
-    setMsgBoxHandler({});
-    Layer *reread = TApp::instance()
-                        ->getStoryBoardHandle()
-                        ->getStoryBoard()
-                        ->getPanel(0)
-                        ->getSketch()
-                        ->getLayer(index);
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, index);
+    QVERIFY(reread);
     for (int i = 0; i < probes.size(); ++i)
       QCOMPARE(shownAt(reread, probes[i].x(), probes[i].y()), colors[i]);
   }
@@ -548,6 +566,7 @@ private Q_SLOTS:
     paint(m_sketch->getLayer(0), QRect(0, 0, 5, 5), Qt::black);
     Arrow *arrow = m_sketch->addArrow(QPointF(10, 10), QPointF(50, 50));
     const int objects = m_sketch->getVectorObjectCount();
+    const QString camera = snapshot::camera(m_sketch->getCamera());
     m_sketch->setCurrentLayerIndex(2);
     const QString before = snapshot::sketch(m_sketch);
     PanelCmd::clearSketch(m_panel);
@@ -556,6 +575,7 @@ private Q_SLOTS:
     QCOMPARE(shownAt(m_sketch->getLayer(0), 2, 2), QColor(Qt::white));
     QCOMPARE(m_sketch->getVectorObjectCount(), objects);
     QCOMPARE(m_sketch->getVectorObject(objects - 1), arrow);
+    QCOMPARE(snapshot::camera(m_sketch->getCamera()), camera);
     checkRoundTrip(before, snapshot::sketch(m_sketch));
     m_stack->undo();
     QCOMPARE(m_sketch->getLayer(2)->getName(), QString("two"));
