@@ -1,10 +1,10 @@
 // The thumbnails grid over a 1000-panel storyboard in a 1280x800 window: the time to the first
 // full view (layout, reading the visible thumbnails and painting), one scroll step by a page
 // (reading the thumbnails that come into sight and painting), and the memory the view adds,
-// beside a plain QGraphicsView showing 1000 ready pixmap items in the same grid, measured in
-// the same run. Goal: within 2x of the plain view. Wall time on a busy machine also counts the
-// waits for worker threads to be scheduled, so the processor time of the whole process (all
-// threads) is printed beside it.
+// beside a plain QGraphicsView showing 1000 ready pixmap items of the thumbnails' picture size
+// at the thumbnails' places, measured in the same run. Goal: within 2x of the plain view. Wall time
+// on a busy machine also counts the waits for worker threads to be scheduled, so the processor time
+// of the whole process (all threads) is printed beside it.
 
 #include "benchutil.h"
 
@@ -19,12 +19,13 @@
 #include "model/scene.h"
 #include "model/storyboard.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScrollBar>
-#include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -62,10 +63,31 @@ template <class F> Times measure(F f, int runs) {
   return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
-// Lets the thumbnail reading finish and its pictures render, then paints.
+// Whether every thumbnail in sight shows its picture.
+bool picturesShown(QGraphicsView *view) {
+  for (QGraphicsItem *item : view->items(view->viewport()->rect()))
+    if (item->type() == PanelItem::Type &&
+        static_cast<PanelItem *>(item)->getDisplayImage().isNull())
+      return false;
+  return true;
+}
+
+// Lets the thumbnail reading finish and every picture in sight render, then paints: the view
+// is not full before. The event loop waits for the readers' results, as the program's does;
+// waiting for the thread pool instead would end its threads and make each reading start new.
 void settle(QGraphicsView *view) {
-  QThreadPool::globalInstance()->waitForDone();
+  QTimer wake; // the longest a wait for the next event may last
+  wake.start(1);
+  QElapsedTimer clock;
+  clock.start();
   QCoreApplication::processEvents();
+  while (!picturesShown(view)) {
+    if (clock.elapsed() > 10000) {
+      std::printf("pictures missing in sight\n");
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   view->viewport()->repaint();
 }
 
@@ -119,8 +141,16 @@ int main(int argc, char *argv[]) {
       },
       15);
 
-  // The baseline: the same grid of ready pixmaps in a plain view of the same size.
-  const QSize cell(scene->getItem(0)->boundingRect().size().toSize());
+  // The baseline: ready pixmaps of the thumbnails' picture size, at the places the thumbnails
+  // show their pictures, in a plain view of the same size.
+  const PanelItem *firstItem = scene->getItem(0);
+  const QSize picture = firstItem->getDisplayImage().size();
+  if (picture.isEmpty()) std::printf("the first thumbnail has no picture\n");
+  const QPointF inset(int((firstItem->width() - picture.width()) * 0.5),
+                      int(0.5 * (16 + firstItem->height() - picture.height())));
+  std::vector<QPointF> places;
+  for (int i = 0; i < kPanels; ++i)
+    places.push_back(scene->getItem(i)->pos() + inset);
   QGraphicsView plain;
   plain.resize(view->size());
   plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -133,10 +163,9 @@ int main(int argc, char *argv[]) {
         plainScene.clear();
         plain.setScene(nullptr);
         for (int i = 0; i < kPanels; ++i) {
-          QPixmap pixmap(cell.width() * 8 / 10, cell.height() - 30);
+          QPixmap pixmap(picture);
           pixmap.fill(QColor(190, 190, 190));
-          auto *item = plainScene.addPixmap(pixmap);
-          item->setPos((i % 6) * (cell.width() + 5), (i / 6) * (cell.height() + 5));
+          plainScene.addPixmap(pixmap)->setPos(places[i]);
         }
         plain.setScene(&plainScene);
         settle(&plain);
