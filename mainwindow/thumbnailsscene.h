@@ -81,6 +81,8 @@ private:
   int m_panelsPerRow = 6;
   double m_itemWidth = 130;
   double m_itemHeight = 110;
+  bool m_layingOut = false;
+  bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;
   QFutureWatcher<PanelItem *> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
