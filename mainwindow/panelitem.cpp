@@ -145,21 +145,20 @@ void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
 }
 
 void PanelItem::paintTexts(QPainter *painter) {
+  if (!m_scene) return;
   // The texts sit in the caption bar, 4 pixels in from its ends.
   constexpr double inset = 4;
-  const QFont font = m_scene ? m_scene->font() : QFont();
-  QFont bold = font;
-  bold.setBold(true);
+  const ThumbnailsScene::TextStyle &style = m_scene->getTextStyle();
   if (!m_textsPrepared) {
-    m_numberText.prepare(QTransform(), bold);
-    m_durationText.prepare(QTransform(), font);
+    m_numberText.prepare(QTransform(), style.number);
+    m_durationText.prepare(QTransform(), style.duration);
     m_textsPrepared = true;
   }
-  painter->setPen(QGuiApplication::palette().color(QPalette::Text));
-  painter->setFont(bold);
+  painter->setPen(style.color);
+  painter->setFont(style.number);
   painter->drawStaticText(QPointF(0.1 * m_width + inset, inset), m_numberText);
   if (!isDurationShown()) return;
-  painter->setFont(font);
+  painter->setFont(style.duration);
   painter->drawStaticText(QPointF(0.9 * m_width - inset - m_durationText.size().width(), inset),
                           m_durationText);
 }

@@ -12,6 +12,7 @@
 #include "model/storyboard.h"
 
 #include <QGraphicsRectItem>
+#include <QGuiApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
@@ -54,6 +55,11 @@ ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int pan
   cells.height = cellWidth - widthMinusHeight;
   cells.left = int(0.5 * ((viewportWidth - margin) % cellWidth));
   return cells;
+}
+
+ThumbnailsScene::TextStyle::TextStyle()
+    : number(duration), color(QGuiApplication::palette().color(QPalette::Text)) {
+  number.setBold(true);
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
