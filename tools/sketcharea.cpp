@@ -297,14 +297,18 @@ Text *SketchArea::addText(const QPointF &pos) {
 void SketchArea::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   const QRect updateRect = e->rect();
-  p.fillRect(updateRect, grey190);
-  if (!m_sketch) return;
+  if (!m_sketch) {
+    p.fillRect(updateRect, grey190);
+    return;
+  }
+  const bool strokeArea = paintStrokeArea(p, updateRect);
+  if (!strokeArea) p.fillRect(updateRect, grey190);
   p.setClipRect(updateRect);
   p.setTransform(getMatrix());
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::NoBrush);
-  paintLayers(p, updateRect);
+  if (!strokeArea) paintLayers(p, updateRect);
 
   TTool *tool = currentTool();
   if (!tool) return;
@@ -334,12 +338,23 @@ bool wholeShift(const QTransform &m, QPoint &offset) {
 bool isOpaqueIn(const QImage &image, const QRect &rect) {
   const QRect r = rect & image.rect();
   if (r != rect || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y)) + r.left();
-    for (int x = 0; x < r.width(); ++x)
-      if (qAlpha(line[x]) != 255) return false;
+  // Checked at every repaint of a stroke, so four lanes at a time.
+  const int w = r.width();
+  const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+  const QRgb *line = reinterpret_cast<const QRgb *>(image.constBits()) + r.top() * stride + r.left();
+  QRgb a0 = 0xffffffff, a1 = a0, a2 = a0, a3 = a0;
+  for (int y = 0; y < r.height(); ++y, line += stride) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      a0 &= line[x];
+      a1 &= line[x + 1];
+      a2 &= line[x + 2];
+      a3 &= line[x + 3];
+    }
+    for (; x < w; ++x)
+      a0 &= line[x];
   }
-  return true;
+  return qAlpha(a0 & a1 & a2 & a3) == 255;
 }
 } // namespace
 
@@ -363,23 +378,24 @@ bool SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
     if (!wholeShift(l->getCurrentMatrix(), offsets[i])) return false;
     offsets[i] += l->getTopLeftCorner();
   }
-  const QRect r = updateRect.translated(-view) &
-                  QRect(QPoint(0, 0), m_storyBoardHandle->getCanvasSize());
-  if (r.isEmpty()) return true;
+  const QRect canvas(QPoint(0, 0), m_storyBoardHandle->getCanvasSize());
+  const QRect r = updateRect.translated(-view) & canvas;
+  if (r.isEmpty()) return false;
   if (m_strokeBase.isNull()) m_strokeBase = m_sketch->getLowerLayersImage(first);
   if (!isOpaqueIn(m_strokeBase, r)) return false;
 
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(r.topLeft(), m_strokeBase, r);
+  // The painter is as the widget gives it: no transform, no clip but the update's.
+  if (!canvas.translated(view).contains(updateRect)) p.fillRect(updateRect, grey190);
+  p.setCompositionMode(QPainter::CompositionMode_Source); // the base is opaque here
+  p.drawImage(r.topLeft() + view, m_strokeBase, r);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
     const QImage image = l->getImage();
     const QRect source = r.translated(-offsets[i]) & image.rect();
-    if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i], image, source);
+    if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
-  p.restore();
   return true;
 }
 
