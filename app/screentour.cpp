@@ -112,8 +112,9 @@ void shootPanelViews(MainWindow *window, const QString &folder) {
 }
 
 // The thumbnails want a storyboard of some size: the document grows to 14 panels in 4 scenes,
-// each new panel with a shape of its own, for pictures of the grid, the strip and full screen;
-// then every step is taken back and the document is as it was read.
+// each new panel with a shape of its own, for pictures of the grid, of the Single Panel layout
+// (the sixth panel large above the strip) and of full screen; then every step is taken back and
+// the document is as it was read.
 void shootThumbnails(MainWindow *window, const QString &folder) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   Larkmere::StoryBoard *sb = handle->getStoryBoard();
@@ -147,7 +148,12 @@ void shootThumbnails(MainWindow *window, const QString &folder) {
     p.end();
     sketch->notifySketchModified();
   }
-  TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(5));
+  // The Single Panel picture shows this panel large above the strip, with a caption and a note.
+  Larkmere::Panel *shown = sb->getPanel(5);
+  if (Caption *caption = shown->getCaption(0))
+    caption->setText(QStringLiteral("<p><b>Wide.</b> The street at dawn, empty.</p>"));
+  shown->setNote1(QStringLiteral("Establishing"));
+  TApp::instance()->getPanelHandle()->setPanel(shown);
   window->getAction("&Thumbnails")->trigger();
   shoot(window, folder, QStringLiteral("thumbnails-14-panels"));
   window->getAction("&Single Panel")->trigger();

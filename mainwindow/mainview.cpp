@@ -38,6 +38,21 @@ void MainView::keyPressEvent(QKeyEvent *e) {
   QWidget::keyPressEvent(e);
 }
 
+void MainView::moveCaptionColumn(int from, int to) {
+  Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+  if (!sb) return;
+  // A drop outside every tab (-1) names no place: the command ignores it.
+  sb->moveCaption(from, to);
+  updatePanels();
+}
+
+void MainView::renameCaptionColumn(int index, const QString &title) {
+  Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+  if (!sb) return;
+  sb->renameCaption(index, title);
+  updatePanels();
+}
+
 void MainView::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(QRect(0, 0, m_width, m_height), QColor(90, 90, 90));

@@ -51,6 +51,11 @@ protected:
   // A frame with nothing to show yet: an empty centre ("centerBox") over the bottom tool bar
   // with both time displays.
   void buildBareFrame();
+  // A caption column dragged to another place or renamed in one of the frame's caption lists:
+  // the storyboard's undoable command, then the frame's views rebuilt. Nothing without a
+  // storyboard.
+  void moveCaptionColumn(int from, int to);
+  void renameCaptionColumn(int index, const QString &title);
 
   CurrentTime *m_currentTime = nullptr;
   TotalTime *m_totalTime = nullptr;

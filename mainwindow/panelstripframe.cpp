@@ -213,19 +213,10 @@ void PanelStripFrame::onItemStatusChanged(int index, bool open) {
     view->getCaptionList()->setItemEnabled(index, open);
 }
 
-void PanelStripFrame::onMoveItem(int from, int to) {
-  Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
-  if (!sb) return;
-  // A drop outside every tab (-1) names no place: the command ignores it.
-  sb->moveCaption(from, to);
-  updatePanels();
-}
+void PanelStripFrame::onMoveItem(int from, int to) { moveCaptionColumn(from, to); }
 
 void PanelStripFrame::onItemTitleChanged(int index, const QString &title) {
-  Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
-  if (!sb) return;
-  sb->renameCaption(index, title);
-  updatePanels();
+  renameCaptionColumn(index, title);
 }
 
 // --- Background reads

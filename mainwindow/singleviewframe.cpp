@@ -1,8 +1,11 @@
 #include "mainwindow/singleviewframe.h"
 
 #include "app/panelhandle.h"
+#include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "mainwindow/captionlist.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/panel.h"
 
@@ -11,17 +14,29 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+StoryBoardHandle *storyBoardHandle() { return TApp::instance()->getStoryBoardHandle(); }
+Larkmere::Panel *currentPanel() { return TApp::instance()->getPanelHandle()->getPanel(); }
+} // namespace
+
 SingleViewFrame::SingleViewFrame(QWidget *parent) : MainView(parent) {
   TApp *app = TApp::instance();
+  // One large panel: no handle picture, though a drag still starts where it would be.
+  m_panelView = new PanelView(this, true, true, nullptr);
+  m_panelView->setHandleShown(false);
+
   StoryBoardHandle *handle = app->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &SingleViewFrame::updatePanels);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &SingleViewFrame::resetPanels);
+  connect(handle, &StoryBoardHandle::cameraSizeChanged, this,
+          &SingleViewFrame::onCameraSizeChanged);
+  LkToolBox *captions = m_panelView->getCaptionList();
+  connect(captions, &LkToolBox::itemTitleChanged, this, &SingleViewFrame::onItemTitleChanged);
+  connect(captions, &LkToolBox::moveItem, this, &SingleViewFrame::onMoveItem);
   connect(app->getPanelHandle(), &PanelHandle::panelSwitched, this,
           &SingleViewFrame::onPanelSwitched);
-
-  auto *centre = new QWidget(this);
-  centre->setObjectName(QStringLiteral("centerBox"));
-  centre->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  connect(app->getSelectionHandle(), &SelectionHandle::selectionChanged, this,
+          &SingleViewFrame::onSelectionChanged);
 
   ThumbnailsScene *scene = app->getThumbnailsScene();
   m_strip = new ThumbnailsView(scene, this);
@@ -44,8 +59,9 @@ SingleViewFrame::SingleViewFrame(QWidget *parent) : MainView(parent) {
   if (scene)
     connect(m_stripScrollBar, &QScrollBar::valueChanged, scene, &ThumbnailsScene::preloadBGImages);
 
+  // No initial sizes: the strip keeps its fixed height and the panel takes the rest.
   auto *splitter = new QSplitter(Qt::Vertical, this);
-  splitter->addWidget(centre);
+  splitter->addWidget(m_panelView);
   splitter->addWidget(m_strip);
 
   QToolBar *bar = createBottomToolBar();
@@ -71,18 +87,49 @@ void SingleViewFrame::setPanelIndex(int index) {
   updatePanels();
 }
 
+void SingleViewFrame::setPanel(Larkmere::Panel *panel) { m_panelView->setPanel(panel, false); }
+
 void SingleViewFrame::updatePanels() {
-  if (!isVisible() || !TApp::instance()->getStoryBoardHandle()->getStoryBoard()) return;
-  if (Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel())
-    m_panelIndex = panel->getGlobalIndex();
+  if (!isVisible() || !storyBoardHandle()->getStoryBoard()) return;
+  Larkmere::Panel *panel = currentPanel();
+  if (panel) m_panelIndex = panel->getGlobalIndex();
+  // The sketch is drawn at once; without a current panel the view empties itself.
+  m_panelView->setPanel(panel, false);
 }
 
-void SingleViewFrame::resetPanels() { m_panelIndex = 0; }
+void SingleViewFrame::resetPanels() {
+  m_panelIndex = 0;
+  m_panelView->setPanel(nullptr, false);
+}
 
 void SingleViewFrame::onPanelSwitched() {
   if (!isVisible()) return;
-  updatePanels();
+  Larkmere::Panel *panel = currentPanel();
+  if (m_panelView->getPanel() != panel) {
+    if (panel) m_panelIndex = panel->getGlobalIndex();
+    m_panelView->setPanel(panel, false);
+  }
   m_strip->ensureCurrentPanelVisible();
+}
+
+void SingleViewFrame::onSelectionChanged() {
+  if (!isVisible()) return;
+  m_panelView->updateLayerSelection();
+  update();
+}
+
+void SingleViewFrame::onCameraSizeChanged() { m_panelView->updateSketchAreaSize(); }
+
+void SingleViewFrame::setVectorObjectHidden(bool hidden) {
+  m_panelView->setVectorObjectHidden(hidden);
+  update();
+}
+
+// One caption list: opening or closing an item needs no relay to other views.
+void SingleViewFrame::onMoveItem(int from, int to) { moveCaptionColumn(from, to); }
+
+void SingleViewFrame::onItemTitleChanged(int index, const QString &title) {
+  renameCaptionColumn(index, title);
 }
 
 void SingleViewFrame::showEvent(QShowEvent *e) {

@@ -5,9 +5,13 @@
 class QScrollBar;
 class ThumbnailsView;
 
+namespace Larkmere {
+class Panel;
+}
+
 // The Single Panel layout: the current panel large above a one-row strip of every panel's
-// thumbnail, the strip's scroll bar moved into the bottom tool bar. Until the panel view is
-// built the space above the strip stays empty.
+// thumbnail, the strip's scroll bar moved into the bottom tool bar. The large view always shows
+// the current panel and draws its sketch at once: the frame reads no pictures in the background.
 class SingleViewFrame : public MainView {
   Q_OBJECT
 public:
@@ -20,12 +24,23 @@ public:
   void moveBackOnePage();
   void setPanelIndex(int index);
   int getPanelIndex() const { return m_panelIndex; }
+  // Shows the panel in the large view at once.
+  void setPanel(Larkmere::Panel *panel);
+  PanelView *getPanelView() const { return m_panelView; }
   ThumbnailsView *getStrip() const { return m_strip; }
   QScrollBar *getStripScrollBar() const { return m_stripScrollBar; }
+
+  void setVectorObjectHidden(bool hidden) override;
+  // The large view, also while it shows no panel.
+  PanelView *getCurrentPanelView() override { return m_panelView; }
 
 public slots:
   void updatePanels() override;
   void resetPanels() override;
+  void onItemTitleChanged(int index, const QString &title);
+  void onMoveItem(int from, int to);
+  void onSelectionChanged();
+  void onCameraSizeChanged();
   void onPanelSwitched();
 
 protected:
@@ -34,6 +49,7 @@ protected:
 private:
   void step(int by);
 
+  PanelView *m_panelView = nullptr;
   int m_panelIndex = 0;
   ThumbnailsView *m_strip = nullptr;
   QScrollBar *m_stripScrollBar = nullptr;

@@ -2,7 +2,8 @@
 # Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
 # window: pictures of the window without a document, of every menu opened, of a document in each
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
-# strip and in full screen, written into build/screenshots/mainwindow (or the folder given).
+# layout (the current panel large above the strip) and in full screen, written into
+# build/screenshots/mainwindow (or the folder given).
 # Checks that every menu shows its entries in order.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
