@@ -1,5 +1,6 @@
-// The sketch canvas at 1920x1080 (a 1920x1080 sketch shown at its own size): one repaint of the
-// touched rectangle during a stroke, and one full repaint, each beside a plain widget that paints
+// The sketch canvas at 1920x1080 (a 1920x1080 sketch shown at its own size, with its camera and
+// the paintbrush current): one repaint of the touched rectangle during a stroke, and one full
+// repaint, each beside a plain widget that paints
 // the same area of a ready picture with one QPainter call, measured in the same run. The stroke
 // repaint should stay within 1.5 times the plain one, and a full repaint well within a 60 Hz
 // frame (16.7 ms).
@@ -8,6 +9,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "model/layer.h"
 #include "model/panel.h"
 #include "model/sketch.h"
@@ -82,7 +84,9 @@ int main(int argc, char *argv[]) {
   if (area.size() != QSize(1920, 1080)) std::printf("canvas not at 1920x1080\n");
 
   // A stroke across the canvas: each step a dab of radius 12, then the canvas brings the layer
-  // up to date and repaints what the dab touched.
+  // up to date and repaints what the dab touched. The paintbrush is the current tool, as in a
+  // stroke, so that the canvas shows the sketch's objects over the stroke.
+  tapp->getToolHandle()->setTool(QStringLiteral("PaintBrush"));
   area.startDrawing();
   Layer *layer = sketch->getCurrentLayer();
   // Only the canvas's part is timed: the dab is the tool's.
@@ -119,6 +123,7 @@ int main(int argc, char *argv[]) {
   std::printf("  full repaint: canvas                          %8.2f ms  ratio %.2f  (%.0f per "
               "second)\n",
               fullMs, fullMs / plainFullMs, 1000.0 / fullMs);
+  tapp->getToolHandle()->setTool(nullptr);
   area.setSketch(nullptr);
   panel.reset();
   handle->setStoryBoard(nullptr);

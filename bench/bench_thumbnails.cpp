@@ -1,10 +1,11 @@
 // The thumbnails grid over a 1000-panel storyboard in a 1280x800 window: the time to the first
 // full view (layout, reading the visible thumbnails and painting), one scroll step by a page
-// (reading the thumbnails that come into sight and painting), and the memory the view adds,
-// beside a plain QGraphicsView showing 1000 ready pixmap items in the same grid, measured in
-// the same run. Goal: within 2x of the plain view. Wall time on a busy machine also counts the
-// waits for worker threads to be scheduled, so the processor time of the whole process (all
-// threads) is printed beside it.
+// (reading the thumbnails that come into sight and painting), one step back over thumbnails
+// read already (painting only), and the memory the view adds, beside a plain QGraphicsView
+// showing 1000 ready pixmap items of the thumbnails' picture size at the thumbnails' places,
+// measured in the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
+// counts the waits for worker threads to be scheduled, so the processor time of the whole
+// process (all threads) is printed beside it.
 
 #include "benchutil.h"
 
@@ -19,12 +20,13 @@
 #include "model/scene.h"
 #include "model/storyboard.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScrollBar>
-#include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -32,6 +34,7 @@
 namespace {
 
 constexpr int kPanels = 1000;
+constexpr int kSteps = 15; // scroll steps each way, well within the 1000 panels
 constexpr double kMiB = 1024.0 * 1024.0;
 
 double rssBytes() {
@@ -62,10 +65,43 @@ template <class F> Times measure(F f, int runs) {
   return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
-// Lets the thumbnail reading finish and its pictures render, then paints.
+int picturesRead(const ThumbnailsScene *scene) {
+  int count = 0;
+  for (int i = 0; i < scene->getItemCount(); ++i)
+    count += !scene->getItem(i)->getDisplayImage().isNull();
+  return count;
+}
+
+void pageDown(QScrollBar *bar) {
+  bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0
+                                                                : bar->value() + bar->pageStep());
+}
+
+// Whether every thumbnail in sight shows its picture.
+bool picturesShown(QGraphicsView *view) {
+  for (QGraphicsItem *item : view->items(view->viewport()->rect()))
+    if (item->type() == PanelItem::Type &&
+        static_cast<PanelItem *>(item)->getDisplayImage().isNull())
+      return false;
+  return true;
+}
+
+// Lets the thumbnail reading finish and every picture in sight render, then paints: the view
+// is not full before. The event loop waits for the readers' results, as the program's does;
+// waiting for the thread pool instead would end its threads and make each reading start new.
 void settle(QGraphicsView *view) {
-  QThreadPool::globalInstance()->waitForDone();
+  QTimer wake; // the longest a wait for the next event may last
+  wake.start(1);
+  QElapsedTimer clock;
+  clock.start();
   QCoreApplication::processEvents();
+  while (!picturesShown(view)) {
+    if (clock.elapsed() > 10000) {
+      std::printf("pictures missing in sight\n");
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   view->viewport()->repaint();
 }
 
@@ -111,16 +147,31 @@ int main(int argc, char *argv[]) {
   const double ourBytes = rssBytes() - rssBefore;
   if (scene->getItemCount() != kPanels) std::printf("only %d items\n", scene->getItemCount());
   QScrollBar *bar = view->verticalScrollBar();
+  const int readBefore = picturesRead(scene);
   const Times scroll = measure(
       [&] {
-        bar->setValue(
-            bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        pageDown(bar);
         settle(view);
       },
-      15);
+      kSteps);
+  const double readPerStep = double(picturesRead(scene) - readBefore) / kSteps;
+  const Times scrollBack = measure(
+      [&] {
+        bar->setValue(bar->value() - bar->pageStep());
+        settle(view);
+      },
+      kSteps);
 
-  // The baseline: the same grid of ready pixmaps in a plain view of the same size.
-  const QSize cell(scene->getItem(0)->boundingRect().size().toSize());
+  // The baseline: ready pixmaps of the thumbnails' picture size, at the places the thumbnails
+  // show their pictures, in a plain view of the same size.
+  const PanelItem *firstItem = scene->getItem(0);
+  const QSize picture = firstItem->getDisplayImage().size();
+  if (picture.isEmpty()) std::printf("the first thumbnail has no picture\n");
+  const QPointF inset(int((firstItem->width() - picture.width()) * 0.5),
+                      int(0.5 * (16 + firstItem->height() - picture.height())));
+  std::vector<QPointF> places;
+  for (int i = 0; i < kPanels; ++i)
+    places.push_back(scene->getItem(i)->pos() + inset);
   QGraphicsView plain;
   plain.resize(view->size());
   plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -133,10 +184,9 @@ int main(int argc, char *argv[]) {
         plainScene.clear();
         plain.setScene(nullptr);
         for (int i = 0; i < kPanels; ++i) {
-          QPixmap pixmap(cell.width() * 8 / 10, cell.height() - 30);
+          QPixmap pixmap(picture);
           pixmap.fill(QColor(190, 190, 190));
-          auto *item = plainScene.addPixmap(pixmap);
-          item->setPos((i % 6) * (cell.width() + 5), (i / 6) * (cell.height() + 5));
+          plainScene.addPixmap(pixmap)->setPos(places[i]);
         }
         plain.setScene(&plainScene);
         settle(&plain);
@@ -146,12 +196,16 @@ int main(int argc, char *argv[]) {
   QScrollBar *plainBar = plain.verticalScrollBar();
   const Times plainScroll = measure(
       [&] {
-        plainBar->setValue(plainBar->value() + plainBar->pageStep() > plainBar->maximum()
-                               ? 0
-                               : plainBar->value() + plainBar->pageStep());
+        pageDown(plainBar);
         settle(&plain);
       },
-      15);
+      kSteps);
+  const Times plainScrollBack = measure(
+      [&] {
+        plainBar->setValue(plainBar->value() - plainBar->pageStep());
+        settle(&plain);
+      },
+      kSteps);
 
   std::printf("Thumbnails grid, %d panels, 1280x800 window (median; wall, then processor time)\n",
               kPanels);
@@ -164,6 +218,9 @@ int main(int argc, char *argv[]) {
   row("first full view: thumbnails", first, &plainFirst);
   row("scroll by a page: plain QGraphicsView", plainScroll, nullptr);
   row("scroll by a page: thumbnails", scroll, &plainScroll);
+  std::printf("    (%.1f thumbnails come into sight and are read each page)\n", readPerStep);
+  row("scroll back a page: plain QGraphicsView", plainScrollBack, nullptr);
+  row("scroll back a page: thumbnails, read", scrollBack, &plainScrollBack);
   std::printf("  memory added: plain QGraphicsView      %8.1f MiB\n", plainBytes / kMiB);
   std::printf("  memory added: thumbnails              %8.1f MiB\n", ourBytes / kMiB);
   TApp::instance()->getPanelHandle()->setPanel(nullptr);

@@ -275,8 +275,13 @@ void UndoLinkCamera::toggle(bool forward) {
   ownFlag() = !linked;
   otherFlag() = !linked;
   if (linked && !forward) m_saved.write(m_otherCamera.getPointer(), otherBox);
-  if (!linked && forward)
-    CameraBox::read(m_selfCamera.getPointer(), ownBox).write(m_otherCamera.getPointer(), otherBox);
+  if (!linked && forward) {
+    // The neighbour's box takes this box's place and size; it is there whatever this one is, so
+    // a link never takes a neighbour's start box away.
+    CameraBox copy = CameraBox::read(m_selfCamera.getPointer(), ownBox);
+    copy.present = true;
+    copy.write(m_otherCamera.getPointer(), otherBox);
+  }
   m_self->notifySketchModified();
   m_other->notifySketchModified();
 }

@@ -2,7 +2,9 @@
 
 #include "app/panelhandle.h"
 #include "app/tapp.h"
+#include "commands/cameracmd.h"
 #include "commands/cameralinks.h"
+#include "commands/layercmd.h"
 #include "commands/panelselection.h"
 #include "commands/scratcheditor.h"
 #include "commands/transitioncmd.h"
@@ -23,7 +25,6 @@
 #include <QUndoCommand>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -164,36 +165,6 @@ private:
   int m_newTime;
 };
 
-// Start offset, end offset, ease-in and ease-out: the motion timing of cameras and layers alike.
-using Timing = std::array<int, 4>;
-
-template <class T> Timing timingOf(const T *object) {
-  return {object->startOffset, object->endOffset, object->easeIn, object->easeOut};
-}
-
-template <class T> void setTiming(T *object, const Timing &timing) {
-  object->startOffset = timing[0];
-  object->endOffset = timing[1];
-  object->easeIn = timing[2];
-  object->easeOut = timing[3];
-}
-
-// Gives a camera or a layer of a sketch new timing values; undo restores the values it had.
-template <class T> class UndoSetTiming : public QUndoCommand {
-public:
-  UndoSetTiming(const QString &text, Sketch *sketch, T *object, const Timing &timing)
-      : QUndoCommand(text), m_sketch(sketch), m_object(object), m_old(timingOf(object)),
-        m_new(timing) {}
-  void redo() override { setTiming(m_object.getPointer(), m_new); }
-  void undo() override { setTiming(m_object.getPointer(), m_old); }
-
-private:
-  TSmartPointerT<Sketch> m_sketch;
-  TSmartPointerT<T> m_object;
-  Timing m_old;
-  Timing m_new;
-};
-
 // Caption texts of panels replaced; undo puts the earlier texts back.
 class UndoSetCaptions : public QUndoCommand {
 public:
@@ -260,15 +231,24 @@ int globalIndexAfterMove(const StoryBoard *sb, const Position &from, int toScene
 
 // --- Panel durations
 
+// A camera or layer timing longer than the duration is cleared; the record takes the values
+// from before.
+template <class T>
+void clearTiming(Sketch *sketch, T *object, void (*record)(Sketch *, T *, int, int, int, int)) {
+  const MotionTiming old = object->motionTiming();
+  object->startOffset = object->endOffset = object->easeIn = object->easeOut = 0;
+  record(sketch, object, old.startOffset, old.endOffset, old.easeIn, old.easeOut);
+}
+
 void fitTimings(Sketch *sketch, int duration) {
   if (!sketch) return;
   Camera *camera = sketch->getCamera();
   if (camera && duration < camera->startOffset + camera->endOffset)
-    Undo::push(new UndoSetTiming<Camera>(trCmd("Edit Camera Animation"), sketch, camera, Timing{}));
+    clearTiming(sketch, camera, &CameraCmd::setCameraParams);
   for (int i = 1; i < sketch->getLayerCount(); ++i) {
     Layer *layer = sketch->getLayer(i);
     if (layer->hasAnimation() && layer->startOffset + layer->endOffset > duration)
-      Undo::push(new UndoSetTiming<Layer>(trCmd("Edit Layer Animation"), sketch, layer, Timing{}));
+      clearTiming(sketch, layer, &PanelCmd::setLayerParams);
   }
 }
 
@@ -492,9 +472,10 @@ Larkmere::Panel *createPanel(const Position &pos) {
 }
 
 void insertPanel(const Position &pos, Larkmere::Panel *panel) {
+  // Held from the start, so that a new panel refused here is freed, not lost.
+  TSmartPointerT<Panel> keep(panel);
   StoryBoard *sb = currentStoryBoard();
   if (!sb || !panel || panel->getScene() || !isInsertPlace(sb, pos)) return;
-  TSmartPointerT<Panel> keep(panel);
   Undo::MacroGuard macro(trCmd("Add Panel"));
   CameraLinks::unlinkArriving(panel, panel);
   Undo::push(new UndoInsertPanel(sb, pos, panel));
@@ -554,9 +535,10 @@ Larkmere::Scene *createEmptyScene(int index) {
 }
 
 void insertScene(Larkmere::Scene *scene, int index) {
+  // Held from the start, so that a new scene refused here is freed, not lost.
+  TSmartPointerT<Scene> keep(scene);
   StoryBoard *sb = currentStoryBoard();
   if (!sb || !scene || sb->getSceneIndex(scene) >= 0) return;
-  TSmartPointerT<Scene> keep(scene);
   Undo::MacroGuard macro(trCmd("Insert Scene"));
   if (scene->getPanelCount() > 0)
     CameraLinks::unlinkArriving(scene->getPanel(0), scene->getPanel(scene->getPanelCount() - 1));

@@ -25,7 +25,8 @@ using Position = std::pair<int, int>;
 // A new panel with a sketch inserted at the position ("Create Panel"); selection and current
 // panel stay. Null when the position lies outside the storyboard.
 Larkmere::Panel *createPanel(const Position &pos);
-// The caller's panel inserted at the position ("Add Panel"), then selected and current.
+// The caller's panel inserted at the position ("Add Panel"), then selected and current. A panel
+// that has no other owner and cannot go there is freed.
 void insertPanel(const Position &pos, Larkmere::Panel *panel);
 // The panel at the position deleted with its dissolves and wipes ("Delete Panel").
 void deletePanel(const Position &pos);
@@ -44,7 +45,8 @@ void setTime(Larkmere::Panel *panel, int frames);
 Larkmere::Scene *createScene(int index);
 // A new empty scene at the index, one record.
 Larkmere::Scene *createEmptyScene(int index);
-// The caller's scene inserted at the index ("Insert Scene").
+// The caller's scene inserted at the index ("Insert Scene"). A scene that has no other owner and
+// cannot go there is freed.
 void insertScene(Larkmere::Scene *scene, int index);
 // The scene at the index removed ("Delete Scene"); an index without a scene pushes nothing.
 void deleteScene(int index);

@@ -110,19 +110,16 @@ void MainWindow::onNewSceneClicked() {
 }
 
 void MainWindow::onSplitPanel() {
-  Larkmere::Panel *panel = currentPanel();
-  if (auto *frame = qobject_cast<MainView *>(m_stackedWidget->currentWidget()); panel && frame) {
-    // The cut is where the selection starts in the caption editor of the current panel's view:
-    // every editor keeps a cursor, so only a selection says which caption is meant.
-    PanelView *view = frame->getCurrentPanelView();
-    if (!view) return;
+  // The cut is where the selection starts in the caption editor of the current panel's view.
+  auto *frame = qobject_cast<MainView *>(m_stackedWidget->currentWidget());
+  PanelView *view = frame && currentPanel() ? frame->getCurrentPanelView() : nullptr;
+  if (view) {
     const LkToolBox *captions = view->getCaptionList();
     const int index = captions->getTabIndexWithSelection();
-    const int position = captions->getSelectionStart(index);
-    if (index < 0 || position < 0) return;
-    PanelCmd::splitPanel(panel, index, position);
+    const int position = index < 0 ? -1 : captions->getSelectionStart(index);
+    if (position >= 0) PanelCmd::splitPanel(currentPanel(), index, position);
   }
-  // The caption editor gives up the keyboard focus.
+  // The caption editor gives the focus back, so its selection no longer shows.
   setFocus(Qt::MouseFocusReason);
 }
 

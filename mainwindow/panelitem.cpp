@@ -7,7 +7,6 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
-#include "commands/undo.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/layer.h"
 #include "model/palette.h"
@@ -22,7 +21,6 @@
 #include <QFileInfo>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
-#include <QGraphicsTextItem>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -46,20 +44,16 @@ bool isLastInScene(const Larkmere::Panel *p) {
 } // namespace
 
 PanelItem::PanelItem(double width, double height, ThumbnailsScene *scene)
-    : m_width(width), m_height(height), m_scene(scene), m_numberText(new QGraphicsTextItem(this)),
-      m_durationText(new QGraphicsTextItem(this)), m_captionRect(0.1 * width, 4, 0.8 * width, 16) {
+    : m_width(width), m_height(height), m_scene(scene),
+      m_captionRect(0.1 * width, 4, 0.8 * width, 16) {
   setZValue(5);
   setAcceptHoverEvents(true);
   // Selectable so that the item takes presses and the moves after them; the toolkit's selected
   // state is never drawn.
   setFlag(ItemIsSelectable);
   setAcceptDrops(true);
-  // The number is shown bold.
-  QFont bold = m_numberText->font();
-  bold.setBold(true);
-  m_numberText->setFont(bold);
-  m_numberText->setPos(0.1 * width, 0);
-  m_durationText->setPos(0.9 * width - m_durationText->boundingRect().width(), 0);
+  m_numberText.setTextFormat(Qt::PlainText);
+  m_durationText.setTextFormat(Qt::PlainText);
   if (scene) scene->addItem(this);
 }
 
@@ -91,20 +85,13 @@ void PanelItem::setSize(double width, double height) {
     m_width = width;
     m_height = height;
     m_captionRect = QRectF(0.1 * width, 4, 0.8 * width, 16);
-    m_numberText->setPos(0.1 * width, 0);
     m_shapeDirty = true;
     getPanelShape();
     updateDrawingImage();
   }
-  m_durationText->setVisible(isDurationShown());
 }
 
 bool PanelItem::isDurationShown() const { return m_width >= 110; }
-
-void PanelItem::updateTimeWidgetPos() {
-  const QPointF pos(0.9 * m_width - m_durationText->boundingRect().width(), 0);
-  if (ThumbnailsScene::movesBy(pos, m_durationText->pos())) m_durationText->setPos(pos);
-}
 
 QVector<QPointF> PanelItem::outline(double w, double h, int position) {
   const double e = 0.1 * w, q = h / 8;
@@ -151,6 +138,26 @@ void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->drawImage(QPointF(int((m_width - m_displayImage.width()) * 0.5),
                                int(0.5 * (16 + m_height - m_displayImage.height()))),
                        m_displayImage);
+  paintTexts(painter);
+}
+
+void PanelItem::paintTexts(QPainter *painter) {
+  if (!m_scene) return;
+  // The texts sit in the caption bar, 4 pixels in from its ends.
+  constexpr double inset = 4;
+  const ThumbnailsScene::TextStyle &style = m_scene->getTextStyle();
+  if (!m_textsPrepared) {
+    m_numberText.prepare(QTransform(), style.number);
+    m_durationText.prepare(QTransform(), style.duration);
+    m_textsPrepared = true;
+  }
+  painter->setPen(style.color);
+  painter->setFont(style.number);
+  painter->drawStaticText(QPointF(0.1 * m_width + inset, inset), m_numberText);
+  if (!isDurationShown()) return;
+  painter->setFont(style.duration);
+  painter->drawStaticText(QPointF(0.9 * m_width - inset - m_durationText.size().width(), inset),
+                          m_durationText);
 }
 
 void PanelItem::updatePanel() {
@@ -160,10 +167,15 @@ void PanelItem::updatePanel() {
   // Texts are laid out again only when they change: a relayout of a thousand items rebinds
   // every item.
   const QString duration = handle->getTimeCodeString(m_panel);
-  if (duration != m_durationText->toPlainText()) m_durationText->setPlainText(duration);
-  updateTimeWidgetPos();
+  if (duration != m_durationText.text()) {
+    m_durationText.setText(duration);
+    m_textsPrepared = false;
+  }
   const QString number = handle->getSceneNumber(m_panel);
-  if (number != m_numberText->toPlainText()) m_numberText->setPlainText(number);
+  if (number != m_numberText.text()) {
+    m_numberText.setText(number);
+    m_textsPrepared = false;
+  }
   if (Larkmere::Scene *scene = m_panel->getScene()) {
     const QString tip = QStringLiteral("Scene duration: ") +
                         handle->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF);
@@ -177,8 +189,19 @@ void PanelItem::rebuildDisplayImage() {
     m_displayImage = QImage();
     return;
   }
-  m_displayImage = m_fullImage.scaled(int(0.8 * m_width), int(m_height - 30), Qt::KeepAspectRatio,
-                                      Qt::SmoothTransformation);
+  const QSize size =
+      m_fullImage.size().scaled(int(0.8 * m_width), int(m_height - 30), Qt::KeepAspectRatio);
+  if (size.isEmpty()) {
+    m_displayImage = QImage();
+    return;
+  }
+  // Filtered by the painter: the same bilinear result as a smooth QImage::scaled at a fraction
+  // of its cost, which counts with every thumbnail that comes into sight.
+  m_displayImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&m_displayImage);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(QPoint(), size), m_fullImage);
 }
 
 void PanelItem::updateImage() {
@@ -389,8 +412,9 @@ bool PanelItem::dropImageFile(Larkmere::Panel *panel, const QString &path) {
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   if (!sketch) return false;
   const QImage image = app()->getStoryBoardHandle()->importImage(path);
-  if (image.isNull()) return false;
-  Undo::push(new PanelCmd::UndoImportImage(sketch, image));
+  if (image.isNull() || !sketch->getCurrentLayer()) return false;
+  // Through the command, so that an image floating over a layer goes down first.
+  PanelCmd::importImage(sketch, image);
   return true;
 }
 

@@ -4,13 +4,13 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QStaticText>
 #include <QVector>
 
 #include <set>
 
 class Sketch;
 class ThumbnailsScene;
-class QGraphicsTextItem;
 namespace Larkmere {
 class Panel;
 }
@@ -35,7 +35,6 @@ public:
   void setSize(double width, double height);
   double width() const { return m_width; }
   double height() const { return m_height; }
-  void updateTimeWidgetPos();
   // Rescales the rendered picture to the item; nothing is rendered anew.
   void updateDrawingImage();
   const QVector<QPointF> &getPanelShape();
@@ -92,6 +91,7 @@ protected:
 private:
   void setDropPosition(DropPosition position);
   void rebuildDisplayImage();
+  void paintTexts(QPainter *painter);
 
   double m_width;
   double m_height;
@@ -101,8 +101,12 @@ private:
   // (its undo step let go) is never touched again.
   QPointer<Larkmere::Panel> m_panel;
   QPointer<Sketch> m_sketch; // the panel's sketch whose changes the item follows
-  QGraphicsTextItem *m_numberText;
-  QGraphicsTextItem *m_durationText;
+  // The scene and panel number (bold) and the duration, laid out once per change of text and
+  // drawn in paint: a thousand thumbnails would otherwise carry two text items and their
+  // documents each.
+  QStaticText m_numberText;
+  QStaticText m_durationText;
+  bool m_textsPrepared = false;
   DropPosition m_dropPosition = NoDrop;
   QRectF m_captionRect;
   QVector<QPointF> m_shape;

@@ -12,9 +12,11 @@
 #include "model/storyboard.h"
 
 #include <QGraphicsRectItem>
+#include <QGuiApplication>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QtConcurrent>
 
@@ -53,6 +55,11 @@ ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int pan
   cells.height = cellWidth - widthMinusHeight;
   cells.left = int(0.5 * ((viewportWidth - margin) % cellWidth));
   return cells;
+}
+
+ThumbnailsScene::TextStyle::TextStyle()
+    : number(duration), color(QGuiApplication::palette().color(QPalette::Text)) {
+  number.setBold(true);
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
@@ -140,18 +147,15 @@ void ThumbnailsScene::updatePanels() {
     switch (m_placement) {
     case Horizontal:
       item->setSize(m_itemWidth, m_itemHeight);
-      item->updateTimeWidgetPos();
       item->setPos(i * (m_margin + m_itemWidth) + m_margin, m_margin);
       break;
     case Vertical:
       item->setSize(m_itemWidth, m_itemHeight);
-      item->updateTimeWidgetPos();
       item->setPos(m_margin, i * (m_margin + m_itemHeight) + m_margin);
       break;
     case Grid: {
       if (cells.isEmpty()) break;
       item->setSize(cells.width - m_margin, cells.height - m_margin);
-      item->updateTimeWidgetPos();
       const QPointF pos(cells.left + column * cells.width, m_margin + row * cells.height);
       if (ThumbnailsScene::movesBy(pos, item->pos())) item->setPos(pos);
       if ((i + 1) % m_panelsPerRow != 0) {
@@ -169,8 +173,20 @@ void ThumbnailsScene::updatePanels() {
     cancelImageWatcher();
     deleteItemsFrom(count);
   }
+  {
+    // The scroll bars follow the new scene rect, each asking for the pictures in sight: one
+    // reading once the view is settled is enough.
+    const QScopedValueRollback<bool> layingOut(m_layingOut, true);
+    const QRectF rect = itemsBoundingRect();
+    // Scroll bars emptied by a reset take their range from the scene rect again, also when it
+    // comes back unchanged (a storyboard of the same size) and the scene would not signal it.
+    if (m_scrollBarsReset && rect == sceneRect())
+      emit sceneRectChanged(rect);
+    else
+      setSceneRect(rect);
+    m_scrollBarsReset = false;
+  }
   preloadBGImages();
-  setSceneRect(itemsBoundingRect());
   ensureCurrentPanelVisible();
 }
 
@@ -201,6 +217,7 @@ void ThumbnailsScene::cancelImageWatcher() {
 }
 
 void ThumbnailsScene::resetScrollBars() {
+  m_scrollBarsReset = true;
   for (QGraphicsView *view : views())
     for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
       bar->setValue(0);
@@ -210,19 +227,22 @@ void ThumbnailsScene::resetScrollBars() {
 
 void ThumbnailsScene::preloadBGImages() {
   QGraphicsView *view = getCurrentView();
-  if (!view) return;
-  if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
-  m_itemsToLoad.clear();
+  if (!view || m_layingOut) return;
+  QList<PanelItem *> toLoad;
   const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
   const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemShape);
   for (auto it = found.crbegin(); it != found.crend(); ++it) {
     if ((*it)->type() != PanelItem::Type) continue;
     auto *item = static_cast<PanelItem *>(*it);
     if (item->getDisplayImage().isNull())
-      m_itemsToLoad.append(item);
+      toLoad.append(item);
     else
       item->updateDrawingImage();
   }
+  // The same pictures are being read already: a new reading would only drop that one's results.
+  if (toLoad == m_itemsToLoad && !toLoad.isEmpty() && !m_imageWatcher.isCanceled()) return;
+  if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
+  m_itemsToLoad = toLoad;
   if (!m_itemsToLoad.isEmpty())
     m_imageWatcher.setFuture(QtConcurrent::mapped(m_itemsToLoad, preload));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QFutureWatcher>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -29,6 +31,15 @@ public:
   };
   static GridCells gridCells(int viewportWidth, int panelsPerRow, int margin,
                              double widthMinusHeight);
+
+  // The fonts and colour of the thumbnails' texts, made once for all of them.
+  struct TextStyle {
+    QFont duration;
+    QFont number; // bold
+    QColor color;
+    TextStyle();
+  };
+  const TextStyle &getTextStyle() const { return m_textStyle; }
 
   // Items and texts move only for a change of more than 1e-12 in x or y.
   static bool movesBy(const QPointF &from, const QPointF &to) {
@@ -81,6 +92,9 @@ private:
   int m_panelsPerRow = 6;
   double m_itemWidth = 130;
   double m_itemHeight = 110;
+  TextStyle m_textStyle;
+  bool m_layingOut = false;
+  bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;
   QFutureWatcher<PanelItem *> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;

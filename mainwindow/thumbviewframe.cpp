@@ -29,6 +29,8 @@ ThumbViewFrame::ThumbViewFrame(QWidget *parent) : MainView(parent) {
   m_view->setDragMode(QGraphicsView::NoDrag);
   m_view->setFrameStyle(QFrame::StyledPanel);
   m_view->setObjectName(QStringLiteral("viewFrame"));
+  // The scene's background brush covers every exposed pixel: no fill of the viewport under it.
+  m_view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   if (scene) scene->setPanelsPerRow(m_panelsPerRow);
 

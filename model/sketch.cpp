@@ -412,22 +412,29 @@ QImage Sketch::getOverallImage(const QRect &rect) const {
   return base;
 }
 
+QImage Sketch::getLowerLayersImage(int count) const {
+  count = std::min(count, getLayerCount());
+  if (count <= 0) return QImage();
+  Layer *bg = m_layers[0];
+  const bool alone = count == 1;
+  QImage base = bg->isHidden() ? whiteImage(bg->getSize())
+                : alone        ? bg->getImage()
+                               : bg->getImage().copy();
+  if (base.isNull() || alone) return base;
+  QPainter p(&base);
+  for (int i = 1; i < count; ++i) {
+    Layer *l = m_layers[i];
+    if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix());
+  }
+  return base;
+}
+
 QImage Sketch::getOverallImage(bool view, bool objects, const QColor &background, double scale,
                                bool smooth) const {
-  if (m_layers.isEmpty()) return QImage();
-  Layer *bg = m_layers[0];
-  const QSize size = bg->getSize();
-  const bool alone = m_layers.size() == 1;
-  QImage base = bg->isHidden() ? whiteImage(size) : alone ? bg->getImage() : bg->getImage().copy();
+  const QImage base = getLowerLayersImage(getLayerCount());
   if (base.isNull()) return base;
-  if (!alone) {
-    QPainter p(&base);
-    for (int i = 1; i < m_layers.size(); ++i) {
-      Layer *l = m_layers[i];
-      if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix());
-    }
-  }
   if (!view && !objects) return base;
+  const QSize size = base.size();
 
   QImage out(int(size.width() * scale), int(size.height() * scale),
              QImage::Format_ARGB32_Premultiplied);

@@ -151,6 +151,9 @@ public:
 
   // The area of the canvas: layers only, no objects, no main matrix.
   QImage getOverallImage(const QRect &rect) const;
+  // The first `count` layers at their current placements, composed as getOverallImage composes
+  // them: layer 0 itself when it is the only one taken, else a copy with the others over it.
+  QImage getLowerLayersImage(int count) const;
   // The current placements. With neither view nor objects the bare layers (layer 0 itself when
   // it is alone); otherwise a picture scaled by `scale` on the opaque background colour, through
   // the main matrix when view is set, with the objects when asked.

@@ -14,16 +14,17 @@
 
 namespace {
 // One finished stroke: the touched area of the layer before and after it. The first redo, run by
-// the push, finds the stroke already painted.
+// the push, finds the stroke already painted. The pixels after the stroke are the layer's own
+// until the first undo, which takes them before putting the earlier ones back: a stroke ends
+// with one copy of its area instead of two.
 class UndoRasterStroke final : public QUndoCommand {
 public:
   // A layer index of -1 holds the layer itself; otherwise the layer is looked up by index at
   // every undo and redo.
   UndoRasterStroke(const QString &text, Sketch *sketch, Layer *layer, int layerIndex,
-                   const QImage &before, const QImage &after, const QRect &area,
-                   const QTransform &matrix)
+                   const QImage &before, const QRect &area, const QTransform &matrix)
       : QUndoCommand(text), m_sketch(sketch), m_layer(layerIndex < 0 ? layer : nullptr),
-        m_layerIndex(layerIndex), m_before(before), m_after(after), m_area(area), m_matrix(matrix) {
+        m_layerIndex(layerIndex), m_before(before), m_area(area), m_matrix(matrix) {
     m_sketch->addRef();
     if (m_layer) m_layer->addRef();
   }
@@ -32,7 +33,11 @@ public:
     m_sketch->release();
   }
 
-  void undo() override { apply(m_before); }
+  void undo() override {
+    Layer *l = layer();
+    if (l && m_after.isNull() && !m_before.isNull()) m_after = takePixels(l);
+    apply(m_before);
+  }
   void redo() override {
     if (m_firstTime) {
       m_firstTime = false;
@@ -53,6 +58,13 @@ private:
     if (!l) return;
     putBack(l, image);
     markModified(l);
+  }
+
+  // The layer's pixels where putBack puts them.
+  QImage takePixels(Layer *l) const {
+    if (isBackground(l)) return l->getImage().copy(m_area);
+    l->enlargePixmap();
+    return l->getImage().copy(m_matrix.mapRect(m_area));
   }
 
   void putBack(Layer *l, const QImage &image) const {
@@ -218,14 +230,11 @@ QUndoCommand *RasterTool::makeRecord() {
                                 : m_layer->getCurrentMatrix().inverted();
   const QRect area = m_strokeViewer->getDrawingArea();
   const QRect mapped = matrix.mapRect(area);
-  QImage before, after;
+  QImage before;
   // A stroke that touched nothing (a pencil click) keeps no pixels.
-  if (!mapped.isEmpty()) {
-    before = m_strokeViewer->getSketchBackupImage()->copy(mapped);
-    after = m_sketch->getCurrentImage().copy(mapped);
-  }
+  if (!mapped.isEmpty()) before = m_strokeViewer->getSketchBackupImage()->copy(mapped);
   const int index = byIndex ? m_sketch->getCurrentLayerIndex() : -1;
-  return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, after, area, matrix);
+  return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, area, matrix);
 }
 
 void RasterTool::finishStroke() {

@@ -117,6 +117,7 @@ void SketchArea::setSketch(Sketch *sketch) {
   if (m_sketch) disconnect(m_sketch.data(), nullptr, this, nullptr);
   m_sketch = sketch;
   m_drawingLayer = nullptr;
+  forgetStrokeBase();
   if (!m_sketch) return;
   m_viewMatrix = m_sketch->getMainMatrix();
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
@@ -129,6 +130,7 @@ void SketchArea::setSketch(Sketch *sketch) {
 }
 
 void SketchArea::refreshBackup() {
+  forgetStrokeBase();
   if (m_sketch) m_backupImage = m_sketch->getCurrentImageCopy();
 }
 
@@ -297,14 +299,18 @@ Text *SketchArea::addText(const QPointF &pos) {
 void SketchArea::paintEvent(QPaintEvent *e) {
   QPainter p(this);
   const QRect updateRect = e->rect();
-  p.fillRect(updateRect, grey190);
-  if (!m_sketch) return;
+  if (!m_sketch) {
+    p.fillRect(updateRect, grey190);
+    return;
+  }
+  const bool strokeArea = paintStrokeArea(p, updateRect);
+  if (!strokeArea) p.fillRect(updateRect, grey190);
   p.setClipRect(updateRect);
   p.setTransform(getMatrix());
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::NoBrush);
-  paintLayers(p, updateRect);
+  if (!strokeArea) paintLayers(p, updateRect);
 
   TTool *tool = currentTool();
   if (!tool) return;
@@ -321,7 +327,82 @@ void SketchArea::paintEvent(QPaintEvent *e) {
   }
 }
 
+namespace {
+// The whole-pixel offset of a matrix that only translates by whole pixels.
+bool wholeShift(const QTransform &m, QPoint &offset) {
+  if (m.type() > QTransform::TxTranslate) return false;
+  const double dx = std::round(m.dx()), dy = std::round(m.dy());
+  if (dx != m.dx() || dy != m.dy()) return false;
+  offset = QPoint(int(dx), int(dy));
+  return true;
+}
+
+bool isOpaqueIn(const QImage &image, const QRect &rect) {
+  const QRect r = rect & image.rect();
+  if (r != rect || image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  // Checked at every repaint of a stroke, so four lanes at a time.
+  const int w = r.width();
+  const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+  const QRgb *line = reinterpret_cast<const QRgb *>(image.constBits()) + r.top() * stride + r.left();
+  QRgb a0 = 0xffffffff, a1 = a0, a2 = a0, a3 = a0;
+  for (int y = 0; y < r.height(); ++y, line += stride) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      a0 &= line[x];
+      a1 &= line[x + 1];
+      a2 &= line[x + 2];
+      a3 &= line[x + 3];
+    }
+    for (; x < w; ++x)
+      a0 &= line[x];
+  }
+  return qAlpha(a0 & a1 & a2 & a3) == 255;
+}
+} // namespace
+
+// A repaint during a stroke on an unscaled view: the layers under the stroke's layer come
+// composed once per stroke, and the others are blended straight onto the widget. Over an opaque
+// base this gives the very pixels of composing the area apart and then drawing it; anywhere
+// else (a scaled or rotated view or layer, a base with transparent pixels) it answers false and
+// the area is composed as usual.
+bool SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
+  if (!m_drawing || !m_drawingLayer) return false;
+  const int index = m_sketch->getLayerIndex(m_drawingLayer);
+  if (index < 0) return false;
+  QPoint view;
+  if (!wholeShift(getMatrix(), view)) return false;
+  const int first = std::max(index, 1);
+  const int count = m_sketch->getLayerCount();
+  std::vector<QPoint> offsets(count);
+  for (int i = first; i < count; ++i) {
+    Layer *l = m_sketch->getLayer(i);
+    if (l->isHidden()) continue;
+    if (!wholeShift(l->getCurrentMatrix(), offsets[i])) return false;
+    offsets[i] += l->getTopLeftCorner();
+  }
+  const QRect canvas(QPoint(0, 0), m_storyBoardHandle->getCanvasSize());
+  const QRect r = updateRect.translated(-view) & canvas;
+  if (r.isEmpty()) return false;
+  if (m_strokeBase.isNull()) m_strokeBase = m_sketch->getLowerLayersImage(first);
+  if (!isOpaqueIn(m_strokeBase, r)) return false;
+
+  // The painter is as the widget gives it: no transform, no clip but the update's.
+  if (!canvas.translated(view).contains(updateRect)) p.fillRect(updateRect, grey190);
+  p.setCompositionMode(QPainter::CompositionMode_Source); // the base is opaque here
+  p.drawImage(r.topLeft() + view, m_strokeBase, r);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (int i = first; i < count; ++i) {
+    Layer *l = m_sketch->getLayer(i);
+    if (l->isHidden()) continue;
+    const QImage image = l->getImage();
+    const QRect source = r.translated(-offsets[i]) & image.rect();
+    if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
+  }
+  return true;
+}
+
 void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
+  if (paintStrokeArea(p, updateRect)) return;
   const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
   if (r.width() > canvas.width() && r.height() > canvas.height()) {
@@ -388,6 +469,7 @@ void SketchArea::startDrawing() {
   m_sketch->startDrawing();
   m_drawingLayer = m_sketch->getCurrentLayer();
   m_drawing = true;
+  forgetStrokeBase();
 }
 
 void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
@@ -400,6 +482,7 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
   const QRect r1 = rect & img.rect();
   const QRect r2 = layer->getCurrentMatrix().inverted().mapRect(rect) & img.rect();
   if (opacity != 1.0) {
+    m_workDirty |= r2;
     QPainter p(&img);
     if (layer->isBackground()) {
       p.drawImage(r1.topLeft(), m_backupImage, r1);
@@ -421,10 +504,11 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
 void SketchArea::updateBackupAndWorkImages() {
   if (m_drawingLayer && m_sketch && !m_drawingArea.isNull()) {
     const QRect a = m_drawingLayer->getCurrentMatrix().inverted().mapRect(m_drawingArea);
-    if (!m_workPixmap.isNull()) {
+    // A stroke at full opacity leaves the work pixmap clean.
+    if (!m_workPixmap.isNull() && !m_workDirty.isEmpty()) {
       QPainter p(&m_workPixmap);
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillRect(a, Qt::transparent);
+      p.fillRect(a | m_workDirty, Qt::transparent);
     }
     const QImage current = m_sketch->getCurrentImage();
     if (!m_backupImage.isNull() && !current.isNull()) {
@@ -438,6 +522,8 @@ void SketchArea::updateBackupAndWorkImages() {
     }
   }
   m_drawingArea = QRect();
+  m_workDirty = QRect();
+  forgetStrokeBase();
 }
 
 // The pixels of a stroke no tool recorded go back to the backup taken before it.
@@ -453,6 +539,8 @@ void SketchArea::rollBackStroke() {
   }
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_drawingArea = QRect();
+  m_workDirty = QRect();
+  forgetStrokeBase();
   if (m_sketch) m_sketch->notifySketchModified();
   update();
 }

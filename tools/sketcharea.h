@@ -137,6 +137,8 @@ private:
   void quickRepaint();
 
   void paintLayers(QPainter &p, const QRect &updateRect);
+  bool paintStrokeArea(QPainter &p, const QRect &updateRect);
+  void forgetStrokeBase() { m_strokeBase = QImage(); }
   void paintObjects(QPainter &p, TTool *tool);
   void paintLayerFrame(QPainter &p, Layer *layer, bool withBox);
 
@@ -168,6 +170,11 @@ private:
   StoryBoardHandle *m_storyBoardHandle;
   QImage m_backupImage;
   QPixmap m_workPixmap;
+  // The work pixmap's area painted since it was last cleared.
+  QRect m_workDirty;
+  // During a stroke: the layers under the stroke's layer, composed once, so that a repaint of
+  // the stroke's area draws a few pictures instead of composing every layer.
+  QImage m_strokeBase;
 
   // The open left-button gesture: the tool that received leftButtonDown and the latest point
   // and event it was given.

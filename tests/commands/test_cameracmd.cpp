@@ -144,6 +144,20 @@ private Q_SLOTS:
     QVERIFY(!camera(0)->hasEnd);
   }
 
+  // Linking an end box that is not there still leaves the next camera its start box, now a
+  // copy of this camera's end values; undo gives back the box it had.
+  void linkEndFromCameraWithoutEndBox() {
+    camera(1)->hasEnd = false;
+    const QString before = cameras();
+    CameraCmd::setCameraLink(sketch(1), nullptr, 1);
+    QVERIFY(camera(1)->endCameraLinked && camera(2)->startCameraLinked);
+    QVERIFY(camera(2)->hasStart);
+    QCOMPARE(camera(2)->startPos, camera(1)->endPos);
+    QCOMPARE(camera(2)->startLabel, camera(1)->endLabel);
+    m_stack->undo();
+    QCOMPARE(cameras(), before);
+  }
+
   void linkWithoutNeighbour() {
     CameraCmd::setCameraLink(sketch(0), nullptr, 0);
     CameraCmd::setCameraLink(sketch(2), nullptr, 1);
@@ -263,6 +277,16 @@ private Q_SLOTS:
     CameraCmd::flipCamera();
     TApp::instance()->getPanelHandle()->setPanel(nullptr);
     CameraCmd::flipCamera();
+    QCOMPARE(m_stack->count(), 0);
+  }
+
+  // Without a current panel (and no panel or camera box selected) the commands that work on the
+  // current panel push nothing.
+  void withoutCurrentPanel() {
+    TApp::instance()->getPanelHandle()->setPanel(nullptr);
+    CameraCmd::resetCameraRotation();
+    CameraCmd::fitToCamera();
+    CameraCmd::fitSketchNote();
     QCOMPARE(m_stack->count(), 0);
   }
 

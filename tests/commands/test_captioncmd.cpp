@@ -1,8 +1,10 @@
 #include "testmain.h"
 
-#include "storyboardfixture.h"
+#include "../document/documentfixture.h"
 
 #include "model/caption.h"
+
+#include <QTemporaryDir>
 
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
@@ -103,6 +105,24 @@ private Q_SLOTS:
     }
     m_stack->undo();
     QCOMPARE(state(m_sb), before);
+  }
+
+  // Each panel's captions are written by place, so the document after a move lists the titles
+  // and every panel's texts in the new order and reads back so; after undo, in the first order.
+  void movedCaptionsAreWrittenInTheirOrder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Story.plv"));
+    m_sb->moveCaption(0, 2);
+    const QString moved = state(m_sb);
+    QVERIFY(moved.startsWith("Special FX|Notes|Dialogue\n"));
+    const QByteArray movedBytes = fixture::writeDocument(m_sb, path);
+    m_stack->undo();
+    const QString first = state(m_sb);
+    const QByteArray firstBytes = fixture::writeDocument(m_sb, path);
+    QVERIFY(fixture::readDocument(movedBytes, path, m_stack));
+    QCOMPARE(state(fixture::current()), moved);
+    QVERIFY(fixture::readDocument(firstBytes, path, m_stack));
+    QCOMPARE(state(fixture::current()), first);
   }
 
   void renameToTheSameTitleStillRecords() {

@@ -95,6 +95,33 @@ class TestLayerCmd : public QObject {
     QCOMPARE(snapshot::sketch(m_sketch), after);
   }
 
+  // Saves the storyboard into the folder, opens it again and returns the first panel's layer
+  // at the index as read back (null when either fails). The folder must outlive the layer.
+  Layer *savedAndReread(const QTemporaryDir &dir, int index) {
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    DocumentController controller;
+    const QString path = dir.filePath("Story.plv");
+    const bool done = controller.saveFile(path) && controller.loadFile(path);
+    setMsgBoxHandler({});
+    if (!done) return nullptr;
+    return TApp::instance()
+        ->getStoryBoardHandle()
+        ->getStoryBoard()
+        ->getPanel(0)
+        ->getSketch()
+        ->getLayer(index);
+  }
+
+  // A command that replaces whole layers' pixels, on layer 3 when it is current.
+  void runPixelCommand(const QString &command) {
+    if (command == "Merge Layers") PanelCmd::mergeLayers(m_panel, {2, 3});
+    if (command == "Clear Layer") PanelCmd::clearLayer(m_panel);
+    if (command == "Clear Sketch") PanelCmd::clearSketch(m_panel);
+    if (command == "Clear Sketch Note") PanelCmd::clearSketchNote(m_panel);
+    if (command == "Import Image") PanelCmd::importImage(m_sketch, picture(QSize(200, 100)));
+  }
+
 private Q_SLOTS:
   void init() {
     m_sb = fixture::freshStoryBoard(m_stack);
@@ -197,6 +224,28 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 0);
   }
 
+  // Without a panel, a current layer or a sketch note to work on, nothing is pushed.
+  void commandsWithoutTargetPushNothing() {
+    addThreeLayers();
+    PanelCmd::clearLayer(nullptr);
+    PanelCmd::clearSketch(nullptr);
+    PanelCmd::clearSketchNote(nullptr);
+    PanelCmd::clearSketchNote(m_panel); // the panel has no sketch note
+    PanelCmd::resetCanvasRotation(static_cast<Panel *>(nullptr));
+    PanelCmd::resetLayerRotation(nullptr);
+    PanelCmd::importImage(m_sketch, QImage());
+    PanelCmd::importImage(nullptr, picture(QSize(4, 4)));
+    m_sketch->setCurrentLayerIndex(4); // no layer there
+    const QString before = snapshot::sketch(m_sketch);
+    PanelCmd::clearLayer(m_panel);
+    PanelCmd::resetLayerRotation(m_panel);
+    PanelCmd::flipAnimation(m_panel);
+    PanelCmd::resetLayerAnimation(m_panel);
+    PanelCmd::importImage(m_sketch, picture(QSize(4, 4)));
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(snapshot::sketch(m_sketch), before);
+  }
+
   void moveLayer() {
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(2);
@@ -224,6 +273,42 @@ private Q_SLOTS:
     PanelCmd::moveLayer(m_panel, 2, 0);
     QCOMPARE(m_stack->count(), 0);
     QCOMPARE(m_sketch->getLayer(0), bg);
+  }
+
+  // The views rebuild their layer tabs on layerChanged and repaint on the sketchModified that
+  // follows it; timing edits, which the timeline has already shown, emit nothing.
+  void signalsOfRedoAndUndo_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("redone");
+    QTest::addColumn<QStringList>("undone");
+    const QStringList both{"layerChanged", "sketchModified"};
+    const QStringList modified{"sketchModified"};
+    QTest::newRow("delete") << "Delete Layer" << both << both;
+    QTest::newRow("move") << "Move Layer" << both << both;
+    QTest::newRow("clear sketch") << "Clear Sketch" << both << modified;
+    QTest::newRow("clear layer") << "Clear Layer" << modified << modified;
+    QTest::newRow("layer timing") << "Edit Layer Animation" << QStringList() << QStringList();
+  }
+  void signalsOfRedoAndUndo() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, redone);
+    QFETCH(QStringList, undone);
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(2);
+    QStringList *log = recordSignals(m_sketch, this);
+    if (command == "Delete Layer") PanelCmd::deleteLayer(m_panel, 2);
+    if (command == "Move Layer") PanelCmd::moveLayer(m_panel, 1, 3);
+    if (command == "Clear Sketch") PanelCmd::clearSketch(m_panel);
+    if (command == "Clear Layer") PanelCmd::clearLayer(m_panel);
+    if (command == "Edit Layer Animation") {
+      m_sketch->getLayer(2)->easeIn = 4;
+      PanelCmd::setLayerParams(m_sketch, m_sketch->getLayer(2), 0, 0, 0, 0);
+    }
+    QCOMPARE(m_stack->text(0), command);
+    QCOMPARE(*log, redone);
+    log->clear();
+    m_stack->undo();
+    QCOMPARE(*log, undone);
   }
 
   void renameLayerEmitsNothing() {
@@ -363,9 +448,6 @@ private Q_SLOTS:
   // After Clear Layer, Undo and Redo, new strokes are shown and saved where they were drawn:
   // the layer is never left with a box from before the clear.
   void paintingAfterClearUndoRedoLandsInPlace() {
-    QTemporaryDir dir;
-    setMsgBoxHandler(
-        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     addThreeLayers();
     m_sketch->setCurrentLayerIndex(3);
     PanelCmd::clearLayer(m_panel);
@@ -376,17 +458,9 @@ private Q_SLOTS:
     QCOMPARE(shownAt(three, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(three, 301, 201), QColor(Qt::transparent));
 
-    DocumentController controller;
-    const QString path = dir.filePath("Story.plv");
-    QVERIFY(controller.saveFile(path));
-    QVERIFY(controller.loadFile(path));
-    setMsgBoxHandler({});
-    Layer *reread = TApp::instance()
-                        ->getStoryBoardHandle()
-                        ->getStoryBoard()
-                        ->getPanel(0)
-                        ->getSketch()
-                        ->getLayer(3);
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, 3);
+    QVERIFY(reread);
     QCOMPARE(shownAt(reread, 101, 121), QColor(Qt::cyan));
     QCOMPARE(shownAt(reread, 301, 201), QColor(Qt::transparent));
   }
@@ -406,6 +480,77 @@ private Q_SLOTS:
     QCOMPARE(shownAt(two, 302, 202), QColor(Qt::yellow));
   }
 
+  // Each whole-layer pixel change, undone and redone, then painted on, saved and read back:
+  // the old and the new pixels are shown and saved where they lie on the canvas.
+  void paintingAfterUndoRedoIsSavedInPlace_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("index"); // of the layer painted on afterwards
+    QTest::addColumn<QList<QPoint>>("probes");
+    QTest::addColumn<QList<QColor>>("colors");
+    const QColor none(Qt::transparent);
+    QTest::newRow("merge") << "Merge Layers" << 2 << QList<QPoint>{{25, 25}, {302, 202}, {5, 5}}
+                           << QList<QColor>{Qt::blue, Qt::yellow, none};
+    QTest::newRow("clear") << "Clear Layer" << 3 << QList<QPoint>{{301, 201}, {25, 25}}
+                           << QList<QColor>{none, none};
+    // A 200 x 100 picture lands at (220, 190), its red row on top.
+    QTest::newRow("import") << "Import Image" << 3
+                            << QList<QPoint>{{220, 190}, {419, 190}, {220, 191},
+                                             {219, 190}, {220, 189}, {420, 289}}
+                            << QList<QColor>{Qt::red, Qt::red, Qt::green, none, none, none};
+  }
+  void paintingAfterUndoRedoIsSavedInPlace() {
+    QFETCH(QString, command);
+    QFETCH(int, index);
+    QFETCH(QList<QPoint>, probes);
+    QFETCH(QList<QColor>, colors);
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(3);
+    runPixelCommand(command);
+    m_stack->undo();
+    m_stack->redo();
+    paint(m_sketch->getLayer(index), QRect(600, 400, 3, 3), Qt::cyan);
+    probes << QPoint(601, 401);
+    colors << QColor(Qt::cyan);
+    for (int i = 0; i < probes.size(); ++i)
+      QCOMPARE(shownAt(m_sketch->getLayer(index), probes[i].x(), probes[i].y()), colors[i]);
+
+    QTemporaryDir dir;
+    Layer *reread = savedAndReread(dir, index);
+    QVERIFY(reread);
+    for (int i = 0; i < probes.size(); ++i)
+      QCOMPARE(shownAt(reread, probes[i].x(), probes[i].y()), colors[i]);
+  }
+
+  // A save leaves the layers unmodified; undo and redo mark the layer whose pixels they
+  // replace, so that the next save writes them again.
+  void undoAndRedoMarkTheLayerModified_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("index"); // of the layer replaced; -1 the sketch note's
+    QTest::newRow("merge") << "Merge Layers" << 2;
+    QTest::newRow("clear layer") << "Clear Layer" << 3;
+    QTest::newRow("clear sketch") << "Clear Sketch" << 0;
+    QTest::newRow("clear sketch note") << "Clear Sketch Note" << -1;
+    QTest::newRow("import") << "Import Image" << 3;
+  }
+  void undoAndRedoMarkTheLayerModified() {
+    QFETCH(QString, command);
+    QFETCH(int, index);
+    addThreeLayers();
+    m_panel->addSketchNote();
+    m_sketch->setCurrentLayerIndex(3);
+    runPixelCommand(command);
+    QCOMPARE(m_stack->count(), 1);
+    Layer *l = index < 0 ? m_panel->getSketchNote()->getLayer(0) : m_sketch->getLayer(index);
+    for (int i = 0; i < 2; ++i) {
+      l->setStatus(Layer::Loaded);
+      m_stack->undo();
+      QCOMPARE(l->getStatus(), Layer::Modified);
+      l->setStatus(Layer::Loaded);
+      m_stack->redo();
+      QCOMPARE(l->getStatus(), Layer::Modified);
+    }
+  }
+
   void clearSketchOfOneLayer() {
     paint(m_sketch->getLayer(0), QRect(0, 0, 5, 5), Qt::black);
     PanelCmd::clearSketch(m_panel);
@@ -421,6 +566,7 @@ private Q_SLOTS:
     paint(m_sketch->getLayer(0), QRect(0, 0, 5, 5), Qt::black);
     Arrow *arrow = m_sketch->addArrow(QPointF(10, 10), QPointF(50, 50));
     const int objects = m_sketch->getVectorObjectCount();
+    const QString camera = snapshot::camera(m_sketch->getCamera());
     m_sketch->setCurrentLayerIndex(2);
     const QString before = snapshot::sketch(m_sketch);
     PanelCmd::clearSketch(m_panel);
@@ -429,6 +575,7 @@ private Q_SLOTS:
     QCOMPARE(shownAt(m_sketch->getLayer(0), 2, 2), QColor(Qt::white));
     QCOMPARE(m_sketch->getVectorObjectCount(), objects);
     QCOMPARE(m_sketch->getVectorObject(objects - 1), arrow);
+    QCOMPARE(snapshot::camera(m_sketch->getCamera()), camera);
     checkRoundTrip(before, snapshot::sketch(m_sketch));
     m_stack->undo();
     QCOMPARE(m_sketch->getLayer(2)->getName(), QString("two"));

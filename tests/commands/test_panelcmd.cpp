@@ -87,6 +87,28 @@ private Q_SLOTS:
     QCOMPARE(m_stack->text(0), QString("Add Panel"));
   }
 
+  // An insert that cannot happen pushes nothing and frees the new panel it was given.
+  void insertNothing_data() {
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<int>("index");
+    QTest::newRow("index past the scene") << 0 << 4;
+    QTest::newRow("negative index") << 0 << -1;
+    QTest::newRow("no such scene") << 1 << 0;
+  }
+  void insertNothing() {
+    QFETCH(int, scene);
+    QFETCH(int, index);
+    build(m_sb, "ABC");
+    const QString before = full(m_sb);
+    auto *p = new Panel(nullptr, true);
+    bool freed = false;
+    connect(p, &QObject::destroyed, this, [&freed] { freed = true; });
+    PanelCmd::insertPanel({scene, index}, p);
+    QVERIFY(freed);
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(full(m_sb), before);
+  }
+
   // A dissolve or wipe goes with the deleted panel from both slots; its fades stay on it.
   void deletePanel() {
     build(m_sb, "ABC");
@@ -221,6 +243,9 @@ private Q_SLOTS:
     QTest::newRow("move across") << "move 1 1 0 1"
                                  << "[A D B][C]"
                                  << "B>C";
+    QTest::newRow("move, linked on both sides") << "move 0 1 1 2"
+                                                << "[A][C D B]"
+                                                << "C>D";
     QTest::newRow("move, flag false") << "keep 1 1 0 0"
                                       << "[D A B][C]"
                                       << "A>B B>C";

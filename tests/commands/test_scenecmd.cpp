@@ -93,6 +93,9 @@ private Q_SLOTS:
     m_stack->redo();
     QCOMPARE(snapshot(m_sb), after);
     QCOMPARE(m_sb->getScene(2), scene);
+    // Redo selects the new panel again and makes it current.
+    QCOMPARE(selected(), std::set<int>{3});
+    QCOMPARE(currentPanel(), scene->getPanel(0));
     m_stack->undo();
     m_stack->redo();
     QCOMPARE(snapshot(m_sb), after);
@@ -283,6 +286,39 @@ private Q_SLOTS:
     QCOMPARE(full(m_sb), after);
     m_stack->undo();
     QCOMPARE(full(m_sb), before);
+  }
+
+  // Separating leaves exactly the given panels selected and the first of them current, whatever
+  // was selected before; undo brings back the earlier selection with its lowest panel current.
+  void separateSelectsThePanels_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QList<int>>("indices");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("a run") << "ABCDE" << QList<int>{1, 2} << "[A][B C][D E]"
+                           << "{1,2} current B";
+    QTest::newRow("two apart") << "ABC" << QList<int>{0, 2} << "[A][B][C]"
+                               << "{0,2} current A";
+  }
+  void separateSelectsThePanels() {
+    QFETCH(QString, layout);
+    QFETCH(QList<int>, indices);
+    QFETCH(QString, expected);
+    QFETCH(QString, selection);
+    m_sb = fixture::freshStoryBoard(m_stack);
+    structure::build(m_sb, layout);
+    const int last = m_sb->getPanelCount() - 1;
+    PanelSelection *panels = TApp::instance()->getPanelSelection();
+    panels->setIndices({last});
+    panels->makeCurrent();
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(last));
+    const QString before = structure::selection();
+    PanelCmd::separatePanels(std::set<int>(indices.begin(), indices.end()));
+    QCOMPARE(scenes(m_sb), expected);
+    QCOMPARE(structure::selection(), selection);
+    m_stack->undo();
+    QCOMPARE(scenes(m_sb), QString("[%1]").arg(layout.split("").join(' ').trimmed()));
+    QCOMPARE(structure::selection(), before);
   }
 
   // Moving panels into new scenes keeps the panel that was current, even when a scene record

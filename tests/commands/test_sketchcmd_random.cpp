@@ -61,7 +61,8 @@ QImage randomPicture(QRandomGenerator &rng) {
 
 // A long seeded run of the layer, sketch and camera commands on a small storyboard: every step
 // undone and redone gives what it first gave, undoing all gives back the first storyboard pixel
-// for pixel, and redoing all the last. No step's undo or redo pushes anything.
+// for pixel, and redoing all the last. No step's undo or redo pushes anything, and every camera
+// keeps its start box.
 class TestSketchCmdRandom : public QObject {
   Q_OBJECT
   std::unique_ptr<QUndoStack> m_stack;
@@ -232,6 +233,12 @@ private Q_SLOTS:
         runLayerCommand(rng, which);
       else
         runCameraCommand(rng, which - 17);
+      for (int i = 0; i < m_sb->getPanelCount(); ++i)
+        if (!m_sb->getPanel(i)->getSketch()->getCamera()->hasStart)
+          QFAIL(qPrintable(QStringLiteral("step %1, command %2: panel %3 lost its start box")
+                               .arg(step)
+                               .arg(which)
+                               .arg(i)));
       const QString after = snapshot::storyBoard(m_sb);
       const int count = m_stack->count();
       if (!m_stack->canUndo()) continue;

@@ -9,15 +9,22 @@
 #include "commands/layercmd.h"
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
+#include "mainwindow/captioneditor.h"
+#include "mainwindow/captionlist.h"
+#include "mainwindow/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelnavigation.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/verticalviewframe.h"
 #include "model/camera.h"
+#include "model/caption.h"
 #include "model/sketch.h"
 #include "model/transition.h"
 #include "tools/tool.h"
 
 #include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUndoStack>
 
 // The main window's editing slots: what each asks for before it acts, what it pushes, and the
@@ -214,6 +221,67 @@ private Q_SLOTS:
     const std::set<int> expected{a->getGlobalIndex(), b->getGlobalIndex()};
     QCOMPARE(app()->getPanelSelection()->getIndices(), expected);
     QCOMPARE(app()->getSelectionHandle()->getSelection(), app()->getPanelSelection());
+  }
+
+  // Split Panel cuts the caption whose editor in the current panel's view holds a selection, at
+  // the start of that selection; a cursor without a selection splits nothing.
+  void splitPanelAtTheCaptionSelection_data() {
+    QTest::addColumn<int>("caption");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("cd selected in caption 1") << 1 << 2 << 2 << "ab"
+                                              << "cdef";
+    QTest::newRow("from the start of caption 2") << 2 << 0 << 3 << ""
+                                                 << "abcdef";
+    QTest::newRow("backwards selection") << 0 << 5 << -4 << "a"
+                                         << "bcdef";
+    QTest::newRow("cursor only") << 1 << 3 << 0 << "abcdef"
+                                 << "";
+  }
+  void splitPanelAtTheCaptionSelection() {
+    QFETCH(int, caption);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, head);
+    QFETCH(QString, tail);
+    Larkmere::Panel *p = panel(1);
+    for (int c = 0; c < p->getCaptionCount(); ++c)
+      p->setTextCaption(c, QStringLiteral("abcdef"));
+    m_w->setVerticalLayout();
+    m_w->show();
+    app()->getPanelHandle()->setPanel(p);
+    auto *frame = qobject_cast<MainView *>(m_w->getStackedWidget()->currentWidget());
+    PanelView *view = frame ? frame->getCurrentPanelView() : nullptr;
+    QVERIFY(view && view->getPanel() == p);
+    auto *edit = qobject_cast<LkTextEdit *>(view->getCaptionList()->getWidget(caption));
+    QVERIFY(edit);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    invoke("onSplitPanel");
+    const auto plain = [](Larkmere::Panel *panel, int index) {
+      QTextDocument doc;
+      doc.setHtml(panel->getCaption(index)->getText());
+      return doc.toPlainText();
+    };
+    if (length == 0) {
+      QCOMPARE(stack()->count(), 0);
+      QCOMPARE(m_sb->getPanelCount(), 5);
+      return;
+    }
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(lastUndoText(), QStringLiteral("Split Panel"));
+    QCOMPARE(m_sb->getPanelCount(), 6);
+    QCOMPARE(m_sb->getPanel(1), p);
+    QCOMPARE(plain(p, caption), head);
+    QCOMPARE(plain(m_sb->getPanel(2), caption), tail);
+    // The other captions go whole to both panels.
+    const int other = (caption + 1) % 3;
+    QCOMPARE(plain(p, other), QStringLiteral("abcdef"));
+    QCOMPARE(plain(m_sb->getPanel(2), other), QStringLiteral("abcdef"));
   }
 
   // Caption columns change every panel and leave no undo step; the last column stays.

@@ -14,6 +14,7 @@
 #include "model/sketch.h"
 
 #include <QGraphicsRectItem>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QUndoStack>
 
@@ -183,6 +184,44 @@ private Q_SLOTS:
     // Fewer panels: the surplus items go.
     PanelCmd::deleteScene(2);
     QCOMPARE(scene()->getItemCount(), 9);
+    m_w->hide();
+  }
+
+  // After every reset and relayout the thumbnails in sight get their pictures, those out of sight
+  // are not read; the grid still scrolls to its end (the reset empties the scroll bars and the
+  // scene comes back the same size), reading the pictures of the rows coming into sight.
+  void picturesInSight() {
+    openDocument({20, 20, 20});
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    frame()->getSpinBox()->setValue(6); // ten rows, three of them in sight
+    QGraphicsView *view = frame()->getView();
+    const auto inSight = [&](int i) {
+      PanelItem *item = scene()->getItem(i);
+      return view->mapFromScene(item->sceneBoundingRect())
+          .boundingRect()
+          .intersects(view->viewport()->rect());
+    };
+    const auto picturesFollowSight = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (scene()->getItem(i)->getDisplayImage().isNull() == inSight(i)) return false;
+      return true;
+    };
+    for (int round = 0; round < 5; ++round) {
+      scene()->resetPanels();
+      scene()->updatePanels();
+      QTRY_VERIFY(picturesFollowSight());
+    }
+    QVERIFY(!inSight(59));
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(inSight(59));
+    // Pictures read before stay with their thumbnails.
+    QTRY_VERIFY(!scene()->getItem(59)->getDisplayImage().isNull());
+    for (int i = 0; i < scene()->getItemCount(); ++i)
+      if (inSight(i)) QVERIFY(!scene()->getItem(i)->getDisplayImage().isNull());
     m_w->hide();
   }
 

@@ -180,6 +180,41 @@ private Q_SLOTS:
     QCOMPARE(qAlpha(canvasPixels(m_layer).pixel(299, 308)), 255);
   }
 
+  // Overlapping strokes undone and redone in turn, twice over, give back each state exactly,
+  // on a layer and on the background.
+  void overlappingStrokesUndoAndRedo_data() {
+    QTest::addColumn<int>("layerIndex");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("layer, half opacity") << 1 << 50.0;
+    QTest::newRow("layer, full opacity") << 1 << 100.0;
+    QTest::newRow("background, half opacity") << 0 << 50.0;
+  }
+  void overlappingStrokesUndoAndRedo() {
+    QFETCH(int, layerIndex);
+    QFETCH(double, opacity);
+    m_sketch->setCurrentLayerIndex(layerIndex);
+    Layer *layer = m_sketch->getLayer(layerIndex);
+    m_sketch->notifySketchModified();
+    tool("PaintBrush", 20, opacity);
+    QList<QImage> states{canvasPixels(layer)};
+    mouseDrag(m_area.get(), sampled({{60, 100}, {240, 120}}));
+    states << canvasPixels(layer);
+    mouseDrag(m_area.get(), sampled({{150, 40}, {160, 220}}));
+    states << canvasPixels(layer);
+    QVERIFY(states[0] != states[1] && states[1] != states[2]);
+    QCOMPARE(m_stack->count(), 2);
+    for (int round = 0; round < 2; ++round) {
+      m_stack->undo();
+      QCOMPARE(canvasPixels(layer), states[1]);
+      m_stack->undo();
+      QCOMPARE(canvasPixels(layer), states[0]);
+      m_stack->redo();
+      QCOMPARE(canvasPixels(layer), states[1]);
+      m_stack->redo();
+      QCOMPARE(canvasPixels(layer), states[2]);
+    }
+  }
+
   // A stroke crossing itself at half opacity is nowhere darker than one pass.
   void halfOpacityCrossing() {
     tool("PaintBrush", 20, 50);

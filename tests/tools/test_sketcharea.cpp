@@ -566,6 +566,79 @@ private slots:
     m_area->m_drawing = false;
   }
 
+  // A repaint during a stroke shows the very pixels of a repaint between strokes, whichever
+  // layer takes the stroke and however the layers are placed, shown and see-through.
+  void strokeRepaintShowsTheComposedLayers_data() {
+    QTest::addColumn<int>("drawingLayer");
+    QTest::addColumn<QPointF>("upperShift"); // of the top layer, by its end placement
+    QTest::addColumn<bool>("hideLowest");
+    QTest::addColumn<bool>("clearBackground"); // a see-through hole in the background
+    QTest::addColumn<QPoint>("pan");
+    QTest::newRow("middle layer") << 2 << QPointF() << false << false << QPoint();
+    QTest::newRow("lowest layer") << 1 << QPointF() << false << false << QPoint();
+    QTest::newRow("background") << 0 << QPointF() << false << false << QPoint();
+    QTest::newRow("top layer shifted") << 2 << QPointF(30, -20) << false << false << QPoint();
+    QTest::newRow("top layer half a pixel off")
+        << 2 << QPointF(30.5, 0) << false << false << QPoint();
+    QTest::newRow("lowest hidden") << 2 << QPointF() << true << false << QPoint();
+    QTest::newRow("see-through background") << 2 << QPointF() << false << true << QPoint();
+    QTest::newRow("panned") << 2 << QPointF() << false << false << QPoint(-40, -25);
+    QTest::newRow("drawing the top layer shifted")
+        << 3 << QPointF(30, -20) << false << false << QPoint();
+  }
+  void strokeRepaintShowsTheComposedLayers() {
+    QFETCH(int, drawingLayer);
+    QFETCH(QPointF, upperShift);
+    QFETCH(bool, hideLowest);
+    QFETCH(bool, clearBackground);
+    QFETCH(QPoint, pan);
+    Sketch *s = sketch();
+    {
+      QImage bg = s->getImage(0);
+      QPainter p(&bg);
+      p.fillRect(QRect(0, 0, 300, 200), QColor(200, 120, 40));
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      if (clearBackground) p.fillRect(QRect(50, 50, 60, 60), QColor(0, 0, 0, 0));
+    }
+    // Three see-through layers, overlapping where their blending rounds.
+    const QColor colours[] = {QColor(0, 90, 255, 101), QColor(255, 20, 60, 77),
+                              QColor(30, 200, 90, 153)};
+    for (int i = 0; i < 3; ++i) {
+      auto *layer = new Layer(false);
+      s->addLayer(layer);
+      QImage img = layer->getImage();
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(colours[i]);
+      p.drawEllipse(QPointF(120 + 50 * i, 110 + 20 * i), 90.3, 70.6);
+    }
+    for (int i = 1; i <= 3; ++i)
+      s->getLayer(i)->updatePixmapBBox();
+    s->getLayer(3)->move(upperShift, Layer::EndMatrix);
+    s->getLayer(3)->setCurrentMatrixPos(Layer::EndMatrix);
+    s->getLayer(1)->setHidden(hideLowest);
+    s->setCurrentLayerIndex(drawingLayer);
+    m_area->zoomQt(QPoint(0, 0), 2); // window pixels are world pixels
+    m_area->panQt(pan);
+    const QImage between = m_area->grab().toImage();
+
+    m_area->startDrawing();
+    {
+      // The stroke's first dab, seen through the layers above it.
+      QImage img = s->getCurrentImage();
+      QPainter p(&img);
+      p.fillRect(QRect(140, 100, 30, 30), QColor(90, 10, 140, 180));
+    }
+    m_area->updateDrawing(QRect(140, 100, 30, 30), 1.0, false);
+    const QImage during = m_area->grab().toImage();
+    m_area->m_drawing = false;
+    m_area->updateBackupAndWorkImages();
+    const QImage after = m_area->grab().toImage();
+    QVERIFY(during != between);
+    QCOMPARE(during, after);
+  }
+
   // --- Painting
 
   // The fixture sketch: a red corner on the background, a blue square on a layer that moves
