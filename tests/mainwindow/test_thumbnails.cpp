@@ -225,6 +225,22 @@ private Q_SLOTS:
     m_w->hide();
   }
 
+  // A panel freed while the thumbnails are hidden (nothing is laid out then) leaves no thumbnail
+  // pointing at it: showing the grid again binds the remaining panels.
+  void panelFreedWhileHidden() {
+    QVERIFY(showGrid({3}));
+    QCOMPARE(scene()->getItemCount(), 3);
+    m_w->setVerticalLayout();
+    QVERIFY(!scene()->isShown());
+    PanelCmd::deletePanel({0, 0});
+    m_w->getUndoStack()->clear(); // the command holding the deleted panel goes, and the panel
+    m_w->setThumbnailsLayout();
+    QCOMPARE(scene()->getItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+      QCOMPARE(scene()->getItem(i)->getPanel(), m_sb->getPanel(i));
+    m_w->hide();
+  }
+
   // Deleting panels or the storyboard while thumbnails are read: the reading stops first, so no
   // worker reaches a deleted item or panel (the address sanitizer run watches this).
   void deletingWhileLoading() {
