@@ -66,16 +66,12 @@ void PanelItem::setPanel(Larkmere::Panel *panel) {
     updatePanel();
     return;
   }
-  if (m_panel) {
-    disconnect(m_panel, nullptr, this, nullptr);
-    if (m_panel->getSketch()) disconnect(m_panel->getSketch(), nullptr, this, nullptr);
-  }
+  if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+  if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
   m_panel = panel;
-  if (panel) {
-    connect(panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
-    if (Sketch *sketch = panel->getSketch())
-      connect(sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
-  }
+  m_sketch = panel ? panel->getSketch() : nullptr;
+  if (panel) connect(panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
+  if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
   updatePanel();
   // An item without a picture yet leaves it to the preloader.
   if (!m_fullImage.isNull()) updateImage();

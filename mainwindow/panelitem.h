@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/panel.h"
+#include "model/sketch.h"
+
 #include <QGraphicsItem>
 #include <QImage>
 #include <QObject>
@@ -10,9 +13,6 @@
 #include <set>
 
 class ThumbnailsScene;
-namespace Larkmere {
-class Panel;
-}
 
 // One panel's thumbnail in the thumbnails scene: a picture of its sketch with the scene and
 // panel number and the duration, on an outline that joins the panels of one scene into a band.
@@ -96,7 +96,9 @@ private:
   double m_height;
   bool m_shapeDirty = true;
   ThumbnailsScene *m_scene;
-  Larkmere::Panel *m_panel = nullptr; // the storyboard's
+  // The storyboard's; cleared when a panel goes while the thumbnails are hidden and not laid out.
+  QPointer<Larkmere::Panel> m_panel;
+  QPointer<Sketch> m_sketch; // the one whose changes this item follows
   // The scene and panel number (bold) and the duration, laid out once per change of text and
   // drawn in paint: a thousand thumbnails would otherwise carry two text items and their
   // documents each.
