@@ -1,9 +1,8 @@
 // The sketch canvas at 1920x1080 (a 1920x1080 sketch shown at its own size, with its camera and
 // the paintbrush current): one repaint of the touched rectangle during a stroke, and one full
-// repaint, each beside a plain widget that paints
-// the same area of a ready picture with one QPainter call, measured in the same run. The stroke
-// repaint should stay within 1.5 times the plain one, and a full repaint well within a 60 Hz
-// frame (16.7 ms).
+// repaint, each beside a plain widget that paints the same area of a ready picture with one
+// QPainter call, measured in the same run. The stroke repaint should stay within 1.5 times the
+// plain one, and a full repaint well within a 60 Hz frame (16.7 ms).
 
 #include "benchutil.h"
 

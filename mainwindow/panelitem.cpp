@@ -61,19 +61,17 @@ PanelItem::~PanelItem() = default;
 
 QRectF PanelItem::boundingRect() const { return QRectF(-3, -3, m_width + 6, m_height + 6); }
 
-Larkmere::Panel *PanelItem::getPanel() const { return m_panel; }
-
 void PanelItem::setPanel(Larkmere::Panel *panel) {
   if (panel == m_panel) {
     updatePanel();
     return;
   }
-  if (m_panel) disconnect(m_panel.data(), nullptr, this, nullptr);
-  if (m_sketch) disconnect(m_sketch.data(), nullptr, this, nullptr);
+  if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+  if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
   m_panel = panel;
   m_sketch = panel ? panel->getSketch() : nullptr;
   if (panel) connect(panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
-  if (m_sketch) connect(m_sketch.data(), &Sketch::sketchModified, this, &PanelItem::updateImage);
+  if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
   updatePanel();
   // An item without a picture yet leaves it to the preloader.
   if (!m_fullImage.isNull()) updateImage();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/panel.h"
+#include "model/sketch.h"
+
 #include <QGraphicsItem>
 #include <QImage>
 #include <QObject>
@@ -9,11 +12,7 @@
 
 #include <set>
 
-class Sketch;
 class ThumbnailsScene;
-namespace Larkmere {
-class Panel;
-}
 
 // One panel's thumbnail in the thumbnails scene: a picture of its sketch with the scene and
 // panel number and the duration, on an outline that joins the panels of one scene into a band.
@@ -31,7 +30,7 @@ public:
   ~PanelItem() override;
 
   void setPanel(Larkmere::Panel *panel);
-  Larkmere::Panel *getPanel() const;
+  Larkmere::Panel *getPanel() const { return m_panel; }
   void setSize(double width, double height);
   double width() const { return m_width; }
   double height() const { return m_height; }
@@ -97,10 +96,9 @@ private:
   double m_height;
   bool m_shapeDirty = true;
   ThumbnailsScene *m_scene;
-  // The storyboard's. Both are followed, so that one destroyed while the scene is not shown
-  // (its undo step let go) is never touched again.
+  // The storyboard's; cleared when a panel goes while the thumbnails are hidden and not laid out.
   QPointer<Larkmere::Panel> m_panel;
-  QPointer<Sketch> m_sketch; // the panel's sketch whose changes the item follows
+  QPointer<Sketch> m_sketch; // the one whose changes this item follows
   // The scene and panel number (bold) and the duration, laid out once per change of text and
   // drawn in paint: a thousand thumbnails would otherwise carry two text items and their
   // documents each.

@@ -205,11 +205,28 @@ bool Camera::isPointInsideShape(const QPoint &p) const {
   return shape().containsPoint(QPointF(p), Qt::OddEvenFill);
 }
 
+bool Camera::drawsNothingIn(const QRectF &rect, double scale) const {
+  if (hasStart && hasEnd && !linkHidden) return false;
+  // The outline's pen and its antialiasing, and the label's band below the top edge (its baseline
+  // lies 25 units down; the band leaves room for any font size a screen gives 20 points).
+  const double margin = 2 + 3 / usableScale(scale);
+  const double labelBand = 100;
+  for (int pos : {0, 1}) {
+    if (!(pos == 0 ? hasStart : hasEnd)) continue;
+    const QRectF box = pos == 0 ? getStartRect() : getEndRect();
+    const QRectF inBox = getRotationMatrix(pos, true).inverted().mapRect(rect);
+    if (!box.adjusted(margin, margin + labelBand, -margin, -margin).contains(inBox)) return false;
+  }
+  return true;
+}
+
 void Camera::draw(QPainter &painter, bool plain) {
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setBrush(Qt::NoBrush);
   viewMatrix = painter.worldTransform();
   const double v = usableScale(computeScaleFactor(viewMatrix));
+  // A repaint of a small area inside the frame, as during a stroke, draws nothing.
+  if (painter.hasClipping() && drawsNothingIn(painter.clipBoundingRect(), v)) return;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
   const ModelServices *services = ModelServices::instance();
 
   auto drawBox = [&](int pos, bool selected, const QColor &color, const QRectF &rect,

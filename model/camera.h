@@ -60,7 +60,11 @@ public:
   bool isAlmostLinearPath() const;
 
   // The boxes and their labels, and the lines joining their corners; plain draws no selection.
+  // Nothing is drawn when the painter's clip lies wholly within what drawsNothingIn allows.
   void draw(QPainter &painter, bool plain) override;
+  // Whether a world rectangle lies inside every box, clear of its outline and its label, with no
+  // corner links drawn: draw then leaves its pixels alone. Scale is the view's.
+  bool drawsNothingIn(const QRectF &rect, double scale) const;
   // The editing handles of both boxes and the path between their centres.
   void drawTools(QPainter &painter, double scale) override;
   void drawRectTools(QPainter &painter, const QRectF &rect, int pos);

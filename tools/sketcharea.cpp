@@ -430,9 +430,11 @@ void SketchArea::paintObjects(QPainter &p, TTool *tool) {
   }
   VectorObject *first = m_sketch->getVectorObject(0);
   if (first && first->getType() == VectorObject::CameraType) {
-    p.save();
-    if (tool->getName() == "CameraTool") first->drawTools(p, s);
-    p.restore();
+    if (tool->getName() == "CameraTool") {
+      p.save();
+      first->drawTools(p, s);
+      p.restore();
+    }
     p.save();
     first->draw(p, false);
     p.restore();

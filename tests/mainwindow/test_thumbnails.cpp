@@ -50,6 +50,14 @@ class TestThumbnails : public QObject {
     m_sb = fixture::openStoryBoard(m_w.get(), durations);
   }
   void selectPanels(const QString &indices) { fixture::selectPanels(indices); }
+  // The document shown in the Thumbnails layout of a 1200x800 window; false if never exposed.
+  bool showGrid(const QList<int> &scenes) {
+    openDocument(scenes);
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    return QTest::qWaitForWindowExposed(m_w.get());
+  }
 
 private Q_SLOTS:
   void init() {
@@ -147,11 +155,7 @@ private Q_SLOTS:
 
   // A shown grid places each item in its cell; a view too narrow for a cell moves nothing.
   void gridLayout() {
-    openDocument({4, 3, 5, 2});
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(showGrid({4, 3, 5, 2}));
     scene()->updatePanels();
     QCOMPARE(scene()->getItemCount(), 14);
     const int viewport = frame()->getView()->viewport()->width();
@@ -191,11 +195,7 @@ private Q_SLOTS:
   // are not read; the grid still scrolls to its end (the reset empties the scroll bars and the
   // scene comes back the same size), reading the pictures of the rows coming into sight.
   void picturesInSight() {
-    openDocument({20, 20, 20});
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(showGrid({20, 20, 20}));
     frame()->getSpinBox()->setValue(6); // ten rows, three of them in sight
     QGraphicsView *view = frame()->getView();
     const auto inSight = [&](int i) {
@@ -225,14 +225,26 @@ private Q_SLOTS:
     m_w->hide();
   }
 
+  // A panel freed while the thumbnails are hidden (nothing is laid out then) leaves no thumbnail
+  // pointing at it: showing the grid again binds the remaining panels.
+  void panelFreedWhileHidden() {
+    QVERIFY(showGrid({3}));
+    QCOMPARE(scene()->getItemCount(), 3);
+    m_w->setVerticalLayout();
+    QVERIFY(!scene()->isShown());
+    PanelCmd::deletePanel({0, 0});
+    m_w->getUndoStack()->clear(); // the command holding the deleted panel goes, and the panel
+    m_w->setThumbnailsLayout();
+    QCOMPARE(scene()->getItemCount(), 2);
+    for (int i = 0; i < 2; ++i)
+      QCOMPARE(scene()->getItem(i)->getPanel(), m_sb->getPanel(i));
+    m_w->hide();
+  }
+
   // Deleting panels or the storyboard while thumbnails are read: the reading stops first, so no
   // worker reaches a deleted item or panel (the address sanitizer run watches this).
   void deletingWhileLoading() {
-    openDocument({20, 20, 20});
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(showGrid({20, 20, 20}));
     for (int round = 0; round < 5; ++round) {
       scene()->resetPanels();
       scene()->updatePanels();
@@ -251,11 +263,7 @@ private Q_SLOTS:
 
   // Clicks, a double click and keys in the shown grid reach the selection and the current panel.
   void clicksAndKeysInTheGrid() {
-    openDocument({3, 4});
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(showGrid({3, 4}));
     QGraphicsView *view = frame()->getView();
     const auto centre = [&](int i) {
       PanelItem *item = scene()->getItem(i);

@@ -900,6 +900,74 @@ private Q_SLOTS:
     QVERIFY(linked != broken);
   }
 
+  // A repaint inside the frame, clear of outline, label and links, may skip the camera: where
+  // it says so, a full drawing leaves every pixel of the area untouched.
+  void drawsNothingIn_data() {
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("withEnd");
+    QTest::addColumn<bool>("linkHidden");
+    QTest::addColumn<bool>("expected");
+    // The start box is the whole 640 x 480 canvas.
+    QTest::newRow("middle") << QRectF(300, 200, 30, 30) << 0.0 << false << false << true;
+    QTest::newRow("on the left edge") << QRectF(0, 200, 30, 30) << 0.0 << false << false << false;
+    QTest::newRow("near the bottom edge")
+        << QRectF(300, 460, 30, 19) << 0.0 << false << false << false;
+    QTest::newRow("over the label") << QRectF(10, 10, 200, 30) << 0.0 << false << false << false;
+    QTest::newRow("below the label") << QRectF(10, 120, 30, 30) << 0.0 << false << false << true;
+    QTest::newRow("outside the frame")
+        << QRectF(700, 200, 30, 30) << 0.0 << false << false << false;
+    QTest::newRow("rotated, middle") << QRectF(300, 220, 30, 30) << 30.0 << false << false << true;
+    QTest::newRow("rotated, old corner")
+        << QRectF(5, 400, 30, 30) << 30.0 << false << false << false;
+    QTest::newRow("two boxes linked") << QRectF(300, 200, 30, 30) << 0.0 << true << false << false;
+    QTest::newRow("two boxes, links hidden")
+        << QRectF(300, 200, 30, 30) << 0.0 << true << true << true;
+  }
+  void drawsNothingIn() {
+    QFETCH(QRectF, rect);
+    QFETCH(double, angle);
+    QFETCH(bool, withEnd);
+    QFETCH(bool, linkHidden);
+    QFETCH(bool, expected);
+    TSmartPointerT<Camera> c(new Camera());
+    c->setStartPos(QPointF(320, 240));
+    c->setStartAngle(angle);
+    c->startLabel = QStringLiteral("Scene 12, panel 3: the long way round");
+    if (withEnd) {
+      c->setEndPos(QPointF(330, 250));
+      c->setEndScale(0.9);
+      c->endLabel = QStringLiteral("End");
+    }
+    c->linkHidden = linkHidden;
+    for (double scale : {1.0, 0.5, 2.0}) {
+      QCOMPARE(c->drawsNothingIn(rect, scale), expected);
+      if (!expected) continue;
+      QImage img(QSize(1400, 1000), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      const QTransform view = QTransform::fromScale(scale, scale).translate(20, 20);
+      {
+        QPainter p(&img);
+        p.setTransform(view);
+        c->draw(p, false);
+      }
+      const QRect area = view.mapRect(rect).toAlignedRect() & img.rect();
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          QVERIFY2(img.pixel(x, y) == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+      // Clipped to the area, the camera draws nothing at all.
+      QImage clipped(img.size(), img.format());
+      clipped.fill(Qt::transparent);
+      {
+        QPainter p(&clipped);
+        p.setTransform(view);
+        p.setClipRect(rect);
+        c->draw(p, false);
+      }
+      QCOMPARE(clipped.pixel(area.center()), 0u);
+    }
+  }
+
   void drawToolsRefusesABadScale() {
     TSmartPointerT<Camera> c(makeCamera(Both));
     QImage img = image(background);
