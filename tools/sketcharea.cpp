@@ -30,6 +30,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -453,12 +454,14 @@ bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
       !static_cast<const Camera *>(first)->drawsNothingIn(QRectF(area), 1))
     return false;
   if (!m_strokeObjectsKnown) {
-    m_strokeObjectsArea = QRectF();
+    m_strokeObjectAreas.clear();
     for (int i = 1; i < count; ++i)
-      m_strokeObjectsArea |= paintedArea(m_sketch->getVectorObject(i));
+      m_strokeObjectAreas.push_back(paintedArea(m_sketch->getVectorObject(i)));
     m_strokeObjectsKnown = true;
   }
-  return !m_strokeObjectsArea.intersects(QRectF(area));
+  const QRectF a(area);
+  return std::none_of(m_strokeObjectAreas.begin(), m_strokeObjectAreas.end(),
+                      [&](const QRectF &painted) { return painted.intersects(a); });
 }
 
 void SketchArea::forgetStrokeBase() {

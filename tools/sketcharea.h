@@ -11,6 +11,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <vector>
+
 class Layer;
 class PanelHandle;
 class Sketch;
@@ -181,7 +183,7 @@ private:
   bool m_strokeBaseOpaque = false;
   // Where the arrows and text boxes may paint, in sketch units; found once per stroke, as a
   // stroke changes no object.
-  QRectF m_strokeObjectsArea;
+  std::vector<QRectF> m_strokeObjectAreas;
   bool m_strokeObjectsKnown = false;
 
   // The open left-button gesture: the tool that received leftButtonDown and the latest point
