@@ -74,7 +74,7 @@ void PanelItem::setPanel(Larkmere::Panel *panel) {
   if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
   updatePanel();
   // An item without a picture yet leaves it to the preloader.
-  if (!m_fullImage.isNull()) updateImage();
+  if (m_pictureWidth >= 0) updateImage();
 }
 
 void PanelItem::setSize(double width, double height) {
@@ -85,7 +85,7 @@ void PanelItem::setSize(double width, double height) {
     m_captionRect = QRectF(0.1 * width, 4, 0.8 * width, 16);
     m_shapeDirty = true;
     getPanelShape();
-    updateDrawingImage();
+    // The picture is rendered again for the new size once the item is in sight.
   }
 }
 
@@ -182,13 +182,14 @@ void PanelItem::updatePanel() {
   update();
 }
 
-void PanelItem::rebuildDisplayImage() {
-  if (m_fullImage.isNull()) {
+void PanelItem::rebuildDisplayImage(const QImage &picture) {
+  m_pictureWidth = m_width;
+  if (picture.isNull()) {
     m_displayImage = QImage();
     return;
   }
   const QSize size =
-      m_fullImage.size().scaled(int(0.8 * m_width), int(m_height - 30), Qt::KeepAspectRatio);
+      picture.size().scaled(int(0.8 * m_width), int(m_height - 30), Qt::KeepAspectRatio);
   if (size.isEmpty()) {
     m_displayImage = QImage();
     return;
@@ -199,25 +200,27 @@ void PanelItem::rebuildDisplayImage() {
   QPainter painter(&m_displayImage);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(QPoint(), size), m_fullImage);
+  painter.drawImage(QRect(QPoint(), size), picture);
 }
 
 void PanelItem::updateImage() {
   if (!m_panel) return;
   Sketch *sketch = m_panel->getSketch();
   if (!m_scene || !m_scene->getCurrentView() || !sketch) {
-    m_fullImage = QImage();
+    m_pictureWidth = -1;
     m_displayImage = QImage();
     return;
   }
-  m_fullImage = sketch->getOverallImage(true, true, grey190, 0.3, false);
-  rebuildDisplayImage();
+  // Rendered into the scene's one picture and scaled down from it: only the small picture is
+  // kept, and no large one is allocated (and its pages faulted in) per thumbnail.
+  QImage &picture = m_scene->pictureBuffer();
+  sketch->drawOverallImage(picture, true, true, grey190, 0.3, false);
+  rebuildDisplayImage(picture);
   update();
 }
 
 void PanelItem::updateDrawingImage() {
-  if (m_panel && !m_fullImage.isNull() && int(0.8 * m_width) != m_displayImage.width())
-    rebuildDisplayImage();
+  if (m_panel && m_pictureWidth >= 0 && m_pictureWidth != m_width) updateImage();
 }
 
 void PanelItem::loadBGRaster() {

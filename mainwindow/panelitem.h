@@ -34,7 +34,7 @@ public:
   void setSize(double width, double height);
   double width() const { return m_width; }
   double height() const { return m_height; }
-  // Rescales the rendered picture to the item; nothing is rendered anew.
+  // Renders the picture again when the item changed its width since it was rendered.
   void updateDrawingImage();
   const QVector<QPointF> &getPanelShape();
   QRectF getDragShape() const;
@@ -89,7 +89,7 @@ protected:
 
 private:
   void setDropPosition(DropPosition position);
-  void rebuildDisplayImage();
+  void rebuildDisplayImage(const QImage &picture);
   void paintTexts(QPainter *painter);
 
   double m_width;
@@ -109,6 +109,6 @@ private:
   QRectF m_captionRect;
   QVector<QPointF> m_shape;
   int m_cachedPosition = 3;
-  QImage m_fullImage;
+  double m_pictureWidth = -1; // the width the picture was rendered for, -1 before any
   QImage m_displayImage;
 };

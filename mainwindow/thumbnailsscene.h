@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
 #include <QList>
 
 #include <cmath>
@@ -40,6 +41,9 @@ public:
     TextStyle();
   };
   const TextStyle &getTextStyle() const { return m_textStyle; }
+  // The picture the thumbnails render their sketches into before scaling it down, one for all
+  // of them (GUI thread only).
+  QImage &pictureBuffer() { return m_pictureBuffer; }
 
   // Items and texts move only for a change of more than 1e-12 in x or y.
   static bool movesBy(const QPointF &from, const QPointF &to) {
@@ -93,6 +97,7 @@ private:
   double m_itemWidth = 130;
   double m_itemHeight = 110;
   TextStyle m_textStyle;
+  QImage m_pictureBuffer;
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;

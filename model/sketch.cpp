@@ -431,14 +431,23 @@ QImage Sketch::getLowerLayersImage(int count) const {
 
 QImage Sketch::getOverallImage(bool view, bool objects, const QColor &background, double scale,
                                bool smooth) const {
-  const QImage base = getLowerLayersImage(getLayerCount());
-  if (base.isNull()) return base;
-  if (!view && !objects) return base;
-  const QSize size = base.size();
+  QImage out;
+  drawOverallImage(out, view, objects, background, scale, smooth);
+  return out;
+}
 
-  QImage out(int(size.width() * scale), int(size.height() * scale),
-             QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull()) return out;
+void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor &background,
+                              double scale, bool smooth) const {
+  const QImage base = getLowerLayersImage(getLayerCount());
+  if (base.isNull() || (!view && !objects)) {
+    out = base;
+    return;
+  }
+  const QSize size(int(base.width() * scale), int(base.height() * scale));
+  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
+      !out.isDetached())
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return;
   QColor fill = background;
   fill.setAlpha(255);
   out.fill(fill);
@@ -453,7 +462,6 @@ QImage Sketch::getOverallImage(bool view, bool objects, const QColor &background
   }
   p.drawImage(0, 0, base);
   if (objects) drawObjects(p);
-  return out;
 }
 
 QImage Sketch::getOverallImage(int frame, bool view, bool objects, Transition *t) const {

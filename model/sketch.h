@@ -159,6 +159,10 @@ public:
   // the main matrix when view is set, with the objects when asked.
   QImage getOverallImage(bool view, bool objects, const QColor &background, double scale,
                          bool smooth) const;
+  // The same picture drawn into `out`, which is reused when it has the picture's size and
+  // format and nothing else shares it: a caller drawing many pictures spares allocating each.
+  void drawOverallImage(QImage &out, bool view, bool objects, const QColor &background,
+                        double scale, bool smooth) const;
   // The layers placed at a frame, tinted by a fade; layer 0 itself when it is alone and no
   // transition is given.
   QImage getOverallImage(int frame, bool view, bool objects, Transition *t) const;

@@ -7,11 +7,14 @@
 #include "app/toolhandle.h"
 #include "commands/layercmd.h"
 #include "commands/vectorobjectselection.h"
+#include "model/arrow.h"
+#include "model/camera.h"
 #include "model/layer.h"
 #include "model/palette.h"
 #include "model/panel.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "model/textbox.h"
 #include "model/vectormath.h"
 #include "model/vectorobject.h"
 #include "tools/cursors.h"
@@ -24,8 +27,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabletEvent>
+#include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -303,14 +308,16 @@ void SketchArea::paintEvent(QPaintEvent *e) {
     p.fillRect(updateRect, grey190);
     return;
   }
-  const bool strokeArea = paintStrokeArea(p, updateRect);
-  if (!strokeArea) p.fillRect(updateRect, grey190);
+  const QRect strokeArea = paintStrokeArea(p, updateRect);
+  // What follows would only set the painter up for objects that paint elsewhere.
+  if (!strokeArea.isNull() && strokeAreaShowsNoObject(strokeArea, currentTool())) return;
+  if (strokeArea.isNull()) p.fillRect(updateRect, grey190);
   p.setClipRect(updateRect);
   p.setTransform(getMatrix());
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::NoBrush);
-  if (!strokeArea) paintLayers(p, updateRect);
+  if (strokeArea.isNull()) paintLayers(p, updateRect);
 
   TTool *tool = currentTool();
   if (!tool) return;
@@ -363,33 +370,42 @@ bool isOpaqueIn(const QImage &image, const QRect &rect) {
 // A repaint during a stroke on an unscaled view: the layers under the stroke's layer come
 // composed once per stroke, and the others are blended straight onto the widget. Over an opaque
 // base this gives the very pixels of composing the area apart and then drawing it; anywhere
-// else (a scaled or rotated view or layer, a base with transparent pixels) it answers false and
-// the area is composed as usual.
-bool SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
-  if (!m_drawing || !m_drawingLayer) return false;
+// else (a scaled or rotated view or layer, a base with transparent pixels) it answers a null
+// rectangle and the area is composed as usual; else the update's area, in sketch units.
+QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
+  if (!m_drawing || !m_drawingLayer) return QRect();
   const int index = m_sketch->getLayerIndex(m_drawingLayer);
-  if (index < 0) return false;
+  if (index < 0) return QRect();
   QPoint view;
-  if (!wholeShift(getMatrix(), view)) return false;
+  if (!wholeShift(getMatrix(), view)) return QRect();
   const int first = std::max(index, 1);
   const int count = m_sketch->getLayerCount();
   std::vector<QPoint> offsets(count);
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
-    if (!wholeShift(l->getCurrentMatrix(), offsets[i])) return false;
+    if (!wholeShift(l->getCurrentMatrix(), offsets[i])) return QRect();
     offsets[i] += l->getTopLeftCorner();
   }
   const QRect canvas(QPoint(0, 0), m_storyBoardHandle->getCanvasSize());
   const QRect r = updateRect.translated(-view) & canvas;
-  if (r.isEmpty()) return false;
-  if (m_strokeBase.isNull()) m_strokeBase = m_sketch->getLowerLayersImage(first);
-  if (!isOpaqueIn(m_strokeBase, r)) return false;
+  if (r.isEmpty()) return QRect();
+  if (m_strokeBase.isNull()) {
+    m_strokeBase = m_sketch->getLowerLayersImage(first);
+    if (m_strokeBase.format() != QImage::Format_ARGB32_Premultiplied) return QRect();
+    // Opaque premultiplied pixels are the very words of opaque RGB32 ones. On the background
+    // itself the stroke may change the base, so there each area is checked as it comes.
+    const QImage &base = m_strokeBase;
+    m_strokeBaseView = QImage(base.constBits(), base.width(), base.height(), base.bytesPerLine(),
+                              QImage::Format_RGB32);
+    m_strokeBaseOpaque = index > 0 && isOpaqueIn(base, base.rect());
+  }
+  if (!m_strokeBaseOpaque && !isOpaqueIn(m_strokeBase, r)) return QRect();
 
   // The painter is as the widget gives it: no transform, no clip but the update's.
   if (!canvas.translated(view).contains(updateRect)) p.fillRect(updateRect, grey190);
   p.setCompositionMode(QPainter::CompositionMode_Source); // the base is opaque here
-  p.drawImage(r.topLeft() + view, m_strokeBase, r);
+  p.drawImage(r.topLeft() + view, m_strokeBaseView, r);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
@@ -398,11 +414,67 @@ bool SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
     const QRect source = r.translated(-offsets[i]) & image.rect();
     if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
-  return true;
+  return updateRect.translated(-view);
+}
+
+namespace {
+// Where an object may paint, in sketch units, with room for what it draws beyond its outline; an
+// infinite rectangle for a kind not known here.
+QRectF paintedArea(const VectorObject *object) {
+  if (auto *arrow = dynamic_cast<const Arrow *>(object)) {
+    // The outline's pen, and the label's letters, as tall as the narrower end is wide, written
+    // along the centre line.
+    const double width = std::max(arrow->getStartWidth(), arrow->getEndWidth());
+    const double margin = arrow->borderSize + 6 * width + 2;
+    return arrow->boundingRect().adjusted(-margin, -margin, margin, margin);
+  }
+  if (auto *text = dynamic_cast<const Text *>(object)) {
+    // The whole document is drawn, even beyond the rectangle, and letters may lean out of it.
+    const QRectF box = text->boundingRect();
+    const QTextDocument *document = text->getDocument();
+    const QRectF page = document ? box | QRectF(box.topLeft(), document->size()) : box;
+    const double margin = page.height() / 4 + 8;
+    return page.adjusted(-margin, -margin, margin, margin);
+  }
+  const double huge = 1e15;
+  return QRectF(-huge, -huge, 2 * huge, 2 * huge);
+}
+} // namespace
+
+// Whether a repaint of a stroke's area, given in sketch units, needs no object drawn over the
+// layers: during a stroke only the objects are drawn after them (the tool and the frames are not).
+bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
+  if (!tool || !m_showVectorObjects) return true;
+  if (tool->getToolType() == TTool::PixelSelectionType) return false;
+  // Other kinds of tool show the layers' animation arrows too.
+  if (tool->getToolType() != TTool::RasterType) return false;
+  const int count = m_sketch->getVectorObjectCount();
+  if (count == 0) return true;
+  if (getSelectedObjectIndex() > 0) return false; // its handles
+  const VectorObject *first = m_sketch->getVectorObject(0);
+  if (first && first->getType() == VectorObject::CameraType &&
+      !static_cast<const Camera *>(first)->drawsNothingIn(QRectF(area), 1))
+    return false;
+  if (!m_strokeObjectsKnown) {
+    m_strokeObjectAreas.clear();
+    for (int i = 1; i < count; ++i)
+      m_strokeObjectAreas.push_back(paintedArea(m_sketch->getVectorObject(i)));
+    m_strokeObjectsKnown = true;
+  }
+  const QRectF a(area);
+  return std::none_of(m_strokeObjectAreas.begin(), m_strokeObjectAreas.end(),
+                      [&](const QRectF &painted) { return painted.intersects(a); });
+}
+
+void SketchArea::forgetStrokeBase() {
+  m_strokeObjectsKnown = false;
+  m_strokeBaseView = QImage();
+  m_strokeBase = QImage();
+  m_strokeBaseOpaque = false;
 }
 
 void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
-  if (paintStrokeArea(p, updateRect)) return;
+  if (!paintStrokeArea(p, updateRect).isNull()) return;
   const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
   if (r.width() > canvas.width() && r.height() > canvas.height()) {

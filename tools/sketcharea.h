@@ -12,6 +12,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <vector>
+
 class Layer;
 class PanelHandle;
 class Sketch;
@@ -137,8 +139,9 @@ private:
   void quickRepaint();
 
   void paintLayers(QPainter &p, const QRect &updateRect);
-  bool paintStrokeArea(QPainter &p, const QRect &updateRect);
-  void forgetStrokeBase() { m_strokeBase = QImage(); }
+  QRect paintStrokeArea(QPainter &p, const QRect &updateRect);
+  bool strokeAreaShowsNoObject(const QRect &area, TTool *tool);
+  void forgetStrokeBase();
   void paintObjects(QPainter &p, TTool *tool);
   void paintLayerFrame(QPainter &p, Layer *layer, bool withBox);
 
@@ -175,6 +178,14 @@ private:
   // During a stroke: the layers under the stroke's layer, composed once, so that a repaint of
   // the stroke's area draws a few pictures instead of composing every layer.
   QImage m_strokeBase;
+  // The same pixels seen as opaque (no copy), which Qt copies onto the widget instead of
+  // blending; and whether every pixel of the base is opaque, known once per stroke.
+  QImage m_strokeBaseView;
+  bool m_strokeBaseOpaque = false;
+  // Where the arrows and text boxes may paint, in sketch units; found once per stroke, as a
+  // stroke changes no object.
+  std::vector<QRectF> m_strokeObjectAreas;
+  bool m_strokeObjectsKnown = false;
 
   // The open left-button gesture: the tool that received leftButtonDown and the latest point
   // and event it was given.

@@ -658,6 +658,40 @@ private Q_SLOTS:
     QVERIFY(s->getOverallImage(3, false, true, nullptr) != s->getMergedImage());
   }
 
+  // A picture drawn into a reused buffer is the one getOverallImage gives, whatever the buffer
+  // held; a buffer another image shares is left to that image.
+  void overallImageIntoABuffer_data() {
+    QTest::addColumn<QSize>("bufferSize");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("null") << QSize() << false;
+    QTest::newRow("the picture's size") << QSize(32, 24) << false;
+    QTest::newRow("another size") << QSize(7, 90) << false;
+    QTest::newRow("the picture's size, shared") << QSize(32, 24) << true;
+  }
+  void overallImageIntoABuffer() {
+    QFETCH(QSize, bufferSize);
+    QFETCH(bool, shared);
+    Sketch *s = twoPanels().first->getSketch();
+    {
+      QImage image = s->getImage(0);
+      QPainter painter(&image);
+      painter.fillRect(20, 10, 9, 7, Qt::red);
+    }
+    s->addLayer(filled(m_canvas / 2, QColor(0, 0, 255, 128)));
+    s->setMainMatrix(QTransform::fromTranslate(3, 2));
+    s->addArrow(QPointF(5, 5), QPointF(60, 45));
+    QImage buffer;
+    if (bufferSize.isValid()) {
+      buffer = QImage(bufferSize, QImage::Format_ARGB32_Premultiplied);
+      buffer.fill(Qt::magenta);
+    }
+    const QImage sharer = buffer;
+    if (!shared) buffer.detach();
+    s->drawOverallImage(buffer, true, true, QColor(190, 190, 190), 0.5, false);
+    QCOMPARE(buffer, s->getOverallImage(true, true, QColor(190, 190, 190), 0.5, false));
+    if (shared) QCOMPARE(rgba(sharer, 0, 0), QString("255,0,255,255"));
+  }
+
   void fadeTints_data() {
     QTest::addColumn<bool>("fadeIn");
     QTest::addColumn<int>("duration");

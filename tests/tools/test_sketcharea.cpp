@@ -639,6 +639,68 @@ private slots:
     QCOMPARE(during, after);
   }
 
+  // A stroke's repaint of a small area, with a raster tool current, shows the objects over the
+  // stroke wherever they paint: on their outline, beyond it (an arrow's label, the lines of a
+  // text box taller than its rectangle) and the camera's frame and label.
+  void strokeRepaintShowsTheObjects_data() {
+    QTest::addColumn<QPoint>("dab"); // the centre of a 24-pixel dab
+    QTest::addColumn<QPoint>("pan");
+    // Off a stroke a layer above the background shows its frame on the canvas's edge.
+    QTest::addColumn<int>("layer");
+    QTest::newRow("far from every object") << QPoint(200, 130) << QPoint() << 1;
+    QTest::newRow("on the arrow") << QPoint(480, 190) << QPoint() << 1;
+    QTest::newRow("on the label's letters above the outline") << QPoint(500, 144) << QPoint() << 1;
+    QTest::newRow("on the text box") << QPoint(50, 305) << QPoint() << 1;
+    QTest::newRow("on the lines below the text box") << QPoint(120, 415) << QPoint() << 1;
+    QTest::newRow("on the lines below the text box, panned")
+        << QPoint(120, 415) << QPoint(-40, -25) << 1;
+    QTest::newRow("on the background, across the camera's frame")
+        << QPoint(632, 440) << QPoint(-40, -25) << 0;
+    QTest::newRow("on the camera's label") << QPoint(20, 20) << QPoint() << 1;
+  }
+  void strokeRepaintShowsTheObjects() {
+    QFETCH(QPoint, dab);
+    QFETCH(QPoint, pan);
+    QFETCH(int, layer);
+    Sketch *s = sketch();
+    s->addLayer(new Layer(false));
+    s->setCurrentLayerIndex(layer);
+    // A head narrower than the label's accented letters.
+    Arrow *arrow = s->addArrow(QPointF(400, 180), QPointF(600, 180));
+    arrow->setArrowCornerOffset(QPointF(-40, -22));
+    arrow->text = QStringLiteral("\u00c9\u00c5\u00c9");
+    Text *shot = s->addText(QPointF(40, 300));
+    shot->setHtml("<p>Shot 1</p>");
+    shot->updateTextRect();
+    Text *tall = s->addText(QPointF(100, 380));
+    tall->setHtml("<p>One</p><p>Two</p><p>Three</p>");
+    tall->setRect(QRectF(100, 380, 60, 12));
+    OverlayTool pencil("PencilTool", TTool::RasterType);
+    tools()->bind("Overlay", &pencil);
+    tools()->setTool(QStringLiteral("Overlay"));
+    m_area->resize(640, 480); // window pixels are world pixels
+    m_area->panQt(pan);
+    QCOMPARE(m_area->getMatrix(), QTransform::fromTranslate(pan.x(), pan.y()));
+
+    const QRect touched(dab - QPoint(12, 12), QSize(24, 24));
+    const QRect shownArea = m_area->getMatrix().mapRect(touched).adjusted(-1, -1, 1, 1);
+    m_area->startDrawing();
+    {
+      QImage img = s->getCurrentImage();
+      QPainter p(&img);
+      p.fillRect(touched, QColor(90, 10, 140, 180));
+    }
+    m_area->updateDrawing(touched, 1.0, false);
+    QVERIFY(m_area->rect().contains(shownArea));
+    const QImage during = m_area->grab(shownArea).toImage();
+    m_area->m_drawing = false;
+    m_area->updateBackupAndWorkImages();
+    const QImage after = m_area->grab(shownArea).toImage();
+    tools()->setTool(QStringLiteral("Recording"));
+    tools()->bind("Overlay", nullptr);
+    QCOMPARE(during, after);
+  }
+
   // --- Painting
 
   // The fixture sketch: a red corner on the background, a blue square on a layer that moves
