@@ -80,6 +80,9 @@ public slots:
   void resetPanels();
   void preloadBGImages();
   void onBGImagePreloaded(int index);
+  // Reads the pictures of the page after and the page before the one in sight, once those in
+  // sight are shown: a scroll step after a pause then finds its pictures ready.
+  void readAhead();
   void ensureCurrentPanelVisible();
   void updateView();
 
@@ -89,6 +92,9 @@ protected:
 
 private:
   void deleteItemsFrom(int count);
+  // Starts reading the items' pictures in place of a reading under way.
+  void startReading(const QList<PanelItem *> &items);
+  void onReadingFinished();
 
   Placement m_placement = Grid;
   std::vector<PanelItem *> m_items; // owned
