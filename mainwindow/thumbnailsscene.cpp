@@ -89,6 +89,11 @@ ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
           &ThumbnailsScene::onBGImagePreloaded);
   connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::finished, this,
           &ThumbnailsScene::onReadingFinished);
+  // Reading ahead waits for the view to rest: rendering its pictures would only delay the paint
+  // of a scroll step under way.
+  m_readAheadTimer.setSingleShot(true);
+  m_readAheadTimer.setInterval(50);
+  connect(&m_readAheadTimer, &QTimer::timeout, this, &ThumbnailsScene::readAhead);
 }
 
 ThumbnailsScene::~ThumbnailsScene() {
@@ -247,10 +252,12 @@ void ThumbnailsScene::preloadBGImages() {
     else
       item->updateDrawingImage();
   }
-  if (toLoad.isEmpty())
-    readAhead();
-  else
+  if (toLoad.isEmpty()) {
+    m_readAheadTimer.start();
+  } else {
+    m_readAheadTimer.stop();
     startReading(toLoad);
+  }
 }
 
 void ThumbnailsScene::readAhead() {

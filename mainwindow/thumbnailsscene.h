@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -81,7 +82,8 @@ public slots:
   void preloadBGImages();
   void onBGImagePreloaded(int index);
   // Reads the pictures of the page after and the page before the one in sight, once those in
-  // sight are shown: a scroll step after a pause then finds its pictures ready.
+  // sight are shown and the view rests: a scroll step after a pause then finds its pictures
+  // ready.
   void readAhead();
   void ensureCurrentPanelVisible();
   void updateView();
@@ -109,6 +111,7 @@ private:
   QGraphicsRectItem *m_dropMarker = nullptr;
   QFutureWatcher<PanelItem *> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
+  QTimer m_readAheadTimer; // started when the pictures in sight are all shown
 };
 
 // A view of the thumbnails scene; the arrow keys step the current panel.
