@@ -1,7 +1,9 @@
 // The thumbnails grid over a 1000-panel storyboard in a 1280x800 window: the time to the first
 // full view (layout, reading the visible thumbnails and painting), one scroll step by a page
-// (reading the thumbnails that come into sight and painting), one step back over thumbnails
-// read already (painting only), and the memory the view adds, beside a plain QGraphicsView
+// right after the pictures in sight were shown (reading the thumbnails that come into sight and
+// painting), the same step after the view was idle for a pause (the grid reads the pages around
+// the one in sight meanwhile), one step back over thumbnails read already (painting only), and
+// the memory the view adds, beside a plain QGraphicsView
 // showing 1000 ready pixmap items of the thumbnails' picture size at the thumbnails' places,
 // measured in the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
 // counts the waits for worker threads to be scheduled, so the processor time of the whole
@@ -52,10 +54,11 @@ struct Times {
   double cpu = 0;
 };
 
-// Medians of wall and processor time over the runs.
-template <class F> Times measure(F f, int runs) {
+// Medians of wall and processor time over the runs; `before` runs ahead of each, untimed.
+template <class F, class B = void (*)()> Times measure(F f, int runs, B before = [] {}) {
   std::vector<double> wall, cpu;
   for (int i = 0; i < runs; ++i) {
+    before();
     const std::clock_t c = std::clock();
     wall.push_back(medianMs(f, 1));
     cpu.push_back((std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
@@ -103,6 +106,16 @@ void settle(QGraphicsView *view) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   view->viewport()->repaint();
+}
+
+// What a user's pause between two scroll steps gives the program: 300 ms of events.
+void pause() {
+  QTimer wake;
+  wake.start(1);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // 100 scenes of 10 panels, each with a sketched background, on a 320x180 canvas.
@@ -155,6 +168,12 @@ int main(int argc, char *argv[]) {
       },
       kSteps);
   const double readPerStep = double(picturesRead(scene) - readBefore) / kSteps;
+  const Times scrollPaused = measure(
+      [&] {
+        pageDown(bar);
+        settle(view);
+      },
+      kSteps, pause);
   const Times scrollBack = measure(
       [&] {
         bar->setValue(bar->value() - bar->pageStep());
@@ -200,6 +219,12 @@ int main(int argc, char *argv[]) {
         settle(&plain);
       },
       kSteps);
+  const Times plainScrollPaused = measure(
+      [&] {
+        pageDown(plainBar);
+        settle(&plain);
+      },
+      kSteps, pause);
   const Times plainScrollBack = measure(
       [&] {
         plainBar->setValue(plainBar->value() - plainBar->pageStep());
@@ -218,7 +243,9 @@ int main(int argc, char *argv[]) {
   row("first full view: thumbnails", first, &plainFirst);
   row("scroll by a page: plain QGraphicsView", plainScroll, nullptr);
   row("scroll by a page: thumbnails", scroll, &plainScroll);
-  std::printf("    (%.1f thumbnails come into sight and are read each page)\n", readPerStep);
+  std::printf("    (%.1f thumbnails read each page, in sight and ahead)\n", readPerStep);
+  row("scroll after a pause: plain QGraphicsView", plainScrollPaused, nullptr);
+  row("scroll after a pause: thumbnails", scrollPaused, &plainScrollPaused);
   row("scroll back a page: plain QGraphicsView", plainScrollBack, nullptr);
   row("scroll back a page: thumbnails, read", scrollBack, &plainScrollBack);
   std::printf("  memory added: plain QGraphicsView      %8.1f MiB\n", plainBytes / kMiB);

@@ -36,6 +36,15 @@ QGraphicsView *viewIn(const QGraphicsScene *scene, MainWindow::ViewLayout layout
   return nullptr;
 }
 
+// The thumbnails in an area of the view (viewport coordinates), in panel order.
+QList<PanelItem *> thumbnailsIn(QGraphicsView *view, const QRect &area) {
+  QList<PanelItem *> items;
+  const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemShape);
+  for (auto it = found.crbegin(); it != found.crend(); ++it)
+    if ((*it)->type() == PanelItem::Type) items.append(static_cast<PanelItem *>(*it));
+  return items;
+}
+
 PanelItem *preload(PanelItem *item) {
   item->loadBGRaster();
   return item;
@@ -78,6 +87,13 @@ ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
           &ThumbnailsScene::updatePanels);
   connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::resultReadyAt, this,
           &ThumbnailsScene::onBGImagePreloaded);
+  connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::finished, this,
+          &ThumbnailsScene::onReadingFinished);
+  // Reading ahead waits for the view to rest: rendering its pictures would only delay the paint
+  // of a scroll step under way.
+  m_readAheadTimer.setSingleShot(true);
+  m_readAheadTimer.setInterval(50);
+  connect(&m_readAheadTimer, &QTimer::timeout, this, &ThumbnailsScene::readAhead);
 }
 
 ThumbnailsScene::~ThumbnailsScene() {
@@ -230,21 +246,46 @@ void ThumbnailsScene::preloadBGImages() {
   if (!view || m_layingOut) return;
   QList<PanelItem *> toLoad;
   const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
-  const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemShape);
-  for (auto it = found.crbegin(); it != found.crend(); ++it) {
-    if ((*it)->type() != PanelItem::Type) continue;
-    auto *item = static_cast<PanelItem *>(*it);
+  for (PanelItem *item : thumbnailsIn(view, area)) {
     if (item->getDisplayImage().isNull())
       toLoad.append(item);
     else
       item->updateDrawingImage();
   }
+  if (toLoad.isEmpty()) {
+    m_readAheadTimer.start();
+  } else {
+    m_readAheadTimer.stop();
+    startReading(toLoad);
+  }
+}
+
+void ThumbnailsScene::readAhead() {
+  QGraphicsView *view = getCurrentView();
+  if (!view || m_layingOut) return;
+  const QRect sight = view->viewport()->rect();
+  const QPoint page =
+      m_placement == Horizontal ? QPoint(sight.width(), 0) : QPoint(0, sight.height());
+  QList<PanelItem *> ahead;
+  for (const QRect &area : {sight.translated(page), sight.translated(-page)})
+    for (PanelItem *item : thumbnailsIn(view, area))
+      if (item->getDisplayImage().isNull() && !ahead.contains(item)) ahead.append(item);
+  startReading(ahead);
+}
+
+void ThumbnailsScene::startReading(const QList<PanelItem *> &items) {
   // The same pictures are being read already: a new reading would only drop that one's results.
-  if (toLoad == m_itemsToLoad && !toLoad.isEmpty() && !m_imageWatcher.isCanceled()) return;
+  // This also ends reading ahead where pictures stay empty (a sketch without layers).
+  if (items == m_itemsToLoad && !items.isEmpty() && !m_imageWatcher.isCanceled()) return;
   if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
-  m_itemsToLoad = toLoad;
+  m_itemsToLoad = items;
   if (!m_itemsToLoad.isEmpty())
     m_imageWatcher.setFuture(QtConcurrent::mapped(m_itemsToLoad, preload));
+}
+
+void ThumbnailsScene::onReadingFinished() {
+  // Once the pictures in sight are shown, those around them; a cancelled reading was replaced.
+  if (!m_imageWatcher.isCanceled()) preloadBGImages();
 }
 
 void ThumbnailsScene::onBGImagePreloaded(int index) {

@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -80,6 +81,10 @@ public slots:
   void resetPanels();
   void preloadBGImages();
   void onBGImagePreloaded(int index);
+  // Reads the pictures of the page after and the page before the one in sight, once those in
+  // sight are shown and the view rests: a scroll step after a pause then finds its pictures
+  // ready.
+  void readAhead();
   void ensureCurrentPanelVisible();
   void updateView();
 
@@ -89,6 +94,9 @@ protected:
 
 private:
   void deleteItemsFrom(int count);
+  // Starts reading the items' pictures in place of a reading under way.
+  void startReading(const QList<PanelItem *> &items);
+  void onReadingFinished();
 
   Placement m_placement = Grid;
   std::vector<PanelItem *> m_items; // owned
@@ -103,6 +111,7 @@ private:
   QGraphicsRectItem *m_dropMarker = nullptr;
   QFutureWatcher<PanelItem *> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
+  QTimer m_readAheadTimer; // started when the pictures in sight are all shown
 };
 
 // A view of the thumbnails scene; the arrow keys step the current panel.

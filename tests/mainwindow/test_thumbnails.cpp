@@ -191,22 +191,26 @@ private Q_SLOTS:
     m_w->hide();
   }
 
-  // After every reset and relayout the thumbnails in sight get their pictures, those out of sight
-  // are not read; the grid still scrolls to its end (the reset empties the scroll bars and the
-  // scene comes back the same size), reading the pictures of the rows coming into sight.
+  // After every reset and relayout the thumbnails in sight get their pictures, then those of the
+  // pages before and after the one in sight; those farther are not read. The grid still scrolls
+  // to its end (the reset empties the scroll bars and the scene comes back the same size),
+  // reading the pictures of the rows coming into sight.
   void picturesInSight() {
     QVERIFY(showGrid({20, 20, 20}));
     frame()->getSpinBox()->setValue(6); // ten rows, three of them in sight
     QGraphicsView *view = frame()->getView();
-    const auto inSight = [&](int i) {
+    // Whether the item meets the viewport grown by `pages` of its height above and below.
+    const auto within = [&](int i, int pages) {
       PanelItem *item = scene()->getItem(i);
+      const int h = view->viewport()->height();
       return view->mapFromScene(item->sceneBoundingRect())
           .boundingRect()
-          .intersects(view->viewport()->rect());
+          .intersects(view->viewport()->rect().adjusted(0, -pages * h, 0, pages * h));
     };
+    const auto inSight = [&](int i) { return within(i, 0); };
     const auto picturesFollowSight = [&] {
       for (int i = 0; i < scene()->getItemCount(); ++i)
-        if (scene()->getItem(i)->getDisplayImage().isNull() == inSight(i)) return false;
+        if (scene()->getItem(i)->getDisplayImage().isNull() == within(i, 1)) return false;
       return true;
     };
     for (int round = 0; round < 5; ++round) {
@@ -214,7 +218,7 @@ private Q_SLOTS:
       scene()->updatePanels();
       QTRY_VERIFY(picturesFollowSight());
     }
-    QVERIFY(!inSight(59));
+    QVERIFY(!within(59, 1));
     QScrollBar *bar = view->verticalScrollBar();
     bar->setValue(bar->maximum());
     QVERIFY(inSight(59));
