@@ -409,7 +409,9 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
-    const QImage image = l->getImage();
+    // The stroke's layer as the latest update took it, which spares asking the layer again.
+    const QImage image = i == index && !m_strokeLayerImage.isNull() ? m_strokeLayerImage
+                                                                   : l->getImage();
     const QRect source = r.translated(-offsets[i]) & image.rect();
     if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
@@ -470,6 +472,7 @@ bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
 
 void SketchArea::forgetStrokeBase() {
   m_strokeObjectsKnown = false;
+  m_strokeLayerImage = QImage();
   m_strokeBaseView = QImage();
   m_strokeBase = QImage();
   m_strokeBaseOpaque = false;
@@ -573,6 +576,8 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
       p.drawPixmap(r2.topLeft(), m_workPixmap, r2);
     }
   }
+  // Kept only once painted: a second holder would make the painter above copy the pixels.
+  if (m_drawing) m_strokeLayerImage = img;
   m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
   update(getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1));
 }
