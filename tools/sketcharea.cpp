@@ -29,6 +29,7 @@
 #include <QTabletEvent>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -380,7 +381,7 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
   if (!wholeShift(getMatrix(), view)) return QRect();
   const int first = std::max(index, 1);
   const int count = m_sketch->getLayerCount();
-  std::vector<QPoint> offsets(count);
+  QVarLengthArray<QPoint, 16> offsets(count);
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
@@ -410,7 +411,9 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
   for (int i = first; i < count; ++i) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
-    const QImage image = l->getImage();
+    // The stroke's layer as the latest update took it, which spares asking the layer again.
+    const QImage image = i == index && !m_strokeLayerImage.isNull() ? m_strokeLayerImage
+                                                                   : l->getImage();
     const QRect source = r.translated(-offsets[i]) & image.rect();
     if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
@@ -418,6 +421,11 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
 }
 
 namespace {
+QRectF everywhere() {
+  const double huge = 1e15;
+  return QRectF(-huge, -huge, 2 * huge, 2 * huge);
+}
+
 // Where an object may paint, in sketch units, with room for what it draws beyond its outline; an
 // infinite rectangle for a kind not known here.
 QRectF paintedArea(const VectorObject *object) {
@@ -436,8 +444,7 @@ QRectF paintedArea(const VectorObject *object) {
     const double margin = page.height() / 4 + 8;
     return page.adjusted(-margin, -margin, margin, margin);
   }
-  const double huge = 1e15;
-  return QRectF(-huge, -huge, 2 * huge, 2 * huge);
+  return everywhere();
 }
 } // namespace
 
@@ -449,25 +456,25 @@ bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
   // Other kinds of tool show the layers' animation arrows too.
   if (tool->getToolType() != TTool::RasterType) return false;
   const int count = m_sketch->getVectorObjectCount();
-  if (count == 0) return true;
-  if (getSelectedObjectIndex() > 0) return false; // its handles
-  const VectorObject *first = m_sketch->getVectorObject(0);
-  if (first && first->getType() == VectorObject::CameraType &&
-      !static_cast<const Camera *>(first)->drawsNothingIn(QRectF(area), 1))
-    return false;
   if (!m_strokeObjectsKnown) {
     m_strokeObjectAreas.clear();
+    const int selected = getSelectedObjectIndex(); // its handles may be anywhere near it
     for (int i = 1; i < count; ++i)
-      m_strokeObjectAreas.push_back(paintedArea(m_sketch->getVectorObject(i)));
+      m_strokeObjectAreas.push_back(i == selected ? everywhere()
+                                                  : paintedArea(m_sketch->getVectorObject(i)));
     m_strokeObjectsKnown = true;
   }
   const QRectF a(area);
-  return std::none_of(m_strokeObjectAreas.begin(), m_strokeObjectAreas.end(),
-                      [&](const QRectF &painted) { return painted.intersects(a); });
+  for (const QRectF &painted : m_strokeObjectAreas)
+    if (painted.intersects(a)) return false;
+  const VectorObject *first = count > 0 ? m_sketch->getVectorObject(0) : nullptr;
+  return !first || first->getType() != VectorObject::CameraType ||
+         static_cast<const Camera *>(first)->drawsNothingIn(a, 1);
 }
 
 void SketchArea::forgetStrokeBase() {
   m_strokeObjectsKnown = false;
+  m_strokeLayerImage = QImage();
   m_strokeBaseView = QImage();
   m_strokeBase = QImage();
   m_strokeBaseOpaque = false;
@@ -571,6 +578,8 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
       p.drawPixmap(r2.topLeft(), m_workPixmap, r2);
     }
   }
+  // Kept only once painted: a second holder would make the painter above copy the pixels.
+  if (m_drawing) m_strokeLayerImage = img;
   m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
   update(getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1));
 }

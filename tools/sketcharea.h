@@ -182,6 +182,8 @@ private:
   // blending; and whether every pixel of the base is opaque, known once per stroke.
   QImage m_strokeBaseView;
   bool m_strokeBaseOpaque = false;
+  // The stroke's layer's image, as the latest update took it after enlarging the layer.
+  QImage m_strokeLayerImage;
   // Where the arrows and text boxes may paint, in sketch units; found once per stroke, as a
   // stroke changes no object.
   std::vector<QRectF> m_strokeObjectAreas;
