@@ -480,8 +480,8 @@ void SketchArea::forgetStrokeBase() {
   m_strokeBaseOpaque = false;
 }
 
+// The general path: the paint event has already tried the stroke's fast path.
 void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
-  if (!paintStrokeArea(p, updateRect).isNull()) return;
   const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
   if (r.width() > canvas.width() && r.height() > canvas.height()) {
