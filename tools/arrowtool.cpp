@@ -3,6 +3,7 @@
 #include "commands/undo.h"
 #include "model/arrow.h"
 #include "model/sketch.h"
+#include "tools/cursors.h"
 #include "tools/toolgeometry.h"
 
 #include <QApplication>
@@ -242,12 +243,12 @@ int ArrowTool::getCursorId() const {
   case 1:
   case 2:
   case 3:
-  case 6: return 5;
+  case 6: return ToolCursor::Scale;
   case 4:
-  case 5: return 7;
-  case OverOther: return 12;
-  case OverCurrent: return 2;
-  default: return 0;
+  case 5: return ToolCursor::ScaleV;
+  case OverOther: return ToolCursor::Select;
+  case OverCurrent: return ToolCursor::Move;
+  default: return ToolCursor::Brush;
   }
 }
 

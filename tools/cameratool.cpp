@@ -8,6 +8,7 @@
 #include "model/camera.h"
 #include "model/panel.h"
 #include "model/sketch.h"
+#include "tools/cursors.h"
 #include "tools/toolgeometry.h"
 
 #include <QApplication>
@@ -368,8 +369,12 @@ void CameraTool::updateTranslation() {
 }
 
 int CameraTool::getCursorId() const {
-  static const int ids[] = {2, 5, 6, 5, 6, 2, 5, 6, 5, 6, 4, 4, 12, 12, 18, 12, 12};
-  return m_hoverHandle >= 0 && m_hoverHandle <= 16 ? ids[m_hoverHandle] : 0;
+  using namespace ToolCursor;
+  // By handle: the two boxes' insides and corners, the rotation handles, the labels and links.
+  static const int ids[] = {Move,   Scale,        ReverseScale, Scale,        ReverseScale, Move,
+                            Scale,  ReverseScale, Scale,        ReverseScale, Rotate,       Rotate,
+                            Select, Select,       Distort,      Select,       Select};
+  return m_hoverHandle >= 0 && m_hoverHandle <= 16 ? ids[m_hoverHandle] : Brush;
 }
 
 int CameraTool::getClickedTool(const TPointD &p) const {

@@ -8,6 +8,30 @@ class QWidget;
 
 // The tool cursors: built-in pictures with hot spots, addressed by a cursor id (0 to 18). Tools
 // name their cursor by id; the manager loads each picture once and keeps it for the run.
+namespace ToolCursor {
+enum Id : int {
+  Brush = 0,
+  Eraser = 1,
+  Move = 2,
+  Pan = 3,
+  Rotate = 4,
+  Scale = 5,
+  ReverseScale = 6,
+  ScaleV = 7,
+  ScaleH = 8,
+  TypeIn = 9,
+  Picker = 10,
+  Zoom = 11,
+  Select = 12,
+  SelectMulti = 13,
+  TrimLeft = 14,
+  TrimRight = 15,
+  NoDrawLocked = 16,
+  NoDrawHidden = 17,
+  Distort = 18,
+};
+} // namespace ToolCursor
+
 struct CursorData {
   QPixmap pixmap;
   int x = 0;

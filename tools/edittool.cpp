@@ -269,14 +269,14 @@ EditTool::~EditTool() = default;
 
 int EditTool::getCursorId() const {
   switch (m_hovered) {
-  case Body: return 2;
+  case Body: return ToolCursor::Move;
   case 1:
-  case 3: return 5;
+  case 3: return ToolCursor::Scale;
   case 2:
-  case 4: return 6;
-  case RotateHandle: return 4;
-  case PathHandle: return 18;
-  default: return 0;
+  case 4: return ToolCursor::ReverseScale;
+  case RotateHandle: return ToolCursor::Rotate;
+  case PathHandle: return ToolCursor::Distort;
+  default: return ToolCursor::Brush;
   }
 }
 

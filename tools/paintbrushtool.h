@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cursors.h"
 #include "tools/rastertool.h"
 
 // Paints hard-edged antialiased round dabs of the current colour at a size and an opacity.
@@ -14,7 +15,7 @@ public:
     return true;
   }
   void updateCursor() override;
-  int getCursorId() const override { return 0; }
+  int getCursorId() const override { return ToolCursor::Brush; }
   const QPixmap *getBrush() const override { return &m_brush; }
 
   // A disc of the current colour, two pixels narrower than the size, in a transparent square.

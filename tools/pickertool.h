@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cursors.h"
 #include "tools/tool.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ public:
   void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonUp(const TPointD &pos, const TMouseEvent &e) override;
   int getToolType() const override { return ColorPickerType; }
-  int getCursorId() const override { return 10; }
+  int getCursorId() const override { return ToolCursor::Picker; }
 
   // Makes the opaque colour of the sampled pixel the current colour; nothing outside the image.
   void pick(const TPoint &p);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cursors.h"
 #include "tools/rastertool.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ public:
   void onActivate() override {}
   void onDeactivate() override {}
   void updateCursor() override;
-  int getCursorId() const override { return 0; }
+  int getCursorId() const override { return ToolCursor::Brush; }
   double strokeOpacity() const override { return getSecondValue() / 20.0; }
 
   // The names of the hardness values 1 to 20, hardest first.
@@ -45,7 +46,7 @@ public:
     return true;
   }
   void updateCursor() override;
-  int getCursorId() const override { return 1; }
+  int getCursorId() const override { return ToolCursor::Eraser; }
   const QPixmap *getBrush() const override { return &m_brush; }
 
   // Opaque white out to 60% of the radius, fading to nothing at the edge.
@@ -71,7 +72,7 @@ public:
     updateBrushPixmap();
     return true;
   }
-  int getCursorId() const override { return 0; }
+  int getCursorId() const override { return ToolCursor::Brush; }
   void updateCursor() override;
   const QPixmap *getBrush() const override { return &m_brush; }
 

@@ -1,3 +1,4 @@
+#include "tools/cursors.h"
 #include "tools/selectiontool.h"
 
 #include "commands/undo.h"
@@ -14,19 +15,6 @@
 #include <cmath>
 
 namespace {
-// Cursor ids of the shared cursor table.
-enum CursorId {
-  Move = 2,
-  Rotate = 4,
-  Scale = 5,
-  ReverseScale = 6,
-  ScaleV = 7,
-  ScaleH = 8,
-  Select = 12,
-  NoDrawLocked = 16,
-  NoDrawHidden = 17
-};
-
 // Handle ids.
 enum Handle { None = -1, Inside = 0, Ring = 9, Center = 10 };
 
@@ -203,6 +191,7 @@ int SelectionTool::getClickedTool(const TPointD &pos) {
 }
 
 int SelectionTool::getCursorId() const {
+  using namespace ToolCursor;
   switch (m_hovered) {
   case Inside: return Move;
   case 1:

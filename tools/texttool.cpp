@@ -3,6 +3,7 @@
 #include "commands/undo.h"
 #include "model/sketch.h"
 #include "model/textbox.h"
+#include "tools/cursors.h"
 #include "tools/textedit.h"
 #include "tools/toolgeometry.h"
 
@@ -141,10 +142,10 @@ TextTool::~TextTool() {
 }
 
 int TextTool::getCursorId() const {
-  if (m_overSelected) return 2;
-  if (m_createOnRelease) return 0;
-  if (m_overOther) return 12;
-  return 9;
+  if (m_overSelected) return ToolCursor::Move;
+  if (m_createOnRelease) return ToolCursor::Brush;
+  if (m_overOther) return ToolCursor::Select;
+  return ToolCursor::TypeIn;
 }
 
 void TextTool::resetTextEdit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cursors.h"
 #include "tools/tool.h"
 
 #include <QPoint>
@@ -30,7 +31,7 @@ class ZoomTool : public TTool {
 public:
   ZoomTool() : TTool("ZoomTool") {}
   int getToolType() const override { return ViewType; }
-  int getCursorId() const override { return 11; }
+  int getCursorId() const override { return ToolCursor::Zoom; }
 
   void leftButtonDown(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) override;
@@ -49,7 +50,7 @@ class PanTool : public TTool {
 public:
   PanTool() : TTool("PanTool") {}
   int getToolType() const override { return ViewType; }
-  int getCursorId() const override { return 3; }
+  int getCursorId() const override { return ToolCursor::Pan; }
 
   void leftButtonDown(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) override;
@@ -65,7 +66,7 @@ class RotateTool : public TTool {
 public:
   RotateTool() : TTool("RotateTool") {}
   int getToolType() const override { return ViewType; }
-  int getCursorId() const override { return 4; }
+  int getCursorId() const override { return ToolCursor::Rotate; }
 
   void leftButtonDown(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) override;
