@@ -1,10 +1,10 @@
-#include "tools/cursors.h"
 #include "tools/selectiontool.h"
 
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/panel.h"
 #include "model/sketch.h"
+#include "tools/cursors.h"
 
 #include <QApplication>
 #include <QPainter>
