@@ -464,6 +464,78 @@ void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor
   if (objects) drawObjects(p);
 }
 
+Sketch::Snapshot Sketch::takeSnapshot(bool copies) const {
+  Snapshot snapshot;
+  snapshot.mainMatrix = m_mainMatrix;
+  snapshot.layers.reserve(m_layers.size());
+  for (Layer *l : m_layers)
+    snapshot.layers.push_back({l, l->getCurrentMatrix(), l->getTopLeftCorner(), l->isHidden()});
+  snapshot.objects.reserve(m_objects.size());
+  for (VectorObject *o : m_objects) {
+    if (!copies) {
+      snapshot.objects.emplace_back(o);
+    } else if (o->getType() == VectorObject::CameraType) {
+      // Every field, selection included: the copy draws what the object draws.
+      snapshot.objects.emplace_back(new Camera(*static_cast<Camera *>(o)));
+    } else if (o->getType() == VectorObject::ArrowType) {
+      snapshot.objects.emplace_back(new Arrow(*static_cast<Arrow *>(o)));
+    } else {
+      snapshot.portable = false;
+      snapshot.objects.emplace_back(o);
+    }
+  }
+  return snapshot;
+}
+
+void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
+                            const QColor &background) {
+  if (snapshot.layers.empty()) {
+    out = QImage();
+    return;
+  }
+  // Read without marking the layers loaded: this may run off the layers' thread.
+  const Snapshot::Entry &bg = snapshot.layers.front();
+  const TRaster32P bgRaster = bg.layer->getRaster(false);
+  const QSize full = bgRaster ? QSize(bgRaster->getLx(), bgRaster->getLy()) : QSize();
+  const QSize size = full.scaled(box, Qt::KeepAspectRatio);
+  if (full.isEmpty() || size.isEmpty()) {
+    out = QImage();
+    return;
+  }
+  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
+      !out.isDetached())
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return;
+  QColor fill = background;
+  fill.setAlpha(255);
+  out.fill(fill);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
+  p.setWorldTransform(snapshot.mainMatrix, true);
+  const QTransform view = p.worldTransform();
+  if (bg.hidden)
+    p.fillRect(QRect(QPoint(), full), Qt::white);
+  else
+    p.drawImage(0, 0, wrapAsQImage(bgRaster));
+  if (snapshot.layers.size() > 1) {
+    // The layers are composed on layer 0's area only.
+    p.setClipRect(QRect(QPoint(), full));
+    for (size_t i = 1; i < snapshot.layers.size(); ++i) {
+      const Snapshot::Entry &l = snapshot.layers[i];
+      if (l.hidden) continue;
+      const QImage image = wrapAsQImage(l.layer->getRaster(false));
+      if (image.isNull()) continue;
+      p.setWorldTransform(l.matrix * view);
+      p.drawImage(l.corner, image);
+    }
+    p.setClipping(false);
+    p.setWorldTransform(view);
+  }
+  for (const TSmartPointerT<VectorObject> &o : snapshot.objects)
+    o->draw(p, true);
+}
+
 QImage Sketch::getOverallImage(int frame, bool view, bool objects, Transition *t) const {
   if (m_layers.isEmpty()) return QImage();
   Layer *bg = m_layers[0];

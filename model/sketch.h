@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/layer.h"
+#include "model/vectorobject.h"
 
 #include "tsmartobject.h"
 
@@ -14,6 +15,8 @@
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
+
+#include <vector>
 
 class Arrow;
 class Camera;
@@ -163,6 +166,35 @@ public:
   // format and nothing else shares it: a caller drawing many pictures spares allocating each.
   void drawOverallImage(QImage &out, bool view, bool objects, const QColor &background,
                         double scale, bool smooth) const;
+  // What a small picture of the sketch is drawn from: the layers themselves, their placements
+  // and the objects. Taken on the sketch's thread with copies of the objects, it lets another
+  // thread draw the picture while the sketch goes on changing; the layers' pixels are read there,
+  // from the image cache or the file.
+  struct Snapshot {
+    struct Entry {
+      TSmartPointerT<Layer> layer;
+      QTransform matrix;
+      QPoint corner;
+      bool hidden = false;
+    };
+    std::vector<Entry> layers;
+    QTransform mainMatrix;
+    std::vector<TSmartPointerT<VectorObject>> objects;
+    // False when an object has no copy that another thread may draw (a text box holds a
+    // document): such a picture is drawn on the sketch's thread.
+    bool portable = true;
+  };
+  // With copies false the objects are the sketch's own, for drawing on its thread.
+  Snapshot takeSnapshot(bool copies) const;
+  // The picture of getOverallImage(true, true, background, ...) fitted into `box` with layer 0's
+  // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
+  // reuses it: every layer is resampled once, smoothly, and no picture at full size is made,
+  // which counts for small pictures of many sketches. Null for a sketch without layers.
+  static void drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
+                             const QColor &background);
+  void drawSmallImage(QImage &out, const QSize &box, const QColor &background) const {
+    drawSmallImage(takeSnapshot(false), out, box, background);
+  }
   // The layers placed at a frame, tinted by a fade; layer 0 itself when it is alone and no
   // transition is given.
   QImage getOverallImage(int frame, bool view, bool objects, Transition *t) const;

@@ -692,6 +692,97 @@ private Q_SLOTS:
     if (shared) QCOMPARE(rgba(sharer, 0, 0), QString("255,0,255,255"));
   }
 
+  // A small picture drawn straight at its size is the overall picture scaled down smoothly,
+  // within the rounding of resampling each layer apart: layers cut at the canvas edge, a hidden
+  // background, the main matrix, the camera and an arrow; a line one pixel thin stays visible.
+  void smallImage_data() {
+    QTest::addColumn<bool>("hiddenBackground");
+    QTest::addColumn<QPointF>("layerPos");
+    QTest::addColumn<QPointF>("mainShift");
+    QTest::newRow("inside") << false << QPointF(10, 8) << QPointF();
+    QTest::newRow("reaching past the canvas") << false << QPointF(50, 30) << QPointF();
+    QTest::newRow("hidden background") << true << QPointF(10, 8) << QPointF();
+    QTest::newRow("main matrix, layer reaching past the canvas")
+        << false << QPointF(50, 30) << QPointF(-6, -4);
+  }
+  void smallImage() {
+    QFETCH(bool, hiddenBackground);
+    QFETCH(QPointF, layerPos);
+    QFETCH(QPointF, mainShift);
+    Sketch *s = twoPanels().first->getSketch();
+    {
+      QImage image = s->getImage(0);
+      QPainter painter(&image);
+      painter.fillRect(20, 10, 9, 7, Qt::red);
+      painter.fillRect(0, 40, 64, 1, Qt::black); // one pixel thin
+    }
+    s->getLayer(0)->setHidden(hiddenBackground);
+    auto *layer = filled(QSize(24, 20), QColor(0, 0, 255, 128));
+    s->addLayer(layer);
+    layer->setPlacement(at(layerPos), Layer::StartMatrix);
+    layer->setPlacement(at(layerPos), Layer::EndMatrix);
+    s->setMainMatrix(QTransform::fromTranslate(mainShift.x(), mainShift.y()));
+    s->addArrow(QPointF(5, 5), QPointF(60, 45));
+    const QColor grey(190, 190, 190);
+    const QImage big = s->getOverallImage(true, true, grey, 0.5, true);
+    QImage small;
+    s->drawSmallImage(small, QSize(32, 100), grey); // fitted by its width
+    QCOMPARE(small.size(), big.size());
+    int worst = 0;
+    for (int y = 0; y < small.height(); ++y)
+      for (int x = 0; x < small.width(); ++x) {
+        const QRgb a = small.pixel(x, y), b = big.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    QVERIFY2(worst <= 24, qPrintable(QString::number(worst)));
+    if (!hiddenBackground) {
+      int darkest = 255;
+      const int row = 20 + int(mainShift.y() / 2);
+      for (int x = 8; x < 24; ++x)
+        darkest = std::min(darkest, qGray(small.pixel(x, row)));
+      QVERIFY2(darkest < 160, qPrintable(QString::number(darkest)));
+    }
+    // Nothing to draw: no layers, or a box with no room.
+    s->drawSmallImage(small, QSize(0, 10), grey);
+    QVERIFY(small.isNull());
+    SketchP empty(new Sketch());
+    empty->drawSmallImage(small, QSize(32, 24), grey);
+    QVERIFY(small.isNull());
+  }
+
+  // A snapshot taken for another thread draws the sketch as it was taken, whatever changes after:
+  // its layers outlive their removal and its objects are copies. A text box, whose document
+  // belongs to the sketch's thread, keeps the snapshot at home.
+  void snapshotKeepsWhatItTook() {
+    Sketch *s = twoPanels().first->getSketch();
+    auto *layer = filled(QSize(24, 20), QColor(0, 0, 255, 255));
+    s->addLayer(layer);
+    s->addArrow(QPointF(5, 5), QPointF(60, 45));
+    const Sketch::Snapshot snapshot = s->takeSnapshot(true);
+    QVERIFY(snapshot.portable);
+    QImage before;
+    Sketch::drawSmallImage(snapshot, before, QSize(64, 48), Qt::white);
+    QVERIFY(!before.isNull());
+    QImage live;
+    s->drawSmallImage(live, QSize(64, 48), Qt::white);
+    QCOMPARE(before, live);
+
+    s->getCamera()->setStartPos(QPointF(10, 10));
+    s->setMainMatrix(QTransform::fromTranslate(8, 8));
+    s->removeLayer(layer); // the snapshot's reference is the last one
+    QCOMPARE(layer->getRefCount(), 1);
+    QImage after;
+    Sketch::drawSmallImage(snapshot, after, QSize(64, 48), Qt::white);
+    QCOMPARE(after, before);
+    s->drawSmallImage(live, QSize(64, 48), Qt::white);
+    QVERIFY(live != before);
+
+    s->addText(QPointF(4, 4));
+    QVERIFY(!s->takeSnapshot(true).portable);
+    QVERIFY(s->takeSnapshot(false).portable);
+  }
+
   void fadeTints_data() {
     QTest::addColumn<bool>("fadeIn");
     QTest::addColumn<int>("duration");
