@@ -4,8 +4,8 @@
 // painting), the same step after the view was idle for a pause (the grid reads the pages around
 // the one in sight meanwhile), one step back over thumbnails read already (painting only), and
 // the memory the view adds, beside a plain QGraphicsView
-// showing 1000 ready pixmap items of the thumbnails' picture size at the thumbnails' places,
-// measured in the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
+// showing 1000 ready pixmap items of the thumbnails' size at the thumbnails' places, measured in
+// the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
 // counts the waits for worker threads to be scheduled, so the processor time of the whole
 // process (all threads) is printed beside it.
 
@@ -181,16 +181,14 @@ int main(int argc, char *argv[]) {
       },
       kSteps);
 
-  // The baseline: ready pixmaps of the thumbnails' picture size, at the places the thumbnails
-  // show their pictures, in a plain view of the same size.
+  // The baseline: ready pixmaps of the thumbnails' size at their places, in a plain view of the
+  // same size: the same area of the screen painted, each thumbnail as one finished picture.
   const PanelItem *firstItem = scene->getItem(0);
-  const QSize picture = firstItem->getDisplayImage().size();
-  if (picture.isEmpty()) std::printf("the first thumbnail has no picture\n");
-  const QPointF inset(int((firstItem->width() - picture.width()) * 0.5),
-                      int(0.5 * (16 + firstItem->height() - picture.height())));
+  if (firstItem->getDisplayImage().isNull()) std::printf("the first thumbnail has no picture\n");
+  const QSize picture(int(firstItem->width()), int(firstItem->height()));
   std::vector<QPointF> places;
   for (int i = 0; i < kPanels; ++i)
-    places.push_back(scene->getItem(i)->pos() + inset);
+    places.push_back(scene->getItem(i)->pos());
   QGraphicsView plain;
   plain.resize(view->size());
   plain.setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -68,6 +68,7 @@ void PanelItem::setPanel(Larkmere::Panel *panel) {
   }
   if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
   if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
+  ++m_generation;
   m_panel = panel;
   m_sketch = panel ? panel->getSketch() : nullptr;
   if (panel) connect(panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
@@ -80,6 +81,7 @@ void PanelItem::setPanel(Larkmere::Panel *panel) {
 void PanelItem::setSize(double width, double height) {
   if (width != m_width || height != m_height) {
     prepareGeometryChange();
+    ++m_generation;
     m_width = width;
     m_height = height;
     m_captionRect = QRectF(0.1 * width, 4, 0.8 * width, 16);
@@ -109,6 +111,19 @@ const QVector<QPointF> &PanelItem::getPanelShape() {
   const int position = m_panel ? m_panel->getPanelPosition() : 0;
   if (position != m_cachedPosition || m_shapeDirty) {
     m_shape = outline(m_width, m_height, position);
+    // The band between the cut corners, and the corners reaching one row into it so that the
+    // three parts leave no seam.
+    const double q = m_height / 8;
+    const double right = position == 1 || position == 3 ? m_width + 4 : m_width;
+    m_bandRect = QRectF(0, q, right, m_height - 2 * q);
+    const bool joinsLeft = position == 2 || position == 3;
+    const bool joinsRight = position == 1 || position == 3;
+    const double e = 0.1 * m_width, h = m_height;
+    const double left = joinsLeft ? 0 : e, rightEnd = joinsRight ? right : m_width - e;
+    m_topCorners = {QPointF(left, 0),     QPointF(rightEnd, 0), QPointF(right, q),
+                    QPointF(right, q + 1), QPointF(0, q + 1),    QPointF(0, q)};
+    m_bottomCorners = {QPointF(0, h - q - 1), QPointF(right, h - q - 1), QPointF(right, h - q),
+                       QPointF(rightEnd, h),  QPointF(left, h),          QPointF(0, h - q)};
     m_shapeDirty = false;
     m_cachedPosition = position;
   }
@@ -125,37 +140,80 @@ bool PanelItem::isPanelSelected() const {
 }
 
 void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
-  if (isPanelSelected())
+  const QColor &fill = isCurrentPanel() ? selectionColor : grey180;
+  const QVector<QPointF> &shape = getPanelShape();
+  // The outline's band between its cut corners is one rectangle; only the corners need the
+  // polygon rasteriser, whose cost grows with the rows it covers.
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(fill);
+  const QRectF picture =
+      m_displayImage.isNull()
+          ? QRectF()
+          : QRectF(pictureCorner(), m_displayImage.size()).intersected(m_bandRect);
+  if (picture.isEmpty()) {
+    painter->fillRect(m_bandRect, fill);
+  } else {
+    // The band around the picture, which covers the rest.
+    const QRectF &b = m_bandRect;
+    painter->fillRect(QRectF(b.left(), b.top(), b.width(), picture.top() - b.top()), fill);
+    painter->fillRect(QRectF(b.left(), picture.bottom(), b.width(), b.bottom() - picture.bottom()),
+                      fill);
+    painter->fillRect(QRectF(b.left(), picture.top(), picture.left() - b.left(), picture.height()),
+                      fill);
+    painter->fillRect(
+        QRectF(picture.right(), picture.top(), b.right() - picture.right(), picture.height()),
+        fill);
+  }
+  painter->drawPolygon(m_topCorners.constData(), int(m_topCorners.size()));
+  painter->drawPolygon(m_bottomCorners.constData(), int(m_bottomCorners.size()));
+  if (isPanelSelected()) {
     painter->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  else
-    painter->setPen(Qt::NoPen);
-  painter->setBrush(isCurrentPanel() ? selectionColor : grey180);
-  painter->drawPolygon(getPanelShape().constData(), int(m_shape.size()), Qt::OddEvenFill);
-  painter->fillRect(m_captionRect, grey230);
-  if (!m_displayImage.isNull())
-    painter->drawImage(QPointF(int((m_width - m_displayImage.width()) * 0.5),
-                               int(0.5 * (16 + m_height - m_displayImage.height()))),
-                       m_displayImage);
-  paintTexts(painter);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolygon(shape.constData(), int(shape.size()), Qt::OddEvenFill);
+  }
+  paintCaptionStrip(painter, fill);
+  if (!m_displayImage.isNull()) painter->drawImage(pictureCorner(), m_displayImage);
 }
 
-void PanelItem::paintTexts(QPainter *painter) {
+QPointF PanelItem::pictureCorner() const {
+  return QPointF(int((m_width - m_displayImage.width()) * 0.5),
+                 int(0.5 * (16 + m_height - m_displayImage.height())));
+}
+
+void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
   if (!m_scene) return;
   // The texts sit in the caption bar, 4 pixels in from its ends.
   constexpr double inset = 4;
   const ThumbnailsScene::TextStyle &style = m_scene->getTextStyle();
-  if (!m_textsPrepared) {
-    m_numberText.prepare(QTransform(), style.number);
-    m_durationText.prepare(QTransform(), style.duration);
-    m_textsPrepared = true;
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+  const QSizeF size(m_captionRect.width(),
+                    std::max(m_captionRect.height(), inset + style.lineHeight - m_captionRect.top()));
+  // The strip and its texts change far less often than they are painted: they are drawn once
+  // into an opaque picture, which the paint copies. Texts taller than the strip reach below it
+  // onto the item's background, as they would painted directly.
+  if (m_captionImage.isNull() || m_captionBackground != background ||
+      m_captionImage.devicePixelRatio() != ratio ||
+      m_captionImage.deviceIndependentSize() != size) {
+    QImage image((size * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    if (!image.isNull()) {
+      image.fill(background);
+      QPainter p(&image);
+      p.fillRect(QRectF(QPointF(), m_captionRect.size()), grey230);
+      p.setPen(style.color);
+      p.setFont(style.number);
+      p.drawStaticText(QPointF(inset, inset - m_captionRect.top()), m_numberText);
+      if (isDurationShown()) {
+        p.setFont(style.duration);
+        p.drawStaticText(QPointF(size.width() - inset - m_durationText.size().width(),
+                                 inset - m_captionRect.top()),
+                         m_durationText);
+      }
+    }
+    m_captionImage = image;
+    m_captionBackground = background;
   }
-  painter->setPen(style.color);
-  painter->setFont(style.number);
-  painter->drawStaticText(QPointF(0.1 * m_width + inset, inset), m_numberText);
-  if (!isDurationShown()) return;
-  painter->setFont(style.duration);
-  painter->drawStaticText(QPointF(0.9 * m_width - inset - m_durationText.size().width(), inset),
-                          m_durationText);
+  painter->drawImage(m_captionRect.topLeft(), m_captionImage);
 }
 
 void PanelItem::updatePanel() {
@@ -167,12 +225,12 @@ void PanelItem::updatePanel() {
   const QString duration = handle->getTimeCodeString(m_panel);
   if (duration != m_durationText.text()) {
     m_durationText.setText(duration);
-    m_textsPrepared = false;
+    m_captionImage = QImage();
   }
   const QString number = handle->getSceneNumber(m_panel);
   if (number != m_numberText.text()) {
     m_numberText.setText(number);
-    m_textsPrepared = false;
+    m_captionImage = QImage();
   }
   if (Larkmere::Scene *scene = m_panel->getScene()) {
     const QString tip = QStringLiteral("Scene duration: ") +
@@ -182,40 +240,32 @@ void PanelItem::updatePanel() {
   update();
 }
 
-void PanelItem::rebuildDisplayImage(const QImage &picture) {
-  m_pictureWidth = m_width;
-  if (picture.isNull()) {
-    m_displayImage = QImage();
-    return;
-  }
-  const QSize size =
-      picture.size().scaled(int(0.8 * m_width), int(m_height - 30), Qt::KeepAspectRatio);
-  if (size.isEmpty()) {
-    m_displayImage = QImage();
-    return;
-  }
-  // Filtered by the painter: the same bilinear result as a smooth QImage::scaled at a fraction
-  // of its cost, which counts with every thumbnail that comes into sight.
-  m_displayImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&m_displayImage);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(QPoint(), size), picture);
+namespace {
+// Where a thumbnail of width w and height h fits its picture.
+QSize pictureBox(double w, double h) { return QSize(int(0.8 * w), int(h - 30)); }
+
+// A picture drawn on an opaque background has no transparent pixel: told so, the paint copies
+// its rows rather than blending them.
+void markOpaque(QImage &picture) {
+  if (picture.format() == QImage::Format_ARGB32_Premultiplied)
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
+} // namespace
 
 void PanelItem::updateImage() {
   if (!m_panel) return;
+  ++m_generation;
   Sketch *sketch = m_panel->getSketch();
   if (!m_scene || !m_scene->getCurrentView() || !sketch) {
     m_pictureWidth = -1;
     m_displayImage = QImage();
     return;
   }
-  // Rendered into the scene's one picture and scaled down from it: only the small picture is
-  // kept, and no large one is allocated (and its pages faulted in) per thumbnail.
-  QImage &picture = m_scene->pictureBuffer();
-  sketch->drawOverallImage(picture, true, true, grey190, 0.3, false);
-  rebuildDisplayImage(picture);
+  m_pictureWidth = m_width;
+  // Drawn straight at the size shown: only the small picture is made and kept.
+  m_displayImage.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  sketch->drawSmallImage(m_displayImage, pictureBox(m_width, m_height), grey190);
+  markOpaque(m_displayImage);
   update();
 }
 
@@ -223,11 +273,44 @@ void PanelItem::updateDrawingImage() {
   if (m_panel && m_pictureWidth >= 0 && m_pictureWidth != m_width) updateImage();
 }
 
-void PanelItem::loadBGRaster() {
-  Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr;
-  Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
-  // Only brings the pixels into the image cache; the reference goes at once.
-  if (layer) layer->getRaster(false);
+PanelItem::PictureJob PanelItem::pictureJob() {
+  PictureJob job;
+  job.item = this;
+  job.generation = m_generation;
+  job.box = pictureBox(m_width, m_height);
+  if (Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr)
+    job.sketch = std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot(true));
+  return job;
+}
+
+PanelItem::Picture PanelItem::drawPicture(const PictureJob &job) {
+  Picture picture;
+  picture.item = job.item;
+  picture.generation = job.generation;
+  if (!job.sketch) return picture;
+  if (job.sketch->portable) {
+    Sketch::drawSmallImage(*job.sketch, picture.image, job.box, grey190);
+    markOpaque(picture.image);
+    picture.drawn = true;
+  } else {
+    // Only brings the pixels into the image cache; the references go at once.
+    for (const Sketch::Snapshot::Entry &entry : job.sketch->layers)
+      entry.layer->getRaster(false);
+  }
+  return picture;
+}
+
+bool PanelItem::takePicture(const Picture &picture) {
+  if (picture.generation != m_generation) return false;
+  if (!picture.drawn) {
+    updateImage();
+    return true;
+  }
+  if (!m_scene || !m_scene->getCurrentView() || !m_panel) return false;
+  m_pictureWidth = m_width;
+  m_displayImage = picture.image;
+  update();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

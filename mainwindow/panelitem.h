@@ -10,6 +10,7 @@
 #include <QStaticText>
 #include <QVector>
 
+#include <memory>
 #include <set>
 
 class ThumbnailsScene;
@@ -39,8 +40,27 @@ public:
   const QVector<QPointF> &getPanelShape();
   QRectF getDragShape() const;
   DropPosition getDropPosition() const { return m_dropPosition; }
-  // Reads the background layer's raster into the image cache; run on worker threads.
-  void loadBGRaster();
+  // A picture to draw off the GUI thread. It is shown only when it comes back with the item's
+  // generation unchanged: a change of the sketch, the panel or the size in between makes it old.
+  struct PictureJob {
+    PanelItem *item = nullptr;
+    quint64 generation = 0;
+    QSize box;
+    std::shared_ptr<const Sketch::Snapshot> sketch;
+  };
+  struct Picture {
+    PanelItem *item = nullptr;
+    quint64 generation = 0;
+    QImage image;
+    bool drawn = false; // false: the layers were read, the picture is left to the GUI thread
+  };
+  // GUI thread.
+  PictureJob pictureJob();
+  // Any thread: reads the layers' pixels (into the image cache) and draws the picture.
+  static Picture drawPicture(const PictureJob &job);
+  // GUI thread: shows a picture drawn off it, or draws it when the job could not; false when the
+  // picture is old.
+  bool takePicture(const Picture &picture);
   bool isCurrentPanel() const;
   bool isPanelSelected() const;
   bool isDurationShown() const;
@@ -89,8 +109,9 @@ protected:
 
 private:
   void setDropPosition(DropPosition position);
-  void rebuildDisplayImage(const QImage &picture);
-  void paintTexts(QPainter *painter);
+  void paintCaptionStrip(QPainter *painter, const QColor &background);
+  // Where the picture's top left corner is drawn.
+  QPointF pictureCorner() const;
 
   double m_width;
   double m_height;
@@ -104,11 +125,16 @@ private:
   // documents each.
   QStaticText m_numberText;
   QStaticText m_durationText;
-  bool m_textsPrepared = false;
+  QImage m_captionImage; // the caption strip with its texts, on the item's background
+  QColor m_captionBackground;
   DropPosition m_dropPosition = NoDrop;
   QRectF m_captionRect;
   QVector<QPointF> m_shape;
+  QRectF m_bandRect; // the outline between its cut corners
+  QVector<QPointF> m_topCorners;
+  QVector<QPointF> m_bottomCorners;
   int m_cachedPosition = 3;
   double m_pictureWidth = -1; // the width the picture was rendered for, -1 before any
+  quint64 m_generation = 0;   // counts the changes that make pictures under way old
   QImage m_displayImage;
 };

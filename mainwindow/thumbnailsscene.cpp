@@ -11,6 +11,7 @@
 #include "model/panel.h"
 #include "model/storyboard.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QGuiApplication>
 #include <QGraphicsSceneMouseEvent>
@@ -45,11 +46,6 @@ QList<PanelItem *> thumbnailsIn(QGraphicsView *view, const QRect &area) {
   return items;
 }
 
-PanelItem *preload(PanelItem *item) {
-  item->loadBGRaster();
-  return item;
-}
-
 } // namespace
 
 ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int panelsPerRow,
@@ -69,12 +65,11 @@ ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int pan
 ThumbnailsScene::TextStyle::TextStyle()
     : number(duration), color(QGuiApplication::palette().color(QPalette::Text)) {
   number.setBold(true);
+  lineHeight = std::max(QFontMetricsF(number).height(), QFontMetricsF(duration).height());
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
   setBackgroundBrush(grey90);
-  // Every relayout moves every item: a spatial index would only cost.
-  setItemIndexMethod(QGraphicsScene::NoIndex);
   TApp *app = TApp::instance();
   connect(app->getSelectionHandle(), &SelectionHandle::selectionSwitched, this,
           &ThumbnailsScene::updateView);
@@ -85,12 +80,10 @@ ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
           &ThumbnailsScene::updatePanels);
   connect(app->getStoryBoardHandle(), &StoryBoardHandle::sceneNumberingChanged, this,
           &ThumbnailsScene::updatePanels);
-  connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::resultReadyAt, this,
+  connect(&m_imageWatcher, &QFutureWatcher<PanelItem::Picture>::resultReadyAt, this,
           &ThumbnailsScene::onBGImagePreloaded);
-  connect(&m_imageWatcher, &QFutureWatcher<PanelItem *>::finished, this,
+  connect(&m_imageWatcher, &QFutureWatcher<PanelItem::Picture>::finished, this,
           &ThumbnailsScene::onReadingFinished);
-  // Reading ahead waits for the view to rest: rendering its pictures would only delay the paint
-  // of a scroll step under way.
   m_readAheadTimer.setSingleShot(true);
   m_readAheadTimer.setInterval(50);
   connect(&m_readAheadTimer, &QTimer::timeout, this, &ThumbnailsScene::readAhead);
@@ -252,35 +245,60 @@ void ThumbnailsScene::preloadBGImages() {
     else
       item->updateDrawingImage();
   }
-  if (toLoad.isEmpty()) {
-    m_readAheadTimer.start();
-  } else {
+  if (!toLoad.isEmpty()) {
+    // A step onto pictures not read reads those of the next pages with them: scrolling on at
+    // once then finds its pictures drawn or under way.
     m_readAheadTimer.stop();
-    startReading(toLoad);
+    startReading(toLoad, picturesAhead(view, toLoad));
+  } else if (!m_imageWatcher.isRunning()) {
+    // Around pictures all shown, the reading waits for the view to rest: the workers would only
+    // slow the paint of a scroll step under way.
+    m_readAheadTimer.start();
   }
 }
 
 void ThumbnailsScene::readAhead() {
   QGraphicsView *view = getCurrentView();
-  if (!view || m_layingOut) return;
+  if (!view || m_layingOut || m_imageWatcher.isRunning()) return;
+  startReading({}, picturesAhead(view, {}));
+}
+
+QList<PanelItem *> ThumbnailsScene::picturesAhead(QGraphicsView *view,
+                                                  const QList<PanelItem *> &inSight) const {
   const QRect sight = view->viewport()->rect();
   const QPoint page =
       m_placement == Horizontal ? QPoint(sight.width(), 0) : QPoint(0, sight.height());
   QList<PanelItem *> ahead;
   for (const QRect &area : {sight.translated(page), sight.translated(-page)})
     for (PanelItem *item : thumbnailsIn(view, area))
-      if (item->getDisplayImage().isNull() && !ahead.contains(item)) ahead.append(item);
-  startReading(ahead);
+      if (item->getDisplayImage().isNull() && !inSight.contains(item) && !ahead.contains(item))
+        ahead.append(item);
+  return ahead;
 }
 
-void ThumbnailsScene::startReading(const QList<PanelItem *> &items) {
-  // The same pictures are being read already: a new reading would only drop that one's results.
-  // This also ends reading ahead where pictures stay empty (a sketch without layers).
+void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
+                                   const QList<PanelItem *> &ahead) {
+  // A reading under way that takes in every picture needed goes on: a scroll step onto a page
+  // read ahead waits for no new start.
+  if (m_imageWatcher.isRunning() && !m_imageWatcher.isCanceled() &&
+      std::all_of(needed.begin(), needed.end(),
+                  [this](PanelItem *item) { return m_itemsToLoad.contains(item); }))
+    return;
+  // The pictures in sight first, then those of the pages around it.
+  const QList<PanelItem *> items = needed + ahead;
+  // The same pictures were read already and stayed empty (a sketch without layers): reading
+  // them again would never end.
   if (items == m_itemsToLoad && !items.isEmpty() && !m_imageWatcher.isCanceled()) return;
   if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
   m_itemsToLoad = items;
-  if (!m_itemsToLoad.isEmpty())
-    m_imageWatcher.setFuture(QtConcurrent::mapped(m_itemsToLoad, preload));
+  if (m_itemsToLoad.isEmpty()) return;
+  // The workers read the layers and draw the pictures from what the items take of their sketches
+  // here; they touch neither the items nor the sketches.
+  QList<PanelItem::PictureJob> jobs;
+  jobs.reserve(m_itemsToLoad.size());
+  for (PanelItem *item : m_itemsToLoad)
+    jobs.append(item->pictureJob());
+  m_imageWatcher.setFuture(QtConcurrent::mapped(std::move(jobs), &PanelItem::drawPicture));
 }
 
 void ThumbnailsScene::onReadingFinished() {
@@ -289,14 +307,16 @@ void ThumbnailsScene::onReadingFinished() {
 }
 
 void ThumbnailsScene::onBGImagePreloaded(int index) {
-  QFuture<PanelItem *> future = m_imageWatcher.future();
+  QFuture<PanelItem::Picture> future = m_imageWatcher.future();
   // A cancelled mapping may have dropped its results.
   if (!future.isResultReadyAt(index)) return;
-  PanelItem *item = future.resultAt(index);
+  const PanelItem::Picture picture = future.resultAt(index);
   // An item deleted since the mapping started is no longer among the scene's items.
-  if (!item || std::find(m_items.begin(), m_items.end(), item) == m_items.end()) return;
-  item->updateImage();
-  item->update();
+  if (!picture.item ||
+      std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
+    return;
+  // An old picture is dropped, and the reading after this one is not taken for a repeat.
+  if (!picture.item->takePicture(picture)) m_itemsToLoad.removeAll(picture.item);
 }
 
 void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {

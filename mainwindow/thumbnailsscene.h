@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/panelitem.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFutureWatcher>
@@ -12,12 +14,12 @@
 #include <cmath>
 #include <vector>
 
-class PanelItem;
 class QGraphicsRectItem;
 
 // One scene of panel thumbnails, in panel order, shown by two views: the strip of the Single
-// Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures are read on
-// worker threads for the items in sight and rendered on the GUI thread.
+// Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures of the items
+// in sight are read and drawn on worker threads from snapshots of their sketches; a change of a
+// sketch draws its picture again on the GUI thread.
 class ThumbnailsScene : public QGraphicsScene {
   Q_OBJECT
 public:
@@ -39,12 +41,10 @@ public:
     QFont duration;
     QFont number; // bold
     QColor color;
+    double lineHeight; // of the taller font
     TextStyle();
   };
   const TextStyle &getTextStyle() const { return m_textStyle; }
-  // The picture the thumbnails render their sketches into before scaling it down, one for all
-  // of them (GUI thread only).
-  QImage &pictureBuffer() { return m_pictureBuffer; }
 
   // Items and texts move only for a change of more than 1e-12 in x or y.
   static bool movesBy(const QPointF &from, const QPointF &to) {
@@ -81,9 +81,7 @@ public slots:
   void resetPanels();
   void preloadBGImages();
   void onBGImagePreloaded(int index);
-  // Reads the pictures of the page after and the page before the one in sight, once those in
-  // sight are shown and the view rests: a scroll step after a pause then finds its pictures
-  // ready.
+  // Reads the pictures of the pages after and before the one in sight once the view rests.
   void readAhead();
   void ensureCurrentPanelVisible();
   void updateView();
@@ -94,8 +92,11 @@ protected:
 
 private:
   void deleteItemsFrom(int count);
-  // Starts reading the items' pictures in place of a reading under way.
-  void startReading(const QList<PanelItem *> &items);
+  // The empty pictures of the pages after and before the one in sight, but those in sight.
+  QList<PanelItem *> picturesAhead(QGraphicsView *view, const QList<PanelItem *> &inSight) const;
+  // Reads the pictures needed, then those ahead, in place of a reading under way that does not
+  // take in the ones needed.
+  void startReading(const QList<PanelItem *> &needed, const QList<PanelItem *> &ahead);
   void onReadingFinished();
 
   Placement m_placement = Grid;
@@ -105,11 +106,10 @@ private:
   double m_itemWidth = 130;
   double m_itemHeight = 110;
   TextStyle m_textStyle;
-  QImage m_pictureBuffer;
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;
-  QFutureWatcher<PanelItem *> m_imageWatcher;
+  QFutureWatcher<PanelItem::Picture> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
 };

@@ -14,6 +14,8 @@
 #include "model/sketch.h"
 
 #include <QGraphicsRectItem>
+#include <QPainter>
+#include <QtConcurrent>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QUndoStack>
@@ -262,6 +264,48 @@ private Q_SLOTS:
     m_sb = nullptr;
     QCOMPARE(scene()->getItemCount(), 0);
     QCoreApplication::processEvents();
+    m_w->hide();
+  }
+
+  // A picture drawn on a worker is the one the GUI thread draws. One whose item changed in
+  // between (its sketch, its size) is dropped rather than shown over the newer one; a sketch with
+  // a text box is only read there and drawn at home; and a drawing outlives the panel it was
+  // taken from (the address sanitizer run watches this).
+  void picturesDrawnOffTheGuiThread() {
+    QVERIFY(showGrid({3}));
+    PanelItem *item = scene()->getItem(0);
+    QTRY_VERIFY(!item->getDisplayImage().isNull());
+    Sketch *sketch = item->getPanel()->getSketch();
+    {
+      QImage image = sketch->getImage(0);
+      QPainter(&image).fillRect(5, 5, 40, 30, Qt::red);
+    }
+    item->updateImage();
+    const QImage home = item->getDisplayImage();
+    PanelItem::PictureJob job = item->pictureJob();
+    const PanelItem::Picture picture = QtConcurrent::run(&PanelItem::drawPicture, job).result();
+    QVERIFY(picture.drawn);
+    QCOMPARE(picture.image, home);
+    QVERIFY(item->takePicture(picture));
+    QCOMPARE(item->getDisplayImage(), home);
+
+    job = item->pictureJob();
+    sketch->notifySketchModified();
+    QVERIFY(!item->takePicture(PanelItem::drawPicture(job)));
+    job = item->pictureJob();
+    item->setSize(item->width() + 10, item->height());
+    QVERIFY(!item->takePicture(PanelItem::drawPicture(job)));
+
+    sketch->addText(QPointF(4, 4));
+    const PanelItem::Picture read = PanelItem::drawPicture(item->pictureJob());
+    QVERIFY(!read.drawn);
+    QVERIFY(item->takePicture(read));
+    QVERIFY(!item->getDisplayImage().isNull());
+
+    job = scene()->getItem(1)->pictureJob();
+    PanelCmd::deletePanel({0, 1});
+    m_w->getUndoStack()->clear(); // the panel, its sketch and its layers go
+    QVERIFY(!QtConcurrent::run(&PanelItem::drawPicture, job).result().image.isNull());
     m_w->hide();
   }
 
