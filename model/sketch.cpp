@@ -22,6 +22,19 @@ QImage whiteImage(const QSize &size) {
   return image;
 }
 
+// Makes `out` a premultiplied picture of the size filled with the opaque background, reusing its
+// pixels when it has that size and format and nothing else shares them; false when out of memory.
+bool prepareBuffer(QImage &out, const QSize &size, const QColor &background) {
+  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
+      !out.isDetached())
+    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return false;
+  QColor fill = background;
+  fill.setAlpha(255);
+  out.fill(fill);
+  return true;
+}
+
 // Draws the layer's cached pixels, without copying them, at its corner under the matrix.
 void drawLayer(QPainter &painter, Layer *layer, const QTransform &matrix) {
   const QImage image = wrapAsQImage(layer->getRaster(true));
@@ -444,13 +457,7 @@ void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor
     return;
   }
   const QSize size(int(base.width() * scale), int(base.height() * scale));
-  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
-      !out.isDetached())
-    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull()) return;
-  QColor fill = background;
-  fill.setAlpha(255);
-  out.fill(fill);
+  if (!prepareBuffer(out, size, background)) return;
   QPainter p(&out);
   if (view) {
     if (scale != 1) {
@@ -502,13 +509,7 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
     out = QImage();
     return;
   }
-  if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied ||
-      !out.isDetached())
-    out = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull()) return;
-  QColor fill = background;
-  fill.setAlpha(255);
-  out.fill(fill);
+  if (!prepareBuffer(out, size, background)) return;
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
