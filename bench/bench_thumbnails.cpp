@@ -31,6 +31,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ctime>
 
 namespace {
@@ -116,6 +118,27 @@ void pause() {
   clock.start();
   while (clock.elapsed() < 300)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// What new memory costs on this machine, in ms per MiB: written the first time (every page
+// faulted in) and written again. Every new thumbnail picture is new memory; the plain view's
+// pixmaps are made before its scroll steps are timed.
+// The writes to the memory must happen: the compiler is told it is read.
+inline void keep(void *memory) { asm volatile("" : : "r"(memory) : "memory"); }
+
+std::pair<double, double> memoryCost() {
+  constexpr size_t kBytes = 16 << 20;
+  std::unique_ptr<char[]> block(new char[kBytes]);
+  QElapsedTimer clock;
+  clock.start();
+  std::memset(block.get(), 1, kBytes);
+  keep(block.get());
+  const double first = clock.nsecsElapsed() / 1e6 / 16;
+  clock.restart();
+  std::memset(block.get(), 2, kBytes);
+  keep(block.get());
+  const double again = clock.nsecsElapsed() / 1e6 / 16;
+  return {first, again};
 }
 
 // 100 scenes of 10 panels, each with a sketched background, on a 320x180 canvas.
@@ -248,6 +271,10 @@ int main(int argc, char *argv[]) {
   row("scroll back a page: thumbnails, read", scrollBack, &plainScrollBack);
   std::printf("  memory added: plain QGraphicsView      %8.1f MiB\n", plainBytes / kMiB);
   std::printf("  memory added: thumbnails              %8.1f MiB\n", ourBytes / kMiB);
+  const auto [firstTouch, again] = memoryCost();
+  std::printf("  new memory: %.2f ms per MiB written the first time, %.2f ms written again;\n"
+              "    a thumbnail picture is %.0f KiB\n",
+              firstTouch, again, firstItem->getDisplayImage().sizeInBytes() / 1024.0);
   TApp::instance()->getPanelHandle()->setPanel(nullptr);
   return 0;
 }
