@@ -52,8 +52,6 @@ PanelItem::PanelItem(double width, double height, ThumbnailsScene *scene)
   // state is never drawn.
   setFlag(ItemIsSelectable);
   setAcceptDrops(true);
-  m_numberText.setTextFormat(Qt::PlainText);
-  m_durationText.setTextFormat(Qt::PlainText);
   if (scene) scene->addItem(this);
 }
 
@@ -182,36 +180,15 @@ QPointF PanelItem::pictureCorner() const {
 
 void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
   if (!m_scene) return;
-  // The texts sit in the caption bar, 4 pixels in from its ends.
-  constexpr double inset = 4;
-  const ThumbnailsScene::TextStyle &style = m_scene->getTextStyle();
   const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-  const QSizeF size(m_captionRect.width(),
-                    std::max(m_captionRect.height(), inset + style.lineHeight - m_captionRect.top()));
-  // The strip and its texts change far less often than they are painted: they are drawn once
-  // into an opaque picture, which the paint copies. Texts taller than the strip reach below it
-  // onto the item's background, as they would painted directly.
+  // The strip and its texts change far less often than they are painted, and the panels of a
+  // scene mostly show the same: the scene draws each strip once.
   if (m_captionImage.isNull() || m_captionBackground != background ||
-      m_captionImage.devicePixelRatio() != ratio ||
-      m_captionImage.deviceIndependentSize() != size) {
-    QImage image((size * ratio).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    if (!image.isNull()) {
-      image.fill(background);
-      QPainter p(&image);
-      p.fillRect(QRectF(QPointF(), m_captionRect.size()), grey230);
-      p.setPen(style.color);
-      p.setFont(style.number);
-      p.drawStaticText(QPointF(inset, inset - m_captionRect.top()), m_numberText);
-      if (isDurationShown()) {
-        p.setFont(style.duration);
-        p.drawStaticText(QPointF(size.width() - inset - m_durationText.size().width(),
-                                 inset - m_captionRect.top()),
-                         m_durationText);
-      }
-    }
-    m_captionImage = image;
+      m_captionImage.devicePixelRatio() != ratio || m_captionWidth != m_captionRect.width()) {
+    m_captionImage = m_scene->captionStrip(m_number, isDurationShown() ? m_duration : QString(),
+                                           m_captionRect.size(), ratio, background);
     m_captionBackground = background;
+    m_captionWidth = m_captionRect.width();
   }
   painter->drawImage(m_captionRect.topLeft(), m_captionImage);
 }
@@ -223,13 +200,13 @@ void PanelItem::updatePanel() {
   // Texts are laid out again only when they change: a relayout of a thousand items rebinds
   // every item.
   const QString duration = handle->getTimeCodeString(m_panel);
-  if (duration != m_durationText.text()) {
-    m_durationText.setText(duration);
+  if (duration != m_duration) {
+    m_duration = duration;
     m_captionImage = QImage();
   }
   const QString number = handle->getSceneNumber(m_panel);
-  if (number != m_numberText.text()) {
-    m_numberText.setText(number);
+  if (number != m_number) {
+    m_number = number;
     m_captionImage = QImage();
   }
   if (Larkmere::Scene *scene = m_panel->getScene()) {

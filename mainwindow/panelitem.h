@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QStaticText>
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -120,13 +120,12 @@ private:
   // The storyboard's; cleared when a panel goes while the thumbnails are hidden and not laid out.
   QPointer<Larkmere::Panel> m_panel;
   QPointer<Sketch> m_sketch; // the one whose changes this item follows
-  // The scene and panel number (bold) and the duration, laid out once per change of text and
-  // drawn in paint: a thousand thumbnails would otherwise carry two text items and their
-  // documents each.
-  QStaticText m_numberText;
-  QStaticText m_durationText;
+  // The scene number (bold) and the duration, shown in the caption strip.
+  QString m_number;
+  QString m_duration;
   QImage m_captionImage; // the caption strip with its texts, on the item's background
   QColor m_captionBackground;
+  double m_captionWidth = 0;
   DropPosition m_dropPosition = NoDrop;
   QRectF m_captionRect;
   QVector<QPointF> m_shape;

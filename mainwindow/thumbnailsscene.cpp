@@ -17,8 +17,10 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -66,6 +68,45 @@ ThumbnailsScene::TextStyle::TextStyle()
     : number(duration), color(QGuiApplication::palette().color(QPalette::Text)) {
   number.setBold(true);
   lineHeight = std::max(QFontMetricsF(number).height(), QFontMetricsF(duration).height());
+}
+
+QImage ThumbnailsScene::captionStrip(const QString &number, const QString &duration,
+                                     const QSizeF &size, qreal pixelRatio,
+                                     const QColor &background) {
+  const QString key = QStringLiteral("%1\n%2\n%3 %4 %5 %6")
+                          .arg(number, duration)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(pixelRatio)
+                          .arg(background.rgba());
+  const auto found = m_captionStrips.constFind(key);
+  if (found != m_captionStrips.cend()) return *found;
+  // The texts sit in the strip, 4 pixels in from its ends; taller ones reach below it.
+  constexpr double inset = 4;
+  const QSizeF picture(size.width(), std::max(size.height(), inset + m_textStyle.lineHeight));
+  QImage image((picture * pixelRatio).toSize(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(background);
+  {
+    QPainter p(&image);
+    p.fillRect(QRectF(QPointF(), size), grey230);
+    p.setPen(m_textStyle.color);
+    QStaticText text(number);
+    text.setTextFormat(Qt::PlainText);
+    p.setFont(m_textStyle.number);
+    p.drawStaticText(QPointF(inset, inset), text);
+    if (!duration.isEmpty()) {
+      text.setText(duration);
+      p.setFont(m_textStyle.duration);
+      text.prepare(QTransform(), m_textStyle.duration);
+      p.drawStaticText(QPointF(size.width() - inset - text.size().width(), inset), text);
+    }
+  }
+  // Items keep their own copies: a full cache only starts again.
+  if (m_captionStrips.size() >= 512) m_captionStrips.clear();
+  m_captionStrips.insert(key, image);
+  return image;
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
@@ -45,6 +46,11 @@ public:
     TextStyle();
   };
   const TextStyle &getTextStyle() const { return m_textStyle; }
+  // The opaque picture of a caption strip of the size with the number and, unless empty, the
+  // duration, on the item's background where the texts reach below the strip; one is drawn for
+  // all the items that show the same.
+  QImage captionStrip(const QString &number, const QString &duration, const QSizeF &size,
+                      qreal pixelRatio, const QColor &background);
 
   // Items and texts move only for a change of more than 1e-12 in x or y.
   static bool movesBy(const QPointF &from, const QPointF &to) {
@@ -106,6 +112,7 @@ private:
   double m_itemWidth = 130;
   double m_itemHeight = 110;
   TextStyle m_textStyle;
+  QHash<QString, QImage> m_captionStrips;
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;

@@ -4,6 +4,7 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/panelitem.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
+#include "model/palette.h"
 #include "model/sketch.h"
 
 #include <QGraphicsRectItem>
@@ -264,6 +266,58 @@ private Q_SLOTS:
     m_sb = nullptr;
     QCOMPARE(scene()->getItemCount(), 0);
     QCoreApplication::processEvents();
+    m_w->hide();
+  }
+
+  // What a thumbnail paints: its band in the item colour (the current panel's in the selection
+  // colour) reaching into the margin towards a neighbour of its scene, the scene's background in
+  // the cut corners, the caption strip, the picture, and a white outline when selected. Items of
+  // one scene share one caption strip picture; another duration draws another.
+  void itemPaint() {
+    QVERIFY(showGrid({3, 1}));
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(1));
+    selectPanels("2");
+    for (int i = 0; i < 4; ++i)
+      QTRY_VERIFY(!scene()->getItem(i)->getDisplayImage().isNull());
+    const auto paint = [&](int i) {
+      PanelItem *item = scene()->getItem(i);
+      const QRectF area = item->sceneBoundingRect();
+      QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      scene()->render(&painter, QRectF(image.rect()), area);
+      return image;
+    };
+    // Item coordinates, inside the bounding rectangle's margin of 3.
+    const auto at = [](const QImage &image, double x, double y) {
+      return QColor(image.pixel(int(x) + 3, int(y) + 3));
+    };
+    PanelItem *first = scene()->getItem(0);
+    const double w = first->width(), h = first->height();
+    const QImage alone = paint(3), firstOfThree = paint(0), current = paint(1), selected = paint(2);
+    QCOMPARE(at(alone, 2, h / 2), grey180);
+    QCOMPARE(at(alone, 1, 1), grey90);           // a cut corner
+    QCOMPARE(at(alone, w + 2, h / 2), grey90);   // alone: nothing in the margin
+    QCOMPARE(at(firstOfThree, w + 2, h / 2), grey180); // towards the next of its scene
+    QCOMPARE(at(firstOfThree, w + 2, 1), grey180);
+    QCOMPARE(at(firstOfThree, 1, 1), grey90);
+    QCOMPARE(at(current, 2, h / 2), selectionColor);
+    QCOMPARE(at(current, 0.1 * w + 1, 19), grey230); // the caption strip
+    QCOMPARE(at(selected, w / 2, 0), QColor(Qt::white));
+    QCOMPARE(at(alone, w / 2, 0), grey180);
+    const QImage &picture = first->getDisplayImage();
+    const QPointF corner(int((w - picture.width()) * 0.5),
+                         int(0.5 * (16 + h - picture.height())));
+    for (const QPointF &p : {corner, corner + QPointF(picture.width() - 1, picture.height() - 1),
+                             corner + QPointF(picture.width() / 2, picture.height() / 2)})
+      QCOMPARE(at(firstOfThree, p.x(), p.y()), QColor(picture.pixel(int(p.x() - corner.x()),
+                                                                    int(p.y() - corner.y()))));
+
+    const QSizeF strip(0.8 * w, 16);
+    const QImage one = scene()->captionStrip("1", "00:12", strip, 1, grey180);
+    QCOMPARE(scene()->captionStrip("1", "00:12", strip, 1, grey180).cacheKey(), one.cacheKey());
+    QVERIFY(scene()->captionStrip("1", "00:13", strip, 1, grey180).cacheKey() != one.cacheKey());
+    QVERIFY(scene()->captionStrip("1", "00:12", strip, 1, selectionColor) != one);
+    QCOMPARE(one.size().width(), int(strip.width()));
     m_w->hide();
   }
 
