@@ -109,19 +109,6 @@ const QVector<QPointF> &PanelItem::getPanelShape() {
   const int position = m_panel ? m_panel->getPanelPosition() : 0;
   if (position != m_cachedPosition || m_shapeDirty) {
     m_shape = outline(m_width, m_height, position);
-    // The band between the cut corners, and the corners reaching one row into it so that the
-    // three parts leave no seam.
-    const double q = m_height / 8;
-    const double right = position == 1 || position == 3 ? m_width + 4 : m_width;
-    m_bandRect = QRectF(0, q, right, m_height - 2 * q);
-    const bool joinsLeft = position == 2 || position == 3;
-    const bool joinsRight = position == 1 || position == 3;
-    const double e = 0.1 * m_width, h = m_height;
-    const double left = joinsLeft ? 0 : e, rightEnd = joinsRight ? right : m_width - e;
-    m_topCorners = {QPointF(left, 0),     QPointF(rightEnd, 0), QPointF(right, q),
-                    QPointF(right, q + 1), QPointF(0, q + 1),    QPointF(0, q)};
-    m_bottomCorners = {QPointF(0, h - q - 1), QPointF(right, h - q - 1), QPointF(right, h - q),
-                       QPointF(rightEnd, h),  QPointF(left, h),          QPointF(0, h - q)};
     m_shapeDirty = false;
     m_cachedPosition = position;
   }
@@ -140,30 +127,23 @@ bool PanelItem::isPanelSelected() const {
 void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
   const QColor &fill = isCurrentPanel() ? selectionColor : grey180;
   const QVector<QPointF> &shape = getPanelShape();
-  // The outline's band between its cut corners is one rectangle; only the corners need the
-  // polygon rasteriser, whose cost grows with the rows it covers.
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(fill);
-  const QRectF picture =
-      m_displayImage.isNull()
-          ? QRectF()
-          : QRectF(pictureCorner(), m_displayImage.size()).intersected(m_bandRect);
-  if (picture.isEmpty()) {
-    painter->fillRect(m_bandRect, fill);
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+  if (m_scene) {
+    // The outline is the same for every item of its size and place in a scene: the scene fills
+    // it once, and the paint copies it.
+    if (m_frameImage.isNull() || m_frameFill != fill || m_framePosition != m_cachedPosition ||
+        m_frameImage.devicePixelRatio() != ratio || m_frameSize != QSizeF(m_width, m_height)) {
+      m_frameImage = m_scene->itemFrame(QSizeF(m_width, m_height), m_cachedPosition, fill, ratio);
+      m_frameFill = fill;
+      m_framePosition = m_cachedPosition;
+      m_frameSize = QSizeF(m_width, m_height);
+    }
+    painter->drawImage(QPointF(0, 0), m_frameImage);
   } else {
-    // The band around the picture, which covers the rest.
-    const QRectF &b = m_bandRect;
-    painter->fillRect(QRectF(b.left(), b.top(), b.width(), picture.top() - b.top()), fill);
-    painter->fillRect(QRectF(b.left(), picture.bottom(), b.width(), b.bottom() - picture.bottom()),
-                      fill);
-    painter->fillRect(QRectF(b.left(), picture.top(), picture.left() - b.left(), picture.height()),
-                      fill);
-    painter->fillRect(
-        QRectF(picture.right(), picture.top(), b.right() - picture.right(), picture.height()),
-        fill);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawPolygon(shape.constData(), int(shape.size()), Qt::OddEvenFill);
   }
-  painter->drawPolygon(m_topCorners.constData(), int(m_topCorners.size()));
-  painter->drawPolygon(m_bottomCorners.constData(), int(m_bottomCorners.size()));
   if (isPanelSelected()) {
     painter->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);

@@ -129,9 +129,10 @@ private:
   DropPosition m_dropPosition = NoDrop;
   QRectF m_captionRect;
   QVector<QPointF> m_shape;
-  QRectF m_bandRect; // the outline between its cut corners
-  QVector<QPointF> m_topCorners;
-  QVector<QPointF> m_bottomCorners;
+  QImage m_frameImage; // the filled outline on the scene's background, the scene's
+  QColor m_frameFill;
+  int m_framePosition = -1;
+  QSizeF m_frameSize;
   int m_cachedPosition = 3;
   double m_pictureWidth = -1; // the width the picture was rendered for, -1 before any
   quint64 m_generation = 0;   // counts the changes that make pictures under way old

@@ -81,9 +81,9 @@ QImage ThumbnailsScene::captionStrip(const QString &number, const QString &durat
                           .arg(background.rgba());
   const auto found = m_captionStrips.constFind(key);
   if (found != m_captionStrips.cend()) return *found;
-  // The texts sit in the strip, 4 pixels in from its ends; taller ones reach below it.
+  // The texts sit at the strip's top, 4 pixels in from its ends; taller ones reach below it.
   constexpr double inset = 4;
-  const QSizeF picture(size.width(), std::max(size.height(), inset + m_textStyle.lineHeight));
+  const QSizeF picture(size.width(), std::max(size.height(), m_textStyle.lineHeight));
   QImage image((picture * pixelRatio).toSize(), QImage::Format_RGB32);
   if (image.isNull()) return image;
   image.setDevicePixelRatio(pixelRatio);
@@ -95,17 +95,45 @@ QImage ThumbnailsScene::captionStrip(const QString &number, const QString &durat
     QStaticText text(number);
     text.setTextFormat(Qt::PlainText);
     p.setFont(m_textStyle.number);
-    p.drawStaticText(QPointF(inset, inset), text);
+    p.drawStaticText(QPointF(inset, 0), text);
     if (!duration.isEmpty()) {
       text.setText(duration);
       p.setFont(m_textStyle.duration);
       text.prepare(QTransform(), m_textStyle.duration);
-      p.drawStaticText(QPointF(size.width() - inset - text.size().width(), inset), text);
+      p.drawStaticText(QPointF(size.width() - inset - text.size().width(), 0), text);
     }
   }
   // Items keep their own copies: a full cache only starts again.
   if (m_captionStrips.size() >= 512) m_captionStrips.clear();
   m_captionStrips.insert(key, image);
+  return image;
+}
+
+QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor &fill,
+                                  qreal pixelRatio) {
+  const QString key = QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(position)
+                          .arg(fill.rgba())
+                          .arg(pixelRatio);
+  const auto found = m_itemFrames.constFind(key);
+  if (found != m_itemFrames.cend()) return *found;
+  const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
+  const QRectF area = QPolygonF(outline).boundingRect();
+  QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(), QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(backgroundBrush().color());
+  {
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPolygon(outline.constData(), int(outline.size()), Qt::OddEvenFill);
+  }
+  // Items keep their own copies: a full cache only starts again.
+  if (m_itemFrames.size() >= 64) m_itemFrames.clear();
+  m_itemFrames.insert(key, image);
   return image;
 }
 

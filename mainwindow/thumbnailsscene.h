@@ -51,6 +51,10 @@ public:
   // all the items that show the same.
   QImage captionStrip(const QString &number, const QString &duration, const QSizeF &size,
                       qreal pixelRatio, const QColor &background);
+  // The opaque picture of a thumbnail's outline (PanelItem::outline) filled with `fill` on the
+  // scene's background, from the item's corner to the far end of its outline; one for all the
+  // items alike.
+  QImage itemFrame(const QSizeF &size, int position, const QColor &fill, qreal pixelRatio);
 
   // Items and texts move only for a change of more than 1e-12 in x or y.
   static bool movesBy(const QPointF &from, const QPointF &to) {
@@ -113,6 +117,7 @@ private:
   double m_itemHeight = 110;
   TextStyle m_textStyle;
   QHash<QString, QImage> m_captionStrips;
+  QHash<QString, QImage> m_itemFrames;
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;

@@ -226,10 +226,14 @@ private Q_SLOTS:
     QScrollBar *bar = view->verticalScrollBar();
     bar->setValue(bar->maximum());
     QVERIFY(inSight(59));
-    // Pictures read before stay with their thumbnails.
-    QTRY_VERIFY(!scene()->getItem(59)->getDisplayImage().isNull());
-    for (int i = 0; i < scene()->getItemCount(); ++i)
-      if (inSight(i)) QVERIFY(!scene()->getItem(i)->getDisplayImage().isNull());
+    // Pictures read before stay with their thumbnails; the pictures come back in any order.
+    const auto allInSightShown = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (inSight(i) && scene()->getItem(i)->getDisplayImage().isNull()) return false;
+      return true;
+    };
+    QTRY_VERIFY(allInSightShown());
+    QVERIFY(!scene()->getItem(59)->getDisplayImage().isNull());
     m_w->hide();
   }
 
@@ -272,7 +276,8 @@ private Q_SLOTS:
   // What a thumbnail paints: its band in the item colour (the current panel's in the selection
   // colour) reaching into the margin towards a neighbour of its scene, the scene's background in
   // the cut corners, the caption strip, the picture, and a white outline when selected. Items of
-  // one scene share one caption strip picture; another duration draws another.
+  // one scene share one caption strip picture, another duration draws another, and alike outlines
+  // share one filled picture.
   void itemPaint() {
     QVERIFY(showGrid({3, 1}));
     app()->getPanelHandle()->setPanel(m_sb->getPanel(1));
@@ -316,8 +321,14 @@ private Q_SLOTS:
     const QImage one = scene()->captionStrip("1", "00:12", strip, 1, grey180);
     QCOMPARE(scene()->captionStrip("1", "00:12", strip, 1, grey180).cacheKey(), one.cacheKey());
     QVERIFY(scene()->captionStrip("1", "00:13", strip, 1, grey180).cacheKey() != one.cacheKey());
-    QVERIFY(scene()->captionStrip("1", "00:12", strip, 1, selectionColor) != one);
+    QVERIFY(scene()->captionStrip("1", "00:12", strip, 1, selectionColor).cacheKey() !=
+            one.cacheKey());
     QCOMPARE(one.size().width(), int(strip.width()));
+    // Outlines alike are filled once; a joined one reaches into the margin.
+    const QImage frame = scene()->itemFrame(QSizeF(w, h), 1, grey180, 1);
+    QCOMPARE(frame.size(), QSize(int(w) + 4, int(h)));
+    QCOMPARE(scene()->itemFrame(QSizeF(w, h), 1, grey180, 1).cacheKey(), frame.cacheKey());
+    QCOMPARE(scene()->itemFrame(QSizeF(w, h), 0, grey180, 2).size(), QSize(2 * int(w), 2 * int(h)));
     m_w->hide();
   }
 
