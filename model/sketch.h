@@ -184,7 +184,7 @@ public:
     // document): such a picture is drawn on the sketch's thread.
     bool portable = true;
   };
-  // With copies false the objects are the sketch's own, for drawing on its thread.
+  // With copies false the objects are the sketch's own.
   Snapshot takeSnapshot(bool copies) const;
   // The picture of getOverallImage(true, true, background, ...) fitted into `box` with layer 0's
   // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
@@ -192,8 +192,10 @@ public:
   // which counts for small pictures of many sketches. Null for a sketch without layers.
   static void drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
                              const QColor &background);
+  // Draws copies of the camera and arrows as well: a camera keeps the view it was last drawn in,
+  // which must stay the canvas's.
   void drawSmallImage(QImage &out, const QSize &box, const QColor &background) const {
-    drawSmallImage(takeSnapshot(false), out, box, background);
+    drawSmallImage(takeSnapshot(true), out, box, background);
   }
   // The layers placed at a frame, tinted by a fade; layer 0 itself when it is alone and no
   // transition is given.

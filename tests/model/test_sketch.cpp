@@ -781,6 +781,11 @@ private Q_SLOTS:
     s->addText(QPointF(4, 4));
     QVERIFY(!s->takeSnapshot(true).portable);
     QVERIFY(s->takeSnapshot(false).portable);
+
+    // The camera keeps the view of the canvas that drew it last, not the small picture's.
+    s->getCamera()->viewMatrix = QTransform::fromScale(2, 2);
+    s->drawSmallImage(live, QSize(32, 24), Qt::white);
+    QCOMPARE(s->getCamera()->viewMatrix, QTransform::fromScale(2, 2));
   }
 
   void fadeTints_data() {
