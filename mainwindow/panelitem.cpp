@@ -177,8 +177,8 @@ void PanelItem::updatePanel() {
   if (!m_panel) return;
   StoryBoardHandle *handle = app()->getStoryBoardHandle();
   getPanelShape();
-  // Texts are laid out again only when they change: a relayout of a thousand items rebinds
-  // every item.
+  // The caption strip is fetched again only when its texts change: a relayout of a thousand
+  // items rebinds every item.
   const QString duration = handle->getTimeCodeString(m_panel);
   if (duration != m_duration) {
     m_duration = duration;
