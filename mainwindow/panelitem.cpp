@@ -125,25 +125,21 @@ bool PanelItem::isPanelSelected() const {
 }
 
 void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
+  // Only the thumbnails scene shows items; it draws the pictures they share.
+  if (!m_scene) return;
   const QColor &fill = isCurrentPanel() ? selectionColor : grey180;
   const QVector<QPointF> &shape = getPanelShape();
   const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-  if (m_scene) {
-    // The outline is the same for every item of its size and place in a scene: the scene fills
-    // it once, and the paint copies it.
-    if (m_frameImage.isNull() || m_frameFill != fill || m_framePosition != m_cachedPosition ||
-        m_frameImage.devicePixelRatio() != ratio || m_frameSize != QSizeF(m_width, m_height)) {
-      m_frameImage = m_scene->itemFrame(QSizeF(m_width, m_height), m_cachedPosition, fill, ratio);
-      m_frameFill = fill;
-      m_framePosition = m_cachedPosition;
-      m_frameSize = QSizeF(m_width, m_height);
-    }
-    painter->drawImage(QPointF(0, 0), m_frameImage);
-  } else {
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawPolygon(shape.constData(), int(shape.size()), Qt::OddEvenFill);
+  // The outline is the same for every item of its size and place in a scene: the scene fills it
+  // once, and the paint copies it.
+  if (m_frameImage.isNull() || m_frameFill != fill || m_framePosition != m_cachedPosition ||
+      m_frameImage.devicePixelRatio() != ratio || m_frameSize != QSizeF(m_width, m_height)) {
+    m_frameImage = m_scene->itemFrame(QSizeF(m_width, m_height), m_cachedPosition, fill, ratio);
+    m_frameFill = fill;
+    m_framePosition = m_cachedPosition;
+    m_frameSize = QSizeF(m_width, m_height);
   }
+  painter->drawImage(QPointF(0, 0), m_frameImage);
   if (isPanelSelected()) {
     painter->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);
@@ -159,7 +155,6 @@ QPointF PanelItem::pictureCorner() const {
 }
 
 void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
-  if (!m_scene) return;
   const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
   // The strip and its texts change far less often than they are painted, and the panels of a
   // scene mostly show the same: the scene draws each strip once.
@@ -236,7 +231,7 @@ PanelItem::PictureJob PanelItem::pictureJob() {
   job.generation = m_generation;
   job.box = pictureBox(m_width, m_height);
   if (Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr)
-    job.sketch = std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot(true));
+    job.sketch = std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot());
   return job;
 }
 

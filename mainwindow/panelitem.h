@@ -129,7 +129,7 @@ private:
   DropPosition m_dropPosition = NoDrop;
   QRectF m_captionRect;
   QVector<QPointF> m_shape;
-  QImage m_frameImage; // the filled outline on the scene's background, the scene's
+  QImage m_frameImage; // the filled outline on the scene's background, drawn by the scene
   QColor m_frameFill;
   int m_framePosition = -1;
   QSizeF m_frameSize;

@@ -48,6 +48,19 @@ QList<PanelItem *> thumbnailsIn(QGraphicsView *view, const QRect &area) {
   return items;
 }
 
+// The picture kept under the key, drawn by `draw` the first time. Items keep their own copies, so
+// a cache grown to its limit only starts again.
+template <class Draw>
+QImage sharedPicture(QHash<QString, QImage> &cache, const QString &key, int limit, Draw draw) {
+  const auto found = cache.constFind(key);
+  if (found != cache.cend()) return *found;
+  const QImage picture = draw();
+  if (picture.isNull()) return picture;
+  if (cache.size() >= limit) cache.clear();
+  cache.insert(key, picture);
+  return picture;
+}
+
 } // namespace
 
 ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int panelsPerRow,
@@ -79,16 +92,14 @@ QImage ThumbnailsScene::captionStrip(const QString &number, const QString &durat
                           .arg(size.height())
                           .arg(pixelRatio)
                           .arg(background.rgba());
-  const auto found = m_captionStrips.constFind(key);
-  if (found != m_captionStrips.cend()) return *found;
-  // The texts sit at the strip's top, 4 pixels in from its ends; taller ones reach below it.
-  constexpr double inset = 4;
-  const QSizeF picture(size.width(), std::max(size.height(), m_textStyle.lineHeight));
-  QImage image((picture * pixelRatio).toSize(), QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  image.setDevicePixelRatio(pixelRatio);
-  image.fill(background);
-  {
+  return sharedPicture(m_captionStrips, key, 512, [&] {
+    // The texts sit at the strip's top, 4 pixels in from its ends; taller ones reach below it.
+    constexpr double inset = 4;
+    const QSizeF picture(size.width(), std::max(size.height(), m_textStyle.lineHeight));
+    QImage image((picture * pixelRatio).toSize(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(background);
     QPainter p(&image);
     p.fillRect(QRectF(QPointF(), size), grey230);
     p.setPen(m_textStyle.color);
@@ -102,11 +113,8 @@ QImage ThumbnailsScene::captionStrip(const QString &number, const QString &durat
       text.prepare(QTransform(), m_textStyle.duration);
       p.drawStaticText(QPointF(size.width() - inset - text.size().width(), 0), text);
     }
-  }
-  // Items keep their own copies: a full cache only starts again.
-  if (m_captionStrips.size() >= 512) m_captionStrips.clear();
-  m_captionStrips.insert(key, image);
-  return image;
+    return image;
+  });
 }
 
 QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor &fill,
@@ -117,24 +125,20 @@ QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor
                           .arg(position)
                           .arg(fill.rgba())
                           .arg(pixelRatio);
-  const auto found = m_itemFrames.constFind(key);
-  if (found != m_itemFrames.cend()) return *found;
-  const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
-  const QRectF area = QPolygonF(outline).boundingRect();
-  QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(), QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  image.setDevicePixelRatio(pixelRatio);
-  image.fill(backgroundBrush().color());
-  {
+  return sharedPicture(m_itemFrames, key, 64, [&] {
+    const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
+    const QRectF area = QPolygonF(outline).boundingRect();
+    QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(),
+                 QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(backgroundBrush().color());
     QPainter p(&image);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPolygon(outline.constData(), int(outline.size()), Qt::OddEvenFill);
-  }
-  // Items keep their own copies: a full cache only starts again.
-  if (m_itemFrames.size() >= 64) m_itemFrames.clear();
-  m_itemFrames.insert(key, image);
-  return image;
+    return image;
+  });
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {

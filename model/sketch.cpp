@@ -35,12 +35,18 @@ bool prepareBuffer(QImage &out, const QSize &size, const QColor &background) {
   return true;
 }
 
-// Draws the layer's cached pixels, without copying them, at its corner under the matrix.
-void drawLayer(QPainter &painter, Layer *layer, const QTransform &matrix) {
-  const QImage image = wrapAsQImage(layer->getRaster(true));
+// Draws a layer's pixels, without copying them, at its corner under the matrix.
+void drawPlaced(QPainter &painter, const TRaster32P &raster, const QPoint &corner,
+                const QTransform &matrix) {
+  const QImage image = wrapAsQImage(raster);
   if (image.isNull()) return;
   painter.setWorldTransform(matrix);
-  painter.drawImage(layer->getTopLeftCorner(), image);
+  painter.drawImage(corner, image);
+}
+
+// Draws the layer's cached pixels at its corner under the matrix.
+void drawLayer(QPainter &painter, Layer *layer, const QTransform &matrix) {
+  drawPlaced(painter, layer->getRaster(true), layer->getTopLeftCorner(), matrix);
 }
 
 // The tint a fade lays over a frame of a panel of `duration` frames; invalid when none.
@@ -471,7 +477,7 @@ void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor
   if (objects) drawObjects(p);
 }
 
-Sketch::Snapshot Sketch::takeSnapshot(bool copies) const {
+Sketch::Snapshot Sketch::takeSnapshot() const {
   Snapshot snapshot;
   snapshot.mainMatrix = m_mainMatrix;
   snapshot.layers.reserve(m_layers.size());
@@ -479,9 +485,7 @@ Sketch::Snapshot Sketch::takeSnapshot(bool copies) const {
     snapshot.layers.push_back({l, l->getCurrentMatrix(), l->getTopLeftCorner(), l->isHidden()});
   snapshot.objects.reserve(m_objects.size());
   for (VectorObject *o : m_objects) {
-    if (!copies) {
-      snapshot.objects.emplace_back(o);
-    } else if (o->getType() == VectorObject::CameraType) {
+    if (o->getType() == VectorObject::CameraType) {
       // Every field, selection included: the copy draws what the object draws.
       snapshot.objects.emplace_back(new Camera(*static_cast<Camera *>(o)));
     } else if (o->getType() == VectorObject::ArrowType) {
@@ -524,11 +528,7 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
     p.setClipRect(QRect(QPoint(), full));
     for (size_t i = 1; i < snapshot.layers.size(); ++i) {
       const Snapshot::Entry &l = snapshot.layers[i];
-      if (l.hidden) continue;
-      const QImage image = wrapAsQImage(l.layer->getRaster(false));
-      if (image.isNull()) continue;
-      p.setWorldTransform(l.matrix * view);
-      p.drawImage(l.corner, image);
+      if (!l.hidden) drawPlaced(p, l.layer->getRaster(false), l.corner, l.matrix * view);
     }
     p.setClipping(false);
     p.setWorldTransform(view);

@@ -184,8 +184,7 @@ public:
     // document): such a picture is drawn on the sketch's thread.
     bool portable = true;
   };
-  // With copies false the objects are the sketch's own.
-  Snapshot takeSnapshot(bool copies) const;
+  Snapshot takeSnapshot() const;
   // The picture of getOverallImage(true, true, background, ...) fitted into `box` with layer 0's
   // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
   // reuses it: every layer is resampled once, smoothly, and no picture at full size is made,
@@ -195,7 +194,7 @@ public:
   // Draws copies of the camera and arrows as well: a camera keeps the view it was last drawn in,
   // which must stay the canvas's.
   void drawSmallImage(QImage &out, const QSize &box, const QColor &background) const {
-    drawSmallImage(takeSnapshot(true), out, box, background);
+    drawSmallImage(takeSnapshot(), out, box, background);
   }
   // The layers placed at a frame, tinted by a fade; layer 0 itself when it is alone and no
   // transition is given.

@@ -759,7 +759,7 @@ private Q_SLOTS:
     auto *layer = filled(QSize(24, 20), QColor(0, 0, 255, 255));
     s->addLayer(layer);
     s->addArrow(QPointF(5, 5), QPointF(60, 45));
-    const Sketch::Snapshot snapshot = s->takeSnapshot(true);
+    const Sketch::Snapshot snapshot = s->takeSnapshot();
     QVERIFY(snapshot.portable);
     QImage before;
     Sketch::drawSmallImage(snapshot, before, QSize(64, 48), Qt::white);
@@ -779,8 +779,7 @@ private Q_SLOTS:
     QVERIFY(live != before);
 
     s->addText(QPointF(4, 4));
-    QVERIFY(!s->takeSnapshot(true).portable);
-    QVERIFY(s->takeSnapshot(false).portable);
+    QVERIFY(!s->takeSnapshot().portable);
 
     // The camera keeps the view of the canvas that drew it last, not the small picture's.
     s->getCamera()->viewMatrix = QTransform::fromScale(2, 2);
