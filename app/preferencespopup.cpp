@@ -4,7 +4,8 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "model/storyboard.h"
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
+#include "app/settingskeys.h"
 
 #include "timewidget.h"
 #include "tsystem.h"
@@ -154,10 +155,7 @@ void PreferencesPopup::fillLanguageMaps() {
 void PreferencesPopup::init() {
   TApp *app = TApp::instance();
   if (m_languageBox) {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Preferences"));
-    const QString language = settings.value(QStringLiteral("Language")).toString();
-    settings.endGroup();
+    const QString language = QSettings().value(SettingsKeys::languagePath()).toString();
     int index = 0;
     for (const auto &entry : m_languageMap)
       if (entry.second == language) {
@@ -194,10 +192,8 @@ void PreferencesPopup::init() {
 
 void PreferencesPopup::onLanguageCurrentIndexChanged(int index) {
   const auto it = m_languageMap.find(index);
-  QSettings settings;
-  settings.beginGroup(QStringLiteral("Preferences"));
-  settings.setValue(QStringLiteral("Language"), it == m_languageMap.end() ? QString() : it->second);
-  settings.endGroup();
+  QSettings().setValue(SettingsKeys::languagePath(),
+                       it == m_languageMap.end() ? QString() : it->second);
 }
 
 void PreferencesPopup::onTimeCodeCurrentIndexChanged(int index) {

@@ -1,8 +1,8 @@
 #include "app/storyboardhandle.h"
 
 #include "app/panelhandle.h"
-#include "commands/panelcmd.h"
 #include "export/exportcmd.h"
+#include "model/modelservices.h"
 #include "model/layer.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -143,7 +143,8 @@ void StoryBoardHandle::addSceneWithImage(const QString &path) {
   int index = 0;
   if (m_storyBoard->getPanelCount() > 0 && current)
     index = m_storyBoard->getSceneIndex(current->getScene()) + 1;
-  Larkmere::Scene *scene = PanelCmd::createScene(index);
+  // The editing layer's undoable command, which the model offers.
+  Larkmere::Scene *scene = ModelServices::instance()->createScene(index);
   Larkmere::Panel *panel = scene ? scene->getPanel(0) : nullptr;
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   Layer *layer = sketch ? sketch->getLayer(0) : nullptr;

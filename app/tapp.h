@@ -20,20 +20,20 @@ class ToolHandle;
 class XSheetPageHandle;
 class PanelSelection;
 class LayerSelection;
-class TTool;
-class ColorChooser;
+class ColorHandle;
+class MainWindowInterface;
+class TOutputProperties;
 // Owned by later parts of the program; the application only points at them.
-class MainWindow;
 class PrintPreview;
 class TimeLine;
 class TimeLineHeader;
 class XSheetViewer;
-class ThumbnailsScene;
-class TOutputProperties;
 
-// The process-wide state: the handles of what is current, the tools, the application's panel and
-// layer selections, the current undo stack, the current colour, the preferences and the folders
-// last used. Built on the first instance() and alive until the process ends.
+// The process-wide state: the handles of what is current (storyboard, panel, selection, tool,
+// exposure-sheet page, colour), the application's panel and layer selections, the window the user
+// edits in with its undo stack, the preferences and the folders last used. Built on the first
+// instance() and alive until the process ends. Start-up binds the tools and installs the
+// selections and the model's services; the main window installs itself.
 class TApp : public QObject {
   Q_OBJECT
 public:
@@ -49,14 +49,17 @@ public:
   static TApp *instance();
   ~TApp() override;
 
-  // Handles, selections and tools: created here and never deleted.
+  // Handles: created here and never deleted.
   StoryBoardHandle *getStoryBoardHandle() const { return m_storyBoardHandle; }
   PanelHandle *getPanelHandle() const { return m_panelHandle; }
   SelectionHandle *getSelectionHandle() const { return m_selectionHandle; }
   ToolHandle *getToolHandle() const { return m_toolHandle; }
   XSheetPageHandle *getXSheetPageHandle() const { return m_pageHandle; }
+  ColorHandle *getColorHandle() const { return m_colorHandle; }
+  // The application's panel and layer selections, installed at start-up (not owned).
   PanelSelection *getPanelSelection() const { return m_panelSelection; }
   LayerSelection *getLayerSelection() const { return m_layerSelection; }
+  void setSelections(PanelSelection *panels, LayerSelection *layers);
   TOutputProperties *getOutputProperties() const { return m_outputProperties; }
 
   // The stack every command pushes on; null until a window sets one.
@@ -66,20 +69,31 @@ public:
   // Qt applies a limit only to an empty stack.
   void setUndoLimit(int levels);
 
+  // The windows the user edits in. A secondary window shown over the main window makes its own
+  // undo stack current; the exposure-sheet window also takes the tools and its own row of colour
+  // swatches, and the main window gets back its tool, its stack and its colours when it is
+  // active again.
+  enum EditingWindow : int {
+    MainEditingWindow = 0,
+    XSheetEditingWindow = 1,
+    LayoutEditingWindow = 2
+  };
+  EditingWindow getEditingWindow() const { return m_editingWindow; }
+  void activateWindow(EditingWindow window, QUndoStack *stack);
+  void activateMainWindow();
+
   // Windows and views of other parts of the program, set by themselves.
-  MainWindow *getMainWindow() const { return m_mainWindow; }
-  void setMainWindow(MainWindow *w) { m_mainWindow = w; }
+  MainWindowInterface *getMainWindow() const { return m_mainWindow; }
+  void setMainWindow(MainWindowInterface *w) { m_mainWindow = w; }
   PrintPreview *getPrintPreview() const { return m_printPreview; }
   void setPrintPreview(PrintPreview *w) { m_printPreview = w; }
   TimeLine *getTimeLine() const { return m_timeLine; }
   void setTimeLine(TimeLine *t) { m_timeLine = t; }
   TimeLineHeader *getTimeLineHeader() const { return m_timeLineHeader; }
   void setTimeLineHeader(TimeLineHeader *h) { m_timeLineHeader = h; }
-  // Views of the main window's; null until the main window provides them.
+  // The exposure-sheet window's page view; null until that window has built it.
   XSheetViewer *getXSheetViewer() const { return m_xsheetViewer; }
   void setXSheetViewer(XSheetViewer *v) { m_xsheetViewer = v; }
-  // The main window's thumbnails scene; null while there is no main window.
-  ThumbnailsScene *getThumbnailsScene() const;
   // Forwarded to the main window's audio and transition actions; nothing without one.
   void setAddTrackActionEnabled(bool enabled);
   void setTransitionActionEnabled(bool enabled);
@@ -139,10 +153,11 @@ public:
   int getThumbnailAlignment() const { return m_thumbnailAlignment; }
   void setThumbnailAlignment(int alignment) { m_thumbnailAlignment = alignment; }
 
-  // Colours. The drawing colour follows the selected swatch of a colour chooser: a colour that
-  // differs from that swatch is written into it as one undo step. Every change, its undo and
-  // its redo tell the current tool (onPropertyChanged with an empty name).
-  const QColor &getCurrentColor() const { return m_currentColor; }
+  // Colours, kept by the colour handle: the main window's and the exposure-sheet window's rows
+  // of swatches. A colour that differs from the row's selected swatch is written into it as one
+  // undo step. Every change of the drawing colour, its undo and its redo tell the current tool
+  // once (onPropertyChanged with an empty name).
+  const QColor &getCurrentColor() const;
   void setColor(const QColor &color);
   void setXSheetColor(const QColor &color);
   void setColorNoUndo(int slot, const QColor &color);
@@ -197,9 +212,10 @@ public:
   bool isMainWindowActive() const;
 
   // The settings store (QSettings in the scope start-up sets): restoreSettings() reads the tools'
-  // main values, the preferences and the choosers' presets once while the main window is built;
-  // saveSettings() writes them when it closes. Absent keys keep the defaults, and stored values
-  // of the wrong kind or out of range are kept out.
+  // main values, the preferences and the colour swatches once while the main window is built;
+  // saveSettings() writes them, with the main window's geometry, when it closes. The tool
+  // presets are the tool options bar's own. Absent keys keep the defaults, and stored values of
+  // the wrong kind or out of range are kept out.
   void restoreSettings();
   void saveSettings();
 
@@ -216,11 +232,9 @@ public:
 private:
   static const std::vector<Preference> &preferences();
   TApp();
-  void setChooserColor(ColorChooser *chooser, const QColor &color, bool xsheet);
-  void storeChooserColor(ColorChooser *chooser, int slot, const QColor &color);
   void notifyColorChanged();
 
-  MainWindow *m_mainWindow = nullptr;
+  MainWindowInterface *m_mainWindow = nullptr;
   PrintPreview *m_printPreview = nullptr;
   QString m_applicationTitle;
   StoryBoardHandle *m_storyBoardHandle = nullptr;
@@ -228,6 +242,10 @@ private:
   SelectionHandle *m_selectionHandle = nullptr;
   ToolHandle *m_toolHandle = nullptr;
   XSheetPageHandle *m_pageHandle = nullptr;
+  ColorHandle *m_colorHandle = nullptr;
+  EditingWindow m_editingWindow = MainEditingWindow;
+  // The main window's tool while the exposure-sheet window has the tools.
+  QString m_mainToolName;
   bool m_penPressure = true;
   bool m_includeSymbols = false;
   bool m_includeTimeCode = false;
@@ -242,7 +260,6 @@ private:
   PanelSelection *m_panelSelection = nullptr;
   LayerSelection *m_layerSelection = nullptr;
   TOutputProperties *m_outputProperties = nullptr; // comes with the movie export
-  QColor m_currentColor;
   QColor m_lastCaptionColor = Qt::black;
   QFont m_lastCaptionFont;
   QColor m_cameraStartColor = Qt::red;

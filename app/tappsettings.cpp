@@ -2,24 +2,26 @@
 
 #include "app/tapp.h"
 
+#include "app/colorhandle.h"
+#include "app/mainwindowinterface.h"
+#include "app/settingskeys.h"
+#include "app/settingsvalues.h"
+#include "app/tool.h"
 #include "app/toolhandle.h"
-#include "mainwindow/mainwindow.h"
-#include "tools/colorchooser.h"
-#include "tools/presetchooser.h"
-#include "tools/tool.h"
 
 #include "tproperty.h"
 
-#include <QDataStream>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 #include <cmath>
+
+using namespace SettingsValues;
 
 namespace {
 
@@ -29,169 +31,6 @@ constexpr int MaxPanelDuration = 99999;
 constexpr int MaxUndoLevels = 150;
 constexpr int MaxCanvasSide = 5000;
 constexpr int MaxCameraSide = 9999;
-
-// The presets of the raster painting tools: settings sub-group (the name the tool is bound under)
-// and tool name.
-const struct {
-  const char *group;
-  const char *tool;
-} presetTools[] = {
-    {"PaintBrush", "PaintBrushTool"},
-    {"AirBrush", "AirBrushTool"},
-    {"Pencil", "PencilTool"},
-    {"Eraser", "EraserTool"},
-};
-
-// The stored value, or an invalid one when the key is absent or null.
-QVariant stored(const QSettings &s, const QString &key) {
-  QVariant v = s.value(key);
-  return v.isNull() ? QVariant() : v;
-}
-
-bool readInt(const QVariant &v, int &value) {
-  if (!v.isValid()) return false;
-  bool ok = false;
-  const int i = v.toInt(&ok);
-  if (!ok) return false;
-  value = i;
-  return true;
-}
-
-// An integer brought into [low, high]; false when absent or not a number.
-bool readClamped(const QVariant &v, int low, int high, int &value) {
-  int i = 0;
-  if (!readInt(v, i)) return false;
-  value = std::clamp(i, low, high);
-  return true;
-}
-
-// An integer that names one of the choices low to high; any other value is ignored.
-bool readChoice(const QVariant &v, int low, int high, int &value) {
-  int i = 0;
-  if (!readInt(v, i) || i < low || i > high) return false;
-  value = i;
-  return true;
-}
-
-bool readBool(const QVariant &v, bool &value) {
-  if (!v.isValid()) return false;
-  if (v.typeId() == QMetaType::Bool) {
-    value = v.toBool();
-    return true;
-  }
-  const QString text = v.toString().trimmed().toLower();
-  if (text == QLatin1String("true") || text == QLatin1String("1")) {
-    value = true;
-    return true;
-  }
-  if (text == QLatin1String("false") || text == QLatin1String("0")) {
-    value = false;
-    return true;
-  }
-  return false;
-}
-
-bool readString(const QVariant &v, QString &value) {
-  if (v.typeId() != QMetaType::QString) return false;
-  value = v.toString();
-  return true;
-}
-
-bool readSize(const QVariant &v, int maxSide, QSize &value) {
-  if (v.typeId() != QMetaType::QSize) return false;
-  const QSize size = v.toSize();
-  if (size.width() < 1 || size.height() < 1) return false;
-  value = QSize(std::min(size.width(), maxSide), std::min(size.height(), maxSide));
-  return true;
-}
-
-// A stored colour as the store's own bytes give it, once they have been checked: the kind comes
-// first as a number no one checks, and a colour of no known kind is undefined to use at all (even
-// to ask its kind).
-QColor checkedColor(const QVariant &v) {
-  QByteArray bytes;
-  {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << v.value<QColor>();
-  }
-  if (bytes.isEmpty()) return QColor();
-  switch (qint8(bytes.at(0))) {
-  case QColor::Rgb:
-  case QColor::Hsv:
-  case QColor::Cmyk:
-  case QColor::Hsl:
-  case QColor::ExtendedRgb: break;
-  default: return QColor();
-  }
-  QDataStream in(bytes);
-  QColor color;
-  in >> color;
-  return in.status() == QDataStream::Ok ? color : QColor();
-}
-
-// A colour stored as a colour or as a colour name.
-bool readColor(const QVariant &v, QColor &value) {
-  QColor color;
-  if (v.typeId() == QMetaType::QString)
-    color = QColor::fromString(v.toString());
-  else if (v.typeId() == QMetaType::QColor)
-    color = checkedColor(v);
-  if (!color.isValid()) return false;
-  value = color;
-  return true;
-}
-
-bool readPoint(const QVariant &v, QPoint &value) {
-  if (v.typeId() != QMetaType::QPoint) return false;
-  value = v.toPoint();
-  return true;
-}
-
-// A folder of a file dialog, taken only while it still exists.
-bool readExistingFolder(const QVariant &v, QString &value) {
-  QString path;
-  if (!readString(v, path) || path.isEmpty() || !QFileInfo::exists(path)) return false;
-  value = path;
-  return true;
-}
-
-// A value brought into the range the property accepts.
-double intoRange(double value, const TDoubleProperty *p) {
-  const auto range = p->getRange();
-  value = std::max(value, range.first);
-  if (p->isMaxRangeLimited()) value = std::min(value, range.second);
-  return value;
-}
-
-// The value of a tool's range property, as a whole number brought into the property's range.
-void readRangeProperty(const QVariant &v, TDoubleProperty *p) {
-  if (!v.isValid()) return;
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  if (!ok || !std::isfinite(d)) return;
-  try {
-    p->setValue(intoRange(std::round(d), p));
-  } catch (const TProperty::RangeError &) {
-  }
-}
-
-// A preset of a raster painting tool, each value brought into the range of the tool's property
-// it is applied to, so that a preset applies whole.
-bool readPreset(const QVariant &v, TTool *tool, QPoint &value) {
-  if (!readPoint(v, value)) return false;
-  TPropertyGroup *group = tool ? tool->getProperties(0) : nullptr;
-  if (!group) return true;
-  if (auto *first = dynamic_cast<TDoubleProperty *>(group->getProperty(0)))
-    value.setX(int(intoRange(value.x(), first)));
-  if (auto *second = dynamic_cast<TDoubleProperty *>(group->getProperty(1)))
-    value.setY(int(intoRange(value.y(), second)));
-  return true;
-}
-
-void readStringProperty(const QVariant &v, TStringProperty *p) {
-  QString text;
-  if (readString(v, text)) p->setValue(text.toStdWString());
-}
 
 // The first two properties of a tool: the first when it is a range, the second when it is a
 // range or a text.
@@ -206,16 +45,7 @@ QList<TProperty *> storedProperties(TTool *tool) {
   return properties;
 }
 
-// The keys of the presets group, written and read by the same names.
-QString colorKey(int swatch) { return QStringLiteral("Color%1").arg(swatch); }
-QString presetKey(int preset) { return QStringLiteral("Preset%1").arg(preset + 1); }
-const QString selectedPresetKey = QStringLiteral("SelectedIndex");
-const QString toolsGroup = QStringLiteral("Tools");
-const QString preferencesGroup = QStringLiteral("Preferences");
-const QString presetsGroup = QStringLiteral("Presets");
-const QString colorsGroup = QStringLiteral("Colors");
-const QString mainWindowGeometryKey = QStringLiteral("MainWindowGeometry");
-const QString previewerGeometryKey = QStringLiteral("PreviewerGeometry");
+using namespace SettingsKeys;
 
 } // namespace
 
@@ -344,7 +174,7 @@ const std::vector<TApp::Preference> &TApp::preferences() {
 void TApp::restoreSettings() {
   QSettings settings;
 
-  settings.beginGroup(toolsGroup);
+  settings.beginGroup(toolsGroup());
   for (TTool *tool : m_toolHandle->getToolsTable()) {
     if (!tool) continue;
     settings.beginGroup(QString::fromStdString(tool->getName()));
@@ -359,42 +189,28 @@ void TApp::restoreSettings() {
   }
   settings.endGroup();
 
-  settings.beginGroup(preferencesGroup);
+  settings.beginGroup(preferencesGroup());
   for (const Preference &p : preferences())
     p.restore(*this, stored(settings, p.key));
   settings.endGroup();
 
-  settings.beginGroup(presetsGroup);
-  if (ColorChooser *chooser = m_mainWindow ? m_mainWindow->getColorChooser() : nullptr) {
-    settings.beginGroup(colorsGroup);
-    for (int k = 0; k < ColorChooser::SwatchCount; ++k) {
-      QColor color;
-      if (readColor(stored(settings, colorKey(k)), color)) chooser->setColor(k, color);
-    }
-    settings.endGroup();
-  }
-  if (PresetChooser *presets = m_mainWindow ? m_mainWindow->getPresetChooser() : nullptr) {
-    for (const auto &t : presetTools) {
-      settings.beginGroup(QLatin1String(t.group));
-      TTool *tool = m_toolHandle->getTool(QLatin1String(t.group));
-      for (int k = 0; k < PresetChooser::PresetCount; ++k) {
-        QPoint values;
-        if (readPreset(stored(settings, presetKey(k)), tool, values))
-          presets->setValues(t.tool, k, values);
-      }
-      int i = 0;
-      if (readChoice(stored(settings, selectedPresetKey), 0, PresetChooser::PresetCount - 1, i))
-        presets->setSelectedPreset(t.tool, i);
-      settings.endGroup();
-    }
+  settings.beginGroup(presetsGroup());
+  settings.beginGroup(colorsGroup());
+  for (int k = 0; k < ColorHandle::SwatchCount; ++k) {
+    QColor color;
+    if (readColor(stored(settings, colorKey(k)), color))
+      m_colorHandle->setSwatchColor(ColorHandle::MainPalette, k, color);
   }
   settings.endGroup();
+  settings.endGroup();
+
+  if (m_mainWindow) m_mainWindow->restoreWindowSettings(settings);
 }
 
 void TApp::saveSettings() {
   QSettings settings;
 
-  settings.beginGroup(toolsGroup);
+  settings.beginGroup(toolsGroup());
   for (TTool *tool : m_toolHandle->getToolsTable()) {
     if (!tool) continue;
     settings.beginGroup(QString::fromStdString(tool->getName()));
@@ -409,31 +225,22 @@ void TApp::saveSettings() {
   }
   settings.endGroup();
 
-  settings.beginGroup(preferencesGroup);
-  if (m_mainWindow) settings.setValue(mainWindowGeometryKey, m_mainWindow->saveGeometry());
+  settings.beginGroup(preferencesGroup());
+  if (m_mainWindow) settings.setValue(mainWindowGeometry(), m_mainWindow->widget()->saveGeometry());
   for (const Preference &p : preferences())
     settings.setValue(p.key, p.save(*this));
   settings.endGroup();
 
   savePreviewerGeometry();
 
-  if (!m_mainWindow) return;
-  settings.beginGroup(presetsGroup);
-  settings.beginGroup(colorsGroup);
-  ColorChooser *chooser = m_mainWindow->getColorChooser();
-  for (int k = 0; k < ColorChooser::SwatchCount; ++k)
-    settings.setValue(colorKey(k), chooser->getColor(k));
+  settings.beginGroup(presetsGroup());
+  settings.beginGroup(colorsGroup());
+  for (int k = 0; k < ColorHandle::SwatchCount; ++k)
+    settings.setValue(colorKey(k), m_colorHandle->getColor(ColorHandle::MainPalette, k));
   settings.endGroup();
-  if (PresetChooser *presets = m_mainWindow->getPresetChooser()) {
-    for (const auto &t : presetTools) {
-      settings.beginGroup(QLatin1String(t.group));
-      for (int k = 0; k < PresetChooser::PresetCount; ++k)
-        settings.setValue(presetKey(k), presets->getValues(t.tool, k));
-      settings.setValue(selectedPresetKey, presets->getSelectedPreset(t.tool));
-      settings.endGroup();
-    }
-  }
   settings.endGroup();
+
+  if (m_mainWindow) m_mainWindow->saveWindowSettings(settings);
 }
 
 //-----------------------------------------------------------------------------
@@ -446,22 +253,23 @@ QPoint TApp::defaultMainWindowPosition(const QSize &screenSize) {
 void TApp::restoreMainWindowGeometry() {
   if (!m_mainWindow) return;
   QSettings settings;
-  settings.beginGroup(preferencesGroup);
-  const QByteArray geometry = settings.value(mainWindowGeometryKey).toByteArray();
+  settings.beginGroup(preferencesGroup());
+  const QByteArray geometry = settings.value(mainWindowGeometry()).toByteArray();
   settings.endGroup();
   // Damaged bytes are refused by restoreGeometry(); the window is then placed as without any.
-  if (!geometry.isEmpty() && m_mainWindow->restoreGeometry(geometry)) return;
-  QScreen *screen = m_mainWindow->screen();
+  QWidget *window = m_mainWindow->widget();
+  if (!geometry.isEmpty() && window->restoreGeometry(geometry)) return;
+  QScreen *screen = window->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
-  if (screen) m_mainWindow->move(defaultMainWindowPosition(screen->geometry().size()));
+  if (screen) window->move(defaultMainWindowPosition(screen->geometry().size()));
 }
 
 void TApp::savePreviewerGeometry() {
   QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
   if (!preview) return;
   QSettings settings;
-  settings.beginGroup(preferencesGroup);
-  settings.setValue(previewerGeometryKey, preview->saveGeometry());
+  settings.beginGroup(preferencesGroup());
+  settings.setValue(previewerGeometry(), preview->saveGeometry());
   settings.endGroup();
 }
 
@@ -469,8 +277,8 @@ void TApp::restorePreviewerGeometry() {
   QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
   if (!preview) return;
   QSettings settings;
-  settings.beginGroup(preferencesGroup);
-  const QByteArray geometry = settings.value(previewerGeometryKey).toByteArray();
+  settings.beginGroup(preferencesGroup());
+  const QByteArray geometry = settings.value(previewerGeometry()).toByteArray();
   settings.endGroup();
   if (!geometry.isEmpty()) preview->restoreGeometry(geometry);
 }

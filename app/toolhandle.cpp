@@ -1,6 +1,6 @@
 #include "app/toolhandle.h"
 
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QElapsedTimer>
 

@@ -31,6 +31,12 @@ public:
   void storeTool();
   void restoreTool();
 
+  // Requests the commands make of the tools at work, without knowing them: paste down a floating
+  // pixel selection before the pixels or the place of layers change; select a vector object
+  // just pasted (its type and index in the sketch) when the tool for its kind is current.
+  void requestSelectionConfirm() { emit selectionConfirmRequested(); }
+  void notifyObjectPasted(int objectType, int index) { emit objectPasted(objectType, index); }
+
   // Tests drive the key rule with their own clock.
   void setClock(Clock clock);
 
@@ -38,6 +44,8 @@ signals:
   // Before the current tool is deactivated for another: a viewer ends a gesture still open.
   void toolAboutToSwitch();
   void toolSwitched();
+  void selectionConfirmRequested();
+  void objectPasted(int objectType, int index);
 
 private:
   TTool *m_tool = nullptr; // not owned

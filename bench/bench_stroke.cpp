@@ -20,7 +20,7 @@
 #include "model/storyboard.h"
 #include "app/panelhandle.h"
 #include "tools/sketcharea.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "tproperty.h"
 

@@ -3,6 +3,7 @@
 // Timing helpers shared by the benchmarks: the median of several runs resists the noise of a
 // shared machine better than the mean.
 
+#include "startup/appsetup.h"
 #include "tsystem.h"
 
 #include <QApplication>
@@ -67,6 +68,8 @@ class BenchApplication {
 public:
   BenchApplication(int &argc, char **argv) : m_offscreen(useOffscreen()), m_app(argc, argv) {
     TEnv::setStuffDir(TFilePath(m_stuff.path()));
+    // The application as start-up sets it up: tools bound, the model's services installed.
+    AppSetup::install();
   }
 
 private:

@@ -13,7 +13,6 @@
 #include "model/storyboard.h"
 #include "model/vectormath.h"
 #include "model/xsheetpage.h"
-#include "tools/selectiontool.h"
 
 #include "texception.h"
 #include "timage.h"
@@ -72,10 +71,7 @@ int floorHalf(int v) { return int(std::floor(v / 2.0)); }
 
 // Pastes down a floating pixel selection before a command changes the pixels or the place of
 // layers. Called inside the command's macro, so that no record's redo ever pushes one.
-void confirmPixelSelection() {
-  TTool *tool = TApp::instance()->getToolHandle()->getTool(QStringLiteral("Selection"));
-  if (auto *selection = dynamic_cast<SelectionTool *>(tool)) selection->doConfirmSelection();
-}
+void confirmPixelSelection() { TApp::instance()->getToolHandle()->requestSelectionConfirm(); }
 
 // Pushes the record as one step behind a confirmed pixel selection.
 void pushConfirmed(QUndoCommand *record) {

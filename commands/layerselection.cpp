@@ -93,3 +93,14 @@ void LayerSelection::doPaste() {
   for (int i = 0; i < group->getLayerCount(); ++i)
     Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
 }
+
+void LayerSelection::selectOnly(Sketch *sketch, Layer *layer) {
+  if (!sketch || !layer) return;
+  const int index = sketch->getLayerIndex(layer);
+  if (index < 0) return;
+  // The same index of another sketch is another layer.
+  if (getSketch() == sketch && isLayerSelected(index)) return;
+  makeCurrent();
+  selectNone(false);
+  selectLayer(index, sketch, true);
+}

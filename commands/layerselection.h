@@ -2,6 +2,7 @@
 
 #include "commands/sketchselection.h"
 
+class Layer;
 class LayerGroup;
 
 // Layers of one sketch, by index (0 is the background layer).
@@ -20,6 +21,9 @@ public:
   bool isLayerSelected(int index) const { return isIndexSelected(index); }
   // A null sketch changes nothing.
   void selectLayer(int index, Sketch *sketch, bool on) { selectIn(index, sketch, on); }
+  // Makes the selection current and holding exactly this layer of the sketch; nothing when it
+  // already holds it.
+  void selectOnly(Sketch *sketch, Layer *layer);
   // The current panel's layers at the selected indices, ascending, cloned when asked; null
   // without a current panel. The caller owns the group.
   LayerGroup *selectedLayers(bool cloned) const;

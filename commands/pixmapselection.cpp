@@ -10,7 +10,7 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "model/xsheetpage.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/xsheetpagehandle.h"
 
 #include <QObject>
 #include <QPainter>

@@ -6,12 +6,11 @@
 #include "model/modelservices.h"
 #include "model/soundsequence.h"
 #include "model/storyboard.h"
-#include "timeline/audiostrip.h"
-#include "timeline/timeline.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -90,43 +89,41 @@ private:
   int m_frameCount, m_startOffset, m_endOffset, m_startFrame, m_frame;
 };
 
-// Adds a track (already inserted by the command, so the first redo does nothing) or removes one.
+// Adds a track to the current storyboard or removes one; the storyboard announces it.
 class UndoAudioTrackEntry : public QUndoCommand {
 public:
-  UndoAudioTrackEntry(const QString &text, TimeLine *timeLine, AudioTrack *track, int position,
-                      bool add)
-      : QUndoCommand(text), m_timeLine(timeLine), m_track(track), m_position(position), m_add(add),
-        m_firstRedo(add) {}
-  void redo() override {
-    if (!std::exchange(m_firstRedo, false)) put(m_add);
-  }
+  UndoAudioTrackEntry(const QString &text, AudioTrack *track, int position, bool add)
+      : QUndoCommand(text), m_track(track), m_position(position), m_add(add) {}
+  void redo() override { put(m_add); }
   void undo() override { put(!m_add); }
 
 private:
   void put(bool in) {
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    if (!sb) return;
     if (in)
-      m_timeLine->insertAudioStrip(m_position, m_track.getPointer());
+      sb->insertAudioTrack(m_position, m_track.getPointer());
     else
-      m_timeLine->removeAudioStrip(m_track.getPointer());
+      sb->removeAudioTrack(m_track.getPointer());
   }
 
-  TimeLine *m_timeLine;
   TSmartPointerT<AudioTrack> m_track;
   int m_position;
   bool m_add;
-  bool m_firstRedo;
 };
 
 class UndoMoveAudioTrack : public QUndoCommand {
 public:
-  UndoMoveAudioTrack(TimeLine *timeLine, AudioTrack *track, int from, int to)
-      : QUndoCommand(trCmd("Move Audio Track")), m_timeLine(timeLine), m_track(track), m_from(from),
-        m_to(to) {}
-  void redo() override { m_timeLine->moveAudioStrip(m_from, m_to); }
-  void undo() override { m_timeLine->moveAudioStrip(m_to, m_from); }
+  UndoMoveAudioTrack(AudioTrack *track, int from, int to)
+      : QUndoCommand(trCmd("Move Audio Track")), m_track(track), m_from(from), m_to(to) {}
+  void redo() override { move(m_from, m_to); }
+  void undo() override { move(m_to, m_from); }
 
 private:
-  TimeLine *m_timeLine;
+  static void move(int from, int to) {
+    if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->moveAudioTrack(from, to);
+  }
+
   TSmartPointerT<AudioTrack> m_track;
   int m_from, m_to;
 };
@@ -185,10 +182,10 @@ void placeMoved(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta
   SoundCmd::adjustSoundSequences(to, clip, TApp::instance()->undoStack());
 }
 
-TimeLine *timeLineOf(AudioTrack *track) {
-  TimeLine *timeLine = TApp::instance()->getTimeLine();
+// Whether the current storyboard holds the track.
+bool isCurrentTrack(AudioTrack *track) {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  return timeLine && sb && (!track || sb->getAudioTrackIndex(track) >= 0) ? timeLine : nullptr;
+  return sb && track && sb->getAudioTrackIndex(track) >= 0;
 }
 
 int trackIndex(AudioTrack *track) { return currentStoryBoard()->getAudioTrackIndex(track); }
@@ -197,35 +194,33 @@ int trackIndex(AudioTrack *track) { return currentStoryBoard()->getAudioTrackInd
 namespace SoundCmd {
 
 void addAudioTrack(int position) {
-  TimeLine *timeLine = timeLineOf(nullptr);
-  AudioStrip *strip =
-      timeLine ? timeLine->insertAudioStrip(position, QString(), true, true, 1.0) : nullptr;
-  if (!strip) return;
-  AudioTrack *track = strip->getTrack();
-  Undo::push(
-      new UndoAudioTrackEntry(trCmd("Add Audio Track"), timeLine, track, trackIndex(track), true));
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  position = std::clamp(position, 0, sb->getAudioTrackCount());
+  // Shown, sound on, full volume, named after its place.
+  TSmartPointerT<AudioTrack> track(new AudioTrack(AudioTrack::defaultName(position)));
+  track->setVisible(true);
+  track->setSoundEnabled(true);
+  track->setVolume(1.0);
+  Undo::push(new UndoAudioTrackEntry(trCmd("Add Audio Track"), track.getPointer(), position, true));
 }
 
 void removeAudioTrack(AudioTrack *track) {
-  TimeLine *timeLine = timeLineOf(track);
-  if (!timeLine || !track) return;
-  Undo::push(new UndoAudioTrackEntry(trCmd("Remove Audio Track"), timeLine, track,
-                                     trackIndex(track), false));
+  if (!isCurrentTrack(track)) return;
+  Undo::push(new UndoAudioTrackEntry(trCmd("Remove Audio Track"), track, trackIndex(track), false));
 }
 
 void moveAudioTrackUp(AudioTrack *track) {
-  TimeLine *timeLine = timeLineOf(track);
-  if (!timeLine || !track || trackIndex(track) == 0) return;
+  if (!isCurrentTrack(track) || trackIndex(track) == 0) return;
   const int index = trackIndex(track);
-  Undo::push(new UndoMoveAudioTrack(timeLine, track, index, index - 1));
+  Undo::push(new UndoMoveAudioTrack(track, index, index - 1));
 }
 
 void moveAudioTrackDown(AudioTrack *track) {
-  TimeLine *timeLine = timeLineOf(track);
-  if (!timeLine || !track || trackIndex(track) + 1 == currentStoryBoard()->getAudioTrackCount())
+  if (!isCurrentTrack(track) || trackIndex(track) + 1 == currentStoryBoard()->getAudioTrackCount())
     return;
   const int index = trackIndex(track);
-  Undo::push(new UndoMoveAudioTrack(timeLine, track, index, index + 1));
+  Undo::push(new UndoMoveAudioTrack(track, index, index + 1));
 }
 
 void clearAudioTrack(AudioTrack *strip) {

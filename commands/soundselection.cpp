@@ -9,8 +9,6 @@
 #include "model/modelservices.h"
 #include "model/soundsequence.h"
 #include "model/storyboard.h"
-#include "timeline/audiostrip.h"
-#include "timeline/timeline.h"
 
 #include "tsmartobject.h"
 
@@ -104,8 +102,7 @@ void SoundSelection::doDelete() {
 
 void SoundSelection::doPaste() {
   const auto *data = clipboardDataOf<SoundGroupData>();
-  TimeLine *timeLine = TApp::instance()->getTimeLine();
-  AudioStrip *current = timeLine ? timeLine->getCurrentAudioStrip() : nullptr;
+  AudioTrack *current = m_target ? m_target->currentAudioTrack() : nullptr;
   if (!data || !current) return;
   const std::unique_ptr<SoundGroup> group(data->getGroup());
   if (group->size() == 0) return;
@@ -120,8 +117,8 @@ void SoundSelection::doPaste() {
     earliest = std::min(earliest, clip->startFrame + clip->startOffset);
     lowest = std::min(lowest, trackIndex(group->getAudioTrack(i)));
   }
-  const int frameShift = timeLine->getCurrentFrame() - earliest;
-  const int trackShift = trackIndex(current->getTrack()) - lowest;
+  const int frameShift = m_target->currentFrame() - earliest;
+  const int trackShift = trackIndex(current) - lowest;
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   for (int i = 0; i < group->size(); ++i) {
     AudioTrack *target = sb->getAudioTrack(trackIndex(group->getAudioTrack(i)) + trackShift);

@@ -5,12 +5,24 @@
 #include <set>
 #include <utility>
 
+class AudioTrack;
 class SoundGroup;
 
 // Audio clips on the timeline's audio tracks, as (track index, clip index).
 class SoundSelection : public Selection {
 public:
-  SoundSelection() = default;
+  // Where pasted clips land: the track and the frame current on the timeline the selection
+  // belongs to, which implements it.
+  class PasteTarget {
+  public:
+    virtual ~PasteTarget() = default;
+    // Null when the current strip is no audio track.
+    virtual AudioTrack *currentAudioTrack() const = 0;
+    virtual int currentFrame() const = 0;
+  };
+
+  // Without a target nothing is pasted.
+  explicit SoundSelection(const PasteTarget *target = nullptr) : m_target(target) {}
 
   bool isEmpty() const override { return m_sounds.empty(); }
   void selectNone(bool notify) override;
@@ -31,5 +43,6 @@ public:
   SoundGroup *selectedSounds(bool cloned) const;
 
 private:
+  const PasteTarget *m_target;
   std::set<std::pair<int, int>> m_sounds;
 };

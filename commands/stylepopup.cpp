@@ -4,7 +4,7 @@
 #include "app/tapp.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,8 +10,6 @@
 #include "model/camera.h"
 #include "model/sketch.h"
 #include "model/vectorobject.h"
-#include "tools/arrowtool.h"
-#include "tools/texttool.h"
 
 #include <QCoreApplication>
 #include <QUndoCommand>
@@ -195,12 +193,7 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
 }
 // The object tool at work selects what was pasted, so that it can be moved at once.
 void selectPasted(const VectorObject *object, int index) {
-  TTool *tool = TApp::instance()->getToolHandle()->getTool();
-  if (!tool) return;
-  if (object->getType() == VectorObject::ArrowType && tool->getName() == "ArrowTool")
-    static_cast<ArrowTool *>(tool)->selectArrow(index);
-  else if (object->getType() == VectorObject::TextType && tool->getName() == "TextTool")
-    static_cast<TextTool *>(tool)->selectText(index);
+  TApp::instance()->getToolHandle()->notifyObjectPasted(object->getType(), index);
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "layout/printpreview.h"
 
 #include "app/tapp.h"
-#include "mainwindow/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QUndoStack>
@@ -19,12 +18,11 @@ PrintPreview::~PrintPreview() {
 }
 
 void PrintPreview::showEvent(QShowEvent *e) {
-  TApp::instance()->setUndoStack(m_undoStack);
+  TApp::instance()->activateWindow(TApp::LayoutEditingWindow, m_undoStack);
   QMainWindow::showEvent(e);
 }
 
 void PrintPreview::closeEvent(QCloseEvent *e) {
-  TApp *app = TApp::instance();
-  if (MainWindow *w = app->getMainWindow()) app->setUndoStack(w->getUndoStack());
+  TApp::instance()->activateMainWindow();
   QMainWindow::closeEvent(e);
 }

@@ -27,7 +27,7 @@ QStringList &fontSizes() {
 }
 
 void setMenuBarEnabled(bool enabled) {
-  if (MainWindow *w = TApp::instance()->getMainWindow()) w->setMenuBarEnabled(enabled);
+  if (MainWindow *w = MainWindow::current()) w->setMenuBarEnabled(enabled);
 }
 
 QToolBar *formatBar(QWidget *parent) {

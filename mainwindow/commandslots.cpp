@@ -18,7 +18,7 @@
 #include "commands/transitioncmd.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/horizontalviewframe.h"
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 #include "mainwindow/panelnavigation.h"
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
@@ -26,7 +26,7 @@
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -13,8 +13,8 @@
 #include "document/plvreader.h"
 #include "mainwindow/mainwindow.h"
 #include "model/storyboard.h"
-#include "tools/tool.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/tool.h"
+#include "app/xsheetpagehandle.h"
 
 #include "timagecache.h"
 
@@ -28,7 +28,7 @@
 #include <memory>
 
 namespace {
-void warn(const QString &text) { PopupUtils::warning(TApp::instance()->getMainWindow(), text); }
+void warn(const QString &text) { PopupUtils::warning(MainWindow::current(), text); }
 
 // The storyboard just read becomes the one everything shows.
 void announceLoaded(Larkmere::StoryBoard *sb) {
@@ -43,7 +43,7 @@ void announceLoaded(Larkmere::StoryBoard *sb) {
 
 // The notepad shows the note of the document read; it is made when the document has one.
 void showNotes(const QString &notes) {
-  MainWindow *window = TApp::instance()->getMainWindow();
+  MainWindow *window = MainWindow::current();
   if (window && (!notes.isEmpty() || window->getDockNote())) window->setDockNoteText(notes);
 }
 
@@ -65,7 +65,7 @@ DocumentStatus readDocument(QFile &file) {
 } // namespace
 
 void DocumentProgressDialog::start(const QString &label, int maximum) {
-  QWidget *parent = TApp::instance()->getMainWindow();
+  QWidget *parent = MainWindow::current();
   if (!parent) return;
   m_dialog = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, parent);
   m_dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
@@ -155,8 +155,7 @@ bool DocumentController::confirmSharedFolder(const QFileInfo &document, const QS
          "in their place.\n\nSave anyway?")
           .arg(QDir::toNativeSeparators(CompanionFolder::folderPath(document)),
                users.join(QStringLiteral(", ")), document.fileName());
-  return PopupUtils::warning(TApp::instance()->getMainWindow(), text,
-                             QMessageBox::Yes | QMessageBox::No,
+  return PopupUtils::warning(MainWindow::current(), text, QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -174,7 +173,7 @@ void DocumentController::setCurrentFile(const QString &fileName) {
 
 void DocumentController::resetStoryBoard() {
   TApp *app = TApp::instance();
-  MainWindow *window = app->getMainWindow();
+  MainWindow *window = MainWindow::current();
   // No picture of the previous storyboard may be served to the next.
   TImageCache::instance()->clear(false);
   app->getXSheetPageHandle()->setPage(nullptr);

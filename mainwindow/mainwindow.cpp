@@ -13,7 +13,7 @@
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
 #include "commands/vectorobjectselection.h"
-#include "export/exportpopups.h"
+#include "exportdialogs/exportpopups.h"
 #include "layout/printpreview.h"
 #include "commands/panelcmd.h"
 #include "mainwindow/docknote.h"
@@ -35,7 +35,7 @@
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
 #include "tools/texttool.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 #include "tools/tooloptions.h"
 #include "xsheet/xsheetwindow.h"
 
@@ -51,6 +51,7 @@
 #include <QFileSystemModel>
 #include <QMenuBar>
 #include <QPixmapCache>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -181,6 +182,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
           &StoryBoardHandle::notifyStoryBoardChanged);
 
   m_colorChooser = new ColorChooser(this);
+  connect(m_colorChooser, &ColorChooser::colorChosen, this, &MainWindow::setColor);
   m_toolOptions = new ToolOptions(this);
   m_documents = new DocumentController(this);
   connect(m_documents, &DocumentController::currentFileChanged, this,
@@ -240,12 +242,30 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
   storyBoardHandle->setStoryBoard(nullptr);
 }
 
+MainWindow *MainWindow::current() {
+  return dynamic_cast<MainWindow *>(TApp::instance()->getMainWindow());
+}
+
+ThumbnailsScene *MainWindow::currentThumbnailsScene() {
+  const MainWindow *w = current();
+  return w ? w->getThumbnailsScene() : nullptr;
+}
+
 MainWindow::~MainWindow() {
   if (m_forbiddenCursor) QApplication::restoreOverrideCursor();
   if (m_app->getMainWindow() == this) {
     m_app->setMainWindow(nullptr);
     if (m_app->undoStack() == m_undoStack) m_app->setUndoStack(nullptr);
   }
+}
+
+void MainWindow::restoreWindowSettings(QSettings &settings) {
+  if (PresetChooser *presets = getPresetChooser())
+    presets->restoreSettings(settings, m_app->getToolHandle());
+}
+
+void MainWindow::saveWindowSettings(QSettings &settings) const {
+  if (const PresetChooser *presets = getPresetChooser()) presets->saveSettings(settings);
 }
 
 PresetChooser *MainWindow::getPresetChooser() const {
@@ -752,6 +772,8 @@ void MainWindow::onToolGroupTriggered(QAction *action) {
 }
 
 void MainWindow::onToolSwitched() {
+  // The exposure-sheet window has the tools while it is shown; the window gets its own back.
+  if (m_app->getEditingWindow() == TApp::XSheetEditingWindow) return;
   TTool *tool = m_app->getToolHandle()->getTool();
   if (!tool) return;
   const std::string &name = tool->getName();
@@ -789,10 +811,9 @@ void MainWindow::onColorPresetTriggered(QAction *action) {
 
 void MainWindow::setColor(const QColor &color) {
   if (!m_app->getStoryBoardHandle()->getStoryBoard()) return;
+  // The tool at work is told of the new colour by the colour handle.
   m_app->setColor(color);
-  TTool *tool = m_app->getToolHandle()->getTool();
   bringBackLastPaintingTool();
-  if (tool) tool->onPropertyChanged(std::string());
 }
 
 void MainWindow::onHideVectorObject() {

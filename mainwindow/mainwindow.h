@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mainwindowinterface.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -49,35 +51,29 @@ class XSheetWindow;
 // actions, menus and tool bar, the seven view frames, the page-layout and exposure-sheet windows
 // and one instance of every dialog. The preferences are read while it is built and written when
 // it closes.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public MainWindowInterface {
   Q_OBJECT
 public:
-  // The view layouts; full screen is shown on top of one of them and is no layout of its own.
-  enum ViewLayout : int {
-    OneViewLayout = 0,
-    VerticalLayout = 1,
-    HorizontalLayout = 2,
-    ThumbnailsLayout = 3,
-    TimelineLayout = 4,
-    TimelineDrawLayout = 5,
-  };
-
   MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~MainWindow() override;
 
-  ViewLayout getViewLayout() const { return m_viewLayout; }
+  // The main window the application holds; null while there is none.
+  static MainWindow *current();
+  // Its thumbnails scene; null while there is no main window.
+  static ThumbnailsScene *currentThumbnailsScene();
+
+  QWidget *widget() override { return this; }
+  ViewLayout getViewLayout() const override { return m_viewLayout; }
   bool isInFullScreen() const { return m_isFullScreen; }
-  QUndoStack *getUndoStack() const { return m_undoStack; }
+  QUndoStack *getUndoStack() const override { return m_undoStack; }
   ColorChooser *getColorChooser() const { return m_colorChooser; }
   ToolOptions *getToolOptions() const { return m_toolOptions; }
   // Null while there is no tool options bar.
   PresetChooser *getPresetChooser() const;
-  // The colour chooser of the exposure-sheet window; null while that window has none.
-  ColorChooser *getXSheetColorChooser() const { return nullptr; }
   XSheetWindow *getXSheetWindow() const { return m_xsheetWindow; }
   PrintPreview *getPrintPreview() const { return m_printPreview; }
   // The preview window; null until it is first opened.
-  QWidget *getDockPreview() const { return m_dockPreview; }
+  QWidget *getDockPreview() const override { return m_dockPreview; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
   QStackedWidget *getStackedWidget() const { return m_stackedWidget; }
   QToolBar *getMainToolBar() const { return m_mainToolBar; }
@@ -86,7 +82,7 @@ public:
   QWidget *getViewFrame(ViewLayout layout) const;
   // The layout actions in the order the frames' bottom tool bars show them: Single Panel,
   // Columns, Rows, Thumbnails, Timeline Sketch, Timeline Preview.
-  QList<QAction *> getLayoutActions() const;
+  QList<QAction *> getLayoutActions() const override;
   // The action whose untranslated text is given ("&Save", "Pencil (P)"); null for none.
   QAction *getAction(const char *text) const { return m_actions.value(QByteArray(text)); }
   QMenu *getCaptionMenu() const { return m_captionMenu; }
@@ -106,9 +102,12 @@ public:
   // The caption and note editors switch the menu bar off while they hold the focus.
   void setMenuBarEnabled(bool enabled);
   // The audio and transition actions, which only a shown timeline frame offers.
-  void setAddTrackActionEnabled(bool enabled);
-  void setSoundActionEnabled(bool enabled);
-  void setTransitionActionEnabled(bool enabled);
+  void setAddTrackActionEnabled(bool enabled) override;
+  void setSoundActionEnabled(bool enabled) override;
+  void setTransitionActionEnabled(bool enabled) override;
+  // The tool presets of the options bar.
+  void restoreWindowSettings(QSettings &settings) override;
+  void saveWindowSettings(QSettings &settings) const override;
   // Rebuilds the shown frame; nothing in full screen.
   void updateCurrentView();
   void setDrawingToolBarVisible(bool visible);

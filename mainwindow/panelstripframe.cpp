@@ -35,7 +35,7 @@ LkDoubleToolButton *stepButton(QToolBar *bar, const char *name, const char *back
   button->setIcon(QIcon(base + QStringLiteral("_off.png")));
   button->setActiveLeftPixmap(QPixmap(base + QStringLiteral("_on_lft.png")));
   button->setActiveRightPixmap(QPixmap(base + QStringLiteral("_on_rgt.png")));
-  if (MainWindow *w = TApp::instance()->getMainWindow()) {
+  if (MainWindow *w = MainWindow::current()) {
     button->m_leftAction = w->getAction(back);
     button->m_rightAction = w->getAction(forward);
   }

@@ -10,7 +10,7 @@
 #include "commands/panelselection.h"
 #include "lktabbar.h"
 #include "mainwindow/captionlist.h"
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelbar.h"
 #include "model/caption.h"
@@ -477,7 +477,7 @@ void PanelView::onToolBoxTextChanged(int index, const QString &html) {
 }
 
 void PanelView::onToolBoxContextMenu(int index, const QPoint &globalPos) {
-  MainWindow *w = TApp::instance()->getMainWindow();
+  MainWindow *w = MainWindow::current();
   if (!w) return;
   w->setContextCaptionIndex(index);
   if (QMenu *menu = w->getCaptionContextMenu()) menu->exec(globalPos);

@@ -4,6 +4,7 @@
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/panelview.h"
 #include "mainwindow/thumbnailsscene.h"
@@ -38,7 +39,7 @@ SingleViewFrame::SingleViewFrame(QWidget *parent) : MainView(parent) {
   connect(app->getSelectionHandle(), &SelectionHandle::selectionChanged, this,
           &SingleViewFrame::onSelectionChanged);
 
-  ThumbnailsScene *scene = app->getThumbnailsScene();
+  ThumbnailsScene *scene = MainWindow::currentThumbnailsScene();
   m_strip = new ThumbnailsView(scene, this);
   m_strip->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   m_strip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -133,7 +134,7 @@ void SingleViewFrame::onItemTitleChanged(int index, const QString &title) {
 }
 
 void SingleViewFrame::showEvent(QShowEvent *e) {
-  if (ThumbnailsScene *scene = TApp::instance()->getThumbnailsScene()) {
+  if (ThumbnailsScene *scene = MainWindow::currentThumbnailsScene()) {
     scene->setPlacement(ThumbnailsScene::Horizontal);
     if (QGraphicsView *view = scene->getCurrentView()) view->verticalScrollBar()->setValue(0);
   }

@@ -27,7 +27,7 @@
 
 namespace {
 
-MainWindow *mainWindow() { return TApp::instance()->getMainWindow(); }
+MainWindow *mainWindow() { return MainWindow::current(); }
 
 // The view of the scene inside the frame of the layout, null for none.
 QGraphicsView *viewIn(const QGraphicsScene *scene, MainWindow::ViewLayout layout) {
@@ -128,8 +128,7 @@ QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor
   return sharedPicture(m_itemFrames, key, 64, [&] {
     const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
     const QRectF area = QPolygonF(outline).boundingRect();
-    QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(),
-                 QImage::Format_RGB32);
+    QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(), QImage::Format_RGB32);
     if (image.isNull()) return image;
     image.setDevicePixelRatio(pixelRatio);
     image.fill(backgroundBrush().color());
@@ -385,8 +384,7 @@ void ThumbnailsScene::onBGImagePreloaded(int index) {
   if (!future.isResultReadyAt(index)) return;
   const PanelItem::Picture picture = future.resultAt(index);
   // An item deleted since the mapping started is no longer among the scene's items.
-  if (!picture.item ||
-      std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
+  if (!picture.item || std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
     return;
   // An old picture is dropped, and the reading after this one is not taken for a repeat.
   if (!picture.item->takePicture(picture)) m_itemsToLoad.removeAll(picture.item);
@@ -496,7 +494,7 @@ void ThumbnailsView::keyPressEvent(QKeyEvent *e) {
   TApp *app = TApp::instance();
   Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
   if (panel) {
-    MainWindow *w = app->getMainWindow();
+    MainWindow *w = MainWindow::current();
     const bool grid = w && w->getViewLayout() == MainWindow::ThumbnailsLayout;
     const int target =
         keyTarget(key, panel->getGlobalIndex(), app->getStoryBoardHandle()->getPanelCount(),

@@ -2,6 +2,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/palette.h"
 
@@ -19,7 +20,7 @@ ThumbViewFrame::ThumbViewFrame(QWidget *parent) : MainView(parent) {
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &ThumbViewFrame::resetPanels);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &ThumbViewFrame::resetThumbnails);
 
-  ThumbnailsScene *scene = app->getThumbnailsScene();
+  ThumbnailsScene *scene = MainWindow::currentThumbnailsScene();
   m_view = new ThumbnailsView(scene, this);
   m_view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   m_view->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing, true);
@@ -61,13 +62,13 @@ ThumbViewFrame::ThumbViewFrame(QWidget *parent) : MainView(parent) {
 }
 
 void ThumbViewFrame::resetThumbnails() {
-  if (ThumbnailsScene *scene = TApp::instance()->getThumbnailsScene()) scene->cancelImageWatcher();
+  if (ThumbnailsScene *scene = MainWindow::currentThumbnailsScene()) scene->cancelImageWatcher();
 }
 
 void ThumbViewFrame::onSpinBoxValueChanged(int count) {
   m_panelsPerRow = count;
   TApp::instance()->setPanelsPerRow(count);
-  if (ThumbnailsScene *scene = TApp::instance()->getThumbnailsScene()) {
+  if (ThumbnailsScene *scene = MainWindow::currentThumbnailsScene()) {
     scene->setPanelsPerRow(count);
     scene->updatePanels();
     scene->ensureCurrentPanelVisible();
@@ -75,7 +76,7 @@ void ThumbViewFrame::onSpinBoxValueChanged(int count) {
 }
 
 void ThumbViewFrame::showEvent(QShowEvent *e) {
-  if (ThumbnailsScene *scene = TApp::instance()->getThumbnailsScene()) {
+  if (ThumbnailsScene *scene = MainWindow::currentThumbnailsScene()) {
     scene->setPanelsPerRow(m_panelsPerRow);
     scene->setPlacement(ThumbnailsScene::Grid);
   }
@@ -85,7 +86,7 @@ void ThumbViewFrame::showEvent(QShowEvent *e) {
 
 void ThumbViewFrame::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
-  if (ThumbnailsScene *scene = TApp::instance()->getThumbnailsScene()) scene->updatePanels();
+  if (ThumbnailsScene *scene = MainWindow::currentThumbnailsScene()) scene->updatePanels();
 }
 
 void ThumbViewFrame::paintEvent(QPaintEvent *) {

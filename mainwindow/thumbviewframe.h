@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 
 class QSpinBox;
 class ThumbnailsView;

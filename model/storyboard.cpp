@@ -317,17 +317,24 @@ AudioTrack *StoryBoard::getAudioTrack(int index) const {
 void StoryBoard::insertAudioTrack(int index, AudioTrack *track) {
   if (!track || m_audioTracks.contains(track)) return;
   track->addRef();
-  m_audioTracks.insert(std::clamp(index, 0, int(m_audioTracks.size())), track);
+  index = std::clamp(index, 0, int(m_audioTracks.size()));
+  m_audioTracks.insert(index, track);
+  emit audioTrackInserted(index);
 }
 
 void StoryBoard::removeAudioTrack(AudioTrack *track) {
-  if (m_audioTracks.removeOne(track)) track->release();
+  const int index = m_audioTracks.indexOf(track);
+  if (index < 0) return;
+  m_audioTracks.removeAt(index);
+  track->release();
+  emit audioTrackRemoved(index);
 }
 
 void StoryBoard::moveAudioTrack(int from, int to) {
   const int n = m_audioTracks.size();
-  if (from < 0 || from >= n || to < 0 || to >= n) return;
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
   m_audioTracks.move(from, to);
+  emit audioTrackMoved(from, to);
 }
 
 bool StoryBoard::isAnimationStripVisible(int i) const {

@@ -4,6 +4,7 @@
 #include "model/soundsequence.h"
 
 #include <QMap>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ class Scene;
 // derived index over all panels for frame arithmetic. Positions are global 0-based panel
 // indices or (scene, panel in scene); frames are 0-based and global, panel k covering
 // [end of panel k - 1, end of panel k).
-class StoryBoard {
+class StoryBoard : public QObject {
+  Q_OBJECT
 public:
   StoryBoard();
   ~StoryBoard();
@@ -134,7 +136,8 @@ public:
   int getAudioTrackCount() const { return m_audioTracks.size(); }
   AudioTrack *getAudioTrack(int index) const;
   int getAudioTrackIndex(AudioTrack *track) const { return m_audioTracks.indexOf(track); }
-  // Inserts at the index (clamped to the list) and takes a reference.
+  // Inserts at the index (clamped to the list) and takes a reference. Each change of the list is
+  // announced, so that the views of the tracks follow.
   void insertAudioTrack(int index, AudioTrack *track);
   // Takes the track out and drops the list's reference.
   void removeAudioTrack(AudioTrack *track);
@@ -156,6 +159,11 @@ public:
   void insertAnimationStripVisible(int i, bool visible);
   void setAnimationStripVisible(int i, bool visible);
   void clearAnimationStripVisible() { m_animationStripVisible.clear(); }
+
+signals:
+  void audioTrackInserted(int index);
+  void audioTrackRemoved(int index);
+  void audioTrackMoved(int from, int to);
 
 private:
   static int pagesNeeded(const Scene *scene, int framesPerPage);

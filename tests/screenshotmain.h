@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testmain.h"
+
 #include "tsystem.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ template <class Test> int runScreenshotTest(int argc, char *argv[], QString &out
   QApplication app(argc, argv);
   QTemporaryDir stuff;
   TEnv::setStuffDir(TFilePath(stuff.path()));
+  PLOTVANE_TEST_SETUP();
   QStringList args = app.arguments();
   outputDir = QStringLiteral(PLOTVANE_SCREENSHOT_DIR);
   if (args.size() > 1 && !args[1].startsWith('-')) {

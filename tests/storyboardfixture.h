@@ -9,7 +9,7 @@
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/xsheetpagehandle.h"
 
 #include <QList>
 #include <QUndoStack>

@@ -5,14 +5,13 @@
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
-#include "commands/soundselection.h"
 #include "timeline/audiostrip.h"
 
 #include <algorithm>
 #include <utility>
 
 TimeLine::TimeLine(QWidget *parent)
-    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>()) {
+    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
@@ -32,7 +31,19 @@ void TimeLine::onFPSChanged() {
 }
 
 void TimeLine::onStoryBoardSwitched() {
-  if (const Larkmere::StoryBoard *sb = currentStoryBoard()) {
+  Larkmere::StoryBoard *current = currentStoryBoard();
+  if (m_storyBoard != current) {
+    if (m_storyBoard) disconnect(m_storyBoard, nullptr, this, nullptr);
+    m_storyBoard = current;
+    if (current) {
+      connect(current, &Larkmere::StoryBoard::audioTrackInserted, this,
+              &TimeLine::onAudioTrackInserted);
+      connect(current, &Larkmere::StoryBoard::audioTrackRemoved, this,
+              &TimeLine::onAudioTrackRemoved);
+      connect(current, &Larkmere::StoryBoard::audioTrackMoved, this, &TimeLine::onAudioTrackMoved);
+    }
+  }
+  if (const Larkmere::StoryBoard *sb = current) {
     if (sb->getTimeLineScaleFactor() != m_scaleFactor) {
       m_scaleFactor = sb->getTimeLineScaleFactor();
       emit scaleFactorChanged(m_scaleFactor);
@@ -117,29 +128,37 @@ AudioStrip *TimeLine::insertAudioStrip(int index, AudioTrack *track) {
   if (!sb || !track || sb->getAudioTrackIndex(track) >= 0) return nullptr;
   index = std::clamp(index, 0, sb->getAudioTrackCount());
   sb->insertAudioTrack(index, track);
-  updateAudioStrips();
-  emit stripAdded(index);
   return getAudioStrip(index);
 }
 
 void TimeLine::removeAudioStrip(AudioTrack *track) {
-  Larkmere::StoryBoard *sb = currentStoryBoard();
-  const int index = sb ? sb->getAudioTrackIndex(track) : -1;
-  if (index < 0) return;
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->removeAudioTrack(track);
+}
+
+void TimeLine::moveAudioStrip(int from, int to) {
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->moveAudioTrack(from, to);
+}
+
+void TimeLine::onAudioTrackInserted(int index) {
+  updateAudioStrips();
+  emit stripAdded(index);
+}
+
+void TimeLine::onAudioTrackRemoved(int index) {
   // The strip before it becomes current.
   m_currentStripIndex = std::max(0, index - 1);
-  sb->removeAudioTrack(track);
   updateAudioStrips();
   emit stripRemoved(index);
 }
 
-void TimeLine::moveAudioStrip(int from, int to) {
-  Larkmere::StoryBoard *sb = currentStoryBoard();
-  const int count = sb ? sb->getAudioTrackCount() : 0;
-  if (from == to || from < 0 || from >= count || to < 0 || to >= count) return;
-  sb->moveAudioTrack(from, to);
+void TimeLine::onAudioTrackMoved(int from, int to) {
   updateAudioStrips();
   emit audioMoved(from, to);
+}
+
+AudioTrack *TimeLine::currentAudioTrack() const {
+  const AudioStrip *strip = getCurrentAudioStrip();
+  return strip ? strip->getTrack() : nullptr;
 }
 
 AudioStrip *TimeLine::addAudioStrip(const QString &name, bool visible, bool soundEnabled,

@@ -2,8 +2,11 @@
 
 #include "tsound.h"
 
+#include "commands/soundselection.h"
+
 #include <QAbstractScrollArea>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -12,12 +15,15 @@
 
 class AudioStrip;
 class AudioTrack;
-class SoundSelection;
+namespace Larkmere {
+class StoryBoard;
+}
 
 // The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
 // What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
-// timeline follows the storyboard whenever it is switched or changed.
-class TimeLine : public QAbstractScrollArea {
+// timeline follows the storyboard whenever it is switched or changed, and its audio tracks as
+// the storyboard announces them added, removed and moved.
+class TimeLine : public QAbstractScrollArea, public SoundSelection::PasteTarget {
   Q_OBJECT
 public:
   explicit TimeLine(QWidget *parent = nullptr);
@@ -31,8 +37,11 @@ public:
   void setCurrentStripIndex(int index) { m_currentStripIndex = index; }
   // The current strip when it is an audio track, else null.
   AudioStrip *getCurrentAudioStrip() const { return getAudioStrip(m_currentStripIndex); }
-  // The clips selected on the audio tracks.
+  // The clips selected on the audio tracks; pasted clips land on the current audio track at the
+  // current frame.
   SoundSelection *getSoundSelection() const { return m_soundSelection.get(); }
+  AudioTrack *currentAudioTrack() const override;
+  int currentFrame() const override { return m_currentFrame; }
 
   // Frames per second of the current storyboard, at least 1.
   int getFps() const { return m_fps; }
@@ -56,8 +65,7 @@ public:
                                double volume);
   // The same after the last track.
   AudioStrip *addAudioStrip(const QString &name, bool visible, bool soundEnabled, double volume);
-  // Puts an existing track (one an undo record kept) back into the current storyboard at the
-  // index; announced as a new strip.
+  // Puts an existing track back into the current storyboard at the index.
   AudioStrip *insertAudioStrip(int index, AudioTrack *track);
   // Takes the track out of the current storyboard; a track it does not hold changes nothing.
   void removeAudioStrip(AudioTrack *track);
@@ -78,6 +86,11 @@ public slots:
   // Makes one strip for each of the storyboard's audio tracks, in its order.
   void updateAudioStrips();
 
+private slots:
+  void onAudioTrackInserted(int index);
+  void onAudioTrackRemoved(int index);
+  void onAudioTrackMoved(int from, int to);
+
 signals:
   void stripAdded(int index);
   void stripRemoved(int index);
@@ -85,6 +98,7 @@ signals:
   void scaleFactorChanged(qreal scale);
 
 private:
+  QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
   int m_fps = 24;
   int m_currentFrame = 0;
   int m_currentStripIndex = 0;

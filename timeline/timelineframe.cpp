@@ -3,7 +3,7 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "model/storyboard.h"
-#include "timeline/timedisplays.h"
+#include "frames/timedisplays.h"
 
 #include <QToolBar>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/vectorobjectselection.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "tproperty.h"
 

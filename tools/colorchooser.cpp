@@ -1,41 +1,46 @@
 #include "tools/colorchooser.h"
 
+#include "app/coloredit.h"
 #include "app/tapp.h"
-#include "mainwindow/mainwindow.h"
 #include "model/palette.h"
-#include "tools/coloredit.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
 
-ColorChooser::ColorChooser(QWidget *parent)
-    : QWidget(parent), m_colors{QColor(Qt::black), QColor(Qt::red), QColor(68, 64, 240),
-                                QColor(36, 218, 0)} {
+ColorChooser::ColorChooser(QWidget *parent) : QWidget(parent) {
   for (int i = 0; i < SwatchCount; ++i)
     m_swatches[i] = QRect(5 + m_pitch * i, 5, 19, 19);
   setFixedSize(90, 30);
   setMouseTracking(true);
+  connect(handle(), &ColorHandle::swatchesChanged, this, [this](int palette) {
+    if (palette == m_palette) update();
+  });
+}
+
+ColorHandle *ColorChooser::handle() const { return TApp::instance()->getColorHandle(); }
+
+void ColorChooser::setXSheet(bool on) {
+  m_palette = on ? ColorHandle::XSheetPalette : ColorHandle::MainPalette;
+  update();
 }
 
 void ColorChooser::setColor(int index, const QColor &color) {
-  if (index < 0 || index >= SwatchCount) return;
-  m_colors[index] = color;
-  update();
+  handle()->setSwatchColor(m_palette, index, color);
 }
 
-QColor ColorChooser::getColor(int index) const {
-  if (index < 0 || index >= SwatchCount) return QColor();
-  return m_colors[index];
-}
+QColor ColorChooser::getColor(int index) const { return handle()->getColor(m_palette, index); }
 
-void ColorChooser::setSelectedColor(const QColor &color) { setColor(m_selectedIndex, color); }
+int ColorChooser::getSelectedIndex() const { return handle()->getSelectedIndex(m_palette); }
+
+QColor ColorChooser::getSelectedColor() const { return handle()->getSelectedColor(m_palette); }
+
+void ColorChooser::setSelectedColor(const QColor &color) { setColor(getSelectedIndex(), color); }
 
 void ColorChooser::setSelectedColorIndex(int index) {
   if (index < 0 || index >= SwatchCount) return;
-  m_selectedIndex = index;
-  sendColor(m_colors[index]);
-  update();
+  handle()->setSelectedIndex(m_palette, index);
+  emit colorChosen(getSelectedColor());
 }
 
 int ColorChooser::swatchAt(const QPoint &pos) const {
@@ -49,28 +54,18 @@ int ColorChooser::swatchAt(const QPoint &pos) const {
   return -1;
 }
 
-void ColorChooser::sendColor(const QColor &color) {
-  TApp *app = TApp::instance();
-  if (m_xsheet)
-    app->setXSheetColor(color);
-  else if (MainWindow *w = app->getMainWindow())
-    w->setColor(color);
-}
-
 void ColorChooser::mousePressEvent(QMouseEvent *e) {
-  int index = swatchAt(e->position().toPoint());
-  if (index >= 0) m_selectedIndex = index;
-  // A press between swatches re-sends the selected colour.
-  sendColor(m_colors[m_selectedIndex]);
-  update();
+  const int index = swatchAt(e->position().toPoint());
+  if (index >= 0) handle()->setSelectedIndex(m_palette, index);
+  // A press between swatches hands the selected colour on again.
+  emit colorChosen(getSelectedColor());
 }
 
 void ColorChooser::mouseDoubleClickEvent(QMouseEvent *e) {
-  int index = swatchAt(e->position().toPoint());
-  if (index >= 0) m_selectedIndex = index;
-  update();
-  QColor color = QColorDialog::getColor(m_colors[m_selectedIndex], this);
-  if (color.isValid()) sendColor(color);
+  const int index = swatchAt(e->position().toPoint());
+  if (index >= 0) handle()->setSelectedIndex(m_palette, index);
+  const QColor color = QColorDialog::getColor(getSelectedColor(), this);
+  if (color.isValid()) emit colorChosen(color);
 }
 
 void ColorChooser::mouseMoveEvent(QMouseEvent *e) {
@@ -87,12 +82,12 @@ void ColorChooser::paintEvent(QPaintEvent *) {
   QPainter p(this);
   for (int i = 0; i < SwatchCount; ++i) {
     const QRect &r = m_swatches[i];
-    paintColorSample(p, r.adjusted(1, 1, 0, 0), m_colors[i]);
+    paintColorSample(p, r.adjusted(1, 1, 0, 0), getColor(i));
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
   }
   p.setPen(QPen(selectionColor, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawRect(QRect(5 + m_pitch * m_selectedIndex, 5, 20, 20));
+  p.drawRect(QRect(5 + m_pitch * getSelectedIndex(), 5, 20, 20));
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/colorhandle.h"
+
 #include <QColor>
 #include <QRect>
-#include <QVector>
 #include <QWidget>
 
-// The row of four colour swatches the drawing colour is picked from. A click selects a swatch
-// and hands its colour to the owning window; a double click edits the swatch's colour.
+// A view of one row of the colour handle's swatches: the main window's, or the exposure-sheet
+// window's. A click selects a swatch and hands its colour to the owning window (colorChosen); a
+// double click offers a new colour for the swatch the same way.
 class ColorChooser : public QWidget {
   Q_OBJECT
 public:
-  static constexpr int SwatchCount = 4;
+  static constexpr int SwatchCount = ColorHandle::SwatchCount;
 
   explicit ColorChooser(QWidget *parent = nullptr);
 
@@ -18,17 +20,20 @@ public:
   void setColor(int index, const QColor &color);
   QColor getColor(int index) const;
 
-  int getSelectedIndex() const { return m_selectedIndex; }
-  QColor getSelectedColor() const { return m_colors[m_selectedIndex]; }
+  int getSelectedIndex() const;
+  QColor getSelectedColor() const;
   // Stores the colour into the selected swatch.
   void setSelectedColor(const QColor &color);
   // Selects swatch 0 to 3 and hands its colour on; any other index does nothing.
   void setSelectedColorIndex(int index);
 
-  // The exposure-sheet window's chooser hands its colours to the exposure-sheet colour instead
-  // of the main window's.
-  bool isXSheet() const { return m_xsheet; }
-  void setXSheet(bool on) { m_xsheet = on; }
+  // The exposure-sheet window's chooser shows that window's row of swatches.
+  bool isXSheet() const { return m_palette == ColorHandle::XSheetPalette; }
+  void setXSheet(bool on);
+
+signals:
+  // A colour for the selected swatch, from a click (its own colour) or the colour dialog.
+  void colorChosen(const QColor &color);
 
 protected:
   void paintEvent(QPaintEvent *) override;
@@ -39,11 +44,9 @@ protected:
 private:
   // The swatch under the point, or -1.
   int swatchAt(const QPoint &pos) const;
-  void sendColor(const QColor &color);
+  ColorHandle *handle() const;
 
   int m_pitch = 20;
   QRect m_swatches[SwatchCount];
-  int m_selectedIndex = 0;
-  QVector<QColor> m_colors;
-  bool m_xsheet = false;
+  ColorHandle::Palette m_palette = ColorHandle::MainPalette;
 };

@@ -2,6 +2,7 @@
 
 #include "app/panelhandle.h"
 #include "app/tapp.h"
+#include "commands/layerselection.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -367,7 +368,7 @@ void EditTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   Layer *layer = sketch->getCurrentLayer();
   if (!layer || layer->isHidden() || layer->isLocked() || layer->isBackground()) return;
   m_layer = layer;
-  selectLayer(sketch, layer);
+  TApp::instance()->getLayerSelection()->selectOnly(sketch, layer);
   switch (getClickedTool(pos)) {
   case Body: m_dragTool = std::make_unique<MoveDragTool>(layer, sketch); break;
   case 1:

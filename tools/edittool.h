@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "tsmartobject.h"
 

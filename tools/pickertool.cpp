@@ -1,15 +1,17 @@
 #include "tools/pickertool.h"
 
+#include "app/colorhandle.h"
 #include "app/tapp.h"
 #include "commands/undo.h"
-#include "mainwindow/mainwindow.h"
 #include "model/sketch.h"
-#include "tools/colorchooser.h"
 
 #include <QUndoCommand>
 
 namespace {
-// The colour before and after a picking gesture, set on the selected swatch.
+ColorHandle *colors() { return TApp::instance()->getColorHandle(); }
+
+// The colour before and after a picking gesture, set on the selected swatch of the row the
+// drawing colour comes from.
 class UndoPick final : public QUndoCommand {
 public:
   UndoPick(const QColor &oldColor, const QColor &newColor)
@@ -20,9 +22,8 @@ public:
 
 private:
   static void apply(const QColor &color) {
-    TApp *app = TApp::instance();
-    MainWindow *w = app->getMainWindow();
-    app->setColorNoUndo(w ? w->getColorChooser()->getSelectedIndex() : 0, color);
+    const ColorHandle::Palette palette = colors()->getActivePalette();
+    colors()->setSwatchColor(palette, colors()->getSelectedIndex(palette), color);
   }
 
   QColor m_oldColor, m_newColor;
@@ -54,5 +55,5 @@ void PickerTool::pick(const TPoint &p) {
   if (m_image.isNull() || !m_image.valid(p.x, p.y)) return;
   m_pickedColor = m_image.pixelColor(p.x, p.y);
   m_pickedColor.setAlpha(255);
-  TApp::instance()->setColor(m_pickedColor);
+  colors()->setColor(colors()->getActivePalette(), m_pickedColor);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/cursors.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QColor>
 #include <QImage>

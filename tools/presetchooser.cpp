@@ -1,11 +1,15 @@
 #include "tools/presetchooser.h"
 
+#include "app/settingskeys.h"
+#include "app/settingsvalues.h"
+#include "app/toolhandle.h"
 #include "model/palette.h"
 #include "tools/tooloptions.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -176,4 +180,49 @@ void PresetChooser::paintEvent(QPaintEvent *) {
   p.setPen(QPen(selectionColor, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRect(5 + m_pitch * m_currentIndex, 4, 23, 22));
+}
+
+namespace {
+// The presets of the raster painting tools: settings sub-group (the name the tool is bound under)
+// and tool name.
+const struct {
+  const char *group;
+  const char *tool;
+} presetTools[] = {
+    {"PaintBrush", "PaintBrushTool"},
+    {"AirBrush", "AirBrushTool"},
+    {"Pencil", "PencilTool"},
+    {"Eraser", "EraserTool"},
+};
+} // namespace
+
+void PresetChooser::restoreSettings(QSettings &settings, const ToolHandle *tools) {
+  using namespace SettingsValues;
+  settings.beginGroup(SettingsKeys::presetsGroup());
+  for (const auto &t : presetTools) {
+    settings.beginGroup(QLatin1String(t.group));
+    TTool *tool = tools ? tools->getTool(QLatin1String(t.group)) : nullptr;
+    for (int k = 0; k < PresetCount; ++k) {
+      QPoint values;
+      if (readPreset(stored(settings, SettingsKeys::presetKey(k)), tool, values))
+        setValues(t.tool, k, values);
+    }
+    int i = 0;
+    if (readChoice(stored(settings, SettingsKeys::selectedPresetKey()), 0, PresetCount - 1, i))
+      setSelectedPreset(t.tool, i);
+    settings.endGroup();
+  }
+  settings.endGroup();
+}
+
+void PresetChooser::saveSettings(QSettings &settings) const {
+  settings.beginGroup(SettingsKeys::presetsGroup());
+  for (const auto &t : presetTools) {
+    settings.beginGroup(QLatin1String(t.group));
+    for (int k = 0; k < PresetCount; ++k)
+      settings.setValue(SettingsKeys::presetKey(k), getValues(t.tool, k));
+    settings.setValue(SettingsKeys::selectedPresetKey(), getSelectedPreset(t.tool));
+    settings.endGroup();
+  }
+  settings.endGroup();
 }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class QSettings;
+class ToolHandle;
 class ToolOptions;
 
 // Four presets (size and a second value: opacity, or hardness for the pencil) for each of the
@@ -35,6 +37,11 @@ public:
   // writing and read as (0, 0).
   void setValues(const std::string &toolName, int index, const QPoint &values);
   QPoint getValues(const std::string &toolName, int index) const;
+
+  // The presets in the settings store, group "Presets", a sub-group for each tool under the
+  // name it is bound by. Stored values are brought into the range of the tool's properties.
+  void restoreSettings(QSettings &settings, const ToolHandle *tools);
+  void saveSettings(QSettings &settings) const;
 
   // The options bar's sliders write into the current tool's selected preset.
   void setSelectedValue1(int value) { setValue1(m_currentIndex, value); }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/strokestamp.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "tproperty.h"
 
@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
+class Layer;
 class QUndoCommand;
 
 // What the four raster painting tools share: a stroke smoothed from the pointer's points,

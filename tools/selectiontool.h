@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/pixmapselection.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QMap>
 #include <QObject>

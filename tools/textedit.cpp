@@ -5,7 +5,7 @@
 #include "app/toolhandle.h"
 #include "model/textbox.h"
 #include "tools/minitoolbar.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "lkicons.h"
 

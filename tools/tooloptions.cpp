@@ -14,7 +14,7 @@
 #include "model/sketch.h"
 #include "tools/presetchooser.h"
 #include "tools/rastertools.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "lkicons.h"
 #include "lksliderlineedit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/tool.h"
+#include "app/tool.h"
 
 // Places, moves and resizes panel thumbnails on exposure-sheet pages.
 class ThumbnailTool : public TTool {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QColor>
 #include <QMainWindow>
 
 class QUndoStack;
 
-// The exposure-sheet window, with its own undo stack: current while the window is shown; closing
-// the window makes the main window's stack current again. While shown it has the tools to
-// itself: the main window stops following tool switches, and gets back the tool and the colour
-// it had when the window closes. Until its page viewer is built it shows an empty page area.
+// The exposure-sheet window, with its own undo stack and row of colour swatches: while it is
+// shown it is the window the user edits in, and has the tools to itself; the main window gets
+// back its tool, its stack and its colour when it closes. Until its page viewer is built it
+// shows an empty page area.
 class XSheetWindow : public QMainWindow {
   Q_OBJECT
 public:
@@ -24,6 +23,4 @@ protected:
 
 private:
   QUndoStack *m_undoStack;
-  QString m_mainToolName;
-  QColor m_mainColor;
 };

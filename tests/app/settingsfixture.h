@@ -2,7 +2,7 @@
 
 // Settings of the test in a folder of its own, under the names start-up gives the store.
 
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "app/toolhandle.h"
 #include "commands/panelcmd.h"
 #include "model/xsheetpage.h"
-#include "tools/tool.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/tool.h"
+#include "app/xsheetpagehandle.h"
 
 namespace {
 // A tool that counts its activations.
@@ -158,11 +158,16 @@ private Q_SLOTS:
   void handlesForgetFreedObjects_data() {
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("how");
-    QTest::newRow("panel, Delete Scene, history dropped") << "panel" << "delete scene";
-    QTest::newRow("page, Delete Scene, history dropped") << "page" << "delete scene";
-    QTest::newRow("page, scene made shorter") << "page" << "shorten";
-    QTest::newRow("panel, storyboard replaced") << "panel" << "replace";
-    QTest::newRow("page, storyboard replaced") << "page" << "replace";
+    QTest::newRow("panel, Delete Scene, history dropped") << "panel"
+                                                          << "delete scene";
+    QTest::newRow("page, Delete Scene, history dropped") << "page"
+                                                         << "delete scene";
+    QTest::newRow("page, scene made shorter") << "page"
+                                              << "shorten";
+    QTest::newRow("panel, storyboard replaced") << "panel"
+                                                << "replace";
+    QTest::newRow("page, storyboard replaced") << "page"
+                                               << "replace";
   }
   void handlesForgetFreedObjects() {
     QFETCH(QString, held);

@@ -3,7 +3,7 @@
 #include "storyboardfixture.h"
 
 #include "app/preferencespopup.h"
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
 
 #include "timewidget.h"
 

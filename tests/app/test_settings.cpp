@@ -9,7 +9,7 @@
 #include "mainwindow/mainwindow.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 #include "tools/tooloptions.h"
 
 #include "tproperty.h"

@@ -1,10 +1,10 @@
 #include "testmain.h"
 
 #include "app/resolutionlist.h"
-#include "app/startup.h"
+#include "startup/startup.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include "timagecache.h"
 #include "tproperty.h"

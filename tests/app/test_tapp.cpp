@@ -9,8 +9,8 @@
 #include "commands/panelselection.h"
 #include "model/camera.h"
 #include "model/storyboard.h"
-#include "tools/tool.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/tool.h"
+#include "app/xsheetpagehandle.h"
 
 #include "tproperty.h"
 
@@ -28,8 +28,8 @@ private Q_SLOTS:
     QVERIFY(app->getLayerSelection()->isEmpty());
     QVERIFY(!app->getLayerSelection()->getSketch());
     QVERIFY(!app->undoStack());
-    QVERIFY(!app->getMainWindow() && !app->getTimeLine() && !app->getXSheetViewer() &&
-            !app->getThumbnailsScene());
+    QVERIFY(!app->getMainWindow() && !app->getTimeLine() && !app->getXSheetViewer());
+    QCOMPARE(app->getEditingWindow(), TApp::MainEditingWindow);
     QVERIFY(!app->getToolHandle()->getTool()); // the main window chooses the first tool
     QVERIFY(!app->getStoryBoardHandle()->getStoryBoard());
   }

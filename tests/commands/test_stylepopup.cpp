@@ -6,7 +6,7 @@
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
 #include "commands/stylepopup.h"
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

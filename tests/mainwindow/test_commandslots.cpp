@@ -11,7 +11,7 @@
 #include "commands/panelselection.h"
 #include "mainwindow/captioneditor.h"
 #include "mainwindow/captionlist.h"
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelnavigation.h"
 #include "mainwindow/panelview.h"
@@ -20,7 +20,7 @@
 #include "model/caption.h"
 #include "model/sketch.h"
 #include "model/transition.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QStackedWidget>
 #include <QTextCursor>

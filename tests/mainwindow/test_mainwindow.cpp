@@ -6,6 +6,7 @@
 #include "../app/settingsfixture.h"
 
 #include "app/storyboardhandle.h"
+#include "app/colorhandle.h"
 #include "app/tapp.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
@@ -94,10 +95,16 @@ private Q_SLOTS:
     // Setting the selected swatch's own colour records nothing.
     app->setColor(QColor(1, 2, 3));
     QCOMPARE(stack->count(), 1);
-    // The exposure-sheet window does not exist yet: its colour goes nowhere.
+    // The exposure-sheet window's swatches take a colour as a step of their own, and give no
+    // drawing colour while the main window is the one edited in.
     app->setXSheetColor(Qt::green);
-    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(app->getColorHandle()->getSelectedColor(ColorHandle::XSheetPalette),
+             QColor(Qt::green));
     QCOMPARE(app->getCurrentColor(), QColor(1, 2, 3));
+    stack->undo();
+    QCOMPARE(app->getColorHandle()->getSelectedColor(ColorHandle::XSheetPalette),
+             QColor(Qt::black));
   }
 
   void closeUnmodifiedSavesSettings() {
@@ -203,10 +210,9 @@ private Q_SLOTS:
     }
     QVERIFY(!TApp::instance()->getMainWindow());
     QVERIFY(!TApp::instance()->undoStack());
-    TApp::instance()->setColor(Qt::red); // no window: nothing happens
     TApp::instance()->saveSettings();
     QVERIFY(!QSettings().contains("Preferences/MainWindowGeometry"));
-    QVERIFY(!QSettings().contains("Presets/Colors/Color0"));
+    QVERIFY(!QSettings().contains("Presets/PaintBrush/Preset1"));
   }
 };
 

@@ -5,7 +5,7 @@
 #include "lklineedit.h"
 #include "mainwindow/captioneditor.h"
 #include "mainwindow/captionlist.h"
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 #include "mainwindow/panelbar.h"
 #include "mainwindow/panelview.h"
 #include "model/caption.h"

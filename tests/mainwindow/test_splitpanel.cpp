@@ -5,7 +5,7 @@
 #include "../app/settingsfixture.h"
 
 #include "mainwindow/captionlist.h"
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 #include "mainwindow/panelview.h"
 #include "model/caption.h"
 

@@ -2,7 +2,7 @@
 
 #include "storyboardfixture.h"
 
-#include "timeline/timedisplays.h"
+#include "frames/timedisplays.h"
 
 // The two time displays of the frames' bottom tool bars: where the current panel ends and the
 // running time of the storyboard, always as H:MM:SS:FF.

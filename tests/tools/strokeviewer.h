@@ -6,7 +6,7 @@
 
 #include "model/layer.h"
 #include "model/sketch.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 
 #include <QCursor>
 #include <QObject>

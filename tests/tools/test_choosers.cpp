@@ -5,7 +5,8 @@
 #include "model/palette.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
-#include "tools/tool.h"
+#include "tools/rastertools.h"
+#include "app/tool.h"
 #include "tools/tooloptions.h"
 
 #include "tproperty.h"
@@ -25,6 +26,15 @@ QImage render(QWidget &w) {
 class TestChoosers : public QObject {
   Q_OBJECT
 private Q_SLOTS:
+  // The choosers show the application's swatches: each test starts from the first run's.
+  void cleanup() {
+    ColorHandle *colors = TApp::instance()->getColorHandle();
+    const QColor defaults[] = {Qt::black, Qt::red, QColor(68, 64, 240), QColor(36, 218, 0)};
+    for (int k = 0; k < ColorHandle::SwatchCount; ++k)
+      colors->setSwatchColor(ColorHandle::MainPalette, k, defaults[k]);
+    colors->setSelectedIndex(ColorHandle::MainPalette, 0);
+  }
+
   void colorChooserSwatches() {
     ColorChooser c;
     QCOMPARE(c.size(), QSize(90, 30));
@@ -105,7 +115,8 @@ private Q_SLOTS:
   // Selecting a preset applies its two values to the properties bound to the bar, each only
   // when it lies in the property's range; the sliders' values go back into the selected preset.
   void presetsApplyToTheBar() {
-    TTool *pencil = TApp::instance()->getToolHandle()->getTool("Pencil");
+    PencilTool tool;
+    TTool *pencil = &tool;
     auto *size = static_cast<TDoubleProperty *>(pencil->getProperties(0)->getProperty(0));
     auto *hardness = static_cast<TDoubleProperty *>(pencil->getProperties(0)->getProperty(1));
     ToolOptions bar;

@@ -157,7 +157,8 @@ private slots:
     m_tool = std::make_unique<RecordingTool>();
     m_eraser = std::make_unique<RecordingTool>("EraserTool", TTool::RasterType);
     tools()->bind("Recording", m_tool.get());
-    // The application owns the real eraser: it is put back at the end, so it is freed with the rest.
+    // The application owns the real eraser: it is put back at the end, so it is freed with the
+    // rest.
     m_realEraser = tools()->getTool(QStringLiteral("Eraser"));
     tools()->bind("Eraser", m_eraser.get());
     tools()->setClock([this] { return m_now; });
@@ -867,19 +868,18 @@ private slots:
     sketch(1)->addLayer(new Layer(false));
     LayerSelection *selection = TApp::instance()->getLayerSelection();
     QSignalSpy changed(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
-    RecordingTool tool;
-    tool.selectLayer(sketch(0), sketch(0)->getLayer(1));
+    selection->selectOnly(sketch(0), sketch(0)->getLayer(1));
     QCOMPARE(TApp::instance()->getSelectionHandle()->getSelection(),
              static_cast<Selection *>(selection));
     QCOMPARE(selection->getIndices(), std::set<int>{1});
     QCOMPARE(selection->getSketch(), sketch(0));
     QCOMPARE(changed.size(), 1);
-    tool.selectLayer(sketch(0), sketch(0)->getLayer(1));
+    selection->selectOnly(sketch(0), sketch(0)->getLayer(1));
     QCOMPARE(changed.size(), 1);
-    tool.selectLayer(sketch(1), sketch(1)->getLayer(1));
+    selection->selectOnly(sketch(1), sketch(1)->getLayer(1));
     QCOMPARE(selection->getSketch(), sketch(1));
     QCOMPARE(selection->getIndices(), std::set<int>{1});
-    tool.selectLayer(sketch(1), sketch(1)->getLayer(0));
+    selection->selectOnly(sketch(1), sketch(1)->getLayer(0));
     QCOMPARE(selection->getIndices(), std::set<int>{0});
   }
 

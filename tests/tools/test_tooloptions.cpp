@@ -16,7 +16,7 @@
 #include "model/palette.h"
 #include "model/sketch.h"
 #include "tools/presetchooser.h"
-#include "tools/tool.h"
+#include "app/tool.h"
 #include "tools/tooloptions.h"
 
 #include "lksliderlineedit.h"

@@ -4,7 +4,7 @@
 
 #include "model/sketch.h"
 #include "model/xsheetpage.h"
-#include "xsheet/xsheetpagehandle.h"
+#include "app/xsheetpagehandle.h"
 
 class TestPageHandle : public QObject {
   Q_OBJECT

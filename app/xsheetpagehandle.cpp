@@ -1,4 +1,4 @@
-#include "xsheet/xsheetpagehandle.h"
+#include "app/xsheetpagehandle.h"
 
 #include "model/xsheetpage.h"
 

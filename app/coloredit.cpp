@@ -1,4 +1,4 @@
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,9 @@
-#include "app/screentour.h"
-#include "app/startup.h"
+#include "app/settingskeys.h"
 #include "app/tapp.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/screentour.h"
+#include "startup/appsetup.h"
+#include "startup/startup.h"
 
 #include "msgbox.h"
 
@@ -64,11 +66,8 @@ int main(int argc, char *argv[]) {
   showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Initializing Environment..."), test);
 
   Startup::setApplicationNames();
-  QSettings settings;
-  settings.beginGroup(QStringLiteral("Preferences"));
   const QString language =
-      Startup::languageFolderName(settings.value(QStringLiteral("Language")).toString());
-  settings.endGroup();
+      Startup::languageFolderName(QSettings().value(SettingsKeys::languagePath()).toString());
 
   showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Libraries..."), test);
   const QString cacheError = initCelvioLib();
@@ -77,6 +76,7 @@ int main(int argc, char *argv[]) {
 
   showMessage(splash, QT_TRANSLATE_NOOP("QObject", "Loading Translator ..."), test);
   TApp *tapp = TApp::instance();
+  AppSetup::install();
   const QString translationFolder = tapp->getLanguagePath().getQString() + "/" + language;
   // A translator that finds no file is installed all the same and translates nothing.
   QTranslator configTranslator, guiTranslator;

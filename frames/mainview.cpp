@@ -1,12 +1,12 @@
-#include "mainwindow/mainview.h"
+#include "frames/mainview.h"
 
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
-#include "mainwindow/mainwindow.h"
+#include "app/mainwindowinterface.h"
 #include "model/panel.h"
 #include "model/storyboard.h"
-#include "timeline/timedisplays.h"
+#include "frames/timedisplays.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,8 +24,8 @@ void MainView::keyPressEvent(QKeyEvent *e) {
   Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
   Larkmere::StoryBoard *sb = app->getStoryBoardHandle()->getStoryBoard();
   if (panel && sb) {
-    const MainWindow *w = app->getMainWindow();
-    const bool rows = w && w->getViewLayout() == MainWindow::HorizontalLayout;
+    const MainWindowInterface *w = app->getMainWindow();
+    const bool rows = w && w->getViewLayout() == MainWindowInterface::HorizontalLayout;
     const int i = panel->getGlobalIndex();
     const int back = rows ? Qt::Key_Up : Qt::Key_Left;
     const int forward = rows ? Qt::Key_Down : Qt::Key_Right;
@@ -69,7 +69,7 @@ QToolBar *MainView::createBottomToolBar() {
   bar->setObjectName(QStringLiteral("bottomToolBar"));
   bar->setIconSize(QSize(30, 22));
   bar->setFixedHeight(22);
-  if (MainWindow *w = TApp::instance()->getMainWindow()) {
+  if (MainWindowInterface *w = TApp::instance()->getMainWindow()) {
     bar->addActions(w->getLayoutActions());
     bar->addSeparator();
   }

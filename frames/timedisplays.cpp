@@ -1,4 +1,4 @@
-#include "timeline/timedisplays.h"
+#include "frames/timedisplays.h"
 
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"

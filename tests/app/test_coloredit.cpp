@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "tools/coloredit.h"
+#include "app/coloredit.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/screentour.h"
+#include "mainwindow/screentour.h"
 
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"

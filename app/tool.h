@@ -7,7 +7,6 @@
 
 #include <string>
 
-class Layer;
 class QCursor;
 class QImage;
 class QMenu;
@@ -135,8 +134,6 @@ public:
   }
   // -1 without a viewer: 0 would name the camera.
   int pick(const TPoint &point) { return m_viewer ? m_viewer->pick(point) : -1; }
-  // Makes the application's layer selection hold exactly this layer of the sketch.
-  void selectLayer(Sketch *sketch, Layer *layer);
   // Binds the tool in the application's tool handle under its tool name.
   void bind(int);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+// What a test of one layer installs of the program in place of start-up: the application
+// state's answers to the model, and the application's panel and layer selections. Tools are
+// bound by the tests that use them. Installed once; never deleted, as start-up's.
+
+#include "app/appmodelservices.h"
+#include "app/tapp.h"
+
+#include <utility>
+#include "commands/layerselection.h"
+#include "commands/panelselection.h"
+
+inline void installCommandsLayer() {
+  static bool installed = false;
+  if (std::exchange(installed, true)) return;
+  ModelServices::install(new AppModelServices());
+  TApp::instance()->setSelections(new PanelSelection(), new LayerSelection());
+}
