@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LayerTabs;
 class LkTabBar;
 class SketchArea;
 namespace Larkmere {
@@ -30,13 +31,6 @@ public slots:
   void updateLayerTabs();
   // Lets go of the panel and its sketch before the storyboard is deleted.
   void reset();
-  void onAddLayer();
-  void onCurrentLayerChanged(int index);
-  void onLayerHideChanged(int index);
-  void onLayerLockChanged(int index);
-  void onLayerMoved(int from, int to);
-  void onLayerNameChanged(int index, const QString &name);
-  void onLayerSelectionChanged();
 
 protected:
   void showEvent(QShowEvent *e) override;
@@ -45,5 +39,6 @@ private:
   Larkmere::Panel *m_panel = nullptr; // the storyboard's
   LkTabBar *m_tabBar;
   SketchArea *m_sketchArea;
+  LayerTabs *m_layerTabs;
   bool m_vectorObjectHidden = false;
 };

@@ -177,6 +177,8 @@ public slots:
   void onOpenAbout();
   void onPageLayout();
   void onXSheetWindow();
+  // Each runs its export dialog, an empty stand-in until the exports come (exportdialogs/ over
+  // the engines in export/).
   void onExportQuicktime();
   void onExportFlash();
   void onExportAVI();
@@ -225,18 +227,23 @@ public slots:
   void onForwardOnePage();
   void onBackOnePage();
 
-  // Commands whose work is not built yet: connected, they change nothing.
+  // Commands whose work is not built yet: connected, they change nothing until the subsystem
+  // named comes.
+  // The imports (pictures, layered files, Final Draft screenplays and sounds).
   void importImagesAsPanel() {}
   void importImagesAsLayer() {}
   void importFinalDraft() {}
   void onImportSound() {}
+  // The audio tracks of the timeline (timeline/; the commands are SoundCmd's already).
   void onAddTrack() {}
   void onRemoveTrack() {}
   void onClearTrack() {}
   void onMoveTrackUp() {}
   void onMoveTrackDown() {}
   void onSplitSequence() {}
+  // The animatic previewer in its preview window (playback).
   void onOpenDockPreview() {}
+  // The Help menu's web site and user guide.
   void onOpenPlotvaneUrl() {}
   void onOpenPlotvaneManual() {}
 

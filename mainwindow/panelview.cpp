@@ -10,6 +10,7 @@
 #include "commands/panelselection.h"
 #include "lktabbar.h"
 #include "mainwindow/captionlist.h"
+#include "frames/layertabs.h"
 #include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelbar.h"
@@ -75,15 +76,9 @@ PanelView::PanelView(MainView *parent, bool vertical, bool single, Larkmere::Pan
   onTimeCodeChanged();
 
   m_layerTabBar = new LkTabBar(this);
-  connect(m_layerTabBar, &LkTabBar::currentIndexChanged, this, &PanelView::onCurrentLayerChanged);
-  connect(m_layerTabBar, &LkTabBar::lockChanged, this, &PanelView::onLayerLockChanged);
-  connect(m_layerTabBar, &LkTabBar::hideChanged, this, &PanelView::onLayerHideChanged);
-  connect(m_layerTabBar, &LkTabBar::tabMoved, this, &PanelView::onLayerMoved);
-  connect(m_layerTabBar, &LkTabBar::tabTextChanged, this, &PanelView::onLayerNameChanged);
-  connect(m_layerTabBar, &LkTabBar::tabSelectionChanged, this, &PanelView::onLayerSelectionChanged);
-  connect(m_layerTabBar, &LkTabBar::addLayer, this, &PanelView::onAddLayer);
 
   m_sketchArea = new SketchArea(this);
+  m_layerTabs = new LayerTabs(m_layerTabBar, m_sketchArea, [this] { return m_panel.data(); }, this);
   m_sketchArea->hide();
   // Columns fit the canvas to the width; the other arrangements to the height.
   m_sketchArea->setFitWidth(vertical && !single);
@@ -245,25 +240,10 @@ void PanelView::syncSketchNote() {
 void PanelView::updateLayerTabs() {
   if (!m_panel) return;
   m_layerTabBar->clear();
-  Sketch *sketch = m_panel->getSketch();
-  if (!sketch) return;
-  for (int i = 0; i < sketch->getLayerCount(); ++i) {
-    const Layer *layer = sketch->getLayer(i);
-    m_layerTabBar->addTab(layer->getName(), layer->isHidden(), layer->isLocked(), false);
-  }
-  const QSignalBlocker quiet(m_layerTabBar);
-  m_layerTabBar->setCurrentIndex(sketch->getCurrentLayerIndex());
-  updateLayerSelection();
+  m_layerTabs->fill();
 }
 
-void PanelView::updateLayerSelection() {
-  m_layerTabBar->clearSelection();
-  auto *selection =
-      dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
-  if (!selection || !m_panel || selection->getSketch() != m_panel->getSketch()) return;
-  for (int index : selection->getIndices())
-    m_layerTabBar->selectTab(index);
-}
+void PanelView::updateLayerSelection() { m_layerTabs->showSelection(); }
 
 void PanelView::clearLayerSelection() { m_layerTabBar->clearSelection(); }
 
@@ -416,50 +396,6 @@ void PanelView::dropEvent(QDropEvent *e) {
   dropPanel(s);
   e->acceptProposedAction();
   setDropHighlight(false);
-}
-
-// --- Layer tabs
-
-void PanelView::onCurrentLayerChanged(int index) {
-  if (m_panel && m_panel->getSketch()) m_panel->getSketch()->setCurrentLayerIndex(index);
-}
-
-void PanelView::onLayerHideChanged(int index) {
-  Layer *layer = m_panel && m_panel->getSketch() ? m_panel->getSketch()->getLayer(index) : nullptr;
-  if (!layer) return;
-  layer->setHidden(!layer->isHidden());
-  m_sketchArea->update();
-}
-
-void PanelView::onLayerLockChanged(int index) {
-  Layer *layer = m_panel && m_panel->getSketch() ? m_panel->getSketch()->getLayer(index) : nullptr;
-  if (!layer) return;
-  layer->setLocked(!layer->isLocked());
-  m_sketchArea->update();
-}
-
-void PanelView::onLayerMoved(int from, int to) {
-  if (m_panel) PanelCmd::moveLayer(m_panel, from, to);
-}
-
-void PanelView::onLayerNameChanged(int index, const QString &name) {
-  if (m_panel) PanelCmd::renameLayer(m_panel, index, name);
-}
-
-void PanelView::onAddLayer() {
-  if (m_panel) PanelCmd::addLayer(m_panel, tr("Layer"), QPixmap());
-}
-
-void PanelView::onLayerSelectionChanged() {
-  if (!m_panel) return;
-  panelHandle()->setPanel(m_panel);
-  LayerSelection *selection = TApp::instance()->getLayerSelection();
-  Sketch *sketch = m_panel->getSketch();
-  selection->setSketch(sketch);
-  selection->makeCurrent();
-  selection->selectNone(false);
-  for (int index : m_layerTabBar->getSelectedTabs())
-    selection->selectLayer(index, sketch, true);
 }
 
 // --- Captions, bar and focus

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Bar;
+class LayerTabs;
 class LkTabBar;
 class LkToolBox;
 class MainView;
@@ -65,13 +66,6 @@ public slots:
   void onTimeChanged();
   void onFPSChanged();
   void onFocusIn();
-  void onAddLayer();
-  void onCurrentLayerChanged(int index);
-  void onLayerHideChanged(int index);
-  void onLayerLockChanged(int index);
-  void onLayerMoved(int from, int to);
-  void onLayerNameChanged(int index, const QString &name);
-  void onLayerSelectionChanged();
   void onToolBoxTextChanged(int index, const QString &html);
   void onToolBoxContextMenu(int index, const QPoint &globalPos);
 
@@ -108,6 +102,7 @@ private:
   SketchArea *m_sketchArea;
   LkToolBox *m_captionList;
   LkTabBar *m_layerTabBar;
+  LayerTabs *m_layerTabs;
   MainView *m_mainView;
   QPoint m_pressPos;
   QVector<QPointF> m_shape;

@@ -319,6 +319,30 @@ private Q_SLOTS:
     QCOMPARE(timeLine->getAudioStrip(1)->getTrack(), added);
   }
 
+  // The track commands change the storyboard, which announces it: no timeline needs to exist,
+  // and one made later shows the tracks and follows the undo steps.
+  void trackCommandsNeedNoTimeline() {
+    std::unique_ptr<QUndoStack> stack;
+    fixture::freshStoryBoard(stack);
+    QVERIFY(!TApp::instance()->getTimeLine());
+    SoundCmd::addAudioTrack(0);
+    SoundCmd::addAudioTrack(5); // past the end: appended
+    QCOMPARE(tracks().size(), 2);
+    QCOMPARE(tracks()[1]->getName(), QString("Audio 2"));
+    SoundCmd::moveAudioTrackDown(tracks()[0]);
+    QCOMPARE(stack->count(), 3);
+    TimeLine timeLine;
+    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 2);
+    stack->undo();
+    stack->undo();
+    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 1);
+    QCOMPARE(timeLine.getAudioStrip(0)->getTrack(), tracks()[0]);
+    stack->redo();
+    QCOMPARE(timeLine.getStripCount(TimeLineStrip::AudioType), 2);
+    stack->clear();
+    TApp::instance()->setUndoStack(nullptr);
+  }
+
   void removeTrackKeepsItForUndo() {
     TimeLineScope scope(fps);
     AudioTrack *a = trackWith(scope, {{0, 4}});

@@ -2,6 +2,7 @@
 
 #include "storyboardfixture.h"
 
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/dialogue.h"
@@ -9,6 +10,8 @@
 #include "model/sketch.h"
 #include "model/transition.h"
 #include "model/xsheetpage.h"
+
+#include <QSignalSpy>
 
 using Larkmere::Panel;
 using Larkmere::Scene;
@@ -582,6 +585,40 @@ private Q_SLOTS:
       QCOMPARE(g.getPanelCount(), 2);
     }
     // The group released both: they are gone (nothing else to check but no crash under ASan).
+  }
+
+  // Every change of the audio-track list is announced once, with its indices; a change that
+  // changes nothing is not announced.
+  void audioTracksAreAnnounced() {
+    QSignalSpy inserted(m_sb, &StoryBoard::audioTrackInserted);
+    QSignalSpy removed(m_sb, &StoryBoard::audioTrackRemoved);
+    QSignalSpy moved(m_sb, &StoryBoard::audioTrackMoved);
+    TSmartPointerT<AudioTrack> a(new AudioTrack("A")), b(new AudioTrack("B"));
+    TSmartPointerT<AudioTrack> c(new AudioTrack("C"));
+    m_sb->insertAudioTrack(0, a.getPointer());
+    m_sb->insertAudioTrack(9, b.getPointer()); // past the end: appended
+    m_sb->insertAudioTrack(-3, c.getPointer()); // before the start: first
+    m_sb->insertAudioTrack(0, a.getPointer());  // held already
+    QCOMPARE(inserted.size(), 3);
+    QCOMPARE(inserted[1].at(0).toInt(), 1);
+    QCOMPARE(inserted[2].at(0).toInt(), 0);
+    QCOMPARE(m_sb->getAudioTrack(0), c.getPointer());
+
+    m_sb->moveAudioTrack(0, 2);
+    m_sb->moveAudioTrack(1, 1);
+    m_sb->moveAudioTrack(0, 3);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved[0].at(0).toInt(), 0);
+    QCOMPARE(moved[0].at(1).toInt(), 2);
+    QCOMPARE(m_sb->getAudioTrack(2), c.getPointer());
+
+    TSmartPointerT<AudioTrack> stranger(new AudioTrack("D"));
+    m_sb->removeAudioTrack(stranger.getPointer());
+    m_sb->removeAudioTrack(b.getPointer());
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0].at(0).toInt(), 1);
+    QCOMPARE(m_sb->getAudioTrackCount(), 2);
+    QCOMPARE(b->getRefCount(), 1); // the list let go of its reference
   }
 
   void dialogue_data() {

@@ -1,0 +1,107 @@
+#include "frames/layertabs.h"
+
+#include "app/panelhandle.h"
+#include "app/selectionhandle.h"
+#include "app/tapp.h"
+#include "commands/layercmd.h"
+#include "commands/layerselection.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/sketch.h"
+
+#include "lktabbar.h"
+
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace {
+Sketch *sketchOf(const Larkmere::Panel *panel) { return panel ? panel->getSketch() : nullptr; }
+
+Layer *layerOf(const Larkmere::Panel *panel, int index) {
+  Sketch *sketch = sketchOf(panel);
+  return sketch ? sketch->getLayer(index) : nullptr;
+}
+} // namespace
+
+LayerTabs::LayerTabs(LkTabBar *tabBar, QWidget *canvas, PanelOf panel, QObject *parent)
+    : QObject(parent), m_tabBar(tabBar), m_canvas(canvas), m_panel(std::move(panel)) {
+  connect(m_tabBar, &LkTabBar::currentIndexChanged, this, &LayerTabs::onCurrentLayerChanged);
+  connect(m_tabBar, &LkTabBar::lockChanged, this, &LayerTabs::onLayerLockChanged);
+  connect(m_tabBar, &LkTabBar::hideChanged, this, &LayerTabs::onLayerHideChanged);
+  connect(m_tabBar, &LkTabBar::tabMoved, this, &LayerTabs::onLayerMoved);
+  connect(m_tabBar, &LkTabBar::tabTextChanged, this, &LayerTabs::onLayerNameChanged);
+  connect(m_tabBar, &LkTabBar::tabSelectionChanged, this, &LayerTabs::onLayerSelectionChanged);
+  connect(m_tabBar, &LkTabBar::addLayer, this, &LayerTabs::onAddLayer);
+}
+
+void LayerTabs::fill() {
+  const Sketch *sketch = sketchOf(m_panel());
+  if (!sketch) return;
+  m_tabBar->clear();
+  for (int i = 0; i < sketch->getLayerCount(); ++i) {
+    const Layer *layer = sketch->getLayer(i);
+    m_tabBar->addTab(layer->getName(), layer->isHidden(), layer->isLocked(), false);
+  }
+  const QSignalBlocker quiet(m_tabBar);
+  m_tabBar->setCurrentIndex(sketch->getCurrentLayerIndex());
+  showSelection();
+  m_tabBar->update();
+}
+
+void LayerTabs::showSelection() {
+  m_tabBar->clearSelection();
+  const Sketch *sketch = sketchOf(m_panel());
+  auto *selection =
+      dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  if (!selection || !sketch || selection->getSketch() != sketch) return;
+  for (int index : selection->getIndices())
+    m_tabBar->selectTab(index);
+}
+
+void LayerTabs::onCurrentLayerChanged(int index) {
+  if (Sketch *sketch = sketchOf(m_panel())) sketch->setCurrentLayerIndex(index);
+}
+
+void LayerTabs::onLayerHideChanged(int index) {
+  Layer *layer = layerOf(m_panel(), index);
+  if (!layer) return;
+  layer->setHidden(!layer->isHidden());
+  m_canvas->update();
+}
+
+void LayerTabs::onLayerLockChanged(int index) {
+  Layer *layer = layerOf(m_panel(), index);
+  if (!layer) return;
+  layer->setLocked(!layer->isLocked());
+  m_canvas->update();
+}
+
+void LayerTabs::onLayerMoved(int from, int to) {
+  Larkmere::Panel *panel = m_panel();
+  if (!panel) return;
+  PanelCmd::moveLayer(panel, from, to);
+  emit layerMoved();
+}
+
+void LayerTabs::onLayerNameChanged(int index, const QString &name) {
+  if (Larkmere::Panel *panel = m_panel()) PanelCmd::renameLayer(panel, index, name);
+}
+
+void LayerTabs::onAddLayer() {
+  if (Larkmere::Panel *panel = m_panel()) PanelCmd::addLayer(panel, tr("Layer"), QPixmap());
+}
+
+void LayerTabs::onLayerSelectionChanged() {
+  Larkmere::Panel *panel = m_panel();
+  if (!panel) return;
+  TApp *app = TApp::instance();
+  app->getPanelHandle()->setPanel(panel);
+  LayerSelection *selection = app->getLayerSelection();
+  Sketch *sketch = panel->getSketch();
+  selection->setSketch(sketch);
+  selection->makeCurrent();
+  selection->selectNone(false);
+  for (int index : m_tabBar->getSelectedTabs())
+    selection->selectLayer(index, sketch, true);
+}
