@@ -27,7 +27,8 @@ FullScreenViewFrame::FullScreenViewFrame(QWidget *parent)
           &FullScreenViewFrame::updateLayerTabs);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &FullScreenViewFrame::reset);
   m_sketchArea = new SketchArea(nullptr);
-  m_layerTabs = new LayerTabs(m_tabBar, m_sketchArea, [this] { return m_panel; }, this);
+  m_layerTabs = new LayerTabs(
+      m_tabBar, m_sketchArea, [this] { return m_panel; }, this);
   connect(m_layerTabs, &LayerTabs::layerMoved, this, &FullScreenViewFrame::updateLayerTabs);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

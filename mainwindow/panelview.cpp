@@ -78,7 +78,8 @@ PanelView::PanelView(MainView *parent, bool vertical, bool single, Larkmere::Pan
   m_layerTabBar = new LkTabBar(this);
 
   m_sketchArea = new SketchArea(this);
-  m_layerTabs = new LayerTabs(m_layerTabBar, m_sketchArea, [this] { return m_panel.data(); }, this);
+  m_layerTabs = new LayerTabs(
+      m_layerTabBar, m_sketchArea, [this] { return m_panel.data(); }, this);
   m_sketchArea->hide();
   // Columns fit the canvas to the width; the other arrangements to the height.
   m_sketchArea->setFitWidth(vertical && !single);

@@ -596,7 +596,7 @@ private Q_SLOTS:
     TSmartPointerT<AudioTrack> a(new AudioTrack("A")), b(new AudioTrack("B"));
     TSmartPointerT<AudioTrack> c(new AudioTrack("C"));
     m_sb->insertAudioTrack(0, a.getPointer());
-    m_sb->insertAudioTrack(9, b.getPointer()); // past the end: appended
+    m_sb->insertAudioTrack(9, b.getPointer());  // past the end: appended
     m_sb->insertAudioTrack(-3, c.getPointer()); // before the start: first
     m_sb->insertAudioTrack(0, a.getPointer());  // held already
     QCOMPARE(inserted.size(), 3);
