@@ -2,6 +2,7 @@
 
 #include "app/tapp.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -23,9 +24,18 @@ private:
 };
 } // namespace
 
+namespace {
+void emptyClipboard() { Clipboard::instance()->setData(nullptr, std::string(), false); }
+} // namespace
+
 Clipboard *Clipboard::instance() {
-  static Clipboard clipboard;
-  return &clipboard;
+  // A static made before the first layer would be destroyed after the statics that layers use:
+  // copied panels and layers go with the application object instead.
+  static Clipboard *clipboard = [] {
+    qAddPostRoutine(emptyClipboard);
+    return new Clipboard();
+  }();
+  return clipboard;
 }
 
 Clipboard::~Clipboard() { delete m_data; }

@@ -10,7 +10,8 @@ public:
   virtual ClipboardData *clone() const = 0;
 };
 
-// The application's one clipboard; it owns the payload it holds.
+// The application's one clipboard; it owns the payload it holds, and lets go of it when the
+// application object goes, while the registries and caches its model objects use still exist.
 class Clipboard {
 public:
   static Clipboard *instance();

@@ -100,7 +100,7 @@ void LkTextEditButton::focusOutEvent(QFocusEvent *e) {
 
 // ---------------------------------------------------------------------------------------------
 
-LkTextEdit::LkTextEdit(QWidget *parent) : QTextEdit(parent) {
+LkTextEdit::LkTextEdit(QWidget *parent) : SafeTextEdit(parent) {
   setMouseTracking(true);
   createActions();
   createMiniToolBar();

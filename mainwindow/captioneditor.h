@@ -1,5 +1,7 @@
 #pragma once
 
+#include "safepaste.h"
+
 #include <QMenu>
 #include <QPoint>
 #include <QTextEdit>
@@ -51,7 +53,7 @@ private:
 // The rich-text editor of a caption. Formatting applies to the selection, or to the word under
 // the cursor, and becomes the application's last caption font and colour. While it has the focus
 // the main window's menu bar is off, so menu shortcuts do not eat the keys typed.
-class LkTextEdit : public QTextEdit {
+class LkTextEdit : public SafeTextEdit {
   Q_OBJECT
 public:
   explicit LkTextEdit(QWidget *parent);

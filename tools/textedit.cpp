@@ -8,6 +8,7 @@
 #include "app/tool.h"
 
 #include "lkicons.h"
+#include "safepaste.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,6 +41,7 @@ TextEdit::TextEdit(QWidget *parent, bool withAlignment)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setContextMenuPolicy(Qt::NoContextMenu);
   setFocusPolicy(Qt::StrongFocus);
+  EmptyPasteGuard::install(this);
   createActions();
   createMiniToolBar();
   fontChanged(m_item->font());
