@@ -83,7 +83,11 @@ void TApp::activateMainWindow() {
 
 void TApp::setUndoLimit(int levels) {
   m_undoLevels = levels;
-  if (m_undoStack) m_undoStack->setUndoLimit(levels);
+  applyUndoLimit(m_undoStack);
+}
+
+void TApp::applyUndoLimit(QUndoStack *stack) const {
+  if (stack && stack->count() == 0) stack->setUndoLimit(m_undoLevels);
 }
 
 void TApp::setTimeCode(TimeCode mode) {

@@ -66,8 +66,10 @@ public:
   QUndoStack *undoStack() const { return m_undoStack; }
   void setUndoStack(QUndoStack *stack) { m_undoStack = stack; }
   int getUndoLevels() const { return m_undoLevels; }
-  // Qt applies a limit only to an empty stack.
+  // Qt takes a limit only on an empty stack: a current stack holding steps takes it when it is
+  // next emptied through applyUndoLimit (a storyboard opened or made).
   void setUndoLimit(int levels);
+  void applyUndoLimit(QUndoStack *stack) const;
 
   // The windows the user edits in. A secondary window shown over the main window makes its own
   // undo stack current; the exposure-sheet window also takes the tools and its own row of colour

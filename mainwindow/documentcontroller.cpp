@@ -121,7 +121,10 @@ bool DocumentController::loadFile(const QString &fileName) {
     emit currentFileChanged(QString());
   }
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
-  if (QUndoStack *stack = app->undoStack()) stack->clear();
+  if (QUndoStack *stack = app->undoStack()) {
+    stack->clear();
+    app->applyUndoLimit(stack);
+  }
   handle->setModified(false);
   if (status.ok()) app->getPanelHandle()->setPanel(handle->getStoryBoard()->getPanel(0));
   return status.ok();

@@ -930,6 +930,7 @@ void MainWindow::doNewStoryBoard() {
   clearCurrentFile();
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
   m_undoStack->clear();
+  m_app->applyUndoLimit(m_undoStack);
   handle->setModified(false);
   // The first scene is the new storyboard's one undo step.
   if (Larkmere::Scene *scene = PanelCmd::createScene(0))

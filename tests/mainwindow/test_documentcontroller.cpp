@@ -127,6 +127,24 @@ private Q_SLOTS:
     QCOMPARE(stackSignals, 0);
   }
 
+  // A new undo limit reaches a stack holding steps when the next storyboard opens.
+  void undoLimitWaitsForTheNextStoryBoard() {
+    QTemporaryDir dir;
+    copyFixtures(dir.path());
+    TApp *app = TApp::instance();
+    const int before = app->getUndoLevels();
+    m_stack.push(new QUndoCommand("step"));
+    const int limit = m_stack.undoLimit();
+    app->setUndoLimit(7);
+    QCOMPARE(app->getUndoLevels(), 7);
+    QCOMPARE(m_stack.undoLimit(), limit);
+    DocumentController controller;
+    QVERIFY(controller.loadFile(dir.filePath("Story.plv")));
+    QCOMPARE(m_stack.undoLimit(), 7);
+    app->setUndoLimit(before);
+    QCOMPARE(m_stack.undoLimit(), before); // an empty stack takes it at once
+  }
+
   // A document that does not read is said once and refused before anything is given up: the
   // storyboard, its animation strips, the current file, the stack and the cursor stay as they
   // were.
