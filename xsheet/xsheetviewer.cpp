@@ -13,6 +13,7 @@
 #include "tools/selectiontool.h"
 #include "tools/textedit.h"
 #include "tools/texttool.h"
+#include "tools/viewerinput.h"
 #include "xsheet/xsheetwindow.h"
 
 #include "msgbox.h"
@@ -34,12 +35,8 @@ namespace {
 
 // The local picture file a drop carries, when its suffix (in any case) is one the view takes.
 QString droppedPicture(const QMimeData *data) {
-  if (!data || !data->hasUrls() || data->urls().isEmpty()) return QString();
-  const QUrl url = data->urls().first();
-  if (!url.isLocalFile()) return QString();
-  const QString path = url.toLocalFile();
   static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "jpeg", "psd"};
-  return suffixes.contains(QFileInfo(path).suffix().toLower()) ? path : QString();
+  return droppedLocalFile(data, suffixes, Qt::CaseInsensitive);
 }
 
 QImage loadPicture(const QString &path, QString *error) {
@@ -348,13 +345,7 @@ TMouseEvent XSheetViewer::makeEvent(const QMouseEvent *e) const {
   return te;
 }
 
-void XSheetViewer::setCursorForTool(TTool *tool) {
-  const int type = tool->getToolType();
-  if (type == TTool::RasterType || type == TTool::LayerEditType)
-    tool->updateCursor();
-  else
-    setToolCursor(viewport(), tool->getCursorId());
-}
+void XSheetViewer::setCursorForTool(TTool *tool) { setViewerCursor(viewport(), tool); }
 
 static TPointD toPoint(const QPointF &p) { return TPointD(p.x(), p.y()); }
 
@@ -473,23 +464,8 @@ void XSheetViewer::tabletEvent(QTabletEvent *e) {
   e->ignore();
 }
 
-// The pen's eraser end switches to the eraser while in use; the other end switches back.
 void XSheetViewer::eraserEnd(bool eraser) {
-  TTool *tool = m_toolHandle->getTool();
-  if (eraser) {
-    if (m_eraserSwitched || !tool || tool->getName() == "EraserTool") return;
-    m_toolBeforeEraser = tool;
-    m_toolBeforeEraserName = m_toolHandle->getToolName();
-    m_toolHandle->setTool(QStringLiteral("Eraser"));
-    refreshBackup();
-    m_eraserSwitched = true;
-  } else if (m_eraserSwitched) {
-    m_eraserSwitched = false;
-    if (m_toolHandle->getTool(m_toolBeforeEraserName) == m_toolBeforeEraser)
-      m_toolHandle->setTool(m_toolBeforeEraserName);
-    else
-      m_toolHandle->setTool(m_toolBeforeEraser);
-  }
+  if (m_eraserEnd.update(m_toolHandle, eraser)) refreshBackup();
 }
 
 void XSheetViewer::enterEvent(QEnterEvent *) {
@@ -509,16 +485,7 @@ void XSheetViewer::leaveEvent(QEvent *) {
 // --- Keys
 
 bool XSheetViewer::event(QEvent *e) {
-  const QEvent::Type type = e->type();
-  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
-    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) m_toolHandle->storeTool();
-  } else if (type == QEvent::KeyRelease) {
-    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
-      QWidget *focus = QApplication::focusWidget();
-      if (!focus || qstrcmp(focus->metaObject()->className(), "XSheetViewer") == 0)
-        m_toolHandle->restoreTool();
-    }
-  }
+  storeOrRestoreTool(m_toolHandle, e, "XSheetViewer");
   return QAbstractScrollArea::event(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/tool.h"
 #include "sheet/sheetrenderer.h"
+#include "tools/viewerinput.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -126,9 +127,7 @@ private:
   QTransform m_viewMatrix;
   double m_pressure = 0.0;
   bool m_tabletActive = false;
-  bool m_eraserSwitched = false;
-  TTool *m_toolBeforeEraser = nullptr;
-  QString m_toolBeforeEraserName;
+  EraserEndSwitch m_eraserEnd;
   QPoint m_pressPos;
   Qt::MouseButton m_pressedButton = Qt::NoButton;
   bool m_leftDown = false;
