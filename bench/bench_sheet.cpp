@@ -80,6 +80,7 @@ int main(int argc, char *argv[]) {
   PlainSheet plain;
   plain.resize(1200, 1000);
   plain.show();
+  QApplication::processEvents();
 
   const QRect stroke(200, 400, 40, 40);
   std::printf("exposure-sheet repaint (ms, median of 40)   ours    plain   ratio\n");

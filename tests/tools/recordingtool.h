@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -69,5 +71,23 @@ void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers m = Qt::NoM
   QKeyEvent e(type, k, m);
   QApplication::sendEvent(w, &e);
 }
+
+// A pen with its two ends, as a tablet reports them.
+struct TabletPen {
+  TabletPen()
+      : tip("pen", 1001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+            QInputDevice::Capability::Pressure, 1, 3),
+        eraser("eraser", 1002, QInputDevice::DeviceType::Stylus,
+               QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure, 1, 3) {}
+  QPointingDevice tip;
+  QPointingDevice eraser;
+
+  // A press of the end at window (10, 10) with the pressure (0 to 1).
+  static void press(QWidget *w, const QPointingDevice *end, double pressure) {
+    QTabletEvent e(QEvent::TabletPress, end, QPointF(10, 10), QPointF(10, 10), pressure, 0, 0, 0, 0,
+                   0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(w, &e);
+  }
+};
 
 } // namespace recording

@@ -380,16 +380,10 @@ private slots:
   // --- Tablet
 
   void tabletPressureAndEraserEnd() {
-    QPointingDevice pen("pen", 1001, QInputDevice::DeviceType::Stylus,
-                        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1,
-                        3);
-    QPointingDevice eraser("eraser", 1002, QInputDevice::DeviceType::Stylus,
-                           QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure,
-                           1, 3);
-    auto tablet = [&](const QPointingDevice *device, double pressure) {
-      QTabletEvent e(QEvent::TabletPress, device, QPointF(10, 10), QPointF(10, 10), pressure, 0, 0,
-                     0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
-      QApplication::sendEvent(m_area.get(), &e);
+    TabletPen devices;
+    const QPointingDevice &pen = devices.tip, &eraser = devices.eraser;
+    auto tablet = [&](const QPointingDevice *end, double pressure) {
+      TabletPen::press(m_area.get(), end, pressure);
     };
     // Half pressure reaches the tool as 127.
     tablet(&pen, 0.5);

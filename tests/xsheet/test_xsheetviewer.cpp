@@ -142,16 +142,10 @@ private Q_SLOTS:
   }
 
   void eraserEndSwitchesAndBack() {
-    QPointingDevice pen("pen", 2001, QInputDevice::DeviceType::Stylus,
-                        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1,
-                        3);
-    QPointingDevice eraser("eraser", 2002, QInputDevice::DeviceType::Stylus,
-                           QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure,
-                           1, 3);
-    auto tablet = [&](const QPointingDevice *device, double pressure) {
-      QTabletEvent e(QEvent::TabletPress, device, QPointF(10, 10), QPointF(10, 10), pressure, 0, 0,
-                     0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
-      QApplication::sendEvent(port(), &e);
+    TabletPen devices;
+    const QPointingDevice &pen = devices.tip, &eraser = devices.eraser;
+    auto tablet = [&](const QPointingDevice *end, double pressure) {
+      TabletPen::press(port(), end, pressure);
     };
     tablet(&pen, 0.5);
     press(port(), QPoint(100, 300));
