@@ -18,6 +18,7 @@
 #include "model/vectormath.h"
 #include "model/vectorobject.h"
 #include "tools/cursors.h"
+#include "tools/viewerinput.h"
 
 #include "msgbox.h"
 
@@ -71,12 +72,8 @@ QCursor centredCursor(const QString &picture) {
 
 // Only local picture files of these suffixes (compared as written) are taken.
 QString droppedPicture(const QMimeData *data) {
-  if (!data || !data->hasUrls() || data->urls().isEmpty()) return QString();
-  const QUrl url = data->urls().first();
-  if (!url.isLocalFile()) return QString();
-  const QString path = url.toLocalFile();
   static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "psd"};
-  return suffixes.contains(QFileInfo(path).suffix()) ? path : QString();
+  return droppedLocalFile(data, suffixes, Qt::CaseSensitive);
 }
 } // namespace
 
@@ -351,7 +348,8 @@ bool isOpaqueIn(const QImage &image, const QRect &rect) {
   // Checked at every repaint of a stroke, so four lanes at a time.
   const int w = r.width();
   const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-  const QRgb *line = reinterpret_cast<const QRgb *>(image.constBits()) + r.top() * stride + r.left();
+  const QRgb *line =
+      reinterpret_cast<const QRgb *>(image.constBits()) + r.top() * stride + r.left();
   QRgb a0 = 0xffffffff, a1 = a0, a2 = a0, a3 = a0;
   for (int y = 0; y < r.height(); ++y, line += stride) {
     int x = 0;
@@ -412,8 +410,8 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
     // The stroke's layer as the latest update took it, which spares asking the layer again.
-    const QImage image = i == index && !m_strokeLayerImage.isNull() ? m_strokeLayerImage
-                                                                   : l->getImage();
+    const QImage image =
+        i == index && !m_strokeLayerImage.isNull() ? m_strokeLayerImage : l->getImage();
     const QRect source = r.translated(-offsets[i]) & image.rect();
     if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
@@ -644,13 +642,7 @@ void SketchArea::updateCursor(const QCursor &cursor) {
     setCursor(cursor);
 }
 
-void SketchArea::setCursorForTool(TTool *tool) {
-  const int type = tool->getToolType();
-  if (type == TTool::RasterType || type == TTool::LayerEditType)
-    tool->updateCursor();
-  else
-    setToolCursor(this, tool->getCursorId());
-}
+void SketchArea::setCursorForTool(TTool *tool) { setViewerCursor(this, tool); }
 
 // --- Pointer input
 
@@ -770,26 +762,10 @@ void SketchArea::tabletEvent(QTabletEvent *e) {
   e->ignore();
 }
 
-// The pen's eraser end switches to the eraser while it touches; the pen tip switches back to
-// the tool used before, by its name, so that the tool handle records the right one.
 void SketchArea::eraserEnd(bool touching) {
-  TTool *tool = currentTool();
-  if (touching) {
-    if (m_eraserActive || !tool || tool->getName() == "EraserTool") return;
-    m_savedTool = tool;
-    m_savedToolName = m_toolHandle->getToolName();
-    m_toolHandle->setTool(QStringLiteral("Eraser"));
-    if (m_sketch) {
-      m_sketch->startDrawing();
-      refreshBackup();
-    }
-    m_eraserActive = true;
-  } else if (m_eraserActive) {
-    m_eraserActive = false;
-    if (m_toolHandle->getTool(m_savedToolName) == m_savedTool)
-      m_toolHandle->setTool(m_savedToolName);
-    else
-      m_toolHandle->setTool(m_savedTool);
+  if (m_eraserEnd.update(m_toolHandle, touching) && m_sketch) {
+    m_sketch->startDrawing();
+    refreshBackup();
   }
 }
 
@@ -803,16 +779,7 @@ void SketchArea::wheelEvent(QWheelEvent *e) {
 // --- Keys
 
 bool SketchArea::event(QEvent *e) {
-  const QEvent::Type type = e->type();
-  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
-    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) m_toolHandle->storeTool();
-  } else if (type == QEvent::KeyRelease) {
-    if (!static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
-      QWidget *focus = QApplication::focusWidget();
-      if (!focus || qstrcmp(focus->metaObject()->className(), "SketchArea") == 0)
-        m_toolHandle->restoreTool();
-    }
-  }
+  storeOrRestoreTool(m_toolHandle, e, "SketchArea");
   return QWidget::event(e);
 }
 

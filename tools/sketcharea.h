@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tool.h"
+#include "tools/viewerinput.h"
 
 #include <QCursor>
 #include <QImage>
@@ -159,14 +160,12 @@ private:
   Layer *m_drawingLayer = nullptr; // not owned
   bool m_fitWidth = true;
   bool m_tablet = false;
-  bool m_eraserActive = false;
   QTransform m_viewMatrix;
   QTransform m_fitMatrix;
   bool m_showVectorObjects = true;
   bool m_quickRepaint = false;
   QRect m_drawingArea;
-  TTool *m_savedTool = nullptr;
-  QString m_savedToolName;
+  EraserEndSwitch m_eraserEnd;
   bool m_mouseDown = false;
   ToolHandle *m_toolHandle;
   PanelHandle *m_panelHandle;

@@ -16,6 +16,7 @@
 #include "app/coloredit.h"
 #include "app/tool.h"
 #include "tools/tooloptions.h"
+#include "xsheet/thumbnailspopup.h"
 
 #include "screenshotmain.h"
 #include "tsystem.h"
@@ -204,6 +205,17 @@ private Q_SLOTS:
       if (w->isVisibleTo(bar))
         QVERIFY2(bar->rect().contains(QRect(w->mapTo(bar, QPoint(0, 0)), w->size())),
                  qPrintable(w->metaObject()->className()));
+  }
+
+  void generateThumbnails() {
+    fixture::addScene(TApp::instance()->getStoryBoardHandle()->getStoryBoard(), {24});
+    ThumbnailsPopup popup(nullptr);
+    popup.init();
+    const QImage image = shoot(&popup, "generate-thumbnails");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup),
+             QStringList({"All Scenes", "Current Scene", "From Scene: | To Scene:",
+                          "Alignment: | Left | Center | Right", "Size: | %", "Generate | Cancel"}));
   }
 
   void about() {

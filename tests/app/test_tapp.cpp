@@ -94,7 +94,7 @@ private Q_SLOTS:
     QTest::newRow("pick") << "Pick"
                           << "PickTool" << 5 << 10 << "";
     QTest::newRow("thumbnail") << "Thumbnail"
-                               << "ThumbnailTool" << 1 << 0 << "";
+                               << "ThumbnailTool" << 1 << 12 << "";
     QTest::newRow("selection") << "Selection"
                                << "SelectionTool" << 3 << 12 << "";
     QTest::newRow("edit") << "Edit"

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "recordingtool.h"
+
 #include "storyboardfixture.h"
 
 #include "app/selectionhandle.h"
@@ -28,61 +30,7 @@ using Larkmere::StoryBoard;
 
 namespace {
 const QString dataDir = QStringLiteral(PLOTVANE_TEST_DATA);
-
-// A tool that writes down every call it receives, world positions rounded to whole pixels.
-class RecordingTool : public TTool {
-public:
-  explicit RecordingTool(std::string name = "RecordingTool", int type = ViewType)
-      : TTool(std::move(name)), m_type(type) {}
-
-  void leftButtonDown(const TPointD &p, const TMouseEvent &e) override { log("down", p, e); }
-  void leftButtonDrag(const TPointD &p, const TMouseEvent &e) override { log("drag", p, e); }
-  void leftButtonUp(const TPointD &p, const TMouseEvent &e) override { log("up", p, e); }
-  void leftButtonDoubleClick(const TPointD &p, const TMouseEvent &e) override {
-    log("double", p, e);
-  }
-  void rightButtonDown(const TPointD &p, const TMouseEvent &e) override { log("right", p, e); }
-  void mouseMove(const TPointD &p, const TMouseEvent &e) override { log("move", p, e); }
-  bool keyDown(int key, unsigned flags, const TPoint &) override {
-    calls << QStringLiteral("key %1 %2").arg(key).arg(flags);
-    return false;
-  }
-  int getToolType() const override { return m_type; }
-
-  // "down 200,100 255"
-  QStringList calls;
-
-private:
-  void log(const char *what, const TPointD &p, const TMouseEvent &e) {
-    calls << QStringLiteral("%1 %2,%3 %4")
-                 .arg(QLatin1String(what))
-                 .arg(std::lround(p.x))
-                 .arg(std::lround(p.y))
-                 .arg(e.pressure);
-  }
-  int m_type;
-};
-
-void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
-
-void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
-  send(w, QEvent::MouseButtonPress, pos, b, b);
-}
-void move(QWidget *w, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {
-  send(w, QEvent::MouseMove, pos, Qt::NoButton, held);
-}
-void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
-  send(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
-}
-
-void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-  QKeyEvent e(type, k, m);
-  QApplication::sendEvent(w, &e);
-}
+using namespace recording;
 
 double scaleOf(const QTransform &m) { return std::hypot(m.m11(), m.m12()); }
 
@@ -432,16 +380,10 @@ private slots:
   // --- Tablet
 
   void tabletPressureAndEraserEnd() {
-    QPointingDevice pen("pen", 1001, QInputDevice::DeviceType::Stylus,
-                        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Pressure, 1,
-                        3);
-    QPointingDevice eraser("eraser", 1002, QInputDevice::DeviceType::Stylus,
-                           QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Pressure,
-                           1, 3);
-    auto tablet = [&](const QPointingDevice *device, double pressure) {
-      QTabletEvent e(QEvent::TabletPress, device, QPointF(10, 10), QPointF(10, 10), pressure, 0, 0,
-                     0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
-      QApplication::sendEvent(m_area.get(), &e);
+    TabletPen devices;
+    const QPointingDevice &pen = devices.tip, &eraser = devices.eraser;
+    auto tablet = [&](const QPointingDevice *end, double pressure) {
+      TabletPen::press(m_area.get(), end, pressure);
     };
     // Half pressure reaches the tool as 127.
     tablet(&pen, 0.5);

@@ -1,0 +1,250 @@
+#include "testmain.h"
+
+#include "sheetfixture.h"
+#include "tools/recordingtool.h"
+
+#include "app/toolhandle.h"
+#include "tools/selectiontool.h"
+#include "xsheet/xsheetviewer.h"
+#include "xsheet/xsheetwindow.h"
+
+#include "msgbox.h"
+
+#include <QMimeData>
+#include <QPointingDevice>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace recording;
+
+namespace {
+ToolHandle *tools() { return TApp::instance()->getToolHandle(); }
+XSheetPageHandle *pages() { return TApp::instance()->getXSheetPageHandle(); }
+} // namespace
+
+class TestXSheetViewer : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QUndoStack> m_stack;
+  Larkmere::StoryBoard *m_sb = nullptr;
+  std::unique_ptr<XSheetWindow> m_window;
+  std::unique_ptr<RecordingTool> m_tool;
+  std::unique_ptr<RecordingTool> m_eraser;
+  TTool *m_realEraser = nullptr;
+  QStringList m_messages;
+  QTemporaryDir m_dir;
+
+  XSheetViewer *view() { return m_window->getViewer(); }
+  QWidget *port() { return view()->viewport(); }
+  XSheetPage *page(int scene, int number) {
+    return m_sb->getScene(scene)->getXSheetPage(number - 1);
+  }
+
+  QString picture(const QString &name, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = m_dir.filePath(name);
+    image.save(path, QFileInfo(name).suffix().toLower() == "jpg" ? "JPG" : "PNG");
+    return path;
+  }
+
+  // Drops the URL at a window point; whether the view took it.
+  bool drop(const QUrl &url, QPoint at) {
+    QMimeData data;
+    data.setUrls({url});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent e(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    e.setAccepted(false);
+    QApplication::sendEvent(port(), &e);
+    return e.isAccepted();
+  }
+
+  SelectionTool *selectionTool() {
+    return dynamic_cast<SelectionTool *>(tools()->getTool(QStringLiteral("Selection")));
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    m_tool = std::make_unique<RecordingTool>();
+    m_eraser = std::make_unique<RecordingTool>("EraserTool", TTool::RasterType);
+    tools()->bind("Recording", m_tool.get());
+    m_realEraser = tools()->getTool(QStringLiteral("Eraser"));
+    tools()->bind("Eraser", m_eraser.get());
+  }
+  void cleanupTestCase() { tools()->bind("Eraser", m_realEraser); }
+
+  void init() {
+    m_sb = fixture::sheetStoryBoard(m_stack);
+    m_window = std::make_unique<XSheetWindow>(nullptr);
+    m_window->resize(800, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    page(0, 1)->createXSheetLayer();
+    pages()->setPage(page(0, 1));
+    tools()->setTool(QStringLiteral("Recording"));
+    m_tool->calls.clear();
+    m_messages.clear();
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_messages << text;
+      return 1;
+    });
+  }
+  void cleanup() {
+    tools()->setTool(QStringLiteral("Recording"));
+    pages()->resetPage();
+    m_window.reset();
+    setMsgBoxHandler({});
+  }
+
+  void showsTheCurrentPage() {
+    QCOMPARE(TApp::instance()->getXSheetViewer(), view());
+    QCOMPARE(view()->getXSheetPage(), page(0, 1));
+    QCOMPARE(view()->getSketch(), page(0, 1)->getSketch());
+    QCOMPARE(view()->getSketchBackupImage()->size(), QSize(365, 1300));
+  }
+
+  // Tools get image coordinates; a mouse release carries no pressure.
+  void toolsGetImagePoints() {
+    press(port(), QPoint(100, 300));
+    move(port(), QPoint(120, 313));
+    release(port(), QPoint(120, 313));
+    QCOMPARE(m_tool->calls, (QStringList{"down 84,57 255", "drag 104,70 255", "up 104,70 0"}));
+  }
+
+  void zoomLimits() {
+    view()->zoom(QPoint(0, 0), 2.4);
+    QCOMPARE(view()->getScaleFactor(), 2.4);
+    QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port(), &up);
+    QCOMPARE(view()->getScaleFactor(), 2.4);
+    QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(port(), &down);
+    QVERIFY(qAbs(view()->getScaleFactor() - 2.4 / std::exp(0.12)) < 1e-9);
+    // The point under the pointer stays.
+    QVERIFY((view()->getViewMatrix().map(QPointF(50 / 2.4, 50 / 2.4)) - QPointF(50, 50))
+                .manhattanLength() < 1e-6);
+    view()->zoom(QPoint(0, 0), 0.2 / view()->getScaleFactor() * 0.99);
+    QVERIFY(view()->getScaleFactor() > 2.0);
+    view()->zoom(QPoint(0, 0), 0.21 / view()->getScaleFactor());
+    QVERIFY(qAbs(view()->getScaleFactor() - 0.21) < 1e-9);
+  }
+
+  void middleButtonPansWithoutTheTool() {
+    press(port(), QPoint(100, 100), Qt::MiddleButton);
+    move(port(), QPoint(150, 120), Qt::MiddleButton);
+    release(port(), QPoint(150, 120), Qt::MiddleButton);
+    QVERIFY(m_tool->calls.isEmpty());
+    QCOMPARE(view()->getViewMatrix().dx(), 50.0);
+    QCOMPARE(view()->getViewMatrix().dy(), 20.0);
+  }
+
+  void eraserEndSwitchesAndBack() {
+    TabletPen devices;
+    const QPointingDevice &pen = devices.tip, &eraser = devices.eraser;
+    auto tablet = [&](const QPointingDevice *end, double pressure) {
+      TabletPen::press(port(), end, pressure);
+    };
+    tablet(&pen, 0.5);
+    press(port(), QPoint(100, 300));
+    release(port(), QPoint(100, 300));
+    QCOMPARE(m_tool->calls, (QStringList{"down 84,57 127", "up 84,57 127"}));
+    tablet(&eraser, 0.8);
+    QCOMPARE(tools()->getTool(), m_eraser.get());
+    tablet(&pen, 0.8);
+    QCOMPARE(tools()->getTool(), m_tool.get());
+    QCOMPARE(tools()->getToolName(), QStringLiteral("Recording"));
+  }
+
+  void arrowKeysTurnPages() {
+    key(port(), QEvent::KeyPress, Qt::Key_Down);
+    QCOMPARE(pages()->getPage(), page(0, 2));
+    QCOMPARE(view()->pageState().pageNumber, 2);
+    key(port(), QEvent::KeyPress, Qt::Key_Up);
+    QCOMPARE(pages()->getPage(), page(0, 1));
+    key(port(), QEvent::KeyPress, Qt::Key_Right);
+    QCOMPARE(pages()->getPage(), page(1, 1));
+    QCOMPARE(view()->pageState().sceneNumberText, QString("2"));
+    key(port(), QEvent::KeyPress, Qt::Key_Left);
+    QCOMPARE(pages()->getPage(), page(0, 1));
+  }
+
+  // A page switch in the middle of a drag ends the gesture first.
+  void pageSwitchEndsTheGesture() {
+    press(port(), QPoint(100, 300));
+    pages()->setPage(page(0, 2));
+    QCOMPARE(m_tool->calls.size(), 2);
+    QVERIFY(m_tool->calls.last().startsWith("up 84,57"));
+    release(port(), QPoint(100, 300));
+    QCOMPARE(m_tool->calls.size(), 2);
+  }
+
+  // Window (100, 283) is image (83.68, 40).
+  void drops_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QRect>("floating");
+    QTest::newRow("wide picture fits the width")
+        << "wide.png" << QSize(2000, 500) << true << QRect(0, 40, 365, 91);
+    QTest::newRow("small picture unscaled")
+        << "small.png" << QSize(200, 100) << true << QRect(83, 40, 200, 100);
+    QTest::newRow("400x500 fits width and height")
+        << "tall.png" << QSize(400, 500) << true << QRect(0, 40, 365, 456);
+    QTest::newRow("capital suffix")
+        << "IMG_0001.JPG" << QSize(100, 50) << true << QRect(83, 40, 100, 50);
+    QTest::newRow("layered picture") << "psd" << QSize() << true << QRect();
+    QTest::newRow("broken file") << "broken.png" << QSize() << false << QRect();
+    QTest::newRow("remote picture") << "remote" << QSize() << false << QRect();
+    QTest::newRow("not a picture suffix") << "notes.txt" << QSize(10, 10) << false << QRect();
+  }
+  void drops() {
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, taken);
+    QFETCH(QRect, floating);
+    QUrl url;
+    if (name == "psd") {
+      url = QUrl::fromLocalFile(QStringLiteral(PLOTVANE_TEST_DATA) + "/psd-flat-rgba.psd");
+    } else if (name == "remote") {
+      url = QUrl("https://example.com/a.png");
+    } else if (name == "broken.png") {
+      QFile f(m_dir.filePath(name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("not a picture");
+      f.close();
+      url = QUrl::fromLocalFile(f.fileName());
+    } else {
+      url = QUrl::fromLocalFile(picture(name, size));
+    }
+    const int undoSteps = m_stack->count();
+    QCOMPARE(drop(url, QPoint(100, 283)), taken);
+    if (!taken) {
+      QCOMPARE(m_stack->count(), undoSteps);
+      QCOMPARE(tools()->getToolName(), QStringLiteral("Recording"));
+      QCOMPARE(m_messages.size(), name == "broken.png" ? 1 : 0);
+      return;
+    }
+    QCOMPARE(tools()->getToolName(), QStringLiteral("Selection"));
+    PixmapSelection *selection = selectionTool()->getSelection();
+    QVERIFY(selection->isFloating());
+    if (floating.isValid()) {
+      QCOMPARE(selection->getFloatingPixmap().size(), floating.size());
+      const QRectF placed =
+          selection->getTranformation().mapRect(QRectF(selection->boundingRect()));
+      QCOMPARE(placed.topLeft().toPoint(), floating.topLeft());
+    }
+    selectionTool()->confirmSelection();
+  }
+
+  void dropOutsideTheDrawingIsIgnored() {
+    const QUrl url = QUrl::fromLocalFile(picture("small.png", QSize(20, 20)));
+    QVERIFY(!drop(url, QPoint(700, 300))); // right of the 365-wide drawing
+    QCOMPARE(tools()->getToolName(), QStringLiteral("Recording"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestXSheetViewer)
+#include "test_xsheetviewer.moc"
