@@ -188,8 +188,10 @@ QRectF SketchItem::getRect() const {
 
 void SketchItem::draw(QPainter &p) { drawLabelledBox(p, getText()); }
 
-LayoutItem *SketchItem::clone() {
-  auto *item = new SketchItem();
+LayoutItem *SketchItem::clone() { return copyPlacementTo(new SketchItem()); }
+
+// Type and name come from the kind's constructor.
+SketchItem *SketchItem::copyPlacementTo(SketchItem *item) const {
   item->m_x = m_x;
   item->m_y = m_y;
   item->m_scale = m_scale;
@@ -199,14 +201,7 @@ LayoutItem *SketchItem::clone() {
 
 SketchNoteItem::SketchNoteItem() : SketchItem(SketchNoteType, QStringLiteral("Sketch Note")) {}
 
-LayoutItem *SketchNoteItem::clone() {
-  auto *item = new SketchNoteItem();
-  item->m_x = m_x;
-  item->m_y = m_y;
-  item->m_scale = m_scale;
-  item->m_width = m_width;
-  return item;
-}
+LayoutItem *SketchNoteItem::clone() { return copyPlacementTo(new SketchNoteItem()); }
 
 NoteItem::NoteItem() {
   m_width = 200;

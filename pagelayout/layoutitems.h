@@ -22,6 +22,7 @@ public:
 
 protected:
   SketchItem(ObjectType type, const QString &name);
+  SketchItem *copyPlacementTo(SketchItem *item) const;
 };
 
 class SketchNoteItem : public SketchItem {
