@@ -23,6 +23,8 @@ command -v pdftotext >/dev/null || skip "pdftotext is not installed (Debian: pop
 work="$(mktemp -d)"
 cleanup() {
   [ -n "${cupsd_pid:-}" ] && kill "$cupsd_pid" 2>/dev/null
+  # cups-pdf writes into the printing user's own PDF folder: take ours back out.
+  [ -n "${pdf:-}" ] && rm -f "$pdf"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,15 +71,31 @@ fi
 PLOTVANE_CUPS_PRINTER=plotvane-pdf QT_QPA_PLATFORM=offscreen \
   "$test_exe" printsOnANamedQueue || { echo "FAILED: printing through the queue"; exit 1; }
 
+# The job is done when the queue is empty and the file has stopped growing.
 pdf=""
-for _ in $(seq 100); do
-  pdf="$(find "$work/out" "$HOME/PDF" -name '*.pdf' -newer "$work/cupsd.conf" 2>/dev/null | head -1)"
-  [ -n "$pdf" ] && break
+for _ in $(seq 150); do
   sleep 0.2
+  [ -z "$(lpstat -o plotvane-pdf 2>/dev/null)" ] || continue
+  pdf="$(find "$work/out" "$HOME/PDF" /var/spool/cups-pdf -name '*.pdf' -newer "$work/cupsd.conf" 2>/dev/null | head -1)"
+  [ -n "$pdf" ] || continue
+  size="$(stat -c %s "$pdf")"
+  sleep 0.5
+  [ "$size" -gt 0 ] && [ "$size" = "$(stat -c %s "$pdf")" ] && break
 done
 [ -n "$pdf" ] || skip "cups-pdf wrote no file here (its backend may need privileges cups lacks)"
-text="$(pdftotext -layout "$pdf" -)"
-for want in "<draft> 1" "R&D 3" "00:05"; do
-  grep -qF -- "$want" <<<"$text" || { echo "FAILED: \"$want\" not in the printed PDF"; exit 1; }
-done
-echo "passed: $(basename "$pdf") holds the fixture's pages"
+[ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || { echo "FAILED: not one page"; exit 1; }
+# Each slot's sketch shows its panel's colour (the fixture's colour(i), hue 47 i, at 96 dpi).
+pdftoppm -png -r 96 -singlefile "$pdf" "$work/page" 2>/dev/null
+colours="$(convert "$work/page.png" -format '%[pixel:p{200,150}] %[pixel:p{200,450}] %[pixel:p{200,750}]' info:)"
+[ "$colours" = "srgb(200,0,0) srgb(200,157,0) srgb(87,199,0)" ] ||
+  { echo "FAILED: the slots show $colours"; exit 1; }
+# The cups filter chain (pdftops, then Ghostscript in cups-pdf) turns the fonts into Type 3
+# glyphs without a text mapping, so the notes are looked for but only counted as lines.
+text="$(pdftotext -layout "$pdf" - 2>/dev/null)"
+if grep -qF -- "<draft> 1" <<<"$text" && grep -qF -- "R&D 3" <<<"$text"; then
+  echo "passed: $(basename "$pdf") holds the fixture's page, notes readable"
+else
+  lines="$(grep -c '[^[:space:]]' <<<"$text")"
+  [ "$lines" -ge 9 ] || { echo "FAILED: only $lines lines of text on the printed page"; exit 1; }
+  echo "passed: $(basename "$pdf") holds the fixture's page ($lines lines of text; the filter chain left no text mapping)"
+fi

@@ -257,6 +257,16 @@ private Q_SLOTS:
     QCOMPARE(m_opened, opened ? QStringList{path(written)} : QStringList{});
   }
 
+  void noViewerIsTold() {
+    PrintSeams::DocumentOpener previous =
+        PrintSeams::setDocumentOpener([](const QString &) { return false; });
+    PrintSeams::showDocument(path(QStringLiteral("x.pdf")));
+    PrintSeams::showDocument(path(QStringLiteral("x.txt"))); // not a PDF: nothing at all
+    PrintSeams::setDocumentOpener(previous);
+    QCOMPARE(m_messages, QStringList{"It is not possible to display the generated document\n"
+                                     "because a PDF reader was not found."});
+  }
+
   void printCarriesTheDialogChoices() {
     pagefixture::storyBoard(5);
     pagefixture::Layout f;
