@@ -50,18 +50,10 @@ QTextDocument *scratchWith(QTextDocument *scratch, LayoutItem *item, const QStri
 
 // The frame's HTML with every placeholder replaced by the escaped value, in the scratch
 // document; the frame's own document is not touched.
-QTextDocument *substituted(QTextDocument *scratch, LayoutItem *item, const QString &placeholder,
-                           const QString &value) {
-  QString html = item->getDocument()->toHtml();
+QTextDocument *substituted(QTextDocument *scratch, LayoutItem *item, QString html,
+                           const QString &placeholder, const QString &value) {
   if (!placeholder.isEmpty()) html.replace(placeholder, escaped(value));
   return scratchWith(scratch, item, html);
-}
-
-void drawText(QPainter *p, QTextDocument *scratch, LayoutItem *item, const QString &placeholder,
-              const QString &value, double scale) {
-  if (!item || !item->getDocument()) return;
-  outline(p, item->getRect(), scale);
-  drawDocument(p, substituted(scratch, item, placeholder, value), item->getRect(), scale);
 }
 
 void drawSketch(QPainter *p, LayoutItem *item, Sketch *sketch, const Larkmere::StoryBoard *sb,
@@ -89,6 +81,21 @@ void drawSketch(QPainter *p, LayoutItem *item, Sketch *sketch, const Larkmere::S
 
 PageRenderer::PageRenderer(PrintLayout *layout) : m_layout(layout) {}
 
+// Frames do not change while pages are rendered: each one's HTML is taken once.
+const QString &PageRenderer::storedHtml(LayoutItem *item) {
+  auto it = m_html.find(item);
+  if (it == m_html.end()) it = m_html.insert(item, item->getDocument()->toHtml());
+  return *it;
+}
+
+void PageRenderer::drawText(QPainter *p, LayoutItem *item, const QString &placeholder,
+                            const QString &value, double scale) {
+  if (!item || !item->getDocument()) return;
+  outline(p, item->getRect(), scale);
+  drawDocument(p, substituted(&m_scratch, item, storedHtml(item), placeholder, value),
+               item->getRect(), scale);
+}
+
 int PageRenderer::pageCount(const PrintLayout *layout, const Larkmere::StoryBoard *sb) {
   if (!layout || !sb) return 0;
   const int n = std::max(1, layout->getPanelCount());
@@ -113,8 +120,8 @@ void PageRenderer::drawPage(QPainter *p, int page, double scale) {
     // The number goes between the tags the placeholder stood between.
     QTextDocument *doc =
         scratchWith(&m_scratch, pageItem,
-                    pageItem->getDocument()->toHtml().replace(
-                        QLatin1String(">#<"), QStringLiteral(">%1<").arg(page + 1)));
+                    QString(storedHtml(pageItem))
+                        .replace(QLatin1String(">#<"), QStringLiteral(">%1<").arg(page + 1)));
     drawDocument(p, doc, pageItem->getRect(), scale);
   }
 }
@@ -128,13 +135,13 @@ void PageRenderer::drawPanel(QPainter *p, Larkmere::Panel *panel, int s, double 
   if (panel->hasSketchNote())
     drawSketch(p, m_layout->getItemWithType(s, LayoutItem::SketchNoteType), panel->getSketchNote(),
                sb, scale);
-  drawText(p, &m_scratch, m_layout->getItemWithType(s, LayoutItem::PanelNumberType),
-           QStringLiteral("P#"), services->sceneNumber(panel), scale);
-  drawText(p, &m_scratch, m_layout->getItemWithType(s, LayoutItem::PanelNote1Type),
-           QStringLiteral("N1"), panel->getNote1(), scale);
-  drawText(p, &m_scratch, m_layout->getItemWithType(s, LayoutItem::PanelNote2Type),
-           QStringLiteral("N2"), panel->getNote2(), scale);
-  drawText(p, &m_scratch, m_layout->getItemWithType(s, LayoutItem::PanelDurationType),
+  drawText(p, m_layout->getItemWithType(s, LayoutItem::PanelNumberType), QStringLiteral("P#"),
+           services->sceneNumber(panel), scale);
+  drawText(p, m_layout->getItemWithType(s, LayoutItem::PanelNote1Type), QStringLiteral("N1"),
+           panel->getNote1(), scale);
+  drawText(p, m_layout->getItemWithType(s, LayoutItem::PanelNote2Type), QStringLiteral("N2"),
+           panel->getNote2(), scale);
+  drawText(p, m_layout->getItemWithType(s, LayoutItem::PanelDurationType),
            services->emptyTimeCode(), services->panelTimeCode(panel), scale);
   for (int c = 1; c <= 5; ++c) {
     LayoutItem *item = m_layout->getItemWithType(s, T(c));
@@ -159,11 +166,11 @@ void PageRenderer::drawFreeFrames(QPainter *p, Larkmere::Panel *last, double sca
         const int index = last->getGlobalIndex();
         const int frames =
             sb->getFrameCount(0, index) + last->getTime() + sb->getFrameCountOffset();
-        doc = scratchWith(
-            &m_scratch, item,
-            item->getDocument()->toHtml().replace(
-                QLatin1String(">#<"),
-                QLatin1Char('>') + escaped(services->fullTimeCode(frames)) + QLatin1Char('<')));
+        doc = scratchWith(&m_scratch, item,
+                          QString(storedHtml(item))
+                              .replace(QLatin1String(">#<"),
+                                       QLatin1Char('>') + escaped(services->fullTimeCode(frames)) +
+                                           QLatin1Char('<')));
       }
       drawDocument(p, doc, item->getRect(), scale);
       break;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QTextDocument>
 
 class ImageItem;
+class LayoutItem;
 class PrintLayout;
 class QPainter;
 namespace Larkmere {
@@ -28,7 +30,12 @@ private:
   // Text, storyboard-field and picture frames; `last` is the page's last printed panel.
   void drawFreeFrames(QPainter *p, Larkmere::Panel *last, double scale);
   void drawPicture(QPainter *p, ImageItem *item, double scale);
+  // One text frame with its placeholder replaced by the value, outlined.
+  void drawText(QPainter *p, LayoutItem *item, const QString &placeholder, const QString &value,
+                double scale);
+  const QString &storedHtml(LayoutItem *item);
 
   PrintLayout *m_layout;
   QTextDocument m_scratch;
+  QHash<LayoutItem *, QString> m_html;
 };
