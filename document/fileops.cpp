@@ -128,6 +128,12 @@ bool remove(const QString &path, QString *error) {
   return true;
 }
 
+bool syncFile(const QString &path, QString *error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return fileFailure(file, error);
+  return finishWrite(file, error);
+}
+
 bool syncFolder(const QString &folder, QString *error) {
   if (!allowed(Step::Sync, folder, error)) return false;
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

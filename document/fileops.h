@@ -31,6 +31,8 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error);
 bool rename(const QString &from, const QString &to, QString *error);
 // Removes a file; a file that is not there is no failure.
 bool remove(const QString &path, QString *error);
+// Makes a file written by another writer durable: synced to the disk and closed, checked.
+bool syncFile(const QString &path, QString *error);
 // Makes the folder's entries (files made, renamed or removed in it) durable.
 bool syncFolder(const QString &folder, QString *error);
 

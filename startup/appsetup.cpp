@@ -1,5 +1,6 @@
 #include "startup/appsetup.h"
 
+#include "app/apppagelayoutservices.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
@@ -76,6 +77,7 @@ void install() {
   // Never destroyed, as the application itself: model objects may still ask for them while the
   // process ends.
   ModelServices::install(new ProgramModelServices());
+  PageLayoutServices::install(new AppPageLayoutServices());
   app->setSelections(new PanelSelection(), new LayerSelection());
   bindTools(app);
 }

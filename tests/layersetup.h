@@ -5,6 +5,7 @@
 // bound by the tests that use them. Installed once; never deleted, as start-up's.
 
 #include "app/appmodelservices.h"
+#include "app/apppagelayoutservices.h"
 #include "app/tapp.h"
 
 #include <utility>
@@ -15,5 +16,6 @@ inline void installCommandsLayer() {
   static bool installed = false;
   if (std::exchange(installed, true)) return;
   ModelServices::install(new AppModelServices());
+  PageLayoutServices::install(new AppPageLayoutServices());
   TApp::instance()->setSelections(new PanelSelection(), new LayerSelection());
 }

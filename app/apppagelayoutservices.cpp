@@ -1,0 +1,22 @@
+#include "app/apppagelayoutservices.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+
+Larkmere::StoryBoard *AppPageLayoutServices::storyBoard() const {
+  return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+}
+
+QString AppPageLayoutServices::sceneNumber(Larkmere::Panel *panel) const {
+  return TApp::instance()->getStoryBoardHandle()->getSceneNumber(panel);
+}
+
+int AppPageLayoutServices::timeCodeMode() const { return int(TApp::instance()->getTimeCode()); }
+
+QString AppPageLayoutServices::applicationTitle() const {
+  return TApp::instance()->getApplicationTitle();
+}
+
+QString AppPageLayoutServices::outputsFolder() const {
+  return TApp::instance()->getStuffOutputsPath();
+}

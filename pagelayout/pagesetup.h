@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+
+class PrintLayout;
+class QPrinter;
+
+// The page setup of the layout editor: a screen-resolution, full-page printer holding the
+// chosen paper and orientation, and the paper, printable area and its offset in page units
+// (the screen's logical pixels, origin at the paper's top-left corner). The page canvas owns
+// one.
+class PageSetup {
+public:
+  PageSetup();
+  ~PageSetup();
+
+  QPrinter &printer() const { return *m_printer; }
+  // Recomputes the geometry from the printer and copies it into the layout (when given).
+  void viewportSetup(PrintLayout *layout);
+  // The layout document's printer settings; a resolution of 0 or less keeps the printer's.
+  void setPrinterSettings(int orientation, int resolution, int pageSizeId);
+
+  // Logical dots per inch of the screen page units follow.
+  static QPointF screenDpi();
+
+  QSizeF paperSize = QSizeF(-1, -1);
+  QSizeF pageSize = QSizeF(-1, -1);
+  QPointF pageTopLeft = QPointF(0, 0);
+
+private:
+  std::unique_ptr<QPrinter> m_printer;
+};
