@@ -11,6 +11,7 @@
 #include "timeline/audiostrip.h"
 #include "timeline/panelstrip.h"
 #include "timeline/timelinerulerheader.h"
+#include "tools/cursors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -370,6 +371,7 @@ void TimeLine::setAltPressed(bool pressed) {
   // Only an audio strip shows the multi-select cursor, by its place in the list.
   AudioStrip *strip = getAudioStrip(m_currentStripIndex);
   if (!strip) return;
+  setToolCursor(strip, pressed ? ToolCursor::SelectMulti : ToolCursor::Select);
   m_altPressed = pressed;
   viewport()->update();
 }

@@ -244,6 +244,25 @@ private Q_SLOTS:
     QCOMPARE(frame.keys, (QList<int>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Left}));
   }
 
+  void altMarksOnlyAnAudioStrip() {
+    ShownTimeLine scope({24});
+    TimeLine *t = scope.timeLine();
+    t->addAudioStrip("A", true, true, 1.0);
+    currentStoryBoard()->getPanel(0)->getSketch()->addLayer(animatedLayer());
+    t->reset(false);
+    QCOMPARE(t->getStrip(1)->getType(), TimeLineStrip::AnimationType);
+    // The panel strip's header index is A = 1, where the list holds an animation strip.
+    t->setCurrentStripIndex(1);
+    QTest::keyPress(t, Qt::Key_Alt);
+    QVERIFY(!t->isAltPressed());
+    QTest::keyRelease(t, Qt::Key_Alt);
+    t->setCurrentStripIndex(0);
+    QTest::keyPress(t, Qt::Key_Alt);
+    QVERIFY(t->isAltPressed());
+    QTest::keyRelease(t, Qt::Key_Alt);
+    QVERIFY(!t->isAltPressed());
+  }
+
   void panelEnds() {
     ShownTimeLine scope({24, 12, 36});
     TimeLine *t = scope.timeLine();
