@@ -499,7 +499,8 @@ Sketch::Snapshot Sketch::takeSnapshot() const {
 }
 
 void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
-                            const QColor &background) {
+                            const QColor &background, SmallImageStyle style) {
+  const bool merged = style == SmallImageStyle::MergedStretched;
   if (snapshot.layers.empty()) {
     out = QImage();
     return;
@@ -508,7 +509,7 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
   const Snapshot::Entry &bg = snapshot.layers.front();
   const TRaster32P bgRaster = bg.layer->getRaster(false);
   const QSize full = bgRaster ? QSize(bgRaster->getLx(), bgRaster->getLy()) : QSize();
-  const QSize size = full.scaled(box, Qt::KeepAspectRatio);
+  const QSize size = merged ? box : full.scaled(box, Qt::KeepAspectRatio);
   if (full.isEmpty() || size.isEmpty()) {
     out = QImage();
     return;
@@ -517,9 +518,9 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
   QPainter p(&out);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
-  p.setWorldTransform(snapshot.mainMatrix, true);
+  if (!merged) p.setWorldTransform(snapshot.mainMatrix, true);
   const QTransform view = p.worldTransform();
-  if (bg.hidden)
+  if (bg.hidden && !merged)
     p.fillRect(QRect(QPoint(), full), Qt::white);
   else
     p.drawImage(0, 0, wrapAsQImage(bgRaster));
@@ -533,6 +534,7 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
     p.setClipping(false);
     p.setWorldTransform(view);
   }
+  if (merged) return;
   for (const TSmartPointerT<VectorObject> &o : snapshot.objects)
     o->draw(p, true);
 }

@@ -189,8 +189,13 @@ public:
   // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
   // reuses it: every layer is resampled once, smoothly, and no picture at full size is made,
   // which counts for small pictures of many sketches. Null for a sketch without layers.
+  // MergedStretched draws what getMergedImage() composes instead (layer 0 even when hidden, the
+  // shown layers over it, no objects, no main matrix), stretched to fill `box`: the timeline's
+  // panel thumbnails.
+  enum class SmallImageStyle { Overall, MergedStretched };
   static void drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
-                             const QColor &background);
+                             const QColor &background,
+                             SmallImageStyle style = SmallImageStyle::Overall);
   // Draws copies of the camera and arrows as well: a camera keeps the view it was last drawn in,
   // which must stay the canvas's.
   void drawSmallImage(QImage &out, const QSize &box, const QColor &background) const {

@@ -55,3 +55,6 @@ fmt align_right "fill INK rectangle 6,8 24,9 rectangle 12,12 24,13 rectangle 6,1
 # The caption editor's selection button, 16 x 16.
 convert -size 16x16 xc:none -fill '#7d8a1c' -draw "roundrectangle 0,0 15,15 3,3" -fill white \
   -draw "rectangle 4,5 11,6 rectangle 4,9 9,10" -strip -depth 8 PNG32:Resources/button.png
+
+# The timeline ruler's current-frame handle, 11 x 15: a tab pointing down at the marker line.
+draw timeline_handle.png 11 15 "fill #c8402e stroke #7a2418 polygon 0,0 10,0 10,9 5,14 0,9"

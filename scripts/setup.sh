@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian packages that are missing, then
 # configures and builds into build/ (or, with --asan, into build-asan/ with address,
-# undefined-behaviour and leak checks). Safe to run again.
+# undefined-behaviour and leak checks, or with --tsan into build-tsan/ with thread checks). Safe to
+# run again.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +13,9 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--asan" ]; then
   build="$root/build-asan"
   options+=(-DPLOTVANE_SANITIZE=ON)
+elif [ "${1:-}" = "--tsan" ]; then
+  build="$root/build-tsan"
+  options+=(-DPLOTVANE_TSAN=ON)
 fi
 
 as_root() {

@@ -4,6 +4,9 @@
 #   scripts/test.sh --asan   a build in build-asan/ under address and undefined-behaviour checks,
 #                            the tests run with leak detection (tests/lsan.supp names the leaks
 #                            of system libraries that are not ours to mend)
+#   scripts/test.sh --tsan   a build in build-tsan/ under thread checks, running the tests
+#                            labelled "threads" (tests/tsan.supp names the reports from inside
+#                            Qt, which is not built with the checks)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" "$@"
@@ -12,6 +15,13 @@ if [ "${1:-}" = "--asan" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [ "${1:-}" = "--tsan" ]; then
+  cd "$root/build-tsan"
+  export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+  # Qt's own event loop rather than GLib's, whose memory pools the checker cannot see into.
+  export QT_NO_GLIB=1
+  QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --label-regex '^threads$'
+  exit
 else
   cd "$root/build"
 fi

@@ -2,28 +2,394 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "commands/panelcmd.h"
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
+#include "model/panel.h"
+#include "model/soundsequence.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
+#include "timeline/panelstrip.h"
+#include "timeline/timelinerulerheader.h"
+#include "tools/cursors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
+
+namespace {
+int clampToInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); }
+} // namespace
 
 TimeLine::TimeLine(QWidget *parent)
     : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)) {
+  setMouseTracking(true);
+  setFrameShape(QFrame::NoFrame);
+  setStyleSheet("border: 0px;");
+  setFocusPolicy(Qt::StrongFocus);
+  auto *view = new QWidget(this);
+  view->setMouseTracking(true);
+  auto *outer = new QVBoxLayout(view);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  m_cameraStrip = new CameraStrip(view, this, tr("Camera"));
+  m_panelStrip = new PanelStrip(view, this, tr("Panels"));
+  m_ruler = new TimeLineRulerHeader(view, this);
+  outer->addWidget(m_ruler);
+  m_stripLayout = new QVBoxLayout;
+  m_stripLayout->setContentsMargins(0, 0, 0, 0);
+  m_stripLayout->setSpacing(0);
+  outer->addLayout(m_stripLayout);
+  outer->addStretch(1);
+  setViewport(view);
+  viewport()->setMouseTracking(true);
+  verticalScrollBar()->hide();
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  horizontalScrollBar()->setSingleStep(UnitsPerFrame);
+
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
+  connect(handle, &StoryBoardHandle::timeCodeChanged, this, &TimeLine::onTimeCodeChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::updateAudioStrips);
+  connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &TimeLine::storyBoardHasToDelete);
   m_fps = std::max(1, TApp::instance()->getFPS());
   onFPSChanged();
   onStoryBoardSwitched();
+  updateAnimationStrips();
+  updateStripLayout();
+  updateHeight();
 }
 
 TimeLine::~TimeLine() {
+  cancelThumbnails();
+  if (m_timerId) killTimer(m_timerId);
   const QList<TimeLineStrip *> strips = std::exchange(m_strips, {});
   qDeleteAll(strips);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time model
+
+double TimeLine::zoomToScale(int zoom) { return 1.0 + 0.08 * std::clamp(zoom, MinZoom, MaxZoom); }
+
+double TimeLine::boundedScale(double scale) {
+  // A hair of rounding either side of the range's ends is the end itself.
+  const double low = zoomToScale(MinZoom), high = zoomToScale(MaxZoom);
+  if (!(scale > 0) || !std::isfinite(scale)) return 1.0;
+  return std::clamp(scale, low, high);
+}
+
+namespace {
+// Scales like 0.2 are a hair off in binary; a position that should be whole is made whole.
+constexpr double kWhole = 1e-6;
+} // namespace
+
+qint64 TimeLine::frameToX(qint64 frame) const {
+  return qint64(std::floor(double(frame) * UnitsPerFrame * m_scaleFactor + kWhole));
+}
+
+qint64 TimeLine::xToFrame(qint64 contentX) const {
+  return qint64(std::floor(double(contentX) / m_scaleFactor / UnitsPerFrame + kWhole));
+}
+
+qint64 TimeLine::transformedPos(int x) const {
+  return qint64(x + double(getScrollValue()) * m_scaleFactor);
+}
+
+int TimeLine::getScrollValue() const { return horizontalScrollBar()->value(); }
+
+void TimeLine::setCurrentFrame(int frame, bool notify) {
+  if (frame == m_currentFrame || frame < 0) return;
+  m_currentFrame = frame;
+  if (notify) emit currentFrameChanged(frame);
+  m_markerPosition = qint64(frame) * UnitsPerFrame;
+  // Widened first: a frame past the content's end must be scrollable into view.
+  updateWidth(true);
+  updateScrollBar(m_markerPosition);
+  viewport()->update();
+}
+
+namespace {
+// The horizontal extent of what is seen of the widget; all of it while it is not shown.
+QRect visibleArea(const QWidget *w) {
+  const QRect r = w->visibleRegion().boundingRect();
+  return r.isEmpty() ? w->rect() : r;
+}
+} // namespace
+
+void TimeLine::updateScrollBar(qint64 unit) {
+  const qint64 v = getScrollValue();
+  const double s = m_scaleFactor;
+  const QRect area = visibleArea(this);
+  const qint64 left = qint64(area.left() / s + v);
+  if (unit < left) {
+    scroll(clampToInt(unit - left));
+    return;
+  }
+  const qint64 right = qint64(v + area.right() / s);
+  // Past the right edge the unit comes to the left edge: a page turn.
+  if (unit > right) scroll(clampToInt(qint64((unit - right) + width() / s)));
+}
+
+void TimeLine::scroll(int delta) {
+  QScrollBar *bar = horizontalScrollBar();
+  qint64 value = qint64(bar->value()) + delta;
+  if (delta > 0 && value > bar->maximum()) value = bar->maximum();
+  bar->setValue(clampToInt(value));
+  viewport()->update();
+}
+
+void TimeLine::setScaleFactor(double scale) {
+  scale = boundedScale(scale);
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setTimeLineScaleFactor(scale);
+  if (scale == m_scaleFactor) return;
+  m_scaleFactor = scale;
+  emit scaleFactorChanged(scale);
+}
+
+void TimeLine::setZoomFactor(int zoom, int frame) {
+  m_scaleFactor = zoomToScale(zoom);
+  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setTimeLineScaleFactor(m_scaleFactor);
+  updateWidth(true);
+  const qint64 anchor = qint64(frame == -1 ? m_currentFrame : frame) * UnitsPerFrame;
+  const int w = visibleArea(this).width();
+  horizontalScrollBar()->setValue(clampToInt(anchor - qint64(w * 0.5 / m_scaleFactor)));
+  viewport()->update();
+}
+
+void TimeLine::onTimeCodeChanged() { viewport()->update(); }
+
+void TimeLine::setPlaying(bool playing) {
+  if (m_playing == playing) return;
+  m_playing = playing;
+  viewport()->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TimeLine::updateStripLayout() {
+  while (m_stripLayout->count() > 0)
+    delete m_stripLayout->takeAt(m_stripLayout->count() - 1);
+  // The last animation strip on top; each follows its visibility entry.
+  int k = getStripCount(TimeLineStrip::AnimationType) - 1;
+  for (int i = m_strips.size() - 1; i >= 0; --i) {
+    if (m_strips[i]->getType() != TimeLineStrip::AnimationType) continue;
+    m_stripLayout->addWidget(m_strips[i]);
+    m_strips[i]->setVisible(TApp::instance()->isAnimationStripVisible(k--));
+  }
+  m_stripLayout->addWidget(m_cameraStrip);
+  m_stripLayout->addWidget(m_panelStrip);
+  for (TimeLineStrip *s : std::as_const(m_strips))
+    if (s->getType() == TimeLineStrip::AudioType) m_stripLayout->addWidget(s);
+}
+
+void TimeLine::updateHeight() {
+  int h = 102;
+  for (const TimeLineStrip *s : std::as_const(m_strips)) {
+    if (!s->isVisible()) continue;
+    if (s->getType() == TimeLineStrip::AudioType) h += 51;
+    if (s->getType() == TimeLineStrip::AnimationType) h += 15;
+  }
+  m_height = h;
+  setFixedHeight(h);
+}
+
+qint64 TimeLine::computeAudioStripsMaxFrame() const {
+  qint64 last = 0;
+  for (int i = 0; const AudioStrip *strip = getAudioStrip(i); ++i) {
+    const AudioTrack *track = strip->getTrack();
+    for (int c = 0; track && c < track->getSoundSequenceCount(); ++c) {
+      const SoundSequence *clip = track->getSoundSequence(c);
+      last = std::max(last, qint64(clip->startFrame) + clip->getFrameCount() - clip->endOffset);
+    }
+  }
+  return last;
+}
+
+void TimeLine::updateWidth(bool updateRange) {
+  const qint64 m =
+      std::max({qint64(m_totalFrames), qint64(m_currentFrame), computeAudioStripsMaxFrame()});
+  const qint64 d = frameToX(m);
+  const int w = width();
+  // The content is kept as a number: the viewport widget stays as wide as the timeline, the
+  // strips draw from the scroll position, and no widget is asked to be millions of pixels wide.
+  const qint64 viewportWidth = w <= d + 30 ? d + 30 : w;
+  if (viewportWidth == m_viewportWidth) return;
+  m_viewportWidth = viewportWidth;
+  if (!updateRange) return;
+  QScrollBar *bar = horizontalScrollBar();
+  bar->setRange(0, clampToInt(qint64((d - w) / m_scaleFactor) + 20));
+  bar->setPageStep(std::max(1, int(w / m_scaleFactor)));
+}
+
+void TimeLine::resizeEvent(QResizeEvent *e) {
+  QAbstractScrollArea::resizeEvent(e);
+  // The page and the range follow the new width.
+  m_viewportWidth = -1;
+  updateWidth(true);
+}
+
+void TimeLine::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TimeLine::reset(bool force) {
+  if (!currentStoryBoard()) return;
+  updateAnimationStrips();
+  updatePanels(force);
+  updateTotalFrames();
+  updateHeight();
+}
+
+void TimeLine::updateAnimationStrips() {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  const int n = sb->getAnimationCount();
+  int e = getStripCount(TimeLineStrip::AnimationType);
+  for (int k = e; k < n; ++k) {
+    auto *strip =
+        new AnimationStrip(viewport(), this, k + 1, tr("Animation ") + QString::number(k + 1));
+    strip->hide();
+    m_strips.append(strip);
+  }
+  // The surplus goes from the end of the list; the audio strips lead it.
+  for (; e > n; --e) {
+    TimeLineStrip *last = m_strips.takeLast();
+    m_stripLayout->removeWidget(last);
+    delete last;
+  }
+  updateStripLayout();
+}
+
+AnimationStrip *TimeLine::getAnimationStrip(int k) const {
+  const int first = getStripCount(TimeLineStrip::AudioType);
+  TimeLineStrip *s = k >= 0 ? getStrip(first + k) : nullptr;
+  return s && s->getType() == TimeLineStrip::AnimationType ? static_cast<AnimationStrip *>(s)
+                                                           : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic panning
+
+int TimeLine::getAutoPanSpeed(int distance) { return std::min(100, (40 * distance + 39) / 100); }
+
+void TimeLine::setAutoPanSpeed(const QPoint &pos) {
+  QRect zone = visibleArea(this);
+  zone.setLeft(zone.left() + PanFreeLeft);
+  zone.setRight(zone.right() - PanFreeRight);
+  if (pos.x() >= zone.left() && pos.x() <= zone.right() && pos.y() >= zone.top() &&
+      pos.y() <= zone.bottom())
+    setAutoPanSpeed(0);
+  else
+    setAutoPanSpeed(zone, pos);
+}
+
+void TimeLine::setAutoPanSpeed(const QRect &zone, const QPoint &pos) {
+  int speed = 0;
+  if (pos.x() < zone.left())
+    speed = -getAutoPanSpeed(zone.left() - pos.x());
+  else if (pos.x() > zone.right())
+    speed = getAutoPanSpeed(pos.x() - zone.right());
+  if (speed != 0) setAutoPanSpeed(speed);
+}
+
+void TimeLine::setAutoPanSpeed(int speed) {
+  const int old = std::exchange(m_panSpeed, speed);
+  if (speed != 0 && old == 0 && m_timerId == 0) {
+    m_timerId = startTimer(40);
+  } else if (speed == 0 && old != 0 && m_timerId != 0) {
+    killTimer(m_timerId);
+    m_timerId = 0;
+  }
+}
+
+void TimeLine::timerEvent(QTimerEvent *e) {
+  if (e->timerId() != m_timerId) {
+    QAbstractScrollArea::timerEvent(e);
+    return;
+  }
+  if (m_panSpeed != 0) scroll(m_panSpeed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ruler drag, wheel and keys
+
+void TimeLine::moveMarkerTo(int x) {
+  m_markerPosition =
+      qint64(std::floor((x / m_scaleFactor + getScrollValue()) * 0.1 + kWhole)) * UnitsPerFrame;
+  m_pointerX = transformedPos(x);
+  m_currentFrame = clampToInt(std::max<qint64>(0, m_markerPosition / UnitsPerFrame));
+}
+
+void TimeLine::mousePressEvent(QMouseEvent *e) {
+  m_button = e->button();
+  const QPoint pos = e->position().toPoint();
+  if (pos.y() < 1 || pos.y() > 24) return;
+  m_dragging = true;
+  const int old = m_currentFrame;
+  moveMarkerTo(pos.x());
+  if (m_currentFrame == old) return;
+  emit currentFrameChanged(m_currentFrame);
+  viewport()->update();
+}
+
+void TimeLine::mouseMoveEvent(QMouseEvent *e) {
+  if (m_button != Qt::LeftButton || !m_dragging) return;
+  const QPoint pos = e->position().toPoint();
+  const int old = m_currentFrame;
+  moveMarkerTo(std::max(0, pos.x()));
+  updateWidth(true);
+  if (m_currentFrame == old) return;
+  emit currentFrameChanged(m_currentFrame);
+  setAutoPanSpeed(pos);
+  viewport()->update();
+}
+
+void TimeLine::mouseReleaseEvent(QMouseEvent *) {
+  m_button = Qt::NoButton;
+  setAutoPanSpeed(0);
+  m_dragging = false;
+}
+
+void TimeLine::wheelEvent(QWheelEvent *e) {
+  // The view frame turns the wheel into a zoom step; the wheel never scrolls the timeline.
+  const int x = int(e->position().x());
+  emit zoomWheel(e->angleDelta().y(), clampToInt(xToFrame(transformedPos(x))));
+  e->accept();
+}
+
+void TimeLine::setAltPressed(bool pressed) {
+  // Only an audio strip shows the multi-select cursor, by its place in the list.
+  AudioStrip *strip = getAudioStrip(m_currentStripIndex);
+  if (!strip) return;
+  setToolCursor(strip, pressed ? ToolCursor::SelectMulti : ToolCursor::Select);
+  m_altPressed = pressed;
+  viewport()->update();
+}
+
+void TimeLine::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Right)
+    setCurrentFrame(m_currentFrame + 1, true);
+  else if (e->key() == Qt::Key_Left && m_currentFrame > 0)
+    setCurrentFrame(m_currentFrame - 1, true);
+  else if (e->key() == Qt::Key_Alt)
+    setAltPressed(true);
+  // The view frame moves the previewer or the canvas on the same key.
+  e->ignore();
+}
+
+void TimeLine::keyReleaseEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Alt) setAltPressed(false);
+  e->ignore();
 }
 
 void TimeLine::onFPSChanged() {
@@ -44,19 +410,14 @@ void TimeLine::onStoryBoardSwitched() {
     }
   }
   if (const Larkmere::StoryBoard *sb = current) {
-    if (sb->getTimeLineScaleFactor() != m_scaleFactor) {
-      m_scaleFactor = sb->getTimeLineScaleFactor();
+    // A stored zoom outside the range would make the content absurdly wide or narrow.
+    const double scale = boundedScale(sb->getTimeLineScaleFactor());
+    if (scale != m_scaleFactor) {
+      m_scaleFactor = scale;
       emit scaleFactorChanged(m_scaleFactor);
     }
   }
   updateAudioStrips();
-}
-
-void TimeLine::setScaleFactor(double scale) {
-  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setTimeLineScaleFactor(scale);
-  if (scale == m_scaleFactor) return;
-  m_scaleFactor = scale;
-  emit scaleFactorChanged(scale);
 }
 
 void TimeLine::updateAudioStrips() {
@@ -89,6 +450,7 @@ void TimeLine::updateAudioStrips() {
       others.append(s);
   }
   m_strips = audio + others;
+  updateStripLayout();
 }
 
 int TimeLine::getStripCount(const TimeLineStrip::Type &type) const {
@@ -184,4 +546,183 @@ void TimeLine::insertSoundTrack(const QString &fileName, const TSoundTrackP &tra
 
 void TimeLine::resetSoundTrackMap() {
   if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->getSoundTrackCache().clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panels
+
+qint64 TimeLine::getPanelWidth(int i) const {
+  return i >= 0 && i < m_panelEnds.size() ? m_panelEnds[i] : 0;
+}
+
+void TimeLine::setPanelWidth(int first, int delta) {
+  if (first < 0 || first >= m_panelEnds.size()) return;
+  for (int i = first; i < m_panelEnds.size(); ++i)
+    m_panelEnds[i] += delta;
+  m_totalFrames = int(m_totalFrames + delta * 0.1);
+  updateWidth(delta > 0);
+  viewport()->update();
+}
+
+namespace {
+template <class T> T *entry(const QList<T *> &list, int i) {
+  return i >= 0 && i < list.size() ? list[i] : nullptr;
+}
+} // namespace
+
+Camera *TimeLine::getPanelCamera(int i) const { return entry(m_panelCameras, i); }
+Transition *TimeLine::getStartTransition(int i) const { return entry(m_startTransitions, i); }
+Transition *TimeLine::getEndTransition(int i) const { return entry(m_endTransitions, i); }
+
+Layer *TimeLine::getAnimatedLayer(int panel, int k) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const Larkmere::Panel *p = sb ? sb->getPanel(panel) : nullptr;
+  const Sketch *sketch = p ? p->getSketch() : nullptr;
+  return sketch ? sketch->getAnimatedLayer(k) : nullptr;
+}
+
+void TimeLine::resizePanelTime(Larkmere::Panel *panel, int delta) {
+  if (panel) PanelCmd::setTime(panel, panel->getTime() + delta);
+}
+
+void TimeLine::updatePanels(bool force) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  const int n = sb->getPanelCount();
+  const qint64 previousTotal = m_panelEnds.isEmpty() ? 0 : m_panelEnds.last() / UnitsPerFrame;
+  const bool rebuild = n != m_panelCount || sb->getTotalFrameCount() != previousTotal || force;
+  if (rebuild) {
+    m_panelCount = n;
+    m_panelImages.clear();
+    m_pendingThumbnail = -1;
+    ++m_thumbnailGeneration;
+  }
+  m_panelEnds.clear();
+  m_panelCameras.clear();
+  m_startTransitions.clear();
+  m_endTransitions.clear();
+  qint64 end = 0;
+  for (int i = 0; i < n; ++i) {
+    const Larkmere::Panel *panel = sb->getPanel(i);
+    const Sketch *sketch = panel->getSketch();
+    if (rebuild) m_panelImages.append(QImage());
+    m_panelCameras.append(sketch ? sketch->getCamera() : nullptr);
+    m_startTransitions.append(panel->getStartTransition());
+    m_endTransitions.append(panel->getEndTransition());
+    end += qint64(UnitsPerFrame) * panel->getTime();
+    m_panelEnds.append(end);
+  }
+}
+
+void TimeLine::updateTotalFrames() {
+  if (const Larkmere::StoryBoard *sb = currentStoryBoard())
+    m_totalFrames = sb->getTotalFrameCount();
+  updateWidth(true);
+  viewport()->update();
+}
+
+void TimeLine::setSelectedPanelIndex(int i) {
+  m_panelStrip->setSelectedPanelIndex(i);
+  setCurrentFrame(clampToInt(getPanelWidth(i - 1) / UnitsPerFrame), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thumbnails
+
+QImage TimeLine::getPanelImage(int i) {
+  if (i < 0 || i >= m_panelImages.size()) return QImage();
+  if (!m_panelImages[i].isNull()) return m_panelImages[i];
+  if (m_pendingThumbnail != i) requestThumbnail(i);
+  return m_panelImages[i];
+}
+
+void TimeLine::requestThumbnail(int i) {
+  m_pendingThumbnail = i;
+  // At most one drawing for the latest request; one already under way finishes unseen.
+  if (m_thumbnailWatcher.isRunning()) m_thumbnailWatcher.cancel();
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const Larkmere::Panel *panel = sb ? sb->getPanel(i) : nullptr;
+  const Sketch *sketch = panel ? panel->getSketch() : nullptr;
+  if (!sketch) return;
+  ThumbnailJob job{i, m_thumbnailGeneration,
+                   std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot())};
+  if (!job.sketch->portable) {
+    // An object another thread may not draw: the picture is drawn here.
+    const Thumbnail t = drawThumbnail(job);
+    replacePanelImage(i, t.image);
+    return;
+  }
+  // The watcher forgets a replaced future: it is kept until it ends, so that a cancel can wait.
+  m_oldThumbnailJobs.erase(
+      std::remove_if(m_oldThumbnailJobs.begin(), m_oldThumbnailJobs.end(),
+                     [](const QFuture<Thumbnail> &f) { return f.isFinished(); }),
+      m_oldThumbnailJobs.end());
+  if (!m_thumbnailWatcher.isFinished()) m_oldThumbnailJobs.append(m_thumbnailWatcher.future());
+  m_thumbnailWatcher.setFuture(QtConcurrent::mapped(
+      QList<ThumbnailJob>{job}, [this](const ThumbnailJob &j) { return deliverThumbnail(j); }));
+}
+
+TimeLine::Thumbnail TimeLine::deliverThumbnail(const ThumbnailJob &job) {
+  Thumbnail t = drawThumbnail(job);
+  // Posted rather than taken from the future: a drawing that runs on after a newer request
+  // cancelled its future still fills its slot. Every job ends before the timeline does.
+  QMetaObject::invokeMethod(
+      this, [this, t] { takeThumbnail(t); }, Qt::QueuedConnection);
+  return t;
+}
+
+TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
+  Thumbnail t;
+  t.index = job.index;
+  t.generation = job.generation;
+  Sketch::drawSmallImage(*job.sketch, t.image, thumbnailSize(), Qt::white,
+                         Sketch::SmallImageStyle::MergedStretched);
+  t.drawn = true;
+  return t;
+}
+
+void TimeLine::takeThumbnail(const Thumbnail &t) {
+  // Slots rebuilt since the request hold other panels.
+  if (t.generation != m_thumbnailGeneration || !t.drawn) return;
+  replacePanelImage(t.index, t.image);
+}
+
+bool TimeLine::hasPanelImage(int i) const {
+  return i >= 0 && i < m_panelImages.size() && !m_panelImages[i].isNull();
+}
+
+void TimeLine::replacePanelImage(int i, const QImage &image) {
+  if (i < 0 || i >= m_panelImages.size()) return;
+  m_panelImages[i] = image;
+  m_panelStrip->update();
+}
+
+void TimeLine::resetPanelImages() {
+  m_panelImages.clear();
+  m_pendingThumbnail = -1;
+  ++m_thumbnailGeneration;
+  m_panelStrip->update();
+}
+
+void TimeLine::cancelThumbnails() {
+  m_thumbnailWatcher.cancel();
+  m_thumbnailWatcher.waitForFinished();
+  for (QFuture<Thumbnail> &f : m_oldThumbnailJobs) {
+    f.cancel();
+    f.waitForFinished();
+  }
+  m_oldThumbnailJobs.clear();
+  m_pendingThumbnail = -1;
+  ++m_thumbnailGeneration;
+}
+
+void TimeLine::storyBoardHasToDelete() {
+  cancelThumbnails();
+  // The panels' cameras and transitions go with the storyboard.
+  m_panelImages.clear();
+  m_panelEnds.clear();
+  m_panelCameras.clear();
+  m_startTransitions.clear();
+  m_endTransitions.clear();
+  m_panelCount = 0;
 }

@@ -3,11 +3,15 @@
 #include "tsound.h"
 
 #include "commands/soundselection.h"
+#include "model/sketch.h"
 
 #include <QAbstractScrollArea>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -15,24 +19,62 @@
 
 class AudioStrip;
 class AudioTrack;
+class AnimationStrip;
+class Camera;
+class CameraStrip;
+class Layer;
+class PanelStrip;
+class TimeLineRulerHeader;
+class Transition;
+class QVBoxLayout;
 namespace Larkmere {
+class Panel;
 class StoryBoard;
-}
+} // namespace Larkmere
 
-// The shared timeline: its frame rate, its zoom scale and its strips (the audio tracks first).
-// What it shows of the document (the audio tracks, the zoom) is the current storyboard's: the
-// timeline follows the storyboard whenever it is switched or changed, and its audio tracks as
-// the storyboard announces them added, removed and moved.
+// The shared timeline: the time model every strip draws with (10 units a frame, a pixel being
+// units times the zoom scale), the ruler, the current frame, the panels laid out end to end with
+// their thumbnails, and its strips (the audio tracks first in the list, shown last).
+// What it shows of the document (the panels, the audio tracks, the zoom) is the current
+// storyboard's: it follows the storyboard whenever it is switched or changed, and its audio
+// tracks as the storyboard announces them added, removed and moved.
+// Positions are 64-bit: a long document's units and pixels pass what an int holds.
 class TimeLine : public QAbstractScrollArea, public SoundSelection::PasteTarget {
   Q_OBJECT
 public:
+  static constexpr int UnitsPerFrame = 10;
+  static constexpr int MinZoom = -12;
+  static constexpr int MaxZoom = 10;
+  static constexpr int RulerHeight = 20;
+  // Pixels left of and right of the visible area where a drag pans.
+  static constexpr int PanFreeLeft = 180;
+  static constexpr int PanFreeRight = 150;
+
   explicit TimeLine(QWidget *parent = nullptr);
   ~TimeLine() override;
 
+  // --- Time model
+  static double zoomToScale(int zoom);
+  // The nearest scale in the zoom range; a scale inside it is kept.
+  static double boundedScale(double scale);
+  // Pixels from frame 0 at the current scale, and back.
+  qint64 frameToX(qint64 frame) const;
+  qint64 xToFrame(qint64 contentX) const;
+  // A viewport x as content x: measured from frame 0.
+  qint64 transformedPos(int x) const;
+  // The scroll position in units.
+  int getScrollValue() const;
+
+  int getTotalFrames() const { return m_totalFrames; }
   // The frame the timeline's cursor stands on.
   int getCurrentFrame() const { return m_currentFrame; }
-  void setCurrentFrame(int frame) { m_currentFrame = frame; }
-  // The strip the user last worked on, by its place in the strip list.
+  // Moves the current frame and keeps it in view (a page turn past the right edge); a negative
+  // frame or the same frame changes nothing.
+  void setCurrentFrame(int frame, bool notify = false);
+  qint64 getMarkerPosition() const { return m_markerPosition; }
+
+  // The header numbering: audio track j is j, the panel strip A, the camera strip A + 1,
+  // animation strip k is A + 2 + k; -1 none.
   int getCurrentStripIndex() const { return m_currentStripIndex; }
   void setCurrentStripIndex(int index) { m_currentStripIndex = index; }
   // The current strip when it is an audio track, else null.
@@ -46,14 +88,52 @@ public:
   // Frames per second of the current storyboard, at least 1.
   int getFps() const { return m_fps; }
   double getScaleFactor() const { return m_scaleFactor; }
-  // Stores a new zoom scale in the timeline and the storyboard and announces it; neither widens
-  // nor scrolls.
+  // Stores a new zoom scale (brought into the zoom range) in the timeline and the storyboard and
+  // announces it; neither widens nor scrolls.
   void setScaleFactor(double scale);
+  // Zooms to a step, bringing the frame (-1: the current one) to the middle of the view.
+  void setZoomFactor(int zoom, int frame = -1);
 
-  // Strips of one type in the strip list.
+  bool isPlaying() const { return m_playing; }
+  void setPlaying(bool playing);
+  bool isAudioDragOver() const { return m_audioDragOver; }
+  void setAudioDragOver(bool over) { m_audioDragOver = over; }
+  bool isAltPressed() const { return m_altPressed; }
+  bool isDragging() const { return m_dragging; }
+
+  // --- Layout
+  void updateStripLayout();
+  void updateHeight();
+  int getHeight() const { return m_height; }
+  // Widens the content to the last frame that shows anything; with `updateRange` the scroll
+  // range follows.
+  void updateWidth(bool updateRange);
+  // Pixels from frame 0 to the end of the content, or the timeline's width when that is more.
+  qint64 getViewportWidth() const { return m_viewportWidth; }
+  // The last frame of the last audio clip.
+  qint64 computeAudioStripsMaxFrame() const;
+  void scroll(int delta);
+  void updateScrollBar(qint64 unit);
+  // Shows the current storyboard: panels, animation strips, total frames.
+  void reset(bool force);
+  void updateAnimationStrips();
+
+  // --- Automatic panning while a drag nears an edge
+  static int getAutoPanSpeed(int distance);
+  void setAutoPanSpeed(const QPoint &pos);
+  void setAutoPanSpeed(const QRect &zone, const QPoint &pos);
+  void setAutoPanSpeed(int speed);
+  int getAutoPanSpeed() const { return m_panSpeed; }
+  bool isAutoPanning() const { return m_timerId != 0; }
+
+  // --- Strips
   int getStripCount(const TimeLineStrip::Type &type) const;
   TimeLineStrip *getStrip(int index) const;
   int getStripIndex(TimeLineStrip *strip) const { return m_strips.indexOf(strip); }
+  AnimationStrip *getAnimationStrip(int k) const;
+  PanelStrip *getPanelStrip() const { return m_panelStrip; }
+  CameraStrip *getCameraStrip() const { return m_cameraStrip; }
+  TimeLineRulerHeader *getRuler() const { return m_ruler; }
 
   // Audio tracks, counted over audio tracks only.
   AudioStrip *getAudioStrip(int index) const;
@@ -78,13 +158,42 @@ public:
   void insertSoundTrack(const QString &fileName, const TSoundTrackP &track);
   void resetSoundTrackMap();
 
+  // --- Panels
+  int getPanelCount() const { return m_panelCount; }
+  // The end of panel i in units (the start of panel i + 1); 0 out of range.
+  qint64 getPanelWidth(int i) const;
+  // Live resize while a panel edge is dragged: moves the ends of panels first.. by delta units.
+  void setPanelWidth(int first, int delta);
+  Camera *getPanelCamera(int i) const;
+  Transition *getStartTransition(int i) const;
+  Transition *getEndTransition(int i) const;
+  Layer *getAnimatedLayer(int panel, int k) const;
+  void resizePanelTime(Larkmere::Panel *panel, int delta);
+  void updatePanels(bool force);
+  void updateTotalFrames();
+  void setSelectedPanelIndex(int i);
+
+  // --- Thumbnails, 70 x 48
+  static QSize thumbnailSize() { return QSize(70, 48); }
+  // The thumbnail of panel i; a null image while it is drawn (and the drawing is asked for).
+  QImage getPanelImage(int i);
+  bool hasPanelImage(int i) const;
+  void replacePanelImage(int i, const QImage &image);
+  void resetPanelImages();
+  // Cancels a thumbnail drawing and waits for it: nothing of the storyboard is read after it.
+  void cancelThumbnails();
+  bool isDrawingThumbnail() const { return m_thumbnailWatcher.isRunning(); }
+
 public slots:
   // Takes the frame rate of the current storyboard; nothing without one.
   void onFPSChanged();
+  void onTimeCodeChanged();
   // Shows the current storyboard's audio tracks and zoom.
   void onStoryBoardSwitched();
   // Makes one strip for each of the storyboard's audio tracks, in its order.
   void updateAudioStrips();
+  // Nothing of the old storyboard is read after it.
+  void storyBoardHasToDelete();
 
 private slots:
   void onAudioTrackInserted(int index);
@@ -96,13 +205,75 @@ signals:
   void stripRemoved(int index);
   void audioMoved(int from, int to);
   void scaleFactorChanged(qreal scale);
+  void currentFrameChanged(int frame);
+  void zoomWheel(int delta, int frame);
+
+protected:
+  void timerEvent(QTimerEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void scrollContentsBy(int dx, int dy) override;
 
 private:
+  // What a worker draws a thumbnail from: taken on the GUI thread.
+  struct ThumbnailJob {
+    int index = -1;
+    int generation = 0;
+    std::shared_ptr<const Sketch::Snapshot> sketch;
+  };
+  struct Thumbnail {
+    int index = -1;
+    int generation = 0;
+    bool drawn = false;
+    QImage image;
+  };
+  static Thumbnail drawThumbnail(const ThumbnailJob &job);
+  // On a pool thread: draws and posts the result to the GUI thread.
+  Thumbnail deliverThumbnail(const ThumbnailJob &job);
+  void takeThumbnail(const Thumbnail &t);
+  void requestThumbnail(int i);
+  void moveMarkerTo(int x);
+  void setAltPressed(bool pressed);
+
   QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
-  int m_fps = 24;
+  int m_totalFrames = 0;
   int m_currentFrame = 0;
-  int m_currentStripIndex = 0;
-  std::unique_ptr<SoundSelection> m_soundSelection;
   double m_scaleFactor = 1.0;
-  QList<TimeLineStrip *> m_strips; // audio tracks first; children of the viewport
+  bool m_dragging = false;
+  bool m_playing = false;
+  bool m_audioDragOver = false;
+  bool m_altPressed = false;
+  Qt::MouseButton m_button = Qt::NoButton;
+  int m_timerId = 0;
+  int m_panSpeed = 0;
+  qint64 m_markerPosition = 0;
+  qint64 m_pointerX = 0;
+  int m_fps = 24;
+  int m_currentStripIndex = -1;
+  int m_height = 0;
+  qint64 m_viewportWidth = 0;
+  std::unique_ptr<SoundSelection> m_soundSelection;
+
+  int m_panelCount = 0;
+  QVector<qint64> m_panelEnds;
+  QList<Camera *> m_panelCameras;
+  QList<Transition *> m_startTransitions;
+  QList<Transition *> m_endTransitions;
+  QList<QImage> m_panelImages;
+  int m_pendingThumbnail = -1;
+  // Counts the rebuilds of the thumbnail slots: a result for older slots is dropped.
+  int m_thumbnailGeneration = 0;
+  QFutureWatcher<Thumbnail> m_thumbnailWatcher;
+  QList<QFuture<Thumbnail>> m_oldThumbnailJobs; // cancelled, maybe still drawing
+
+  TimeLineRulerHeader *m_ruler = nullptr;
+  CameraStrip *m_cameraStrip = nullptr;
+  PanelStrip *m_panelStrip = nullptr;
+  QVBoxLayout *m_stripLayout = nullptr;
+  QList<TimeLineStrip *> m_strips; // audio tracks first, then animation strips; viewport's
 };

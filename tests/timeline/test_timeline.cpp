@@ -185,9 +185,9 @@ private Q_SLOTS:
     TimeLineScope scope(24);
     TimeLine *t = scope.timeLine();
     t->addAudioStrip("One", true, true, 1.0);
-    t->setScaleFactor(2.5);
+    t->setScaleFactor(1.64);
     Larkmere::StoryBoard *first = currentStoryBoard();
-    QCOMPARE(first->getTimeLineScaleFactor(), 2.5);
+    QCOMPARE(first->getTimeLineScaleFactor(), 1.64);
     auto *second = new Larkmere::StoryBoard();
     second->insertAudioTrack(0, new AudioTrack("Two"));
     second->insertAudioTrack(1, new AudioTrack("Three"));

@@ -1,0 +1,120 @@
+// The timeline's panel thumbnails: the time to fill the thumbnails of 100 panels in sight, each
+// 1920x1080 sketch drawn by its own job on the thread pool as the panel strip asks for them one
+// after the other, and the longest stall of the GUI thread meanwhile (the largest gap between
+// the beats of a 1 ms timer), beside drawing the same 100 snapshots in one loop on one thread,
+// measured in the same run. Goals: within 2x of the loop; no stall over 16 ms.
+
+#include "benchutil.h"
+
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "model/layer.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/storyboard.h"
+#include "timeline/panelstrip.h"
+#include "timeline/timeline.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPanels = 100;
+
+void buildStoryBoard() {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  auto *sb = new Larkmere::StoryBoard();
+  handle->setStoryBoard(sb);
+  handle->setCanvasSize(QSize(1920, 1080));
+  auto *scene = new Larkmere::Scene(true);
+  for (int p = 0; p < kPanels; ++p) {
+    auto *panel = new Larkmere::Panel(scene, true);
+    panel->setTime(2);
+    QImage picture = panel->getSketch()->getLayer(0)->getImage();
+    paintSketchStrokes(picture, quint32(p + 1));
+  }
+  sb->insertSceneEntry(0, scene);
+  sb->renumberScenes();
+  sb->update();
+}
+
+int filled(const TimeLine *t) {
+  int count = 0;
+  for (int i = 0; i < t->getPanelCount(); ++i)
+    count += t->hasPanelImage(i);
+  return count;
+}
+
+struct Fill {
+  double ms = 0;
+  double longestStallMs = 0;
+};
+
+// The panel strip asks for the thumbnails in sight as it paints, and it paints again as each
+// one lands; the beat only watches.
+Fill fillThumbnails(TimeLine *t) {
+  t->reset(true);
+  t->getPanelStrip()->update();
+  Fill result;
+  QElapsedTimer clock, beat;
+  clock.start();
+  beat.start();
+  QEventLoop loop;
+  QTimer heart;
+  heart.setInterval(1);
+  QObject::connect(&heart, &QTimer::timeout, [&] {
+    result.longestStallMs = std::max(result.longestStallMs, beat.nsecsElapsed() / 1e6);
+    beat.restart();
+    if (filled(t) == kPanels) loop.quit();
+    beat.restart();
+  });
+  heart.start();
+  loop.exec();
+  result.ms = clock.nsecsElapsed() / 1e6;
+  return result;
+}
+
+double drawInOneLoop() {
+  const Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+  std::vector<Sketch::Snapshot> snapshots;
+  for (int i = 0; i < kPanels; ++i)
+    snapshots.push_back(sb->getPanel(i)->getSketch()->takeSnapshot());
+  return medianMs(
+      [&] {
+        for (const Sketch::Snapshot &s : snapshots) {
+          QImage out;
+          Sketch::drawSmallImage(s, out, TimeLine::thumbnailSize(), Qt::white,
+                                 Sketch::SmallImageStyle::MergedStretched);
+        }
+      },
+      3);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  BenchApplication app(argc, argv);
+  buildStoryBoard();
+  TimeLine timeLine;
+  timeLine.resize(2200, timeLine.height());
+  timeLine.show();
+  std::vector<Fill> runs;
+  for (int i = 0; i < 3; ++i)
+    runs.push_back(fillThumbnails(&timeLine));
+  std::sort(runs.begin(), runs.end(), [](const Fill &a, const Fill &b) { return a.ms < b.ms; });
+  double stall = 0;
+  for (const Fill &f : runs)
+    stall = std::max(stall, f.longestStallMs);
+  const double loop = drawInOneLoop();
+  const Fill &ours = runs[runs.size() / 2];
+  std::printf("timeline thumbnails, %d panels of 1920x1080:\n", kPanels);
+  std::printf("  one job at a time on the pool  %8.1f ms\n", ours.ms);
+  std::printf("  one loop on one thread         %8.1f ms   ratio %.2f (goal <= 2)\n", loop,
+              ours.ms / loop);
+  std::printf("  longest GUI-thread stall       %8.1f ms   (goal <= 16)\n", stall);
+  return 0;
+}

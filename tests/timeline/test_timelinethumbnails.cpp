@@ -1,0 +1,140 @@
+#include "testmain.h"
+
+#include "timelinefixture.h"
+
+#include "commands/panelcmd.h"
+#include "model/layer.h"
+#include "traster.h"
+
+#include <QImage>
+
+using fixture::ShownTimeLine;
+
+namespace {
+// A new whole-canvas raster of one colour, put in place as an edit puts it.
+void repaint(Larkmere::Panel *panel, const QColor &colour) {
+  Layer *layer = panel->getSketch()->getLayer(0);
+  QImage image(layer->getSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(colour);
+  layer->setRaster(TRaster32Factory::fromQImage(image));
+}
+
+QImage thumbnailOf(TimeLine *t, int i) {
+  QImage image;
+  // Asked again as the panel strip asks while painting: a request can be replaced.
+  if (!QTest::qWaitFor([&] { return !(image = t->getPanelImage(i)).isNull(); }, 10000))
+    return QImage();
+  return image;
+}
+} // namespace
+
+class TestTimeLineThumbnails : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void thumbnailLandsInItsSlot() {
+    ShownTimeLine scope({24, 24});
+    TimeLine *t = scope.timeLine();
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    repaint(sb->getPanel(0), Qt::red);
+    repaint(sb->getPanel(1), Qt::blue);
+    // Thumbnails drawn when the timeline was shown stay until the slots are rebuilt.
+    t->updatePanels(true);
+    QVERIFY(t->getPanelImage(1).isNull()); // asked for, not drawn yet
+    const QImage blue = thumbnailOf(t, 1);
+    const QImage red = thumbnailOf(t, 0);
+    // Stretched over the whole 70 x 48, whatever the canvas's proportions.
+    QCOMPARE(red.size(), QSize(70, 48));
+    for (const QPoint &p : {QPoint(0, 0), QPoint(35, 24), QPoint(69, 47)}) {
+      QCOMPARE(red.pixelColor(p), QColor(Qt::red));
+      QCOMPARE(blue.pixelColor(p), QColor(Qt::blue));
+    }
+    QVERIFY(t->getPanelImage(-1).isNull());
+    QVERIFY(t->getPanelImage(2).isNull());
+  }
+
+  void mergedLayersWithoutHiddenOnes() {
+    ShownTimeLine scope({24});
+    TimeLine *t = scope.timeLine();
+    Larkmere::Panel *panel = currentStoryBoard()->getPanel(0);
+    repaint(panel, Qt::white);
+    const QSize canvas = panel->getSketch()->getLayer(0)->getSize();
+    auto *shown = new Layer(QSize(canvas.width() / 2, canvas.height()), false);
+    shown->getImage().fill(Qt::green);
+    auto *hidden = new Layer(canvas, false);
+    hidden->getImage().fill(Qt::black);
+    hidden->setHidden(true);
+    panel->getSketch()->addLayer(shown);
+    panel->getSketch()->addLayer(hidden);
+    panel->getSketch()->getLayer(0)->setHidden(true); // layer 0 is drawn all the same
+    t->updatePanels(true);
+    const QImage image = thumbnailOf(t, 0);
+    QCOMPARE(image.pixelColor(10, 24), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(60, 24), QColor(Qt::white));
+  }
+
+  void resultForRebuiltSlotsIsDropped() {
+    ShownTimeLine scope({24, 24});
+    TimeLine *t = scope.timeLine();
+    repaint(currentStoryBoard()->getPanel(1), Qt::red);
+    QVERIFY(t->getPanelImage(1).isNull());
+    t->updatePanels(true); // the slots are rebuilt while the drawing runs
+    QTRY_VERIFY(!t->isDrawingThumbnail());
+    QCoreApplication::processEvents();
+    QVERIFY(t->getPanelImage(1).isNull());
+    QVERIFY(!thumbnailOf(t, 1).isNull());
+  }
+
+  void slotsSurviveUnlessTheTotalChanges() {
+    ShownTimeLine scope({24, 24});
+    TimeLine *t = scope.timeLine();
+    QVERIFY(!thumbnailOf(t, 0).isNull());
+    t->updatePanels(false);
+    QVERIFY(!t->getPanelImage(0).isNull());
+    currentStoryBoard()->getPanel(1)->setTime(30);
+    currentStoryBoard()->update();
+    t->updatePanels(false);
+    QVERIFY(t->getPanelImage(0).isNull());
+  }
+
+  void replacingTheStoryBoardWaitsForTheDrawing() {
+    ShownTimeLine scope({24, 24, 24});
+    TimeLine *t = scope.timeLine();
+    for (int i = 0; i < 3; ++i)
+      t->getPanelImage(i);
+    std::unique_ptr<QUndoStack> stack;
+    fixture::freshStoryBoard(stack);
+    QVERIFY(!t->isDrawingThumbnail());
+    QCOMPARE(t->getPanelCount(), 0);
+    QVERIFY(t->getPanelImage(0).isNull());
+    QCoreApplication::processEvents();
+    TApp::instance()->setUndoStack(scope.stack());
+  }
+
+  // Run under the thread and address checkers: the storyboard is replaced and edited while its
+  // thumbnails are drawn.
+  void stressReplaceAndEdit() {
+    ShownTimeLine scope({});
+    TimeLine *t = scope.timeLine();
+    std::unique_ptr<QUndoStack> stack;
+    for (int round = 0; round < 12; ++round) {
+      Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);
+      fixture::addScene(sb, QList<int>(8, 12));
+      t->reset(true);
+      for (int step = 0; step < 8; ++step) {
+        for (int i = 0; i < t->getPanelCount(); ++i)
+          t->getPanelImage(i);
+        Larkmere::Panel *panel = sb->getPanel(step);
+        repaint(panel, QColor::fromHsv(step * 40, 200, 200));
+        PanelCmd::setTime(panel, 12 + step);
+        t->reset(step % 2 == 0);
+        QCoreApplication::processEvents();
+      }
+    }
+    TApp::instance()->setUndoStack(scope.stack());
+    QVERIFY(!thumbnailOf(t, 0).isNull());
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestTimeLineThumbnails)
+#include "test_timelinethumbnails.moc"
