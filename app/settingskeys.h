@@ -15,6 +15,13 @@ inline QString language() { return QStringLiteral("Language"); }
 inline QString mainWindowGeometry() { return QStringLiteral("MainWindowGeometry"); }
 inline QString previewerGeometry() { return QStringLiteral("PreviewerGeometry"); }
 
+// In group "Preferences": the update check at start-up (on unless false), the update service's
+// HTTPS address (scheme, host and port; empty, the default, makes no request) and the web site's
+// address (empty for the built-in one).
+inline QString checkForUpdates() { return QStringLiteral("CheckForUpdates"); }
+inline QString updateServiceUrl() { return QStringLiteral("UpdateServiceUrl"); }
+inline QString webSiteUrl() { return QStringLiteral("WebSiteUrl"); }
+
 // In group "Presets": the colour swatches (group "Colors") and the tools' presets.
 inline QString colorKey(int swatch) { return QStringLiteral("Color%1").arg(swatch); }
 inline QString presetKey(int preset) { return QStringLiteral("Preset%1").arg(preset + 1); }

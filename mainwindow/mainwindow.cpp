@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/aboutpopup.h"
+#include "app/popuputils.h"
 #include "app/camerapopup.h"
 #include "app/panelhandle.h"
 #include "app/preferencespopup.h"
@@ -23,6 +24,7 @@
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
+#include "mainwindow/updatenotice.h"
 #include "mainwindow/verticalviewframe.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
@@ -43,10 +45,13 @@
 #include "lkicons.h"
 #include "msgbox.h"
 #include "tproperty.h"
+#include "tsystem.h"
+#include "updatechecker.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMenuBar>
@@ -875,6 +880,48 @@ void MainWindow::openStoryBoardSettings() {
 
 void MainWindow::onOpenAbout() {
   if (m_aboutPopup) m_aboutPopup->exec();
+}
+
+void MainWindow::onOpenPlotvaneUrl() { QDesktopServices::openUrl(UpdateNotice::webSiteUrl()); }
+
+void MainWindow::onOpenPlotvaneManual() {
+  const QString guide =
+      (TEnv::getStuffDir() + QString("User Guide") + QString("PlotvanePRO_userguide.pdf"))
+          .getQString();
+  // fromLocalFile: a '#', '%' or '?' in the install folder stays part of the path.
+  if (QFileInfo(guide).isFile())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+  else
+    PopupUtils::warning(this, tr("The User Guide file cannot be retrieved\nbecause it was not "
+                                 "properly installed."));
+}
+
+void MainWindow::checkForUpdates() {
+  if (m_updateChecker) return;
+  const QUrl request = UpdateNotice::requestUrl();
+  if (request.isEmpty()) return;
+  m_updateChecker = new UpdateChecker(request, this);
+  connect(m_updateChecker, &UpdateChecker::done, this, &MainWindow::onUpdateCheckerDone);
+}
+
+void MainWindow::onUpdateCheckerDone(bool failed) {
+  UpdateChecker *checker = m_updateChecker;
+  m_updateChecker = nullptr;
+  if (!checker) return;
+  checker->deleteLater();
+  const QDate update = checker->getUpdateDate();
+  const QUrl page = checker->getWebPageUrl();
+  if (failed || !update.isValid() || page.isEmpty()) return;
+  const QDate announced = UpdateNotice::readLastNotice();
+  if (announced.isValid() && announced >= update) return;
+  const int answer = MsgBox(this, LkInformation,
+                            QObject::tr("An update is available for this software.\nVisit the "
+                                        "Web site for more information."),
+                            {tr("Visit Web Site"), tr("Cancel")}, 0);
+  if (answer == 1)
+    QDesktopServices::openUrl(UpdateNotice::pageToOpen(page, UpdateNotice::webSiteUrl()));
+  // Whatever the answer: the notice comes once per release.
+  UpdateNotice::writeLastNotice(update);
 }
 
 void MainWindow::onPageLayout() {

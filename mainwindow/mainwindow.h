@@ -43,6 +43,7 @@ class ThumbnailsScene;
 class TimeLineSketchViewFrame;
 class TimeLineViewFrame;
 class ToolOptions;
+class UpdateChecker;
 class VerticalViewFrame;
 class XSheetWindow;
 
@@ -138,6 +139,12 @@ public:
 
   void exportXSheetPDF();
 
+  // Asks the update service, once, whether a newer release exists; returns at once, and the
+  // answer offers the release's page once per release. Nothing while a check runs, the check is
+  // switched off or no service is set.
+  void checkForUpdates();
+  bool isCheckingForUpdates() const { return m_updateChecker != nullptr; }
+
 public slots:
   // Starts a new storyboard with the settings chosen in the storyboard settings dialog.
   void doNewStoryBoard();
@@ -175,6 +182,11 @@ public slots:
   void openCameraSettings();
   void onSetCaptionStyle();
   void onOpenAbout();
+  // The Help menu's web site, and the user guide PDF of the stuff folder (a warning when it is
+  // missing).
+  void onOpenPlotvaneUrl();
+  void onOpenPlotvaneManual();
+  void onUpdateCheckerDone(bool failed);
   void onPageLayout();
   void onXSheetWindow();
   // Each runs its export dialog, an empty stand-in until the exports come (exportdialogs/ over
@@ -243,9 +255,6 @@ public slots:
   void onSplitSequence() {}
   // The animatic previewer in its preview window (playback).
   void onOpenDockPreview() {}
-  // The Help menu's web site and user guide.
-  void onOpenPlotvaneUrl() {}
-  void onOpenPlotvaneManual() {}
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -329,6 +338,8 @@ private:
   std::unique_ptr<PreferencesPopup> m_preferencesPopup;
   std::unique_ptr<CameraPopup> m_cameraPopup;
   std::unique_ptr<AboutPopup> m_aboutPopup;
+  // The pending update request; a child, abandoned silently when the window goes.
+  UpdateChecker *m_updateChecker = nullptr;
   std::unique_ptr<ExportCelvioPopup> m_exportCelvioPopup;
   std::unique_ptr<ExportImagePopup> m_exportImagePopup;
   std::unique_ptr<ExportAnimaticPopup> m_exportQuicktimePopup;

@@ -93,6 +93,7 @@ int main(int argc, char *argv[]) {
   app.setStyleSheet(Startup::readStyleSheet(Startup::bundleFolder() + "/sbqss/sbstyle.qss"));
 
   splash.finish(window.get());
+  window->checkForUpdates();
   tapp->restoreMainWindowGeometry();
   window->show();
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);

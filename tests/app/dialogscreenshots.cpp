@@ -1,20 +1,24 @@
-// Builds the settings dialogs, the caption style dialog, the about box and the tool options bar
-// as the program shows them, checks the texts of their rows in screen order and writes a picture of
+// Builds the settings dialogs, the caption style dialog, the about box, the tool options bar and
+// the boxes of the Help menu's commands (the update notice, the missing user guide) as the
+// program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
 // under CTest, and on a real X server (Xvfb) through scripts/dialog-screenshots.sh.
 
+#include "loopbackserver.h"
 #include "storyboardfixture.h"
 
 #include "app/aboutpopup.h"
 #include "app/camerapopup.h"
 #include "app/preferencespopup.h"
 #include "app/resolutionlist.h"
+#include "app/settingskeys.h"
 #include "startup/startup.h"
 #include "app/storyboardsettingspopup.h"
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
 #include "app/coloredit.h"
 #include "app/tool.h"
+#include "mainwindow/mainwindow.h"
 #include "tools/tooloptions.h"
 #include "xsheet/thumbnailspopup.h"
 
@@ -25,12 +29,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 QString g_outputDir;
@@ -85,6 +93,26 @@ QImage shoot(QWidget *dialog, const QString &name) {
   const QImage image = dialog->grab().toImage();
   const QString path = QDir(g_outputDir).filePath(name + ".png");
   if (!image.save(path)) qWarning("cannot write %s", qPrintable(path));
+  return image;
+}
+
+// Runs what opens a modal message box, takes the box's picture and rows while it waits for the
+// user, and closes it with the button of the given text.
+QImage shootBox(const QString &name, const QString &close, QStringList &rows,
+                const std::function<void()> &open) {
+  QImage image;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll.stop();
+    image = shoot(box, name);
+    rows = rowTexts(box);
+    for (QAbstractButton *b : box->buttons())
+      if (b->text() == close) b->click();
+  });
+  poll.start(50);
+  open();
   return image;
 }
 } // namespace
@@ -222,6 +250,43 @@ private Q_SLOTS:
     AboutPopup popup;
     const QImage image = shoot(&popup, "about");
     QCOMPARE(image.size(), QSize(540, 400) * image.devicePixelRatio());
+  }
+
+  // The notice of a newer release, as the answer of an update service on the loopback interface
+  // brings it at start-up.
+  void updateNotice() {
+    LoopbackServer server;
+    QVERIFY(server.listen());
+    LoopbackServer::trust(true);
+    server.setReply(LoopbackServer::Answer,
+                    "{\"releaseDate\": \"03/15/2027\", \"url\": \"https://plotvane.test/3.5\"}");
+    QSettings settings;
+    settings.beginGroup(SettingsKeys::preferencesGroup());
+    settings.setValue(SettingsKeys::updateServiceUrl(), server.address());
+    MainWindow window;
+    QStringList rows;
+    const QImage image = shootBox("update-notice", "Cancel", rows, [&] {
+      window.checkForUpdates();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.isCheckingForUpdates(), 15000);
+    });
+    settings.remove(SettingsKeys::updateServiceUrl());
+    LoopbackServer::trust(false);
+    QVERIFY(!image.isNull());
+    QCOMPARE(rows, QStringList({"An update is available for this software.\nVisit the Web site "
+                                "for more information.",
+                                "Visit Web Site | Cancel"}));
+  }
+
+  // The warning of the Help menu's user guide command where the guide was not installed.
+  void missingUserGuide() {
+    MainWindow window;
+    QStringList rows;
+    const QImage image =
+        shootBox("user-guide-missing", "OK", rows, [&] { window.onOpenPlotvaneManual(); });
+    QVERIFY(!image.isNull());
+    QCOMPARE(rows, QStringList({"The User Guide file cannot be retrieved\nbecause it was not "
+                                "properly installed.",
+                                "OK"}));
   }
 };
 
