@@ -91,6 +91,24 @@ struct OutFile {
   }
 };
 
+// Sends a frame (null: the end) to the encoder and writes every packet it gives back.
+QString encodeAndWrite(AVCodecContext *enc, AVFrame *f, AVPacket *packet, AVStream *stream,
+                       AVFormatContext *fmt, const OutFile &file) {
+  int rc = avcodec_send_frame(enc, f);
+  if (rc < 0) return avError(rc);
+  for (;;) {
+    rc = avcodec_receive_packet(enc, packet);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return QString();
+    if (rc < 0) return avError(rc);
+    av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    rc = av_interleaved_write_frame(fmt, packet);
+    // A failed write of our file is not always passed on by the muxer.
+    if (!file.error.isEmpty()) return file.error;
+    if (rc < 0) return avError(rc);
+  }
+}
+
 struct Settings {
   const char *container = "mov";
   AVCodecID video = AV_CODEC_ID_H264;
@@ -318,21 +336,8 @@ QString TLevelWriter::Imp::encode(const Job &job) {
   return drain(frame);
 }
 
-// Sends a frame (null: the end) and writes every packet the encoder gives back.
 QString TLevelWriter::Imp::drain(AVFrame *f) {
-  int rc = avcodec_send_frame(enc, f);
-  if (rc < 0) return avError(rc);
-  for (;;) {
-    rc = avcodec_receive_packet(enc, packet);
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return QString();
-    if (rc < 0) return avError(rc);
-    av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    rc = av_interleaved_write_frame(fmt, packet);
-    // A failed write of our file is not always passed on by the muxer.
-    if (!out.error.isEmpty()) return out.error;
-    if (rc < 0) return avError(rc);
-  }
+  return encodeAndWrite(enc, f, packet, stream, fmt, out);
 }
 
 TLevelWriter::TLevelWriter(const TFilePath &path, const TPropertyGroup *properties)
@@ -437,7 +442,10 @@ struct SoundEncoder {
   AVPacket *packet = nullptr;
   size_t next = 0; // samples per channel handed over so far
 
-  SoundEncoder(const std::vector<int16_t> &s, int c) : samples(s), channels(c) {}
+  const OutFile &file;
+
+  SoundEncoder(const std::vector<int16_t> &s, int c, const OutFile &f)
+      : samples(s), channels(c), file(f) {}
   ~SoundEncoder() {
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -496,17 +504,7 @@ struct SoundEncoder {
   }
 
   QString send(AVFormatContext *fmt, AVFrame *f) {
-    int rc = avcodec_send_frame(ctx, f);
-    if (rc < 0) return avError(rc);
-    for (;;) {
-      rc = avcodec_receive_packet(ctx, packet);
-      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return QString();
-      if (rc < 0) return avError(rc);
-      av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
-      packet->stream_index = stream->index;
-      rc = av_interleaved_write_frame(fmt, packet);
-      if (rc < 0) return avError(rc);
-    }
+    return encodeAndWrite(ctx, f, packet, stream, fmt, file);
   }
 };
 
@@ -548,7 +546,7 @@ QString TLevelWriter::Imp::muxSound() {
   vout->codecpar->codec_tag = 0;
   vout->time_base = vin->time_base;
   vout->avg_frame_rate = vin->avg_frame_rate;
-  SoundEncoder audio(sound, soundFormat.m_channelCount);
+  SoundEncoder audio(sound, soundFormat.m_channelCount, file);
   QString why = audio.open(o.out, settings.audio, int(soundFormat.m_sampleRate));
   if (!why.isEmpty()) return why;
   if ((rc = avformat_write_header(o.out, nullptr)) < 0)
