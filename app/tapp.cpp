@@ -1,6 +1,7 @@
 #include "app/tapp.h"
 
 #include "msgbox.h"
+#include "toutputproperties.h"
 
 #include "app/colorhandle.h"
 #include "app/mainwindowinterface.h"
@@ -36,11 +37,21 @@ TApp::TApp()
   m_toolHandle = new ToolHandle();
   m_pageHandle = new XSheetPageHandle();
   m_colorHandle = new ColorHandle();
+  m_outputProperties = new TOutputProperties();
   // The brushes keep the colour in their pixmaps.
   connect(m_colorHandle, &ColorHandle::colorChanged, this, &TApp::notifyColorChanged);
 }
 
 TApp::~TApp() = default;
+
+void TApp::openQuicktimeSettingsPopup() {
+  static bool popupIsOpen = false;
+  TPropertyGroup *props = m_outputProperties->getFileFormatProperties("mov");
+  if (popupIsOpen || !m_movieSettingsOpener) return;
+  popupIsOpen = true;
+  m_movieSettingsOpener(props);
+  popupIsOpen = false;
+}
 
 void TApp::setSelections(PanelSelection *panels, LayerSelection *layers) {
   m_panelSelection = panels;

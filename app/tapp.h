@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QUndoStack;
@@ -23,6 +24,7 @@ class LayerSelection;
 class ColorHandle;
 class MainWindowInterface;
 class TOutputProperties;
+class TPropertyGroup;
 // Owned by later parts of the program; the application only points at them.
 class PrintPreview;
 class TimeLine;
@@ -60,7 +62,15 @@ public:
   PanelSelection *getPanelSelection() const { return m_panelSelection; }
   LayerSelection *getLayerSelection() const { return m_layerSelection; }
   void setSelections(PanelSelection *panels, LayerSelection *layers);
+  // The format settings of the files written; kept for the run.
   TOutputProperties *getOutputProperties() const { return m_outputProperties; }
+  // Shows the movie settings dialog on the "mov" settings and returns when it closes; at once
+  // when it is already open or no dialog is installed.
+  void openQuicktimeSettingsPopup();
+  // The window layer installs the dialog: it edits the group it is given, modally.
+  void setMovieSettingsOpener(std::function<void(TPropertyGroup *)> opener) {
+    m_movieSettingsOpener = std::move(opener);
+  }
 
   // The stack every command pushes on; null until a window sets one.
   QUndoStack *undoStack() const { return m_undoStack; }
@@ -261,7 +271,8 @@ private:
   int m_undoLevels = 25;
   PanelSelection *m_panelSelection = nullptr;
   LayerSelection *m_layerSelection = nullptr;
-  TOutputProperties *m_outputProperties = nullptr; // comes with the movie export
+  TOutputProperties *m_outputProperties = nullptr; // created, never deleted
+  std::function<void(TPropertyGroup *)> m_movieSettingsOpener;
   QColor m_lastCaptionColor = Qt::black;
   QFont m_lastCaptionFont;
   QColor m_cameraStartColor = Qt::red;

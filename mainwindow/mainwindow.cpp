@@ -26,6 +26,7 @@
 #include "mainwindow/thumbviewframe.h"
 #include "mainwindow/updatenotice.h"
 #include "mainwindow/verticalviewframe.h"
+#include "exportdialogs/moviesettingspopup.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -258,6 +259,7 @@ ThumbnailsScene *MainWindow::currentThumbnailsScene() {
 
 MainWindow::~MainWindow() {
   if (m_forbiddenCursor) QApplication::restoreOverrideCursor();
+  m_app->setMovieSettingsOpener({});
   if (m_app->getMainWindow() == this) {
     m_app->setMainWindow(nullptr);
     if (m_app->undoStack() == m_undoStack) m_app->setUndoStack(nullptr);
@@ -661,6 +663,13 @@ void MainWindow::createDialogs() {
   m_exportFinalCutPopup = std::make_unique<ExportFinalCutPopup>(folders);
   m_psdSettingsPopup = std::make_unique<PsdSettingsPopup>();
   m_stylePopup = std::make_unique<StylePopup>();
+  // Built when asked for and kept, so that its place on the screen is kept for the run.
+  m_app->setMovieSettingsOpener([this](TPropertyGroup *properties) {
+    if (!m_movieSettingsPopup)
+      m_movieSettingsPopup = std::make_unique<MovieSettingsPopup>("mov", this);
+    m_movieSettingsPopup->setProperties(properties);
+    m_movieSettingsPopup->exec();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

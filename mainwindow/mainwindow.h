@@ -27,6 +27,7 @@ class PresetChooser;
 class PrintPreview;
 class PsdSettingsPopup;
 class MainView;
+class MovieSettingsPopup;
 class QActionGroup;
 class QFileSystemModel;
 class QMenu;
@@ -343,6 +344,7 @@ private:
   std::unique_ptr<ExportCelvioPopup> m_exportCelvioPopup;
   std::unique_ptr<ExportImagePopup> m_exportImagePopup;
   std::unique_ptr<ExportAnimaticPopup> m_exportQuicktimePopup;
+  std::unique_ptr<MovieSettingsPopup> m_movieSettingsPopup;
   std::unique_ptr<ExportAnimaticPopup> m_exportFlashPopup;
   std::unique_ptr<ExportAnimaticPopup> m_exportAviPopup;
   std::unique_ptr<ExportCelActionPopup> m_exportCelActionPopup;

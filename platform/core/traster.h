@@ -24,6 +24,21 @@ struct TPixelRGBM32 {
 };
 static_assert(sizeof(TPixelRGBM32) == 4, "a pixel is one 32-bit word");
 
+// 8-bit grey pixel (opaque).
+struct TPixelGR8 {
+  std::uint8_t value = 0;
+  constexpr TPixelGR8() = default;
+  constexpr explicit TPixelGR8(int v) : value(std::uint8_t(v)) {}
+};
+
+// 64-bit premultiplied pixel, 16 bits a channel, in the same order as TPixelRGBM32.
+struct TPixelRGBM64 {
+  std::uint16_t b = 0, g = 0, r = 0, m = 0;
+  constexpr TPixelRGBM64() = default;
+  constexpr TPixelRGBM64(int r_, int g_, int b_, int m_ = 65535)
+      : b(std::uint16_t(b_)), g(std::uint16_t(g_)), r(std::uint16_t(r_)), m(std::uint16_t(m_)) {}
+};
+
 class TRaster;
 using TRasterP = TSmartPointerT<TRaster>;
 
@@ -114,6 +129,10 @@ public:
 };
 
 using TRaster32P = TRasterPT<TPixelRGBM32>;
+using TRasterGR8 = TRasterT<TPixelGR8>;
+using TRasterGR8P = TRasterPT<TPixelGR8>;
+using TRaster64 = TRasterT<TPixelRGBM64>;
+using TRaster64P = TRasterPT<TPixelRGBM64>;
 
 // Conversions between 32-bit rasters and QImage.
 class TRaster32Factory {

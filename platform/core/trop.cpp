@@ -75,4 +75,34 @@ TRect computeBBox(const TRaster32P &ras) {
   return TRect(x0, y0, x1, y1);
 }
 
+namespace {
+template <class S, class F> void convertRows(const TRaster32P &dst, const TRasterPT<S> &src, F f) {
+  for (int y = 0; y < dst->getLy(); ++y) {
+    const S *in = src->pixels(y);
+    TPixelRGBM32 *out = dst->pixels(y);
+    for (int x = 0; x < dst->getLx(); ++x)
+      out[x] = f(in[x]);
+  }
+}
+
+// 16 bits to 8, rounded to the nearest.
+int to8(int c) { return (c * 255 + 32767) / 65535; }
+} // namespace
+
+bool convert(const TRaster32P &dst, const TRasterP &src) {
+  if (!dst || !src || dst->getSize() != src->getSize()) return false;
+  if (const TRaster32P src32 = src) return copy(dst, src32);
+  if (const TRasterGR8P grey = src) {
+    convertRows(dst, grey, [](TPixelGR8 p) { return TPixelRGBM32(p.value, p.value, p.value); });
+    return true;
+  }
+  if (const TRaster64P deep = src) {
+    convertRows(dst, deep, [](const TPixelRGBM64 &p) {
+      return TPixelRGBM32(to8(p.r), to8(p.g), to8(p.b), to8(p.m));
+    });
+    return true;
+  }
+  return false;
+}
+
 } // namespace TRop

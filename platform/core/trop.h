@@ -12,4 +12,7 @@ void depremultiply(const TRaster32P &ras);
 bool copy(const TRaster32P &dst, const TRaster32P &src);
 // The inclusive box of the pixels whose matte is not 0; empty when there is none.
 TRect computeBBox(const TRaster32P &ras);
+// Converts an 8-bit grey, 64-bit or 32-bit raster into dst; false (nothing written) when the
+// sizes differ, either is null or the source holds another pixel type.
+bool convert(const TRaster32P &dst, const TRasterP &src);
 } // namespace TRop

@@ -16,6 +16,10 @@
 #include "app/storyboardsettingspopup.h"
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
+#include "exportdialogs/moviesettingspopup.h"
+#include "lksliderlineedit.h"
+#include "tlevelwriter.h"
+#include "toutputproperties.h"
 #include "app/coloredit.h"
 #include "app/tool.h"
 #include "mainwindow/mainwindow.h"
@@ -27,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -154,6 +159,43 @@ private Q_SLOTS:
     QVERIFY(!image.isNull());
     QCOMPARE(rowTexts(&popup), QStringList({"Width: | Height: | A/R: | 1.77778", "+ | -",
                                             "Fit:", "Default Size: | %", "OK | Cancel"}));
+  }
+
+  // The dialog shows the kept settings, OK stores the choices, Cancel does not; the application
+  // opens it on its "mov" settings, once at a time.
+  void movieSettings() {
+    TOutputProperties *props = TApp::instance()->getOutputProperties();
+    TPropertyGroup *g = props->getFileFormatProperties("mov");
+    QVERIFY(g && g == props->getFileFormatProperties("mov"));
+    MovieSettingsPopup popup("mov");
+    popup.setProperties(g);
+    const QImage image = shoot(&popup, "movie-settings");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup), QStringList({"Codec:", "Quality:", "Sound:", "OK | Cancel"}));
+    QCOMPARE(popup.codecBox()->currentText(), QString("H.264"));
+    QCOMPARE(popup.codecBox()->count(), 4);
+    popup.codecBox()->setCurrentText("PNG");
+    QVERIFY(!popup.qualityField()->isEnabled());
+    popup.soundBox()->setCurrentText("PCM 16-bit");
+    popup.reject();
+    const auto value = [g](const char *name) {
+      return QString::fromStdWString(
+          static_cast<TStringProperty *>(g->getProperty(name))->getValue());
+    };
+    QCOMPARE(value(TMovieFormat::Codec), QString("H.264"));
+    popup.apply();
+    QCOMPARE(value(TMovieFormat::Codec), QString("PNG"));
+    QCOMPARE(value(TMovieFormat::SoundCodec), QString("PCM 16-bit"));
+
+    int opened = 0;
+    TApp::instance()->setMovieSettingsOpener([&](TPropertyGroup *group) {
+      ++opened;
+      QCOMPARE(group, g);
+      TApp::instance()->openQuicktimeSettingsPopup(); // already open: returns at once
+    });
+    TApp::instance()->openQuicktimeSettingsPopup();
+    TApp::instance()->setMovieSettingsOpener({});
+    QCOMPARE(opened, 1);
   }
 
   void preferences() {

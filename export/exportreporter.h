@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What an export tells the window that runs it: warnings for the user and its progress, through
+// which the user can cancel. The window decides how each is shown.
+class ExportReporter {
+public:
+  virtual ~ExportReporter() = default;
+  virtual void warning(const QString &text) = 0;
+  // Progress from 0 to maximum under the label.
+  virtual void startProgress(const QString &label, int maximum) = 0;
+  // False once the user has cancelled.
+  virtual bool setProgress(int value) = 0;
+  virtual void endProgress() = 0;
+};

@@ -1,0 +1,145 @@
+#include "export/movieexport.h"
+
+#include "document/fileops.h"
+#include "export/exportcmd.h"
+#include "export/exportreporter.h"
+#include "export/soundmix.h"
+#include "model/panel.h"
+#include "model/storyboard.h"
+#include "tlevelwriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace ExportCmd {
+
+namespace {
+
+QString warningText(const char *text) {
+  return QCoreApplication::translate("ExportCmd", text, "WARNING");
+}
+
+const char *const CannotMakeMovie =
+    "It is not possible to generate the movie.\nTry to close the QuickTime player window, and to "
+    "generate the movie again.";
+
+// The storyboard frame where the panel with the global index begins.
+int panelStartFrame(Larkmere::StoryBoard *sb, int index) {
+  Larkmere::Panel *p = sb->getPanel(index);
+  return p ? sb->getFrameByPanel(index) - p->getTime() : 0;
+}
+
+// The mix in chunks of 250 frames, appended to the movie in order.
+void addSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix, TLevelWriter &writer) {
+  const int start = from == 0 ? 0 : sb->getFrameByPanel(from - 1);
+  const int end = sb->getFrameByPanel(to - 1);
+  const int chunk = 250;
+  for (int s = start; s < end; s += chunk)
+    if (const TSoundTrackP track = mix.getMixedSoundTrack(s, std::min(s + chunk, end)))
+      writer.saveSoundTrack(track);
+}
+
+struct Run {
+  Larkmere::StoryBoard *sb;
+  int from, to;
+  bool quickTime;
+  const MovieExportSettings &settings;
+  ExportReporter &report;
+  bool cancelled = false;
+
+  // Renders every frame into the writer; false (the warning given) when a frame failed.
+  bool renderFrames(TLevelWriter &writer, const QSize &size) {
+    AnimaticRenderer renderer(sb, size, panelStartFrame(sb, from), settings.includeObjects,
+                              settings.labels);
+    for (int i = from; i < to && !cancelled; ++i) {
+      Larkmere::Panel *panel = sb->getPanel(i);
+      if (!panel) continue;
+      const bool moving = AnimaticRenderer::cameraMoves(panel);
+      QString failure;
+      renderer.renderPanel(panel, [&](const QImage &frame, int index) {
+        try {
+          writer.saveFrame(quickTime ? index : index + 1, frame);
+        } catch (const TImageException &e) {
+          failure = e.getMessage();
+          return false;
+        }
+        cancelled = !report.setProgress(index + 1);
+        return !cancelled;
+      });
+      if (!failure.isEmpty()) {
+        report.warning((moving ? warningText("It is not possible to generate the movie.\n%1.")
+                               : warningText("It is not possible to generate the animatic.\n%1."))
+                           .arg(failure));
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+} // namespace
+
+ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from, int to,
+                         int shrink, bool quickTime, const MovieExportSettings &settings,
+                         ExportReporter &report) {
+  const int frameCount = sb ? sb->getFrameCount(from, to) : 0;
+  if (frameCount <= 0) {
+    report.warning(warningText(
+        "It is not possible to generate the animatic.\nThe storyboard duration is 0 frames."));
+    return ExportResult::Failed;
+  }
+  // Written beside the target under a hidden name and renamed over it once complete.
+  const QFileInfo target(path);
+  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                      QStringLiteral(".XXXXXX.") + (quickTime ? "mov" : "avi"));
+  std::unique_ptr<TLevelWriter> writer;
+  try {
+    if (!temp.open()) throw TImageException(temp.errorString());
+    // A temporary file is private to its owner; a movie is not.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    writer = std::make_unique<TLevelWriter>(TFilePath(temp.fileName()), settings.properties);
+    writer->setFrameRate(sb->getFPS());
+  } catch (const TImageException &e) {
+    report.warning(warningText(CannotMakeMovie) + QStringLiteral("\n") + e.getMessage());
+    return ExportResult::Failed;
+  }
+  report.startProgress(
+      quickTime ? QCoreApplication::translate("ExportCmd", "Generating QuickTime Animatic...")
+                : QCoreApplication::translate("ExportCmd", "Generating AVI Animatic..."),
+      frameCount);
+  Run run{sb, from, to, quickTime, settings, report};
+  const QSize size = AnimaticRenderer::frameSize(sb->getCameraSize(), shrink);
+  if (!run.renderFrames(*writer, size)) {
+    writer.reset(); // a failed writer removes its file
+    report.endProgress();
+    return ExportResult::Failed;
+  }
+  QString why;
+  try {
+    if (!run.cancelled && settings.mix) addSound(sb, from, to, *settings.mix, *writer);
+    writer->close();
+  } catch (const TImageException &e) {
+    why = e.getMessage();
+  }
+  writer.reset();
+  if (why.isEmpty() && FileOps::rename(temp.fileName(), target.absoluteFilePath(), &why)) {
+    temp.setAutoRemove(false);
+    FileOps::syncFolder(target.absolutePath(), nullptr);
+  }
+  report.setProgress(frameCount);
+  report.endProgress();
+  if (!why.isEmpty()) {
+    report.warning(warningText("It is not possible to generate the movie.\n%1.").arg(why));
+    return ExportResult::Failed;
+  }
+  if (run.cancelled) return ExportResult::Cancelled;
+  const QString noViewer = showDocument(TFilePath(target.absoluteFilePath()));
+  if (!noViewer.isEmpty()) report.warning(noViewer);
+  return ExportResult::Done;
+}
+
+} // namespace ExportCmd

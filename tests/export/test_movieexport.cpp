@@ -1,0 +1,324 @@
+#include "testmain.h"
+
+#include "moviefixture.h"
+
+#include "export/exportcmd.h"
+#include "export/movieexport.h"
+#include "tlevelwriter.h"
+#include "toutputproperties.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QSize CameraSize(160, 120);
+const int Fps = 24;
+
+QByteArray bytesOf(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setString(TPropertyGroup *g, const char *name, const std::wstring &value) {
+  static_cast<TStringProperty *>(g->getProperty(name))->setValue(value);
+}
+
+} // namespace
+
+class TestMovieExport : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QUndoStack> m_stack;
+  Larkmere::StoryBoard *m_sb = nullptr;
+  QTemporaryDir m_dir;
+  QStringList m_opened;
+
+  MovieExportSettings settings(TPropertyGroup *props, SoundMix *mix) {
+    MovieExportSettings s;
+    // The camera's thin red frame lines would only measure chroma subsampling.
+    s.includeObjects = false;
+    s.labels.timeCode = s.labels.sceneNumber = s.labels.sceneTimeCode = true;
+    s.labels.sceneNumberText = [](Larkmere::Panel *p) {
+      return TApp::instance()->getStoryBoardHandle()->getSceneNumber(p);
+    };
+    s.properties = props;
+    s.mix = mix;
+    return s;
+  }
+
+  // What our renderer makes of the panels, frame by frame.
+  QList<QImage> rendered(const QSize &size, const MovieExportSettings &s) {
+    AnimaticRenderer r(m_sb, size, 0, s.includeObjects, s.labels);
+    QList<QImage> frames;
+    for (int i = 0; i < 3; ++i)
+      r.renderPanel(m_sb->getPanel(i), [&](const QImage &f, int) {
+        frames << f.copy();
+        return true;
+      });
+    return frames;
+  }
+
+  // An old movie in a folder of its own.
+  QString oldMovie(const QString &name) {
+    const QString folder = m_dir.filePath(QString::number(qHash(name)));
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("an older movie");
+    return path;
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(!fixture::run("ffprobe", {"-version"}).isNull());
+    QVERIFY(!fixture::run("sox", {"--version"}).isNull());
+  }
+  void init() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    fixture::animaticStoryBoard(m_sb, CameraSize, Fps);
+    m_opened.clear();
+    ExportCmd::setDocumentOpener([this](const QString &path) {
+      m_opened << path;
+      return true;
+    });
+  }
+  void cleanup() {
+    ExportCmd::setDocumentOpener({});
+    TLevelWriter::setWriteHook({});
+  }
+
+  void movies_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("sound");
+    QTest::addColumn<int>("shrink");
+    QTest::addColumn<QString>("codecName");
+    QTest::addColumn<QString>("pixFmt");
+    QTest::addColumn<bool>("withSound");
+    QTest::addColumn<double>("minPsnr"); // 99: equal
+    struct Row {
+      const char *name, *ext, *codec, *sound;
+      int shrink;
+      const char *codecName, *pixFmt;
+      bool withSound;
+      double minPsnr;
+    };
+    // The lossy codecs keep the small frames, label text included, above 30 dB.
+    const Row rows[] = {
+        {"mov H.264 AAC", "mov", "H.264", "AAC", 1, "h264", "yuv420p", true, 30},
+        {"mov H.264 odd size", "mov", "H.264", "AAC", 3, "h264", "yuv444p", false, 30},
+        {"mov Animation PCM", "mov", "Animation", "PCM 16-bit", 1, "qtrle", "rgb24", true, 99},
+        {"mov PNG", "mov", "PNG", "AAC", 2, "png", "rgb24", false, 99},
+        {"mov Motion JPEG", "mov", "Motion JPEG", "AAC", 1, "mjpeg", "yuvj420p", true, 30},
+        {"avi Motion JPEG PCM", "avi", "Motion JPEG", "PCM 16-bit", 1, "mjpeg", "yuvj420p", true,
+         30},
+        {"avi odd size", "avi", "Motion JPEG", "PCM 16-bit", 3, "mjpeg", "yuvj444p", false, 30},
+    };
+    for (const Row &r : rows)
+      QTest::newRow(r.name) << QString(r.ext) << QString(r.codec) << QString(r.sound) << r.shrink
+                            << QString(r.codecName) << QString(r.pixFmt) << r.withSound
+                            << r.minPsnr;
+  }
+  void movies() {
+    QFETCH(QString, ext);
+    QFETCH(QString, codec);
+    QFETCH(QString, sound);
+    QFETCH(int, shrink);
+    QFETCH(QString, codecName);
+    QFETCH(QString, pixFmt);
+    QFETCH(bool, withSound);
+    QFETCH(double, minPsnr);
+    TOutputProperties props;
+    TPropertyGroup *g = props.getFileFormatProperties(ext.toStdString());
+    setString(g, TMovieFormat::Codec, codec.toStdWString());
+    setString(g, TMovieFormat::SoundCodec, sound.toStdWString());
+    fixture::ToneMix mix(18, Fps);
+    const MovieExportSettings s = settings(g, withSound ? &mix : nullptr);
+    const QString path = oldMovie("animatic." + ext);
+    fixture::RecordingReport report;
+    const auto result = ExportCmd::exportMovie(m_sb, path, 0, 3, shrink, ext == "mov", s, report);
+    QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join("|")));
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.maximum, 18);
+    QCOMPARE(report.last, 18);
+    QCOMPARE(m_opened, QStringList{path});
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(path).fileName()});
+
+    const QSize size(CameraSize.width() / shrink, CameraSize.height() / shrink);
+    const QJsonObject probed = fixture::probe(path);
+    QVERIFY(probed["format"]["format_name"].toString().contains(ext == "mov" ? "mov" : "avi"));
+    const QJsonObject video = fixture::stream(probed, "video");
+    QCOMPARE(video["codec_name"].toString(), codecName);
+    QCOMPARE(video["pix_fmt"].toString(), pixFmt);
+    QCOMPARE(video["nb_read_frames"].toString(), QString("18"));
+    QCOMPARE(QSize(video["width"].toInt(), video["height"].toInt()), size);
+    QCOMPARE(video["r_frame_rate"].toString(), QString("24/1"));
+    QVERIFY(qAbs(probed["format"]["duration"].toString().toDouble() - 0.75) < 0.06);
+
+    const QJsonObject audio = fixture::stream(probed, "audio");
+    QCOMPARE(!audio.isEmpty(), withSound);
+    if (withSound) {
+      QCOMPARE(audio["codec_name"].toString(),
+               sound == "AAC" ? QString("aac") : QString("pcm_s16le"));
+      const QString wav = m_dir.filePath("sound.wav");
+      QVERIFY(
+          !fixture::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-map", "0:a", wav}).isNull());
+      double seconds = 0, peak = 0;
+      QVERIFY(fixture::soxStat(wav, seconds, peak));
+      QVERIFY2(qAbs(seconds - mix.seconds()) < 0.05, qPrintable(QString::number(seconds)));
+      // AAC overshoots a little where the tone starts; PCM keeps every sample.
+      QVERIFY2(qAbs(peak - 0.5) < (sound == "AAC" ? 0.1 : 0.001),
+               qPrintable(QString::number(peak)));
+    }
+
+    const QList<QImage> ours = rendered(size, s);
+    const QList<QImage> theirs = fixture::decodeFrames(path, size);
+    QCOMPARE(theirs.size(), 18);
+    for (int i = 0; i < 18; ++i) {
+      const double db = fixture::psnr(ours[i], theirs[i]);
+      QVERIFY2(db >= minPsnr, qPrintable(QString("frame %1: %2 dB").arg(i).arg(db)));
+    }
+  }
+
+  // The frames differ: the camera moves, the layer moves, the transitions blend.
+  void framesFollowTheAnimation() {
+    const MovieExportSettings s = settings(nullptr, nullptr);
+    const QList<QImage> f = rendered(CameraSize, s);
+    QCOMPARE(f.size(), 18);
+    QVERIFY(f[3] != f[4]);   // moving camera
+    QVERIFY(f[10] != f[11]); // animated layer
+    QVERIFY(f[15] != f[17]); // fading out
+    // The fade in starts from black.
+    QVERIFY(qGray(f[0].pixel(2, 2)) < 20);
+  }
+
+  void zeroFramesLeaveTheOldFile() {
+    const QString path = oldMovie("empty.mov");
+    fixture::RecordingReport report;
+    const auto result =
+        ExportCmd::exportMovie(m_sb, path, 1, 1, 1, true, settings(nullptr, nullptr), report);
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Failed));
+    QCOMPARE(report.warnings, QStringList{"It is not possible to generate the animatic.\nThe "
+                                          "storyboard duration is 0 frames."});
+    QCOMPARE(bytesOf(path), QByteArray("an older movie"));
+    QVERIFY(m_opened.isEmpty());
+  }
+
+  void cancelKeepsAPlayableMovieWithoutSound() {
+    fixture::ToneMix mix(18, Fps);
+    const QString path = oldMovie("cancelled.mov");
+    fixture::RecordingReport report;
+    report.cancelAt = 5;
+    const auto result =
+        ExportCmd::exportMovie(m_sb, path, 0, 3, 1, true, settings(nullptr, &mix), report);
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Cancelled));
+    QVERIFY(report.warnings.isEmpty());
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(mix.asked.isEmpty());
+    const QJsonObject probed = fixture::probe(path);
+    QCOMPARE(fixture::stream(probed, "video")["nb_read_frames"].toString(), QString("5"));
+    QVERIFY(fixture::stream(probed, "audio").isEmpty());
+  }
+
+  void failuresLeaveTheOldFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("missing folder") << "missing";
+    QTest::newRow("unwritable folder") << "unwritable";
+    QTest::newRow("disk full at once") << "full0";
+    QTest::newRow("disk full midway") << "full";
+    QTest::newRow("disk full in the sound") << "fullsound";
+  }
+  void failuresLeaveTheOldFile() {
+    QFETCH(QString, how);
+    QString path = oldMovie("failing-" + how + ".mov");
+    const QString folder = QFileInfo(path).path();
+    if (how == "missing") path = folder + "/no/such/folder.mov";
+    if (how == "unwritable") {
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+      QFile probeFile(folder + "/probe");
+      if (probeFile.open(QIODevice::WriteOnly)) {
+        probeFile.remove();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QSKIP("running as a user who writes anywhere");
+      }
+    }
+    if (how.startsWith("full")) {
+      TLevelWriter::setWriteHook([how](const QString &file, qint64 offset) {
+        const bool frames = file.endsWith(".frames");
+        // The second write to the file: some of it is on the disk already.
+        const bool full = how == "full0" || (how == "full" && frames && offset > 0) ||
+                          (how == "fullsound" && !frames && offset > 0);
+        return full ? QString("No space left on device") : QString();
+      });
+    }
+    fixture::ToneMix mix(18, Fps);
+    fixture::RecordingReport report;
+    TOutputProperties props;
+    TPropertyGroup *g = props.getFileFormatProperties("mov");
+    setString(g, TMovieFormat::Codec, TMovieFormat::Png); // large frames: many writes
+    setString(g, TMovieFormat::SoundCodec, TMovieFormat::Pcm);
+    const auto result =
+        ExportCmd::exportMovie(m_sb, path, 0, 3, 1, true, settings(g, &mix), report);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Failed));
+    QCOMPARE(report.warnings.size(), 1);
+    QVERIFY2(report.warnings[0].startsWith("It is not possible to generate the "),
+             qPrintable(report.warnings[0]));
+    if (how.startsWith("full"))
+      QVERIFY2(report.warnings[0].contains("No space left on device"),
+               qPrintable(report.warnings[0]));
+    QVERIFY(m_opened.isEmpty());
+    const QString old = folder + "/failing-" + how + ".mov";
+    QCOMPARE(bytesOf(old), QByteArray("an older movie"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(old).fileName()});
+  }
+
+  // The mix is asked for in chunks of 250 frames, in order.
+  void soundInChunks() {
+    m_sb = fixture::freshStoryBoard(m_stack);
+    fixture::addScene(m_sb, {600})->getPanel(0);
+    TApp::instance()->getStoryBoardHandle()->setCameraSize(QSize(16, 12));
+    fixture::ToneMix mix(600, Fps);
+    TOutputProperties props;
+    TPropertyGroup *g = props.getFileFormatProperties("avi");
+    fixture::RecordingReport report;
+    const QString path = m_dir.filePath("long.avi");
+    MovieExportSettings s = settings(g, &mix);
+    s.labels = AnimaticLabelSettings();
+    QCOMPARE(int(ExportCmd::exportMovie(m_sb, path, 0, 1, 1, false, s, report)),
+             int(ExportCmd::ExportResult::Done));
+    const QList<QPair<int, int>> chunks{{0, 250}, {250, 500}, {500, 600}};
+    QCOMPARE(mix.asked, chunks);
+    QCOMPARE(fixture::stream(fixture::probe(path), "video")["nb_read_frames"].toString(),
+             QString("600"));
+  }
+
+  void frameSizeAndFont_data() {
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<int>("shrink");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("1920x1080 / 2") << QSize(1920, 1080) << 2 << QSize(960, 540) << 21;
+    QTest::newRow("shrink 0 counts as 1") << QSize(640, 480) << 0 << QSize(640, 480) << 19;
+    QTest::newRow("below one pixel") << QSize(100, 20) << 50 << QSize(2, 1) << 1;
+  }
+  void frameSizeAndFont() {
+    QFETCH(QSize, camera);
+    QFETCH(int, shrink);
+    QFETCH(QSize, size);
+    QFETCH(int, fontPixels);
+    QCOMPARE(AnimaticRenderer::frameSize(camera, shrink), size);
+    QCOMPARE(AnimaticRenderer::labelFont(size.height()).pixelSize(), fontPixels);
+    QCOMPARE(AnimaticRenderer::labelFont(size.height()).weight(), QFont::Bold);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestMovieExport)
+#include "test_movieexport.moc"
