@@ -75,12 +75,22 @@ QString droppedPicture(const QMimeData *data) {
   static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "psd"};
   return droppedLocalFile(data, suffixes, Qt::CaseSensitive);
 }
+// A middle press still reaches the tool, and a mouse gesture ends with full pressure.
+GestureRouter::Options gestureOptions() {
+  GestureRouter::Options o;
+  o.rightDragKeepsPen = true;
+  o.releasePressureFromPenOnly = true;
+  return o;
+}
+
 } // namespace
 
 SketchArea::SketchArea(QWidget *parent)
     : QWidget(parent), m_toolHandle(TApp::instance()->getToolHandle()),
       m_panelHandle(TApp::instance()->getPanelHandle()),
-      m_storyBoardHandle(TApp::instance()->getStoryBoardHandle()) {
+      m_storyBoardHandle(TApp::instance()->getStoryBoardHandle()),
+      m_gestures(
+          this, this, [this](const QPoint &p) { return winToWorld(p); }, gestureOptions()) {
   setAttribute(Qt::WA_KeyCompression);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
@@ -646,121 +656,26 @@ void SketchArea::setCursorForTool(TTool *tool) { setViewerCursor(this, tool); }
 
 // --- Pointer input
 
-TMouseEvent SketchArea::makeEvent(const QMouseEvent *e, bool tablet) const {
-  TMouseEvent te;
-  initCelvioEvent(te, e, height(), tablet, m_tabletPressure);
-  return te;
-}
+void SketchArea::mousePressEvent(QMouseEvent *e) { m_gestures.press(e, enabledTool()); }
 
-void SketchArea::mousePressEvent(QMouseEvent *e) {
-  m_pressPos = e->position().toPoint();
-  m_pressedButton = e->button();
-  m_mouseDown = true;
-  TTool *tool = enabledTool();
-  if (!tool) {
-    m_tablet = false;
-    return;
-  }
-  lendTo(tool);
-  if (m_tabletPressure > 0) m_tablet = true;
-  if (!m_gestureTool) m_penGesture = m_tablet;
-  const TMouseEvent te = makeEvent(e, m_tablet);
-  const TPointD pos = winToWorld(m_pressPos);
-  if (m_tablet || m_pressedButton == Qt::LeftButton) {
-    // A press while a gesture is open (a second button) continues it rather than opening another.
-    if (!m_gestureTool) {
-      m_gestureTool = tool;
-      tool->leftButtonDown(pos, te);
-    }
-    m_gesturePos = pos;
-    m_gestureEvent = te;
-  }
-  if (m_pressedButton == Qt::RightButton) tool->rightButtonDown(pos, te);
-  m_tablet = false;
-}
-
-void SketchArea::mouseMoveEvent(QMouseEvent *e) {
-  if (m_pressedButton == Qt::MiddleButton) {
-    const TPointD p0 = winToWorld(m_pressPos);
-    const TPointD p1 = winToWorld(e->position().toPoint());
-    panQt(QPoint(int(p1.x - p0.x), int(p1.y - p0.y)));
-    m_pressPos = e->position().toPoint();
-    m_tablet = false;
-    return;
-  }
-  if (m_pressedButton == Qt::RightButton) return;
-  TTool *tool = enabledTool();
-  if (!tool) {
-    m_tablet = false;
-    return;
-  }
-  const TMouseEvent te = makeEvent(e, m_tablet);
-  const TPointD pos = winToWorld(e->position().toPoint());
-  if ((m_tablet && m_tabletPressure > 0) || m_pressedButton == Qt::LeftButton) {
-    if (m_mouseDown && m_gestureTool == tool) {
-      tool->leftButtonDrag(pos, te);
-      m_gesturePos = pos;
-      m_gestureEvent = te;
-    }
-  } else if (m_tabletPressure == 0) {
-    tool->mouseMove(pos, te);
-  }
-  setCursorForTool(tool);
-  m_tablet = false;
-}
+void SketchArea::mouseMoveEvent(QMouseEvent *e) { m_gestures.move(e, enabledTool()); }
 
 void SketchArea::mouseReleaseEvent(QMouseEvent *e) {
-  m_mouseDown = false;
-  m_pressPos = QPoint();
-  TTool *tool = enabledTool();
-  if (tool) {
-    // Only a pen gesture ends with the pen's pressure: a mouse release has full pressure.
-    const TMouseEvent te = makeEvent(e, m_penGesture);
-    const TPointD pos = winToWorld(e->position().toPoint());
-    // Every release ends the open gesture, whichever button was pressed last.
-    if (m_gestureTool == tool) {
-      m_gestureTool = nullptr;
-      tool->leftButtonUp(pos, te);
-    }
-    if (tool->getToolType() != TTool::RasterType) update();
-  }
-  endGesture();
-  m_pressedButton = Qt::NoButton;
-  m_tablet = false;
-  m_tabletPressure = 0;
+  m_gestures.release(e, enabledTool());
+  rollBackStroke();
 }
 
 // Ends a gesture still open (its tool's leftButtonUp at the latest point), then takes back a
 // stroke that the tool left unrecorded. Called at releases and before the tool, panel or sketch
 // changes.
 void SketchArea::endGesture() {
-  if (TTool *tool = m_gestureTool) {
-    m_gestureTool = nullptr;
-    lendTo(tool);
-    TMouseEvent te = m_gestureEvent;
-    te.pressure = m_penGesture ? int(m_tabletPressure * 255) : 255;
-    tool->leftButtonUp(m_gesturePos, te);
-    m_mouseDown = false;
-    m_pressedButton = Qt::NoButton;
-  }
+  m_gestures.endGesture();
   rollBackStroke();
 }
 
-void SketchArea::mouseDoubleClickEvent(QMouseEvent *e) {
-  TTool *tool = enabledTool();
-  if (!tool) return;
-  lendTo(tool);
-  const TMouseEvent te = makeEvent(e, false);
-  if (e->button() == Qt::LeftButton)
-    tool->leftButtonDoubleClick(winToWorld(e->position().toPoint()), te);
-}
+void SketchArea::mouseDoubleClickEvent(QMouseEvent *e) { m_gestures.doubleClick(e, enabledTool()); }
 
-void SketchArea::tabletEvent(QTabletEvent *e) {
-  m_tablet = true;
-  m_tabletPressure = e->pressure();
-  eraserEnd(e->pointerType() == QPointingDevice::PointerType::Eraser);
-  e->ignore();
-}
+void SketchArea::tabletEvent(QTabletEvent *e) { eraserEnd(m_gestures.tablet(e)); }
 
 void SketchArea::eraserEnd(bool touching) {
   if (m_eraserEnd.update(m_toolHandle, touching) && m_sketch) {

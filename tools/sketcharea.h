@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tool.h"
+#include "tools/gesturerouter.h"
 #include "tools/viewerinput.h"
 
 #include <QCursor>
@@ -133,7 +134,6 @@ private:
   TTool *currentTool() const;
   TTool *enabledTool() const;
   void lendTo(TTool *tool) { tool->setViewer(this); }
-  TMouseEvent makeEvent(const QMouseEvent *e, bool tablet) const;
   void setCursorForTool(TTool *tool);
   void refreshBackup();
   void storeViewMatrix();
@@ -151,22 +151,17 @@ private:
   void stepPanel(int key);
   void eraserEnd(bool touching);
 
-  double m_tabletPressure = 0;
-  QPoint m_pressPos;
   QCursor m_hiddenCursor;
   QCursor m_lockedCursor;
-  Qt::MouseButton m_pressedButton = Qt::NoButton;
   QPointer<Sketch> m_sketch;       // not owned; null once the sketch is destroyed
   Layer *m_drawingLayer = nullptr; // not owned
   bool m_fitWidth = true;
-  bool m_tablet = false;
   QTransform m_viewMatrix;
   QTransform m_fitMatrix;
   bool m_showVectorObjects = true;
   bool m_quickRepaint = false;
   QRect m_drawingArea;
   EraserEndSwitch m_eraserEnd;
-  bool m_mouseDown = false;
   ToolHandle *m_toolHandle;
   PanelHandle *m_panelHandle;
   StoryBoardHandle *m_storyBoardHandle;
@@ -188,11 +183,5 @@ private:
   std::vector<QRectF> m_strokeObjectAreas;
   bool m_strokeObjectsKnown = false;
 
-  // The open left-button gesture: the tool that received leftButtonDown and the latest point
-  // and event it was given.
-  TTool *m_gestureTool = nullptr;
-  TPointD m_gesturePos;
-  TMouseEvent m_gestureEvent;
-  // The open gesture was started by the pen, whose pressure its release carries.
-  bool m_penGesture = false;
+  GestureRouter m_gestures;
 };

@@ -51,11 +51,23 @@ QImage loadPicture(const QString &path, QString *error) {
   return image;
 }
 
+TPointD toPoint(const QPointF &p) { return TPointD(p.x(), p.y()); }
+
+// The middle button only pans here; every release carries the pen's pressure.
+GestureRouter::Options gestureOptions() {
+  GestureRouter::Options o;
+  o.middlePressSkipsTool = true;
+  return o;
+}
+
 } // namespace
 
 XSheetViewer::XSheetViewer(XSheetWindow *window)
     : QAbstractScrollArea(window), m_window(window),
-      m_toolHandle(TApp::instance()->getToolHandle()) {
+      m_toolHandle(TApp::instance()->getToolHandle()),
+      m_gestures(
+          this, viewport(), [this](const QPoint &p) { return toPoint(winToImage(p)); },
+          gestureOptions()) {
   setStyleSheet(QStringLiteral("border: 0px;"));
   viewport()->setBackgroundRole(QPalette::Dark);
   viewport()->setMouseTracking(true);
@@ -339,113 +351,36 @@ void XSheetViewer::rollBackStroke() {
 
 // --- Pointer input
 
-TMouseEvent XSheetViewer::makeEvent(const QMouseEvent *e) const {
-  TMouseEvent te;
-  initCelvioEvent(te, e, viewport()->height(), m_tabletActive, m_pressure);
-  return te;
-}
-
 void XSheetViewer::setCursorForTool(TTool *tool) { setViewerCursor(viewport(), tool); }
 
-static TPointD toPoint(const QPointF &p) { return TPointD(p.x(), p.y()); }
-
 void XSheetViewer::mousePressEvent(QMouseEvent *e) {
-  m_pressPos = e->position().toPoint();
-  m_pressedButton = e->button();
-  m_leftDown = true;
   TTool *tool = enabledTool();
-  if (!tool || m_pressedButton == Qt::MiddleButton) {
-    m_tabletActive = false;
-    return;
+  if (tool && e->button() != Qt::MiddleButton) {
+    // The text tool's open box closes as the press reaches this view.
+    tool->setViewer(this);
+    auto *text = dynamic_cast<TextTool *>(tool);
+    if (text && text->getTextEdit() && !text->getTextEdit()->isHidden())
+      text->getTextEdit()->hide();
   }
-  tool->setViewer(this);
-  auto *text = dynamic_cast<TextTool *>(tool);
-  if (text && text->getTextEdit() && !text->getTextEdit()->isHidden()) text->getTextEdit()->hide();
-  if (m_pressure > 0.0) m_tabletActive = true;
-  const TMouseEvent te = makeEvent(e);
-  const TPointD pos = toPoint(winToImage(m_pressPos));
-  if (m_tabletActive || m_pressedButton == Qt::LeftButton) {
-    if (!m_gestureTool) {
-      m_gestureTool = tool;
-      tool->leftButtonDown(pos, te);
-    }
-    m_gesturePos = pos;
-    m_gestureEvent = te;
-  }
-  if (m_pressedButton == Qt::RightButton) tool->rightButtonDown(pos, te);
-  m_tabletActive = false;
+  m_gestures.press(e, tool);
 }
 
-void XSheetViewer::mouseMoveEvent(QMouseEvent *e) {
-  if (m_pressedButton == Qt::MiddleButton) {
-    const TPointD p0 = winToWorld(m_pressPos);
-    const TPointD p1 = winToWorld(e->position().toPoint());
-    pan(QPoint(int(p1.x - p0.x), int(p1.y - p0.y)));
-    m_pressPos = e->position().toPoint();
-    m_tabletActive = false;
-    return;
-  }
-  TTool *tool = enabledTool();
-  if (m_pressedButton == Qt::RightButton || !tool) {
-    m_tabletActive = false;
-    return;
-  }
-  const TMouseEvent te = makeEvent(e);
-  const TPointD pos = toPoint(winToImage(e->position().toPoint()));
-  if ((m_tabletActive && m_pressure > 0.0) || m_pressedButton == Qt::LeftButton) {
-    if (m_leftDown && m_gestureTool == tool) {
-      tool->leftButtonDrag(pos, te);
-      m_gesturePos = pos;
-      m_gestureEvent = te;
-    }
-  } else if (m_pressure == 0.0) {
-    tool->mouseMove(pos, te);
-  }
-  setCursorForTool(tool);
-  m_tabletActive = false;
-}
+void XSheetViewer::mouseMoveEvent(QMouseEvent *e) { m_gestures.move(e, enabledTool()); }
 
 void XSheetViewer::mouseReleaseEvent(QMouseEvent *e) {
-  m_leftDown = false;
-  m_pressPos = QPoint();
-  if (TTool *tool = enabledTool()) {
-    TMouseEvent te = makeEvent(e);
-    te.pressure = int(m_pressure * 255);
-    if (m_gestureTool == tool) {
-      m_gestureTool = nullptr;
-      tool->leftButtonUp(toPoint(winToImage(e->position().toPoint())), te);
-    }
-    if (tool->getToolType() != TTool::RasterType) viewport()->update();
-  }
-  endGesture();
-  m_pressedButton = Qt::NoButton;
-  m_tabletActive = false;
-  m_pressure = 0.0;
+  m_gestures.release(e, enabledTool());
+  rollBackStroke();
 }
 
 // Ends a gesture still open with its tool's leftButtonUp at the latest point, then takes back a
 // stroke the tool left unrecorded. Called at releases and before the tool or the page changes.
 void XSheetViewer::endGesture() {
-  if (TTool *tool = m_gestureTool) {
-    m_gestureTool = nullptr;
-    tool->setViewer(this);
-    TMouseEvent te = m_gestureEvent;
-    te.pressure = int(m_pressure * 255);
-    tool->leftButtonUp(m_gesturePos, te);
-    m_leftDown = false;
-    m_pressedButton = Qt::NoButton;
-  }
+  m_gestures.endGesture();
   rollBackStroke();
 }
 
 void XSheetViewer::mouseDoubleClickEvent(QMouseEvent *e) {
-  TTool *tool = enabledTool();
-  if (!tool) return;
-  tool->setViewer(this);
-  TMouseEvent te = makeEvent(e);
-  te.pressure = 255;
-  if (e->button() == Qt::LeftButton)
-    tool->leftButtonDoubleClick(toPoint(winToImage(e->position().toPoint())), te);
+  m_gestures.doubleClick(e, enabledTool());
 }
 
 bool XSheetViewer::viewportEvent(QEvent *e) {
@@ -457,12 +392,7 @@ bool XSheetViewer::viewportEvent(QEvent *e) {
   }
 }
 
-void XSheetViewer::tabletEvent(QTabletEvent *e) {
-  m_tabletActive = true;
-  m_pressure = e->pressure();
-  eraserEnd(e->pointerType() == QPointingDevice::PointerType::Eraser);
-  e->ignore();
-}
+void XSheetViewer::tabletEvent(QTabletEvent *e) { eraserEnd(m_gestures.tablet(e)); }
 
 void XSheetViewer::eraserEnd(bool eraser) {
   if (m_eraserEnd.update(m_toolHandle, eraser)) refreshBackup();

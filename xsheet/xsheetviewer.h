@@ -2,6 +2,7 @@
 
 #include "app/tool.h"
 #include "sheet/sheetrenderer.h"
+#include "tools/gesturerouter.h"
 #include "tools/viewerinput.h"
 
 #include <QAbstractScrollArea>
@@ -111,7 +112,6 @@ protected:
 
 private:
   TTool *enabledTool() const;
-  TMouseEvent makeEvent(const QMouseEvent *e) const;
   void setCursorForTool(TTool *tool);
   void refreshBackup();
   void endGesture();
@@ -125,17 +125,9 @@ private:
   SheetPageState m_state;
   ToolHandle *m_toolHandle;
   QTransform m_viewMatrix;
-  double m_pressure = 0.0;
-  bool m_tabletActive = false;
   EraserEndSwitch m_eraserEnd;
-  QPoint m_pressPos;
-  Qt::MouseButton m_pressedButton = Qt::NoButton;
-  bool m_leftDown = false;
   QImage m_backupImage;
   QPixmap m_workPixmap;
   QRect m_drawingArea;
-  // The open left-button gesture: its tool and the latest point and event it was given.
-  TTool *m_gestureTool = nullptr;
-  TPointD m_gesturePos;
-  TMouseEvent m_gestureEvent;
+  GestureRouter m_gestures;
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/tool.h"
+
+#include <QPoint>
+
+#include <functional>
+
+class QMouseEvent;
+class QTabletEvent;
+class QWidget;
+
+// Hands one viewer's mouse and pen input to the current tool. A left-button (or pen) gesture
+// always ends with its tool's leftButtonUp, also when the tool changes before the release; the
+// middle button pans the viewer. The viewer keeps what is its own: where a window point lands
+// for its tools, and what a stroke repaints.
+class GestureRouter {
+public:
+  struct Options {
+    // A middle-button press reaches no tool (it only starts a pan).
+    bool middlePressSkipsTool = false;
+    // A right-button drag leaves the pen flag of the event before it as it was.
+    bool rightDragKeepsPen = false;
+    // Only a gesture the pen started ends with the pen's pressure; a mouse one has full pressure.
+    bool releasePressureFromPenOnly = false;
+  };
+
+  // toTool maps a window point to the point the viewer's tools work in; surface is the widget
+  // whose cursor and repaints the tools' input concerns.
+  GestureRouter(TTool::Viewer *viewer, QWidget *surface,
+                std::function<TPointD(const QPoint &)> toTool, Options options);
+
+  // The tool is the viewer's enabled tool, or null.
+  void press(const QMouseEvent *e, TTool *tool);
+  void move(const QMouseEvent *e, TTool *tool);
+  void release(const QMouseEvent *e, TTool *tool);
+  void doubleClick(const QMouseEvent *e, TTool *tool);
+  // The pen's state, which arrives before the mouse event Qt makes from it (the tablet event is
+  // ignored so that Qt does). True while the pen's eraser end is in use.
+  bool tablet(QTabletEvent *e);
+  // Ends a gesture still open at its latest point.
+  void endGesture();
+
+private:
+  TMouseEvent makeEvent(const QMouseEvent *e, bool tablet) const;
+  int releasePressure() const;
+
+  TTool::Viewer *m_viewer;
+  QWidget *m_surface;
+  std::function<TPointD(const QPoint &)> m_toTool;
+  Options m_options;
+  double m_pressure = 0.0;
+  // The next mouse event comes from the pen.
+  bool m_tablet = false;
+  QPoint m_pressPos;
+  Qt::MouseButton m_pressedButton = Qt::NoButton;
+  bool m_down = false;
+  // The open left-button gesture: the tool that received leftButtonDown and the latest point
+  // and event it was given.
+  TTool *m_gestureTool = nullptr;
+  TPointD m_gesturePos;
+  TMouseEvent m_gestureEvent;
+  // The open gesture was started by the pen.
+  bool m_penGesture = false;
+};
