@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kPanels = 100;
+constexpr int kFrames = 9;
 
 void buildStoryBoard() {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
@@ -33,7 +34,8 @@ void buildStoryBoard() {
   auto *scene = new Larkmere::Scene(true);
   for (int p = 0; p < kPanels; ++p) {
     auto *panel = new Larkmere::Panel(scene, true);
-    panel->setTime(2);
+    // Blocks over 80 px get thumbnails.
+    panel->setTime(kFrames);
     QImage picture = panel->getSketch()->getLayer(0)->getImage();
     paintSketchStrokes(picture, quint32(p + 1));
   }
@@ -100,7 +102,8 @@ int main(int argc, char *argv[]) {
   BenchApplication app(argc, argv);
   buildStoryBoard();
   TimeLine timeLine;
-  timeLine.resize(2200, timeLine.height());
+  // Every panel in sight at once.
+  timeLine.resize(kPanels * kFrames * TimeLine::UnitsPerFrame + 100, timeLine.height());
   timeLine.show();
   std::vector<Fill> runs;
   for (int i = 0; i < 3; ++i)

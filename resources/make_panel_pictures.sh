@@ -58,3 +58,9 @@ convert -size 16x16 xc:none -fill '#7d8a1c' -draw "roundrectangle 0,0 15,15 3,3"
 
 # The timeline ruler's current-frame handle, 11 x 15: a tab pointing down at the marker line.
 draw timeline_handle.png 11 15 "fill #c8402e stroke #7a2418 polygon 0,0 10,0 10,9 5,14 0,9"
+
+# The audio track header's speaker, 14 x 14: sound on, off (crossed), and off under the pointer.
+speaker="polygon 2,5 5,5 9,1 9,13 5,9 2,9"
+draw speaker.png 14 14 "fill #303030 $speaker stroke #303030 fill none arc 8,4 13,10 -60,60"
+draw speaker_off.png 14 14 "fill #606060 $speaker stroke #b00000 stroke-width 1.5 line 1,1 13,13"
+draw speaker_off_rollover.png 14 14 "fill #202020 $speaker stroke #ff2020 stroke-width 1.5 line 1,1 13,13"

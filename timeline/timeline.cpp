@@ -9,6 +9,8 @@
 #include "model/soundsequence.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
+#include "commands/transitionselection.h"
+#include "timeline/motionstrip.h"
 #include "timeline/panelstrip.h"
 #include "timeline/timelinerulerheader.h"
 #include "tools/cursors.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtConcurrent>
@@ -30,7 +33,8 @@ int clampToInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); 
 } // namespace
 
 TimeLine::TimeLine(QWidget *parent)
-    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)) {
+    : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)),
+      m_transitionSelection(std::make_unique<TransitionSelection>()) {
   setMouseTracking(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet("border: 0px;");
@@ -60,8 +64,12 @@ TimeLine::TimeLine(QWidget *parent)
   connect(handle, &StoryBoardHandle::FPSChanged, this, &TimeLine::onFPSChanged);
   connect(handle, &StoryBoardHandle::timeCodeChanged, this, &TimeLine::onTimeCodeChanged);
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
-  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::updateAudioStrips);
+  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::onStoryBoardChanged);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &TimeLine::storyBoardHasToDelete);
+  connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::resultsReadyAt, this,
+          &TimeLine::takeThumbnails);
+  connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::finished, this,
+          &TimeLine::startThumbnails);
   m_fps = std::max(1, TApp::instance()->getFPS());
   onFPSChanged();
   onStoryBoardSwitched();
@@ -171,6 +179,8 @@ void TimeLine::onTimeCodeChanged() { viewport()->update(); }
 
 void TimeLine::setPlaying(bool playing) {
   if (m_playing == playing) return;
+  // Playback reads what a drag is changing: the drag ends first, with its undo step.
+  if (playing) endStripDrags(true);
   m_playing = playing;
   viewport()->update();
 }
@@ -409,15 +419,26 @@ void TimeLine::onStoryBoardSwitched() {
       connect(current, &Larkmere::StoryBoard::audioTrackMoved, this, &TimeLine::onAudioTrackMoved);
     }
   }
-  if (const Larkmere::StoryBoard *sb = current) {
-    // A stored zoom outside the range would make the content absurdly wide or narrow.
-    const double scale = boundedScale(sb->getTimeLineScaleFactor());
-    if (scale != m_scaleFactor) {
-      m_scaleFactor = scale;
-      emit scaleFactorChanged(m_scaleFactor);
-    }
-  }
+  takeStoredZoom();
   updateAudioStrips();
+}
+
+void TimeLine::onStoryBoardChanged() {
+  // A document read into the current storyboard brings its own zoom.
+  takeStoredZoom();
+  updateAudioStrips();
+}
+
+void TimeLine::takeStoredZoom() {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  // A stored zoom outside the range would make the content absurdly wide or narrow.
+  const double scale = boundedScale(sb->getTimeLineScaleFactor());
+  if (scale == m_scaleFactor) return;
+  m_scaleFactor = scale;
+  emit scaleFactorChanged(m_scaleFactor);
+  updateWidth(true);
+  viewport()->update();
 }
 
 void TimeLine::updateAudioStrips() {
@@ -594,8 +615,7 @@ void TimeLine::updatePanels(bool force) {
   if (rebuild) {
     m_panelCount = n;
     m_panelImages.clear();
-    m_pendingThumbnail = -1;
-    ++m_thumbnailGeneration;
+    forgetThumbnailRequests();
   }
   m_panelEnds.clear();
   m_panelCameras.clear();
@@ -631,15 +651,11 @@ void TimeLine::setSelectedPanelIndex(int i) {
 
 QImage TimeLine::getPanelImage(int i) {
   if (i < 0 || i >= m_panelImages.size()) return QImage();
-  if (!m_panelImages[i].isNull()) return m_panelImages[i];
-  if (m_pendingThumbnail != i) requestThumbnail(i);
+  if (m_panelImages[i].isNull() && !m_requestedThumbnails.contains(i)) requestThumbnail(i);
   return m_panelImages[i];
 }
 
 void TimeLine::requestThumbnail(int i) {
-  m_pendingThumbnail = i;
-  // At most one drawing for the latest request; one already under way finishes unseen.
-  if (m_thumbnailWatcher.isRunning()) m_thumbnailWatcher.cancel();
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   const Larkmere::Panel *panel = sb ? sb->getPanel(i) : nullptr;
   const Sketch *sketch = panel ? panel->getSketch() : nullptr;
@@ -652,23 +668,19 @@ void TimeLine::requestThumbnail(int i) {
     replacePanelImage(i, t.image);
     return;
   }
-  // The watcher forgets a replaced future: it is kept until it ends, so that a cancel can wait.
-  m_oldThumbnailJobs.erase(
-      std::remove_if(m_oldThumbnailJobs.begin(), m_oldThumbnailJobs.end(),
-                     [](const QFuture<Thumbnail> &f) { return f.isFinished(); }),
-      m_oldThumbnailJobs.end());
-  if (!m_thumbnailWatcher.isFinished()) m_oldThumbnailJobs.append(m_thumbnailWatcher.future());
-  m_thumbnailWatcher.setFuture(QtConcurrent::mapped(
-      QList<ThumbnailJob>{job}, [this](const ThumbnailJob &j) { return deliverThumbnail(j); }));
+  m_requestedThumbnails.insert(i);
+  m_thumbnailQueue.append(std::move(job));
+  // Started once the paint that asks is over, so that one job takes all it asked for.
+  if (std::exchange(m_thumbnailStartPosted, true)) return;
+  QMetaObject::invokeMethod(this, &TimeLine::startThumbnails, Qt::QueuedConnection);
 }
 
-TimeLine::Thumbnail TimeLine::deliverThumbnail(const ThumbnailJob &job) {
-  Thumbnail t = drawThumbnail(job);
-  // Posted rather than taken from the future: a drawing that runs on after a newer request
-  // cancelled its future still fills its slot. Every job ends before the timeline does.
-  QMetaObject::invokeMethod(
-      this, [this, t] { takeThumbnail(t); }, Qt::QueuedConnection);
-  return t;
+void TimeLine::startThumbnails() {
+  m_thumbnailStartPosted = false;
+  // One job at a time; the next starts when it finishes.
+  if (m_thumbnailWatcher.isRunning() || m_thumbnailQueue.isEmpty()) return;
+  m_thumbnailWatcher.setFuture(
+      QtConcurrent::mapped(std::exchange(m_thumbnailQueue, {}), &TimeLine::drawThumbnail));
 }
 
 TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
@@ -681,10 +693,17 @@ TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
   return t;
 }
 
-void TimeLine::takeThumbnail(const Thumbnail &t) {
-  // Slots rebuilt since the request hold other panels.
-  if (t.generation != m_thumbnailGeneration || !t.drawn) return;
-  replacePanelImage(t.index, t.image);
+void TimeLine::takeThumbnails(int begin, int end) {
+  bool landed = false;
+  for (int k = begin; k < end; ++k) {
+    const Thumbnail t = m_thumbnailWatcher.resultAt(k);
+    // Slots rebuilt since the request hold other panels.
+    if (t.generation != m_thumbnailGeneration || !t.drawn) continue;
+    if (t.index < 0 || t.index >= m_panelImages.size()) continue;
+    m_panelImages[t.index] = t.image;
+    landed = true;
+  }
+  if (landed) m_panelStrip->update();
 }
 
 bool TimeLine::hasPanelImage(int i) const {
@@ -697,26 +716,28 @@ void TimeLine::replacePanelImage(int i, const QImage &image) {
   m_panelStrip->update();
 }
 
+void TimeLine::forgetThumbnailRequests() {
+  m_thumbnailQueue.clear();
+  m_requestedThumbnails.clear();
+  ++m_thumbnailGeneration;
+}
+
 void TimeLine::resetPanelImages() {
   m_panelImages.clear();
-  m_pendingThumbnail = -1;
-  ++m_thumbnailGeneration;
+  forgetThumbnailRequests();
   m_panelStrip->update();
 }
 
 void TimeLine::cancelThumbnails() {
   m_thumbnailWatcher.cancel();
   m_thumbnailWatcher.waitForFinished();
-  for (QFuture<Thumbnail> &f : m_oldThumbnailJobs) {
-    f.cancel();
-    f.waitForFinished();
-  }
-  m_oldThumbnailJobs.clear();
-  m_pendingThumbnail = -1;
-  ++m_thumbnailGeneration;
+  forgetThumbnailRequests();
 }
 
 void TimeLine::storyBoardHasToDelete() {
+  // A drag on the storyboard that goes is given back, not recorded.
+  endStripDrags(false);
+  m_transitionSelection->selectNone(false);
   cancelThumbnails();
   // The panels' cameras and transitions go with the storyboard.
   m_panelImages.clear();
@@ -725,4 +746,35 @@ void TimeLine::storyBoardHasToDelete() {
   m_startTransitions.clear();
   m_endTransitions.clear();
   m_panelCount = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing on the strips
+
+void TimeLine::setCurrentStripIndex(int index, bool notify) {
+  m_currentStripIndex = index;
+  if (notify) emit currentStripChanged(index);
+  viewport()->update();
+}
+
+void TimeLine::showToolTipText(const QPoint &pos, const QString &text) {
+  QToolTip::showText(viewport()->mapToGlobal(pos), text, viewport());
+}
+
+bool TimeLine::areAllStripsVisible() const {
+  return std::all_of(m_strips.begin(), m_strips.end(),
+                     [](const TimeLineStrip *s) { return !s->isHidden(); });
+}
+
+bool TimeLine::isStripDragging() const {
+  return m_panelStrip->isDragging() || m_cameraStrip->isDragging() ||
+         std::any_of(m_strips.begin(), m_strips.end(),
+                     [](const TimeLineStrip *s) { return s->isDragging(); });
+}
+
+void TimeLine::endStripDrags(bool commit) {
+  m_panelStrip->endDrag(commit);
+  m_cameraStrip->endDrag(commit);
+  for (TimeLineStrip *s : std::as_const(m_strips))
+    s->endDrag(commit);
 }

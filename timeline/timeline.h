@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -26,6 +27,7 @@ class Layer;
 class PanelStrip;
 class TimeLineRulerHeader;
 class Transition;
+class TransitionSelection;
 class QVBoxLayout;
 namespace Larkmere {
 class Panel;
@@ -76,7 +78,8 @@ public:
   // The header numbering: audio track j is j, the panel strip A, the camera strip A + 1,
   // animation strip k is A + 2 + k; -1 none.
   int getCurrentStripIndex() const { return m_currentStripIndex; }
-  void setCurrentStripIndex(int index) { m_currentStripIndex = index; }
+  // With notify, currentStripChanged tells the header column and the frames.
+  void setCurrentStripIndex(int index, bool notify = false);
   // The current strip when it is an audio track, else null.
   AudioStrip *getCurrentAudioStrip() const { return getAudioStrip(m_currentStripIndex); }
   // The clips selected on the audio tracks; pasted clips land on the current audio track at the
@@ -173,6 +176,21 @@ public:
   void updateTotalFrames();
   void setSelectedPanelIndex(int i);
 
+  // --- Editing on the strips
+  // The transition selected on the panel strip.
+  TransitionSelection *getTransitionSelection() const { return m_transitionSelection.get(); }
+  // A tooltip at a point of the timeline (viewport coordinates).
+  void showToolTipText(const QPoint &pos, const QString &text);
+  // Asks the shown timeline frame to play the panel alone, or its scene.
+  void playPanel(int panel) { emit playSinglePanel(panel); }
+  void playScene(int panel) { emit playSingleScene(panel); }
+  void notifyCurrentFrameChanged(int frame) { emit currentFrameChanged(frame); }
+  // Whether every strip of the list (audio and animation strips) is shown.
+  bool areAllStripsVisible() const;
+  // Ends a drag under way on any strip: recorded (commit) or its live changes given back.
+  void endStripDrags(bool commit);
+  bool isStripDragging() const;
+
   // --- Thumbnails, 70 x 48
   static QSize thumbnailSize() { return QSize(70, 48); }
   // The thumbnail of panel i; a null image while it is drawn (and the drawing is asked for).
@@ -182,7 +200,10 @@ public:
   void resetPanelImages();
   // Cancels a thumbnail drawing and waits for it: nothing of the storyboard is read after it.
   void cancelThumbnails();
-  bool isDrawingThumbnail() const { return m_thumbnailWatcher.isRunning(); }
+  // Whether thumbnails are asked for and not yet drawn.
+  bool isDrawingThumbnail() const {
+    return m_thumbnailWatcher.isRunning() || !m_thumbnailQueue.isEmpty();
+  }
 
 public slots:
   // Takes the frame rate of the current storyboard; nothing without one.
@@ -190,6 +211,8 @@ public slots:
   void onTimeCodeChanged();
   // Shows the current storyboard's audio tracks and zoom.
   void onStoryBoardSwitched();
+  // Follows the storyboard's audio tracks and zoom after a change or a read.
+  void onStoryBoardChanged();
   // Makes one strip for each of the storyboard's audio tracks, in its order.
   void updateAudioStrips();
   // Nothing of the old storyboard is read after it.
@@ -207,6 +230,10 @@ signals:
   void scaleFactorChanged(qreal scale);
   void currentFrameChanged(int frame);
   void zoomWheel(int delta, int frame);
+  void currentStripChanged(int index);
+  // A double click on the panel strip: play the panel, or with Ctrl its scene.
+  void playSinglePanel(int panel);
+  void playSingleScene(int panel);
 
 protected:
   void timerEvent(QTimerEvent *e) override;
@@ -233,11 +260,15 @@ private:
     QImage image;
   };
   static Thumbnail drawThumbnail(const ThumbnailJob &job);
-  // On a pool thread: draws and posts the result to the GUI thread.
-  Thumbnail deliverThumbnail(const ThumbnailJob &job);
-  void takeThumbnail(const Thumbnail &t);
+  void takeThumbnails(int begin, int end);
   void requestThumbnail(int i);
+  // Hands the thumbnails asked for since the last job to the pool as one job.
+  void startThumbnails();
+  // Requests not yet drawn are forgotten and results still to come dropped.
+  void forgetThumbnailRequests();
   void moveMarkerTo(int x);
+  // Takes the storyboard's zoom, brought into the zoom range.
+  void takeStoredZoom();
   void setAltPressed(bool pressed);
 
   QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
@@ -258,6 +289,7 @@ private:
   int m_height = 0;
   qint64 m_viewportWidth = 0;
   std::unique_ptr<SoundSelection> m_soundSelection;
+  std::unique_ptr<TransitionSelection> m_transitionSelection;
 
   int m_panelCount = 0;
   QVector<qint64> m_panelEnds;
@@ -265,11 +297,14 @@ private:
   QList<Transition *> m_startTransitions;
   QList<Transition *> m_endTransitions;
   QList<QImage> m_panelImages;
-  int m_pendingThumbnail = -1;
   // Counts the rebuilds of the thumbnail slots: a result for older slots is dropped.
   int m_thumbnailGeneration = 0;
+  // A paint asks for every thumbnail in sight at once: the requests are gathered and drawn by
+  // one job over the pool, and what lands is shown by one repaint per batch of results.
+  QList<ThumbnailJob> m_thumbnailQueue; // asked for, not yet handed to the pool
+  QSet<int> m_requestedThumbnails;      // queued or drawing, in this generation
+  bool m_thumbnailStartPosted = false;
   QFutureWatcher<Thumbnail> m_thumbnailWatcher;
-  QList<QFuture<Thumbnail>> m_oldThumbnailJobs; // cancelled, maybe still drawing
 
   TimeLineRulerHeader *m_ruler = nullptr;
   CameraStrip *m_cameraStrip = nullptr;

@@ -2,10 +2,13 @@
 
 #include "timelinefixture.h"
 
+#include "document/plvdocument.h"
+#include "mainwindow/documentcontroller.h"
 #include "model/audiotrack.h"
 #include "model/placement.h"
 #include "model/soundsequence.h"
 #include "timeline/audiostrip.h"
+#include "timeline/motionstrip.h"
 #include "timeline/panelstrip.h"
 #include "timeline/timelinerulerheader.h"
 
@@ -13,6 +16,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using fixture::ShownTimeLine;
 
@@ -353,6 +357,56 @@ private Q_SLOTS:
     QVERIFY(qAbs(t->getScaleFactor() - scale) < 1e-9);
     // The content is as wide as its frames at that scale, and scrolls to its end.
     QCOMPARE(t->getViewportWidth(), std::max<qint64>(800, t->frameToX(200) + 30));
+    t->setCurrentFrame(199);
+    QCOMPARE(t->getCurrentFrame(), 199);
+    QVERIFY(!t->grab().isNull());
+  }
+
+  // The zoom as a document file stores it: written by the document writer, its stored text
+  // replaced, and read back by the program's own load.
+  void zoomLoadedFromDocument_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.5 as written") << QByteArray("1.5") << 1.5;
+    QTest::newRow("50: nearest step") << QByteArray("50") << 1.8;
+    QTest::newRow("1e308: nearest step") << QByteArray("1e308") << 1.8;
+    QTest::newRow("0.001: nearest step") << QByteArray("0.001") << 0.04;
+    QTest::newRow("0: default") << QByteArray("0") << 1.0;
+    QTest::newRow("-2: default") << QByteArray("-2") << 1.0;
+    QTest::newRow("nan: default") << QByteArray("nan") << 1.0;
+    QTest::newRow("not a number: default") << QByteArray("wide") << 1.0;
+  }
+  void zoomLoadedFromDocument() {
+    QFETCH(QByteArray, stored);
+    QFETCH(double, scale);
+    ShownTimeLine scope({100, 100});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Zoom.plv");
+    currentStoryBoard()->setTimeLineScaleFactor(0.6);
+    QVERIFY(PlvDocument::save(currentStoryBoard(), path, true, nullptr).ok());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray tag = "<TimeLineScaleFactor>0.6</TimeLineScaleFactor>";
+    QVERIFY(bytes.contains(tag));
+    bytes.replace(tag, "<TimeLineScaleFactor>" + stored + "</TimeLineScaleFactor>");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    TimeLine *t = scope.timeLine();
+    t->setZoomFactor(-5); // not what the document holds
+    DocumentController controller;
+    QVERIFY(controller.loadFile(path));
+    t->reset(true);
+    QVERIFY2(qAbs(t->getScaleFactor() - scale) < 1e-9,
+             qPrintable(QString::number(t->getScaleFactor())));
+    QCOMPARE(t->getPanelCount(), 2);
+    QCOMPARE(t->getViewportWidth(), std::max<qint64>(800, t->frameToX(200) + 30));
+    // Scrolls to its end and draws there.
+    bar(t)->setValue(bar(t)->maximum());
+    QVERIFY(bar(t)->value() + qint64(800 / t->getScaleFactor()) >= 2000);
     t->setCurrentFrame(199);
     QCOMPARE(t->getCurrentFrame(), 199);
     QVERIFY(!t->grab().isNull());
