@@ -1,0 +1,181 @@
+#include "testmain.h"
+
+#include "stripfixture.h"
+
+#include "app/storyboardhandle.h"
+#include "model/audiotrack.h"
+#include "model/palette.h"
+#include "timeline/audiostrip.h"
+#include "timeline/motionstrip.h"
+#include "timeline/panelstrip.h"
+#include "timeline/timelineheader.h"
+
+#include "lksliderlineedit.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSlider>
+
+using fixture::ShownTimeLine;
+
+namespace {
+// Two audio tracks and one animation strip, with the header column beside them.
+struct Column {
+  ShownTimeLine scope{{10, 10}};
+  TimeLine *t = scope.timeLine();
+  std::unique_ptr<TimeLineHeader> header;
+
+  Column() {
+    t->addAudioStrip("Voice", true, true, 0.5);
+    t->addAudioStrip("Music", true, true, 1.0);
+    currentStoryBoard()->getPanel(0)->getSketch()->addLayer(fixture::movingLayer());
+    t->reset(true);
+    header = std::make_unique<TimeLineHeader>(nullptr, t);
+    header->show();
+    TApp::instance()->getStoryBoardHandle()->setModified(false);
+  }
+  AudioHeader *audio(int i) const {
+    return static_cast<AudioHeader *>(header->getAudioHeaders()[i]);
+  }
+  bool modified() const { return TApp::instance()->getStoryBoardHandle()->isModified(); }
+};
+} // namespace
+
+class TestTimeLineHeader : public QObject {
+  Q_OBJECT
+
+private Q_SLOTS:
+  void numbering() {
+    Column c;
+    QCOMPARE(c.header->getAudioHeaders().size(), 2);
+    QCOMPARE(c.header->getAnimationHeaders().size(), 1);
+    const QList<QPair<QWidget *, int>> clicks{{c.header->getPanelHeader(), 2},
+                                              {c.header->getCameraHeader(), 3},
+                                              {c.header->getAnimationHeaders()[0], 4},
+                                              {c.audio(1)->getNamePart(), 1},
+                                              {c.audio(0), 0}};
+    for (const auto &[widget, index] : clicks) {
+      fixture::mouse(widget, QEvent::MouseButtonPress, QPoint(30, 5), Qt::LeftButton);
+      QCOMPARE(c.header->getCurrentStripIndex(), index);
+      QCOMPARE(c.t->getCurrentStripIndex(), index);
+    }
+    QVERIFY(c.audio(0)->isCurrent());
+    // The strips tell the column too.
+    c.t->setCurrentStripIndex(3, true);
+    QVERIFY(c.header->getCameraHeader()->isCurrent());
+    QVERIFY(!c.audio(0)->isCurrent());
+  }
+
+  void allNeverHidesPanelOrCamera() {
+    Column c;
+    QAction *all = c.header->getAllAction();
+    all->setChecked(false);
+    c.header->onActionGroupTriggered(all);
+    QVERIFY(c.t->getAudioStrip(0)->isHidden());
+    QVERIFY(c.t->getAudioStrip(1)->isHidden());
+    QVERIFY(c.t->getAnimationStrip(0)->isHidden());
+    QVERIFY(!c.t->getPanelStrip()->isHidden());
+    QVERIFY(!c.t->getCameraStrip()->isHidden());
+    QCOMPARE(c.t->getHeight(), 102);
+    QCOMPARE(c.header->height(), 102);
+    for (QAction *a : c.header->getMenu()->actions())
+      QVERIFY(!a->isChecked());
+    QVERIFY(c.header->getAudioHeaders()[0]->isHidden());
+  }
+
+  void menuActionsDoNotPileUp() {
+    Column c;
+    const int before = int(c.header->findChildren<QAction *>().size());
+    for (int i = 0; i < 5; ++i)
+      c.header->updateMenu();
+    QCOMPARE(int(c.header->findChildren<QAction *>().size()), before);
+    QCOMPARE(c.header->getMenu()->actions().size(), 5); // 3 strips, separator, "All"
+  }
+
+  void renameMarksModified_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("new name") << "Dialogue" << true;
+    QTest::newRow("same name") << "Voice" << false;
+  }
+  void renameMarksModified() {
+    QFETCH(QString, name);
+    QFETCH(bool, modified);
+    Column c;
+    QLineEdit *editor = c.audio(0)->getNamePart()->getEditor();
+    editor->setText(name);
+    emit editor->editingFinished();
+    QCOMPARE(c.audio(0)->getTrack()->getName(), name);
+    QCOMPARE(c.modified(), modified);
+    QCOMPARE(c.header->getMenu()->actions()[2]->text(), name); // the menu lists the last first
+  }
+
+  void soundSwitchAndVolume() {
+    Column c;
+    AudioHeader *h = c.audio(1);
+    fixture::mouse(h, QEvent::MouseButtonPress, QPoint(5, h->height() - 5), Qt::LeftButton);
+    QVERIFY(!h->getTrack()->isSoundEnabled());
+    QVERIFY(!h->getVolumeSlider()->isEnabled());
+    QCOMPARE(h->getColor(), grey140);
+    QVERIFY(c.modified());
+    QCOMPARE(c.t->getCurrentStripIndex(), 1);
+    // The name part turns grey.
+    const QImage picture = h->grab().toImage();
+    QCOMPARE(picture.pixelColor(3, 20), grey140);
+    c.scope.stack()->clear();
+    TApp::instance()->getStoryBoardHandle()->setModified(false);
+    fixture::mouse(h, QEvent::MouseButtonPress, QPoint(5, h->height() - 5), Qt::LeftButton);
+    QVERIFY(h->getTrack()->isSoundEnabled());
+    QCOMPARE(h->getColor(), headerAudioColor);
+    TApp::instance()->getStoryBoardHandle()->setModified(false);
+    QCOMPARE(c.audio(0)->getVolumeSlider()->value(), 50);
+    c.audio(0)->getVolumeSlider()->slider()->setValue(40); // as the user moves it
+    QCOMPARE(c.audio(0)->getTrack()->getVolume(), 0.4);
+    QVERIFY(c.modified());
+    QCOMPARE(c.scope.stack()->count(), 0); // no undo step
+  }
+
+  void tracksAddedRemovedAndMoved() {
+    Column c;
+    c.t->addAudioStrip("Effects", true, true, 1.0);
+    QCOMPARE(c.header->getAudioHeaders().size(), 3);
+    QCOMPARE(c.header->getCurrentStripIndex(), 2); // a new track is current
+    QCOMPARE(c.audio(2)->getNamePart()->getText(), QStringLiteral("Effects"));
+    c.t->moveAudioStrip(2, 0);
+    QCOMPARE(c.audio(0)->getNamePart()->getText(), QStringLiteral("Effects"));
+    QCOMPARE(c.header->getCurrentStripIndex(), 0);
+    const QPointer<QLineEdit> editor = c.audio(0)->getNamePart()->getEditor();
+    c.t->removeAudioStrip(c.audio(0)->getTrack());
+    QCOMPARE(c.header->getAudioHeaders().size(), 2);
+    // The header goes with its rename editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(editor.isNull());
+  }
+
+  void animationHeadersTopDown() {
+    Column c;
+    Sketch *sketch = currentStoryBoard()->getPanel(1)->getSketch();
+    sketch->addLayer(fixture::movingLayer());
+    sketch->addLayer(fixture::movingLayer());
+    sketch->addLayer(fixture::movingLayer());
+    c.t->reset(true);
+    c.header->updateHeaders();
+    const QList<Header *> &anims = c.header->getAnimationHeaders();
+    QCOMPARE(anims.size(), 3);
+    QCOMPARE(anims[0]->getText(), QStringLiteral("Anim 1"));
+    // Highest number on top, above the camera and panel headers.
+    QLayout *l = c.header->layout();
+    QCOMPARE(l->indexOf(anims[2]), 1);
+    QCOMPARE(l->indexOf(anims[1]), 2);
+    QCOMPARE(l->indexOf(anims[0]), 3);
+    QCOMPARE(l->indexOf(c.header->getCameraHeader()), 4);
+    QCOMPARE(l->indexOf(c.header->getPanelHeader()), 5);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestTimeLineHeader)
+#include "test_timelineheader.moc"
