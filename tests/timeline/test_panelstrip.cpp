@@ -9,6 +9,7 @@
 #include "commands/transitioncmd.h"
 #include "commands/transitionselection.h"
 #include "model/audiotrack.h"
+#include "model/palette.h"
 #include "model/soundsequence.h"
 #include "timeline/audiostrip.h"
 #include "timeline/panelstrip.h"
@@ -284,6 +285,47 @@ private Q_SLOTS:
     b.scope.stack()->undo();
     QCOMPARE(fixture::documentTimes(), before);
     b.t->setPlaying(false);
+  }
+
+  // Blocks, transitions and the selected one's outline, by pixel probes at 10 px a frame.
+  void paintsBlocksAndTransitions() {
+    Board b;
+    auto p = [&](int i) { return b.sb->getPanel(i); };
+    TransitionCmd::addFadeInTransition(p(0), Qt::red);
+    TransitionCmd::addDissolveTransition(p(1), p(2));
+    TransitionCmd::addWipeTransition(p(2), p(3), true);
+    TransitionCmd::addFadeOutTransition(p(3), Qt::blue);
+    b.t->updatePanels(true);
+    b.t->getTransitionSelection()->selectTransition(p(2)->getStartTransition());
+    const QImage image = b.strip->grab().toImage();
+    QCOMPARE(image.pixelColor(3, 3), QColor(Qt::red));    // the fade's colour
+    QCOMPARE(image.pixelColor(28, 9), transitionColor);   // under its rising edge
+    QCOMPARE(image.pixelColor(15, 0), QColor(Qt::black)); // its outline
+    QCOMPARE(image.pixelColor(175, 3), transitionColor);  // the dissolve, over both panels
+    QCOMPARE(image.pixelColor(225, 3), transitionColor);
+    QCOMPARE(image.pixelColor(200, 0), QColor(Qt::white)); // selected: a white outline
+    QCOMPARE(image.pixelColor(300, 6), textColor);         // the wipe's middle line
+    QCOMPARE(image.pixelColor(285, 3), transitionColor);
+    QCOMPARE(image.pixelColor(370, 0), QColor(Qt::black));  // the fade out's outline
+    QCOMPARE(image.pixelColor(397, 3), QColor(Qt::blue));   // above its falling edge
+    QCOMPARE(image.pixelColor(150, 30), cellColor);         // a block below the band
+    QCOMPARE(image.pixelColor(100, 30), QColor(Qt::black)); // a panel's left edge
+  }
+
+  void thumbnailsOnlyOnBlocksOver80px() {
+    ShownTimeLine scope({10, 8});
+    TimeLine *t = scope.timeLine();
+    fixture::paintPanel(currentStoryBoard()->getPanel(0), Qt::blue);
+    fixture::paintPanel(currentStoryBoard()->getPanel(1), Qt::blue);
+    t->updatePanels(true);
+    t->getPanelStrip()->grab();
+    QTRY_VERIFY(t->hasPanelImage(0));
+    const QImage image = t->getPanelStrip()->grab().toImage();
+    QCOMPARE(image.pixelColor(50, 25), QColor(Qt::blue)); // centred in the 100 px block
+    QCOMPARE(image.pixelColor(40, 0), grey150);           // its frame
+    QCOMPARE(image.pixelColor(140, 25), cellColor);       // 80 px: no thumbnail
+    QTRY_VERIFY(!t->isDrawingThumbnail());
+    QVERIFY(!t->hasPanelImage(1)); // never asked for
   }
 
   void dragGivenBackWhenTheStoryBoardGoes() {
