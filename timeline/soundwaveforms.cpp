@@ -1,22 +1,23 @@
 #include "timeline/soundwaveforms.h"
 
 #include "model/soundsequence.h"
+#include "playback/soundmixer.h"
 
 #include <algorithm>
 
 namespace {
-qint64 ceilDiv(qint64 a, qint64 b) { return a / b + (a % b > 0 ? 1 : 0); }
-
 SoundWaveforms::Summary scan(const TSoundTrack &sound, int fps) {
   SoundWaveforms::Summary s;
   const qint64 rate = sound.getSampleRate(), count = sound.getSampleCount();
-  const qint64 perSecond = 10 * qint64(fps);
-  const qint64 columns = ceilDiv(count * perSecond, rate);
+  // Columns are frames of a ten times higher rate; a sample belongs to the one it starts in.
+  const int perSecond = 10 * fps;
+  const qint64 columns = SoundMixer::frameToSample(count, unsigned(perSecond), int(rate));
   s.low.resize(size_t(columns));
   s.high.resize(size_t(columns));
   for (qint64 c = 0; c < columns; ++c) {
-    const qint64 s0 = ceilDiv(c * rate, perSecond);
-    const qint64 s1 = std::min(count - 1, ceilDiv((c + 1) * rate, perSecond) - 1);
+    const qint64 s0 = SoundMixer::frameToSample(c, unsigned(rate), perSecond);
+    const qint64 s1 =
+        std::min(count - 1, SoundMixer::frameToSample(c + 1, unsigned(rate), perSecond) - 1);
     double low = 0, high = 0;
     if (s0 <= s1) sound.getMinMaxPressure(int(s0), int(s1), 0, low, high);
     s.low[size_t(c)] = float(low);
