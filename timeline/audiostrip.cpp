@@ -339,7 +339,8 @@ void AudioStrip::dropClips(int frames) {
       return tracks > 0 ? ia > ib : ia < ib;
     });
   QList<std::pair<int, SoundSequence *>> moved; // old track index, clip
-  if (frames != 0 || tracks != 0) {
+  // Nothing moved records no step.
+  if ((frames != 0 || tracks != 0) && !pairs.isEmpty()) {
     Undo::MacroGuard macro(QObject::tr("Move Audio Clip"));
     for (const auto &[strip, clip] : pairs) {
       if (!strip || !clip) continue;
