@@ -3,6 +3,7 @@
 #include "app/mainwindowinterface.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "playback/soundmixer.h"
 #include "msgbox.h"
 #include "toutputproperties.h"
 
@@ -48,7 +49,9 @@ ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, in
     return TApp::instance()->getStoryBoardHandle()->getSceneNumber(p);
   };
   s.properties = app->getOutputProperties()->getFileFormatProperties(quickTime ? "mov" : "avi");
-  // The timeline's mix joins here once the timeline mixes its tracks.
+  // The storyboard's audio tracks, mixed as the timeline hears them.
+  StoryBoardSoundMix mix;
+  s.mix = &mix;
   MainWindowInterface *window = app->getMainWindow();
   ProgressDialogReporter report(window ? window->widget() : nullptr);
   return ExportCmd::exportMovie(app->getStoryBoardHandle()->getStoryBoard(), path, from, to, shrink,

@@ -70,13 +70,15 @@ TSmartPointerT<SoundSequence> SoundSequence::fromFile(const QString &path, int s
       unreadable = true;
     }
     if (!clip->soundTrack) {
-      // One message: a file that cannot be read is not said to be too large.
       const QString name = QFileInfo(path).fileName();
+      // A file that cannot be read is not said to be too large, and the reader's reason is
+      // named, so that the user can mend the file.
       if (message)
         *message = unreadable || !error.isEmpty()
                        ? QCoreApplication::translate("AudioStrip",
                                                      "It is not possible to load the %1 file.")
-                             .arg(name)
+                                 .arg(name) +
+                             (error.isEmpty() ? QString() : "\n" + error)
                        : QCoreApplication::translate(
                              "AudioStrip", "It is not possible to load the %1 file: the file is "
                                            "too large.\nTry to split it in smaller sections")

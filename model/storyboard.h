@@ -2,6 +2,7 @@
 
 #include <QList>
 #include "model/soundsequence.h"
+#include "tsoundconversioncache.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class AudioTrack;
@@ -145,6 +147,10 @@ public:
   // Sounds decoded for this storyboard's clips.
   SoundTrackCache &getSoundTrackCache() { return m_soundTracks; }
   const SoundTrackCache &getSoundTrackCache() const { return m_soundTracks; }
+  // Those sounds converted to the format the tracks are mixed in; shared with mixing workers.
+  const std::shared_ptr<TSoundConversionCache> &getConvertedSounds() const {
+    return m_convertedSounds;
+  }
 
   // The note pad's text (HTML).
   const QString &getNotes() const { return m_notes; }
@@ -191,6 +197,8 @@ private:
   QList<Dialogue *> m_dialogues;     // one reference each
   QList<AudioTrack *> m_audioTracks; // one reference each
   SoundTrackCache m_soundTracks;
+  std::shared_ptr<TSoundConversionCache> m_convertedSounds =
+      std::make_shared<TSoundConversionCache>();
   QString m_notes;
   double m_timeLineScaleFactor = 1.0;
   QList<bool> m_animationStripVisible;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers shared by the sound clip tests: the application's timeline at a frame rate, clips of a
-// given length without a sound, and a record of the messages shown.
+// given length without a sound, a record of the messages shown, and a sound output that keeps
+// what it is played.
 
 #include "storyboardfixture.h"
 
@@ -9,8 +10,12 @@
 #include "timeline/timeline.h"
 
 #include "msgbox.h"
+#include "playback/soundpreview.h"
+#include "tsoundoutputdevice.h"
+#include "tsoundsink.h"
 #include "tsoundio.h"
 
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -77,6 +82,50 @@ public:
   }
   ~MessageLog() { setMsgBoxHandler({}); }
   std::vector<ShownMessage> messages;
+};
+
+// A sink that keeps every byte it is played, pulled at once when it starts.
+class RecordingSink final : public TSoundSink {
+public:
+  explicit RecordingSink(const TSoundTrackFormat &format, QByteArray *played)
+      : m_format(format), m_played(played) {}
+  TSoundTrackFormat format() const override { return m_format; }
+  bool start(QIODevice *source, QString *) override {
+    m_played->clear();
+    *m_played += source->read(1 << 22); // a looping source never ends
+    m_active = !source->atEnd();
+    return true;
+  }
+  void stop() override { m_active = false; }
+  bool isActive() const override { return m_active; }
+
+private:
+  TSoundTrackFormat m_format;
+  QByteArray *m_played;
+  bool m_active = false;
+};
+
+// While it lives, clip previews play into recording sinks of the format (mono 16-bit samples
+// read back with heard()); `devices` counts the devices made. Without a device (none = true)
+// previews have nowhere to play, as on a machine without sound output.
+class PreviewRecorder {
+public:
+  explicit PreviewRecorder(const TSoundTrackFormat &format, bool none = false) {
+    SoundPreview::setDeviceFactory([this, format, none]() -> std::unique_ptr<TSoundOutputDevice> {
+      if (none) return nullptr;
+      ++devices;
+      return std::make_unique<TSoundOutputDevice>(std::make_unique<RecordingSink>(format, &played));
+    });
+  }
+  ~PreviewRecorder() { SoundPreview::setDeviceFactory({}); }
+  QList<qint16> heard() const {
+    QList<qint16> out;
+    for (int i = 0; i + 1 < played.size(); i += 2)
+      out.append(qint16(uchar(played[i]) | (uchar(played[i + 1]) << 8)));
+    return out;
+  }
+  QByteArray played;
+  int devices = 0;
 };
 
 } // namespace fixture

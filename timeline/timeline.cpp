@@ -8,10 +8,13 @@
 #include "model/panel.h"
 #include "model/soundsequence.h"
 #include "model/storyboard.h"
+#include "playback/soundmixer.h"
+#include "playback/soundpreview.h"
 #include "timeline/audiostrip.h"
 #include "commands/transitionselection.h"
 #include "timeline/motionstrip.h"
 #include "timeline/panelstrip.h"
+#include "timeline/soundwaveforms.h"
 #include "timeline/timelinerulerheader.h"
 #include "tools/cursors.h"
 
@@ -34,7 +37,9 @@ int clampToInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); 
 
 TimeLine::TimeLine(QWidget *parent)
     : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)),
-      m_transitionSelection(std::make_unique<TransitionSelection>()) {
+      m_transitionSelection(std::make_unique<TransitionSelection>()),
+      m_soundPreview(std::make_unique<SoundPreview>()),
+      m_soundWaveforms(std::make_unique<SoundWaveforms>()) {
   setMouseTracking(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet("border: 0px;");
@@ -80,6 +85,7 @@ TimeLine::TimeLine(QWidget *parent)
 
 TimeLine::~TimeLine() {
   cancelThumbnails();
+  clearDraggedSoundSequence();
   if (m_timerId) killTimer(m_timerId);
   const QList<TimeLineStrip *> strips = std::exchange(m_strips, {});
   qDeleteAll(strips);
@@ -182,6 +188,8 @@ void TimeLine::setPlaying(bool playing) {
   // Playback reads what a drag is changing: the drag ends first, with its undo step.
   if (playing) endStripDrags(true);
   m_playing = playing;
+  // Here, on the GUI thread, and never from the mix that playback runs.
+  if (playing) stopSoundPreviews();
   viewport()->update();
 }
 
@@ -465,9 +473,10 @@ void TimeLine::updateAudioStrips() {
   // Strips of tracks the storyboard no longer holds go; the other strips follow the tracks.
   QList<TimeLineStrip *> others;
   for (TimeLineStrip *s : std::as_const(m_strips)) {
-    if (s->getType() == TimeLineStrip::AudioType)
+    if (s->getType() == TimeLineStrip::AudioType) {
+      forgetAudioStrip(static_cast<AudioStrip *>(s));
       delete s;
-    else
+    } else
       others.append(s);
   }
   m_strips = audio + others;
@@ -528,8 +537,8 @@ void TimeLine::onAudioTrackInserted(int index) {
 }
 
 void TimeLine::onAudioTrackRemoved(int index) {
-  // The strip before it becomes current.
-  m_currentStripIndex = std::max(0, index - 1);
+  // The track above becomes current, or none when the first went.
+  setCurrentStripIndex(index - 1, true);
   updateAudioStrips();
   emit stripRemoved(index);
 }
@@ -566,7 +575,84 @@ void TimeLine::insertSoundTrack(const QString &fileName, const TSoundTrackP &tra
 }
 
 void TimeLine::resetSoundTrackMap() {
-  if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->getSoundTrackCache().clear();
+  m_soundWaveforms->clear();
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  sb->getSoundTrackCache().clear();
+  sb->getConvertedSounds()->clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio tracks: order, names, drags and the mix
+
+bool TimeLine::isFirstAudioStrip(AudioStrip *strip) const {
+  return strip && getAudioStripIndex(strip) == 0;
+}
+
+bool TimeLine::isLastAudioStrip(AudioStrip *strip) const {
+  const int i = getAudioStripIndex(strip);
+  return strip && i >= 0 && i + 1 == getStripCount(TimeLineStrip::AudioType);
+}
+
+void TimeLine::removeAudioStrips() {
+  for (int i = getStripCount(TimeLineStrip::AudioType) - 1; i >= 0; --i)
+    removeAudioStrip(getAudioStrip(i)->getTrack());
+}
+
+bool TimeLine::soundFilenameExist(const QString &name) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  for (int i = 0; sb && i < sb->getAudioTrackCount(); ++i)
+    if (sb->getAudioTrack(i)->soundFilenameExist(name)) return true;
+  return false;
+}
+
+TSoundTrackP TimeLine::getMixedSoundTrack(int from, int to) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return TSoundTrackP();
+  try {
+    return SoundMixer::mix(MixSnapshot::take(sb, m_fps), from, to);
+  } catch (const TSoundDeviceException &) {
+    return TSoundTrackP();
+  }
+}
+
+void TimeLine::stopSoundPreviews() { m_soundPreview->stop(); }
+
+void TimeLine::forgetAudioStrip(AudioStrip *strip) {
+  if (m_dragSourceStrip == strip) m_dragSourceStrip = nullptr;
+  if (m_dragTargetStrip == strip) m_dragTargetStrip = nullptr;
+  m_draggedSounds.erase(std::remove_if(m_draggedSounds.begin(), m_draggedSounds.end(),
+                                       [&](const auto &d) { return d.first == strip; }),
+                        m_draggedSounds.end());
+}
+
+void TimeLine::appendDraggedSoundSequence(AudioStrip *strip, SoundSequence *clip) {
+  m_draggedSounds.append({strip, TSmartPointerT<SoundSequence>(clip)});
+}
+
+void TimeLine::clearDraggedSoundSequence() { m_draggedSounds.clear(); }
+
+TimeLine::DraggedSound TimeLine::getDraggedSoundPair(int i) const {
+  if (i < 0 || i >= m_draggedSounds.size()) return {nullptr, nullptr};
+  return {m_draggedSounds[i].first, m_draggedSounds[i].second.getPointer()};
+}
+
+QList<TimeLine::DraggedSound> TimeLine::getDraggedSoundsInOrder(bool rightwards) const {
+  QList<DraggedSound> sounds;
+  for (int i = 0; i < m_draggedSounds.size(); ++i)
+    sounds.append(getDraggedSoundPair(i));
+  const auto first = [](const DraggedSound &d) {
+    return d.second->startFrame + d.second->startOffset;
+  };
+  // Moved in this order, no clip lands on a dragged clip that has not moved yet.
+  std::stable_sort(sounds.begin(), sounds.end(), [&](const DraggedSound &a, const DraggedSound &b) {
+    return rightwards ? first(a) > first(b) : first(a) < first(b);
+  });
+  return sounds;
+}
+
+int TimeLine::getDragAudioStripOffset() const {
+  return getAudioStripIndex(m_dragTargetStrip) - getAudioStripIndex(m_dragSourceStrip);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -739,6 +825,10 @@ void TimeLine::storyBoardHasToDelete() {
   endStripDrags(false);
   m_transitionSelection->selectNone(false);
   cancelThumbnails();
+  // Nothing of the old storyboard's sounds stays playing, dragged or summarised.
+  stopSoundPreviews();
+  clearDraggedSoundSequence();
+  m_soundWaveforms->clear();
   // The panels' cameras and transitions go with the storyboard.
   m_panelImages.clear();
   m_panelEnds.clear();

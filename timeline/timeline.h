@@ -3,6 +3,7 @@
 #include "tsound.h"
 
 #include "commands/soundselection.h"
+#include "export/soundmix.h"
 #include "model/sketch.h"
 
 #include <QAbstractScrollArea>
@@ -15,6 +16,7 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 
 #include "timeline/timelinestrip.h"
 
@@ -29,6 +31,9 @@ class TimeLineRulerHeader;
 class Transition;
 class TransitionSelection;
 class QVBoxLayout;
+class SoundPreview;
+class SoundSequence;
+class SoundWaveforms;
 namespace Larkmere {
 class Panel;
 class StoryBoard;
@@ -41,7 +46,7 @@ class StoryBoard;
 // storyboard's: it follows the storyboard whenever it is switched or changed, and its audio
 // tracks as the storyboard announces them added, removed and moved.
 // Positions are 64-bit: a long document's units and pixels pass what an int holds.
-class TimeLine : public QAbstractScrollArea, public SoundSelection::PasteTarget {
+class TimeLine : public QAbstractScrollArea, public SoundSelection::PasteTarget, public SoundMix {
   Q_OBJECT
 public:
   static constexpr int UnitsPerFrame = 10;
@@ -161,6 +166,42 @@ public:
   void insertSoundTrack(const QString &fileName, const TSoundTrackP &track);
   void resetSoundTrackMap();
 
+  // --- Audio tracks: order, names, drags and the mix
+  bool isFirstAudioStrip(AudioStrip *strip) const;
+  bool isLastAudioStrip(AudioStrip *strip) const;
+  // Takes every track out of the current storyboard, the last first.
+  void removeAudioStrips();
+  // Whether a clip of any track comes from a file of the name (without folder).
+  bool soundFilenameExist(const QString &name) const;
+  // Every track mixed over frames from up to, not including, to, at the storyboard's rate; null
+  // when no clip has a sound or the mix cannot be made. Takes its snapshot here, on the GUI
+  // thread; previews go on playing.
+  TSoundTrackP getMixedSoundTrack(int from, int to) override;
+  // The device clip previews and scrubbing play on, shared by every audio strip.
+  SoundPreview *getSoundPreview() const { return m_soundPreview.get(); }
+  // Waveform summaries of the sounds shown.
+  SoundWaveforms *getSoundWaveforms() const { return m_soundWaveforms.get(); }
+  // The clips of an audio drag, each pair holding a reference on its clip.
+  using DraggedSound = std::pair<AudioStrip *, SoundSequence *>;
+  void appendDraggedSoundSequence(AudioStrip *strip, SoundSequence *clip);
+  void clearDraggedSoundSequence();
+  int getDraggedSoundCount() const { return m_draggedSounds.size(); }
+  AudioStrip *getDraggedAudioStrip(int i) const { return getDraggedSoundPair(i).first; }
+  SoundSequence *getDraggedSoundSequence(int i) const { return getDraggedSoundPair(i).second; }
+  DraggedSound getDraggedSoundPair(int i) const;
+  // By first visible frame: the rightmost first when moving rightwards, else the leftmost.
+  QList<DraggedSound> getDraggedSoundsInOrder(bool rightwards) const;
+  // Tracks between the drag's target strip and its source strip.
+  int getDragAudioStripOffset() const;
+  AudioStrip *getDragSourceStrip() const { return m_dragSourceStrip; }
+  void setDragSourceStrip(AudioStrip *strip) { m_dragSourceStrip = strip; }
+  AudioStrip *getDragTargetStrip() const { return m_dragTargetStrip; }
+  void setDragTargetStrip(AudioStrip *strip) { m_dragTargetStrip = strip; }
+  int getDragFrameOffset() const { return m_dragFrameOffset; }
+  void setDragFrameOffset(int frames) { m_dragFrameOffset = frames; }
+  // Stops every clip preview.
+  void stopSoundPreviews();
+
   // --- Panels
   int getPanelCount() const { return m_panelCount; }
   // The end of panel i in units (the start of panel i + 1); 0 out of range.
@@ -269,6 +310,8 @@ private:
   void moveMarkerTo(int x);
   // Takes the storyboard's zoom, brought into the zoom range.
   void takeStoredZoom();
+  // Drops what an audio drag holds of a strip that goes.
+  void forgetAudioStrip(AudioStrip *strip);
   void setAltPressed(bool pressed);
 
   QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
@@ -311,4 +354,12 @@ private:
   PanelStrip *m_panelStrip = nullptr;
   QVBoxLayout *m_stripLayout = nullptr;
   QList<TimeLineStrip *> m_strips; // audio tracks first, then animation strips; viewport's
+
+  // Audio drags and sound
+  QList<std::pair<AudioStrip *, TSmartPointerT<SoundSequence>>> m_draggedSounds;
+  AudioStrip *m_dragSourceStrip = nullptr;
+  AudioStrip *m_dragTargetStrip = nullptr;
+  int m_dragFrameOffset = 0;
+  std::unique_ptr<SoundPreview> m_soundPreview;
+  std::unique_ptr<SoundWaveforms> m_soundWaveforms;
 };

@@ -158,7 +158,11 @@ private Q_SLOTS:
     QVERIFY(strip->insertSoundSequence(0, fixture::soundFile("u8-44100-mono.wav"), 0, 0));
     QVERIFY(!strip->insertSoundSequence(2, fixture::soundFile(file), 0, 0));
     QCOMPARE(int(log.messages.size()), 1);
-    QCOMPARE(log.messages[0].text, message);
+    // The first line says which file; the reader's reason follows it.
+    const QStringList lines = log.messages[0].text.split('\n');
+    QCOMPARE(lines.value(0), message);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(!lines[1].trimmed().isEmpty());
     QCOMPARE(log.messages[0].type, LkWarning);
     QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
     QCOMPARE(strip->getTrack()->getSoundSequence(0)->endOffset, 0); // the clip there is not split
