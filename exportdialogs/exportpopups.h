@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportdialogs/psdsettingspopup.h"
+
 #include <QDialog>
 
 class QFileSystemModel;
@@ -63,10 +65,4 @@ class ExportFinalCutPopup : public PendingExportPopup {
 public:
   explicit ExportFinalCutPopup(QFileSystemModel *)
       : PendingExportPopup(tr("Export Final Cut XML")) {}
-};
-
-class PsdSettingsPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  PsdSettingsPopup() : PendingExportPopup(tr("Load Layered Image")) {}
 };
