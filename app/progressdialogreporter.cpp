@@ -6,17 +6,19 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-ProgressDialogReporter::ProgressDialogReporter(QWidget *parent) : m_parent(parent) {}
+ProgressDialogReporter::ProgressDialogReporter(QWidget *parent, bool cancellable)
+    : m_parent(parent), m_cancellable(cancellable) {}
 ProgressDialogReporter::~ProgressDialogReporter() = default;
 
 void ProgressDialogReporter::warning(const QString &text) { MsgBox(LkWarning, text); }
 
 void ProgressDialogReporter::startProgress(const QString &label, int maximum) {
-  m_dialog =
-      std::make_unique<QProgressDialog>(label, QObject::tr("Cancel"), 0, maximum, m_parent,
-                                        Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  m_dialog = std::make_unique<QProgressDialog>(
+      label, m_cancellable ? QObject::tr("Cancel") : QString(), 0, maximum, m_parent,
+      Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  if (!m_cancellable) m_dialog->setCancelButton(nullptr);
   m_dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
-  m_dialog->setWindowModality(Qt::ApplicationModal);
+  m_dialog->setWindowModality(m_cancellable ? Qt::ApplicationModal : Qt::WindowModal);
   m_dialog->setMinimumDuration(400);
   m_dialog->setMinimumWidth(300);
   m_dialog->setValue(0);

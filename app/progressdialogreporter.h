@@ -8,11 +8,12 @@
 class QProgressDialog;
 class QWidget;
 
-// An export's progress as the application-modal progress dialog with a Cancel button, and its
-// warnings as message boxes captioned with the application title.
+// An export's progress as the application-modal progress dialog with a Cancel button (without
+// cancel: a window-modal one without a button), and its warnings as message boxes captioned with
+// the application title.
 class ProgressDialogReporter : public ExportReporter {
 public:
-  explicit ProgressDialogReporter(QWidget *parent);
+  explicit ProgressDialogReporter(QWidget *parent, bool cancellable = true);
   ~ProgressDialogReporter() override;
   void warning(const QString &text) override;
   void startProgress(const QString &label, int maximum) override;
@@ -23,6 +24,7 @@ public:
 
 private:
   QWidget *m_parent;
+  bool m_cancellable;
   std::unique_ptr<QProgressDialog> m_dialog;
 };
 

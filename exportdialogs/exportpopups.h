@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exportdialogs/exportcelactionpopup.h"
 #include "exportdialogs/psdsettingspopup.h"
 
 #include <QDialog>
@@ -44,13 +45,6 @@ public:
 
 private:
   AnimaticFormat m_format;
-};
-
-class ExportCelActionPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  explicit ExportCelActionPopup(QFileSystemModel *)
-      : PendingExportPopup(tr("Export CelAction2D")) {}
 };
 
 class ExportXSheetPDFPopup : public PendingExportPopup {
