@@ -11,6 +11,7 @@
 
 #include "timageio.h"
 #include "timecode.h"
+#include "texception.h"
 #include "tpsdparser.h"
 
 #include <QFileInfo>
@@ -131,12 +132,20 @@ QImage StoryBoardHandle::importPSDFlatImage(const QString &path) const {
   return fitToCanvas(ExportCmd::rasterImageToImage(flat), getCanvasSize());
 }
 
-void StoryBoardHandle::addSceneWithImage(const QString &path) {
-  if (!m_storyBoard) return;
-  // Only the lower-case suffix goes to the layered reader.
-  const QImage image = QFileInfo(path).suffix() == QLatin1String("psd") ? importPSDFlatImage(path)
-                                                                        : importImage(path);
-  if (image.isNull()) return;
+bool StoryBoardHandle::addSceneWithImage(const QString &path, QString *error) {
+  if (!m_storyBoard) return false;
+  QImage image;
+  if (isLayeredFile(path)) {
+    try {
+      image = importPSDFlatImage(path);
+    } catch (const TImageException &e) {
+      if (error) *error = e.getMessage();
+      return false;
+    }
+  } else {
+    image = importImage(path, error);
+  }
+  if (image.isNull()) return false;
 
   PanelHandle *panelHandle = TApp::instance()->getPanelHandle();
   Larkmere::Panel *current = panelHandle->getPanel();
@@ -148,7 +157,7 @@ void StoryBoardHandle::addSceneWithImage(const QString &path) {
   Larkmere::Panel *panel = scene ? scene->getPanel(0) : nullptr;
   Sketch *sketch = panel ? panel->getSketch() : nullptr;
   Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
-  if (!layer) return;
+  if (!layer) return false;
 
   QImage target = layer->getImage();
   if (!target.isNull()) {
@@ -164,6 +173,12 @@ void StoryBoardHandle::addSceneWithImage(const QString &path) {
   }
   layer->setStatus(Layer::Modified);
   panelHandle->setPanel(panel);
+  return true;
+}
+
+bool StoryBoardHandle::isLayeredFile(const QString &path) {
+  // "PSD" as well: a layered file must never reach the plain picture reader, which knows none.
+  return QFileInfo(path).suffix().compare(QLatin1String("psd"), Qt::CaseInsensitive) == 0;
 }
 
 QString StoryBoardHandle::getTimeCodeString(int frame, TApp::TimeCode mode) const {

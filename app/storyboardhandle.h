@@ -58,8 +58,11 @@ public:
   // its size) scaled down to the canvas width when wider than tall, else to its height.
   static QImage fitToCanvas(const QImage &image, const QSize &canvas);
   // A new scene after the current panel's scene whose background shows the picture, centred on
-  // white; its panel becomes current. Nothing without a storyboard or a readable picture.
-  void addSceneWithImage(const QString &path);
+  // white; its panel becomes current. Nothing without a storyboard or a readable picture: false
+  // then, with the reason when asked (a damaged layered file included).
+  bool addSceneWithImage(const QString &path, QString *error = nullptr);
+  // Whether the file goes to the layered-image reader: suffix "psd" in any case.
+  static bool isLayeredFile(const QString &path);
 
   QString getTimeCodeString(int frame, TApp::TimeCode mode) const;
   // The panel's duration in the current time-code mode.

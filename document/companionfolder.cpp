@@ -103,6 +103,13 @@ void updateLayersImageFileName(Larkmere::StoryBoard *storyBoard, const QString &
   });
 }
 
+QList<QPair<Layer *, QString>> namedLayerEnds(Larkmere::StoryBoard *storyBoard) {
+  QList<QPair<Layer *, QString>> layers;
+  forEachNamedLayer(storyBoard,
+                    [&](Layer *layer, const QString &end) { layers << qMakePair(layer, end); });
+  return layers;
+}
+
 QList<Layer *> namedLayers(Larkmere::StoryBoard *storyBoard) {
   QList<Layer *> layers;
   forEachNamedLayer(storyBoard, [&](Layer *layer, const QString &) { layers << layer; });

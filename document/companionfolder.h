@@ -6,10 +6,10 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 
 class Layer;
 namespace Larkmere {
@@ -37,6 +37,10 @@ QString filePath(const QFileInfo &document, const QString &name);
 // suffix loses its saved path and is marked modified, so that it is written again as PNG; a layer
 // whose file does not decode keeps it, so that its bytes are carried over as they are.
 void updateLayersImageFileName(Larkmere::StoryBoard *storyBoard, const QString &prefix);
+
+// The same layers with the end of their picture name ("_S_P_L", "_SN_S_P_N", "_xsheet_S_G"):
+// the naming rule for writers that name pictures without touching the layers.
+QList<QPair<Layer *, QString>> namedLayerEnds(Larkmere::StoryBoard *storyBoard);
 
 // The layers the naming step names, in its order: each panel's layers and sketch-note layer,
 // then the drawing of each exposure-sheet page of one layer, scene by scene.

@@ -5,6 +5,7 @@
 #include "document/fileops.h"
 #include "document/plvcommon.h"
 #include "document/plvnames.h"
+#include "document/plvvalues.h"
 #include "model/arrow.h"
 #include "model/audiotrack.h"
 #include "model/camera.h"
@@ -110,7 +111,7 @@ bool PlvWriter::beginTransaction() {
 }
 
 void PlvWriter::writeText(const QString &name, const QString &text) {
-  m_stream.writeTextElement(name, Plv::xmlText(text));
+  Plv::writeText(m_stream, name, text);
 }
 
 DocumentStatus PlvWriter::writeFile(QIODevice *device, bool onlyModified) {
@@ -162,21 +163,7 @@ void PlvWriter::writeXml(QIODevice *device) {
 
   writeCaptions();
 
-  m_stream.writeStartElement(PlvName::Settings);
-  writeText(PlvName::production, m_storyBoard->getProduction());
-  writeText(PlvName::title, m_storyBoard->getTitle());
-  writeText(PlvName::episode, m_storyBoard->getEpisode());
-  writeText(PlvName::episodeCode, m_storyBoard->getEpisodeCode());
-  writeText(PlvName::frameCountOffset, number(m_storyBoard->getFrameCountOffset()));
-  writeText(PlvName::FieldAR, number(m_storyBoard->getFieldAR()));
-  writeText(PlvName::fps, number(m_storyBoard->getFPS()));
-  writeText(PlvName::shrink, number(m_storyBoard->getShrink()));
-  writeText(PlvName::defaultCameraSize, number(m_storyBoard->getDefaultCameraSize()));
-  writeText(PlvName::verticalFit, boolean(m_storyBoard->getVerticalFit()));
-  writeText(PlvName::printHighRes, boolean(m_storyBoard->getPrintHighRes()));
-  writeSize(PlvName::cameraSize, m_storyBoard->getCameraSize());
-  writeSize(PlvName::canvasSize, m_storyBoard->getCanvasSize());
-  m_stream.writeEndElement();
+  Plv::writeSettings(m_stream, *m_storyBoard, true);
 
   m_stream.writeStartElement(PlvName::Notes);
   writeText(PlvName::text, m_storyBoard->getNotes());
@@ -250,12 +237,7 @@ void PlvWriter::writePanel(Larkmere::Panel *panel) {
 
 void PlvWriter::writeAudioTrack(AudioTrack *track) {
   if (!track) return;
-  m_stream.writeStartElement(PlvName::AudioStrip);
-  m_stream.writeAttribute(PlvName::name, Plv::xmlText(track->getName()));
-  // The track's own shown or hidden state, not whether the timeline happens to be on screen.
-  m_stream.writeAttribute(PlvName::visible, boolean(track->isVisible()));
-  m_stream.writeAttribute(PlvName::volume, number(track->getVolume()));
-  m_stream.writeAttribute(PlvName::enabled, boolean(track->isSoundEnabled()));
+  Plv::writeAudioStripStart(m_stream, *track);
   for (int i = 0; i < track->getSoundSequenceCount(); ++i)
     writeSoundSequence(track->getSoundSequence(i));
   m_stream.writeEndElement();
@@ -264,13 +246,7 @@ void PlvWriter::writeAudioTrack(AudioTrack *track) {
 void PlvWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
   const QString name = saveAudio(clip->fileName);
-  if (name.isEmpty()) return;
-  m_stream.writeStartElement(PlvName::SoundSequence);
-  writeText(PlvName::startFrame, number(clip->startFrame));
-  writeText(PlvName::fileName, name);
-  writeText(PlvName::startOffset, number(clip->startOffset));
-  writeText(PlvName::endOffset, number(clip->endOffset));
-  m_stream.writeEndElement();
+  if (!name.isEmpty()) Plv::writeSoundSequence(m_stream, *clip, name);
 }
 
 void PlvWriter::writeDialogue(int index, Dialogue *dialogue) {
@@ -294,9 +270,7 @@ void PlvWriter::writeDialogue(int index, Dialogue *dialogue) {
 }
 
 void PlvWriter::writeAnimationStrip(int index, bool visible) {
-  m_stream.writeEmptyElement(PlvName::AnimationStrip);
-  m_stream.writeAttribute(PlvName::index, number(index));
-  m_stream.writeAttribute(PlvName::visible, boolean(visible));
+  Plv::writeAnimationStrip(m_stream, index, visible);
 }
 
 // --- Sketches
@@ -308,25 +282,10 @@ void PlvWriter::writeSketch(Sketch *sketch) {
     writeLayer(sketch->getLayer(i));
   for (int i = 0; i < sketch->getVectorObjectCount(); ++i) {
     VectorObject *object = sketch->getVectorObject(i);
-    if (object->getType() == VectorObject::ArrowType) {
-      const auto *arrow = static_cast<Arrow *>(object);
-      m_stream.writeStartElement(PlvName::Arrow);
-      writeText(PlvName::ArrowText, arrow->text);
-      writeText(PlvName::BorderSize, number(arrow->borderSize));
-      writePoint(PlvName::Start, arrow->getStart());
-      writePoint(PlvName::Mid, arrow->getMid());
-      writePoint(PlvName::End, arrow->getEnd());
-      writePoint(PlvName::Edge, arrow->getArrowCornerOffset());
-      writeText(PlvName::StartWidth, number(arrow->getStartWidth()));
-      writeText(PlvName::EndWidth, number(arrow->getEndWidth()));
-      m_stream.writeEndElement();
-    } else if (object->getType() == VectorObject::TextType) {
-      const auto *text = static_cast<Text *>(object);
-      m_stream.writeStartElement(PlvName::Text);
-      writeRect(text->boundingRect(), PlvName::Rect);
-      writeText(PlvName::Html, text->toHtml());
-      m_stream.writeEndElement();
-    }
+    if (object->getType() == VectorObject::ArrowType)
+      Plv::writeArrow(m_stream, *static_cast<Arrow *>(object));
+    else if (object->getType() == VectorObject::TextType)
+      Plv::writeTextBox(m_stream, *static_cast<Text *>(object));
   }
   if (Camera *camera = sketch->getCamera()) {
     m_stream.writeStartElement(PlvName::Camera);
@@ -385,21 +344,11 @@ void PlvWriter::writeLayer(Layer *layer) {
 }
 
 void PlvWriter::writeMotionTiming(const MotionTiming &timing) {
-  if (!timing.hasTiming()) return;
-  writeText(PlvName::StartOffset, number(timing.startOffset));
-  writeText(PlvName::EndOffset, number(timing.endOffset));
-  writeText(PlvName::EaseIn, number(timing.easeIn));
-  writeText(PlvName::EaseOut, number(timing.easeOut));
+  Plv::writeMotionTiming(m_stream, timing);
 }
 
 void PlvWriter::writeTransition(const QString &element, Transition *t) {
-  m_stream.writeStartElement(element);
-  writeText(PlvName::Type, number(t->getType()));
-  writeText(PlvName::Duration, number(t->getDuration()));
-  writeText(PlvName::StartDuration, number(t->getStartDuration()));
-  writeText(PlvName::EndDuration, number(t->getEndDuration()));
-  writeColor(PlvName::Color, t->getColor());
-  m_stream.writeEndElement();
+  Plv::writeTransition(m_stream, element, *t);
 }
 
 void PlvWriter::writeStartTransition(Transition *transition) {
@@ -460,51 +409,27 @@ void PlvWriter::writeXSheetLayer(Layer *layer) {
 // --- Value encodings
 
 void PlvWriter::writePoint(const QString &name, const QPointF &p) {
-  m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(PlvName::X, number(p.x()));
-  m_stream.writeAttribute(PlvName::Y, number(p.y()));
+  Plv::writePoint(m_stream, name, p);
 }
 
 void PlvWriter::writeRect(const QRectF &r, const QString &name) {
-  m_stream.writeEmptyElement(name.isEmpty() ? PlvName::Rect : name);
-  m_stream.writeAttribute(PlvName::X, number(r.x()));
-  m_stream.writeAttribute(PlvName::Y, number(r.y()));
-  m_stream.writeAttribute(PlvName::W, number(r.width()));
-  m_stream.writeAttribute(PlvName::H, number(r.height()));
+  Plv::writeRect(m_stream, r, name);
 }
 
 void PlvWriter::writeSize(const QString &name, const QSize &s) {
-  m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(PlvName::width, number(s.width()));
-  m_stream.writeAttribute(PlvName::height, number(s.height()));
+  Plv::writeSize(m_stream, name, s);
 }
 
 void PlvWriter::writeColor(const QString &name, const QColor &c) {
-  m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(PlvName::R, number(c.red()));
-  m_stream.writeAttribute(PlvName::G, number(c.green()));
-  m_stream.writeAttribute(PlvName::B, number(c.blue()));
+  Plv::writeColor(m_stream, name, c);
 }
 
 void PlvWriter::writeMatrix(const QString &name, const QTransform &m) {
-  m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(PlvName::m11, number(m.m11()));
-  m_stream.writeAttribute(PlvName::m12, number(m.m12()));
-  m_stream.writeAttribute(PlvName::m21, number(m.m21()));
-  m_stream.writeAttribute(PlvName::m22, number(m.m22()));
-  m_stream.writeAttribute(PlvName::dx, number(m.dx()));
-  m_stream.writeAttribute(PlvName::dy, number(m.dy()));
+  Plv::writeMatrix(m_stream, name, m);
 }
 
 void PlvWriter::writePlacement(const QString &name, const Placement &p) {
-  m_stream.writeEmptyElement(name);
-  m_stream.writeAttribute(PlvName::posX, number(p.pos.x()));
-  m_stream.writeAttribute(PlvName::posY, number(p.pos.y()));
-  m_stream.writeAttribute(PlvName::scaleX, number(p.scaleX));
-  m_stream.writeAttribute(PlvName::scaleY, number(p.scaleY));
-  m_stream.writeAttribute(PlvName::angle, number(p.angle));
-  m_stream.writeAttribute(PlvName::centerX, number(p.center.x()));
-  m_stream.writeAttribute(PlvName::centerY, number(p.center.y()));
+  Plv::writePlacement(m_stream, name, p);
 }
 
 // --- Companion folder
@@ -693,8 +618,8 @@ bool PlvWriter::prepareOutsideLayers() {
         const QString name = QFileInfo(path).fileName();
         QString kept = m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept");
         for (int n = 2; entryExists(kept) || m_transaction.hasNewContent(kept); ++n)
-          kept = m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept") +
-                 QString::number(n);
+          kept =
+              m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept") + QString::number(n);
         if (!m_transaction.stageLink(path, kept, &why)) {
           fail(kept, why);
           return false;
@@ -746,8 +671,7 @@ void PlvWriter::commit() {
     // A layer whose picture is missing is pointed at its own name too: its old name may now be
     // another picture's.
     if (atTarget.contains(layer) || m_missing.contains(layer) ||
-        isSameFile(was.savedImagePath, target) ||
-        isSameFile(was.path.getQString(), target))
+        isSameFile(was.savedImagePath, target) || isSameFile(was.path.getQString(), target))
       layer->setPath(TFilePath(target));
     layer->setSavedImagePath(target);
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exportdialogs/exportcelactionpopup.h"
+#include "exportdialogs/psdsettingspopup.h"
+
 #include <QDialog>
 
 class QFileSystemModel;
@@ -44,13 +47,6 @@ private:
   AnimaticFormat m_format;
 };
 
-class ExportCelActionPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  explicit ExportCelActionPopup(QFileSystemModel *)
-      : PendingExportPopup(tr("Export CelAction2D")) {}
-};
-
 class ExportXSheetPDFPopup : public PendingExportPopup {
   Q_OBJECT
 public:
@@ -63,10 +59,4 @@ class ExportFinalCutPopup : public PendingExportPopup {
 public:
   explicit ExportFinalCutPopup(QFileSystemModel *)
       : PendingExportPopup(tr("Export Final Cut XML")) {}
-};
-
-class PsdSettingsPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  PsdSettingsPopup() : PendingExportPopup(tr("Load Layered Image")) {}
 };

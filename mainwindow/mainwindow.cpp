@@ -15,6 +15,7 @@
 #include "commands/stylepopup.h"
 #include "commands/vectorobjectselection.h"
 #include "exportdialogs/exportpopups.h"
+#include "mainwindow/importcommands.h"
 #include "layout/printpreview.h"
 #include "commands/panelcmd.h"
 #include "mainwindow/docknote.h"
@@ -662,6 +663,7 @@ void MainWindow::createDialogs() {
   m_exportXSheetPDFPopup = new ExportXSheetPDFPopup(m_xsheetWindow, folders);
   m_exportFinalCutPopup = std::make_unique<ExportFinalCutPopup>(folders);
   m_psdSettingsPopup = std::make_unique<PsdSettingsPopup>();
+  m_imports = std::make_unique<ImportCommands>(this, m_psdSettingsPopup.get());
   m_stylePopup = std::make_unique<StylePopup>();
   // Built when asked for and kept, so that its place on the screen is kept for the run.
   m_app->setMovieSettingsOpener([this](TPropertyGroup *properties) {
@@ -1099,6 +1101,16 @@ void MainWindow::resetDocumentWindows() {
           dynamic_cast<TextTool *>(m_app->getToolHandle()->getTool(QStringLiteral("Text"))))
     text->resetTextEdit();
   if (m_dockNote) resetDockNote();
+}
+
+void MainWindow::importImagesAsPanel() { m_imports->importImagesAsPanel(); }
+void MainWindow::importImagesAsLayer() { m_imports->importImagesAsLayer(); }
+void MainWindow::importFinalDraft() { m_imports->importFinalDraft(); }
+
+void MainWindow::onImportSound() {
+  TimeLine *timeLine = m_app->getTimeLine();
+  if (timeLine)
+    m_imports->importSound(timeLine->getCurrentAudioStrip(), timeLine->getCurrentFrame());
 }
 
 void MainWindow::clearCurrentFile() { m_documents->setCurrentFile(QString()); }

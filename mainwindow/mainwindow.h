@@ -22,6 +22,7 @@ class ExportImagePopup;
 class ExportXSheetPDFPopup;
 class FullScreenViewFrame;
 class HorizontalViewFrame;
+class ImportCommands;
 class PreferencesPopup;
 class PresetChooser;
 class PrintPreview;
@@ -227,6 +228,14 @@ public slots:
   void onAddWipeRight();
   void onAddFadeInBlack();
   void onAddFadeInWhite();
+  // The imports (pictures, layered files, Final Draft screenplays and sounds).
+  void importImagesAsPanel();
+  void importImagesAsLayer();
+  void importFinalDraft();
+  // A sound on the timeline's current audio track at its current frame.
+  void onImportSound();
+  PsdSettingsPopup *getPsdSettingsPopup() const { return m_psdSettingsPopup.get(); }
+
   void onAddFadeOutBlack();
   void onAddFadeOutWhite();
   void onAddTextCaption();
@@ -242,11 +251,6 @@ public slots:
 
   // Commands whose work is not built yet: connected, they change nothing until the subsystem
   // named comes.
-  // The imports (pictures, layered files, Final Draft screenplays and sounds).
-  void importImagesAsPanel() {}
-  void importImagesAsLayer() {}
-  void importFinalDraft() {}
-  void onImportSound() {}
   // The audio tracks of the timeline (timeline/; the commands are SoundCmd's already).
   void onAddTrack() {}
   void onRemoveTrack() {}
@@ -351,6 +355,7 @@ private:
   ExportXSheetPDFPopup *m_exportXSheetPDFPopup = nullptr; // child of the exposure-sheet window
   std::unique_ptr<ExportFinalCutPopup> m_exportFinalCutPopup;
   std::unique_ptr<PsdSettingsPopup> m_psdSettingsPopup;
+  std::unique_ptr<ImportCommands> m_imports;
   std::unique_ptr<StylePopup> m_stylePopup;
   PrintPreview *m_printPreview = nullptr;
   XSheetWindow *m_xsheetWindow = nullptr;

@@ -6,6 +6,7 @@
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "mainwindow/docknote.h"
+#include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/caption.h"
 #include "model/layer.h"
@@ -13,17 +14,23 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "timeline/timeline.h"
+
+#include "filedialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -167,6 +174,31 @@ void shootThumbnails(MainWindow *window, const QString &folder) {
   handle->setModified(modified);
 }
 
+// The import's progress window as Import Image As Sketch shows it part way, and the warning that
+// refuses a sound whose file name a clip of the document already has.
+void shootImports(MainWindow *window, const QString &folder, const QString &document) {
+  {
+    DocumentProgressDialog progress;
+    progress.start(QObject::tr("Import Image As Sketch..."), 10);
+    progress.setValue(3);
+    settle(500);
+    progress.setValue(4);
+    shoot(window, folder, QStringLiteral("import-progress"));
+  }
+  TimeLine *timeLine = TApp::instance()->getTimeLine();
+  if (!timeLine || !timeLine->getAudioStrip(0)) return;
+  timeLine->setCurrentStripIndex(0);
+  const QString sound = QFileInfo(document).absolutePath() + QStringLiteral("/voice.wav");
+  const FileDialogs::Handler previous = FileDialogs::setHandler(
+      [&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return sound; });
+  QTimer::singleShot(800, window, [window, folder] {
+    shoot(window, folder, QStringLiteral("sound-refused"));
+    if (QWidget *box = QApplication::activeModalWidget()) box->close();
+  });
+  window->onImportSound();
+  FileDialogs::setHandler(previous);
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -205,6 +237,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   window->getAction("&Full Screen")->trigger();
   shoot(window, folder, QStringLiteral("after-full-screen"));
   shootThumbnails(window, folder);
+  shootImports(window, folder, document);
   return true;
 }
 

@@ -3,7 +3,8 @@
 # window: pictures of the window without a document, of every menu opened, of a document in each
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
 # layout (the current panel large above the strip) and in full screen, written into
-# build/screenshots/mainwindow (or the folder given).
+# build/screenshots/mainwindow (or the folder given); then the import's progress window and the
+# warning that refuses a sound already imported.
 # Checks that every menu shows its entries in order.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -48,7 +49,8 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
-  after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel; do
+  after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
+  sound-refused; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -22,6 +22,14 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
   return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &folder,
+                             const QString &filter) {
+  if (handler())
+    return handler()(OpenMany, caption, folder, filter)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
 Handler setHandler(Handler h) {
   Handler old = std::move(handler());
   handler() = std::move(h);

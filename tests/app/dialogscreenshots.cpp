@@ -1,4 +1,5 @@
-// Builds the settings dialogs, the caption style dialog, the about box, the tool options bar and
+// Builds the settings dialogs, the caption style dialog, the CelAction export and layered-image
+// import dialogs, the about box, the tool options bar and
 // the boxes of the Help menu's commands (the update notice, the missing user guide) as the
 // program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
@@ -16,7 +17,9 @@
 #include "app/storyboardsettingspopup.h"
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
+#include "exportdialogs/exportcelactionpopup.h"
 #include "exportdialogs/moviesettingspopup.h"
+#include "exportdialogs/psdsettingspopup.h"
 #include "lksliderlineedit.h"
 #include "tlevelwriter.h"
 #include "toutputproperties.h"
@@ -33,7 +36,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QRadioButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -329,6 +335,43 @@ private Q_SLOTS:
     QCOMPARE(rows, QStringList({"The User Guide file cannot be retrieved\nbecause it was not "
                                 "properly installed.",
                                 "OK"}));
+  }
+
+  // The CelAction export dialog as init() leaves it.
+  void celActionExport() {
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders.setRootPath(QDir::rootPath());
+    ExportCelActionPopup popup(&folders);
+    popup.init();
+    const QImage image = shoot(&popup, "export-celaction");
+    QVERIFY(!image.isNull());
+    QCOMPARE(popup.windowTitle(), QString("Export Cel Action"));
+    QCOMPARE(popup.nameField()->text(), QString("Untitled"));
+  }
+
+  // The layered-image import dialog on the groups fixture, in each load mode.
+  void layeredImport_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("groupOptions");
+    QTest::newRow("single-image") << "Single Image" << false;
+    QTest::newRow("layers") << "Layers" << false;
+    QTest::newRow("scenes") << "Scenes" << true;
+  }
+  void layeredImport() {
+    QFETCH(QString, mode);
+    QFETCH(bool, groupOptions);
+    PsdSettingsPopup popup;
+    popup.findChild<QComboBox *>()->setCurrentText(mode);
+    QVERIFY(popup.setPath(TFilePath(QStringLiteral(PLOTVANE_TEST_DATA "/psd-groups.psd"))));
+    const QImage image = shoot(&popup, "layered-import-" + QString(QTest::currentDataTag()));
+    QVERIFY(!image.isNull());
+    QStringList labels;
+    for (const QLabel *label : popup.findChildren<QLabel *>())
+      labels << label->text();
+    QVERIFY(labels.contains("psd-groups"));
+    QVERIFY(labels.contains("Load As:"));
+    QCOMPARE(popup.findChild<QRadioButton *>()->isEnabled(), groupOptions);
   }
 };
 

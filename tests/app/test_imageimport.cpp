@@ -196,14 +196,20 @@ private Q_SLOTS:
     QCOMPARE(rgba(bg, 315, 237), QString("255,255,255,255"));
   }
 
-  void onlyTheLowerCaseSuffixIsLayered() {
+  // The suffix is compared without case: "PSD" goes to the layered reader too.
+  void layeredSuffixInAnyCase() {
     const QString upper = copyOf(fixturePath("psd-layers-rle.psd"), "picture.PSD");
-    m_handle->addSceneWithImage(upper); // the plain picture reader knows no layered files
-    QCOMPARE(m_sb->getSceneCount(), 0);
-    // A plain picture named .psd goes to the layered reader, which refuses it.
+    QVERIFY(m_handle->addSceneWithImage(upper));
+    QCOMPARE(m_sb->getSceneCount(), 1);
+    QCOMPARE(rgba(backgroundOf(m_sb->getScene(0)), 316, 237), QString("255,0,0,255"));
+    QVERIFY(StoryBoardHandle::isLayeredFile(QStringLiteral("a/b.Psd")));
+    QVERIFY(!StoryBoardHandle::isLayeredFile(QStringLiteral("a.psd/b.png")));
+    // A plain picture named .psd goes to the layered reader, which refuses it with a reason.
     const QString png = copyOf(fixturePath("import-300x200.png"), "picture.psd");
-    QVERIFY_THROWS_EXCEPTION(TImageException, m_handle->addSceneWithImage(png));
-    QCOMPARE(m_sb->getSceneCount(), 0);
+    QString why;
+    QVERIFY(!m_handle->addSceneWithImage(png, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(m_sb->getSceneCount(), 1);
   }
 
   void damagedLayeredFilesAreRefused() {
@@ -245,9 +251,12 @@ private Q_SLOTS:
     }
     QVERIFY(refused > 0);
 
-    // Through the scene import: the refusal reaches the caller and no scene is added.
+    // Through the scene import: the refusal reaches the caller with the reader's reason and no
+    // scene is added.
     const QString cut = copyOf(fixturePath("psd-layers-rle.psd"), "cut.psd", bytes.left(60));
-    QVERIFY_THROWS_EXCEPTION(TImageException, m_handle->addSceneWithImage(cut));
+    QString why;
+    QVERIFY(!m_handle->addSceneWithImage(cut, &why));
+    QVERIFY(!why.isEmpty());
     QCOMPARE(m_sb->getSceneCount(), 0);
     QCOMPARE(m_stack->count(), 0);
   }

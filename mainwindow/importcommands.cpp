@@ -1,0 +1,287 @@
+#include "mainwindow/importcommands.h"
+
+#include "app/panelhandle.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "commands/layercmd.h"
+#include "commands/panelcmd.h"
+#include "commands/undo.h"
+#include "export/exportcmd.h"
+#include "export/finaldraftreader.h"
+#include "exportdialogs/psdsettingspopup.h"
+#include "mainwindow/documentcontroller.h"
+#include "mainwindow/mainwindow.h"
+#include "model/audiotrack.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/storyboard.h"
+#include "timeline/audiostrip.h"
+
+#include "filedialogs.h"
+#include "msgbox.h"
+#include "texception.h"
+#include "tpsdparser.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QSignalBlocker>
+#include <QUndoStack>
+
+namespace {
+StoryBoardHandle *handle() { return TApp::instance()->getStoryBoardHandle(); }
+
+QString cannotRead(const QString &path, const QString &reason) {
+  return QObject::tr("Cannot read file %1:\n%2.").arg(path, reason);
+}
+
+// Where the layers of a layered file go: the first picture placed on a panel replaces its
+// current layer, every later one is a new layer.
+class LayerTarget {
+public:
+  void retarget(Larkmere::Scene *scene) {
+    m_panel = scene ? scene->getPanel(0) : nullptr;
+    m_placed = 0;
+  }
+  void place(const QImage &image) {
+    if (!m_panel || image.isNull()) return;
+    const QPixmap fitted = adjustImportedImage(image, handle()->getCanvasSize(), true);
+    if (m_placed++ == 0)
+      Undo::push(new PanelCmd::UndoImportImage(m_panel->getSketch(), fitted.toImage()));
+    else
+      PanelCmd::addLayer(m_panel, QObject::tr("Layer"), fitted);
+  }
+  // A position that gives no picture still counts as the first placement.
+  void skip() { ++m_placed; }
+
+private:
+  Larkmere::Panel *m_panel = nullptr;
+  int m_placed = 0;
+};
+
+// The layer of the id, or a null image when the parser gives none; a damaged layer is named.
+QImage loadLayer(TPSDParser &parser, int layerId, QStringList &failures) {
+  TRasterImageP image;
+  try {
+    parser.load(image, layerId);
+  } catch (const TImageException &e) {
+    failures << cannotRead(parser.getFilePath().getQString(), e.getMessage());
+    return QImage();
+  }
+  return ExportCmd::rasterImageToImage(image);
+}
+} // namespace
+
+QPixmap adjustImportedImage(const QImage &image, const QSize &size, bool fit) {
+  QImage scaled = image;
+  if (fit && (image.width() > size.width() || image.height() > size.height()))
+    scaled = image.width() > image.height()
+                 ? image.scaledToWidth(size.width(), Qt::SmoothTransformation)
+                 : image.scaledToHeight(size.height(), Qt::SmoothTransformation);
+  if (scaled.size() == size) return QPixmap::fromImage(scaled);
+  QPixmap pixmap(size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.drawImage(int((size.width() - scaled.width()) * 0.5),
+              int((size.height() - scaled.height()) * 0.5), scaled);
+  return pixmap;
+}
+
+ImportCommands::ImportCommands(MainWindow *window, PsdSettingsPopup *psdSettings)
+    : m_window(window), m_psdSettings(psdSettings) {}
+
+QStringList ImportCommands::getImages(const QString &caption, const QString &filter) {
+  TApp *app = TApp::instance();
+  if (!handle()->getStoryBoard()) return {};
+  const QStringList files =
+      FileDialogs::getOpenFileNames(m_window, caption, app->getImportImagesPath(), filter);
+  if (!files.isEmpty()) app->setImportImagesPath(QFileInfo(files.first()).absolutePath());
+  return files;
+}
+
+void ImportCommands::showFailures(const QStringList &failures) {
+  if (failures.isEmpty()) return;
+  MsgBox(LkWarning, failures.join(QStringLiteral("\n\n")));
+}
+
+void ImportCommands::importImagesAsPanel() {
+  const QStringList files =
+      getImages(QObject::tr("Import Image As Sketch"),
+                QObject::tr("Images (*.png *.jpg *.psd *.bmp *.gif *.tif *.tiff)"));
+  if (files.isEmpty()) return;
+  QStringList failures;
+  DocumentProgressDialog progress;
+  progress.start(QObject::tr("Import Image As Sketch..."), int(files.size()));
+  {
+    Undo::MacroGuard macro(QObject::tr("Import Image As Sketch"));
+    m_psdSettings->setApplyToAll(false);
+    for (int i = 0; i < files.size(); ++i) {
+      const QString &file = files[i];
+      QString why;
+      if (StoryBoardHandle::isLayeredFile(file))
+        importLayeredFile(file, failures);
+      else if (!handle()->addSceneWithImage(file, &why))
+        failures << cannotRead(file, why);
+      progress.setValue(i + 1);
+    }
+  }
+  showFailures(failures);
+}
+
+bool ImportCommands::importLayeredFile(const QString &path, QStringList &failures) {
+  if (!m_psdSettings->setPath(TFilePath(path))) {
+    // Nothing of the previous file is imported in its place.
+    failures << cannotRead(path, m_psdSettings->errorString());
+    return false;
+  }
+  if (!m_psdSettings->isApplyToAll() && m_psdSettings->exec() != QDialog::Accepted) return false;
+  if (m_psdSettings->getMode() == PsdSettingsPopup::FLAT) {
+    QString why;
+    if (!handle()->addSceneWithImage(path, &why)) failures << cannotRead(path, why);
+  } else {
+    importPSDLayers(failures);
+  }
+  return true;
+}
+
+void ImportCommands::importPSDLayers(QStringList &failures) {
+  Larkmere::StoryBoard *sb = handle()->getStoryBoard();
+  const int count = m_psdSettings->getPsdLevelCount();
+  if (!sb || count == 0) return;
+  Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+  const int sceneIndex = current ? sb->getSceneIndex(current->getScene()) : -1;
+  const int mode = m_psdSettings->getMode();
+  try {
+    // Entry path 0 lists every entry of this mode; each layer is loaded by its own id.
+    TPSDParser parser(m_psdSettings->getPsdPath(0));
+    LayerTarget target;
+    if (mode == PsdSettingsPopup::LAYERS) {
+      target.retarget(PanelCmd::createScene(sceneIndex + 1));
+      for (int k = 0; k < count; ++k) {
+        const QImage image = loadLayer(parser, parser.getLevelId(k), failures);
+        image.isNull() ? target.skip() : target.place(image);
+      }
+    } else if (mode == PsdSettingsPopup::SCENES) {
+      for (int k = 0; k < count; ++k) {
+        target.retarget(PanelCmd::createScene(sceneIndex + k + 1));
+        target.place(loadLayer(parser, parser.getLevelId(k), failures));
+      }
+    } else if (mode == PsdSettingsPopup::SCENES_WITH_GROUPS) {
+      LayerTarget loose;
+      loose.retarget(PanelCmd::createScene(sceneIndex + 1));
+      int nextScene = 2;
+      for (int n = 0; n < count; ++n) {
+        const int id = parser.getLevelId(n);
+        if (!m_psdSettings->isFolder(n)) {
+          loose.place(loadLayer(parser, id, failures));
+          continue;
+        }
+        target.retarget(PanelCmd::createScene(sceneIndex + nextScene++));
+        for (int j = 0; j < parser.getFramesCount(id); ++j) {
+          const QImage image = loadLayer(parser, parser.getFrameId(id, j), failures);
+          image.isNull() ? target.skip() : target.place(image);
+        }
+      }
+    }
+  } catch (const TImageException &e) {
+    failures << cannotRead(m_psdSettings->getPath().getQString(), e.getMessage());
+  }
+}
+
+void ImportCommands::importImagesAsLayer() {
+  // Without a panel to put them on, no file is asked for.
+  Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
+  if (!panel) return;
+  const QStringList files = getImages(QObject::tr("Import Image As Layer"),
+                                      QObject::tr("Images (*.png *.jpg *.bmp *.gif *.tif *.tiff)"));
+  if (files.isEmpty()) return;
+  QStringList failures;
+  DocumentProgressDialog progress;
+  progress.start(QObject::tr("Import Image As Layer..."), int(files.size()));
+  {
+    Undo::MacroGuard macro(QObject::tr("Import Image As Layer"));
+    for (int i = 0; i < files.size(); ++i) {
+      QString why;
+      const QImage image = handle()->importImage(files[i], &why);
+      if (image.isNull())
+        failures << cannotRead(files[i], why);
+      else
+        PanelCmd::addLayer(panel, QObject::tr("Layer"),
+                           adjustImportedImage(image, handle()->getCanvasSize(), false));
+      progress.setValue(i + 1);
+    }
+  }
+  showFailures(failures);
+}
+
+void ImportCommands::importSound(AudioStrip *strip, int frame) {
+  Larkmere::StoryBoard *sb = handle()->getStoryBoard();
+  if (!strip || !sb) return;
+  TApp *app = TApp::instance();
+  const QString file =
+      FileDialogs::getOpenFileName(nullptr, QObject::tr("Import Sound"), app->getImportSoundPath(),
+                                   QObject::tr("Audio (*.wav *.aiff)"));
+  if (file.isEmpty()) return;
+  const QString name = QFileInfo(file).fileName();
+  for (int t = 0; t < sb->getAudioTrackCount(); ++t) {
+    if (!sb->getAudioTrack(t)->soundFilenameExist(name)) continue;
+    // The name is an argument of the translated text, kept as it is whatever its script.
+    MsgBox(LkWarning,
+           QObject::tr("It is not possible to import the audio file \"%1\"\nbecause it has been "
+                       "already imported before.\nIf you want to import it, rename it before.",
+                       "WARNING")
+               .arg(name));
+    return;
+  }
+  app->setImportSoundPath(QFileInfo(file).absolutePath());
+  strip->insertSoundSequence(frame, file, 0, 0);
+}
+
+void ImportCommands::importFinalDraft() {
+  TApp *app = TApp::instance();
+  if (!m_window->saveIfNeeded()) return;
+  const QString path = FileDialogs::getOpenFileName(m_window, QObject::tr("Final Draft Script"),
+                                                    app->getStoryBoardPath(),
+                                                    QObject::tr("Final Draft Documents (*.fdx)"));
+  if (path.isEmpty()) return;
+  DocumentController *documents = m_window->getDocumentController();
+  documents->resetStoryBoard();
+  // The screenplay is a new storyboard: Save must ask for a name, never write the previous file.
+  documents->setCurrentFile(QString());
+  QUndoStack *stack = m_window->getUndoStack();
+  // Clearing a stack that holds commands marks the document modified: the flag comes after.
+  stack->clear();
+  handle()->setModified(false);
+
+  Larkmere::StoryBoard *sb = handle()->getStoryBoard();
+  while (sb->getCaptionCount() < 3)
+    sb->addTextCaption(sb->getCaptionCount(), QString());
+  sb->renameCaptionTitle(0, QObject::tr("Action"));
+  sb->renameCaptionTitle(1, QObject::tr("Dialogue"));
+  sb->renameCaptionTitle(2, QObject::tr("Transition And Shot"));
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    MsgBox(LkWarning, cannotRead(path, file.errorString()));
+    return;
+  }
+  FinalDraftReader reader(sb, QFileInfo(file));
+  bool ok;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QSignalBlocker blocker(stack);
+    ok = reader.read(&file);
+    QApplication::restoreOverrideCursor();
+  }
+  if (!ok) MsgBox(LkWarning, reader.errorMessage());
+  // What was read, all or up to an error, is announced as a complete read is; a file that held
+  // no screenplay leaves the empty storyboard unmodified.
+  if (reader.scenesAdded() > 0) {
+    handle()->setModified(true);
+    emit handle()->cameraSizeChanged();
+    handle()->notifyStoryBoardChanged();
+    emit handle()->FPSChanged();
+  }
+}

@@ -1,0 +1,401 @@
+#include "testmain.h"
+
+#include "windowfixture.h"
+
+#include "exportdialogs/psdsettingspopup.h"
+#include "mainwindow/documentcontroller.h"
+#include "mainwindow/importcommands.h"
+#include "model/audiotrack.h"
+#include "model/caption.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "model/soundsequence.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
+
+#include "filedialogs.h"
+#include "msgbox.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+
+using Larkmere::Scene;
+using Larkmere::StoryBoard;
+
+namespace {
+
+QString data(const QString &name) { return QStringLiteral(PLOTVANE_TEST_DATA "/") + name; }
+
+// A layer drawn where it lies on a transparent canvas, straight alpha.
+QImage placed(Layer *layer, const QSize &canvas) {
+  QImage out(canvas, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawImage(layer->getTopLeftCorner(), layer->getImage());
+  p.end();
+  return out.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The fixture layer, over white when it became a background.
+QImage expected(int id, bool onWhite) {
+  QImage layer(data(QStringLiteral("psd-groups-id%1.png").arg(id)));
+  layer = layer.convertToFormat(QImage::Format_ARGB32);
+  if (!onWhite) return layer;
+  QImage out(layer.size(), QImage::Format_ARGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  p.drawImage(0, 0, layer);
+  return out;
+}
+
+// Differences beyond rounding of premultiplied alpha.
+int differences(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (qAlpha(p) == 0 && qAlpha(q) == 0) continue;
+      if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 ||
+          std::abs(qBlue(p) - qBlue(q)) > 1 || std::abs(qAlpha(p) - qAlpha(q)) > 1)
+        ++n;
+    }
+  return n;
+}
+
+} // namespace
+
+class TestImports : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> m_window;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::deque<QString> m_fileAnswers;
+  QStringList m_fileAsks;
+  QStringList m_boxTexts;
+  // How the layered-import dialog is answered each time it shows: mode, then "apply" for Apply
+  // To All, "ok" or "cancel".
+  std::deque<QPair<int, QString>> m_psdAnswers;
+  int m_psdShown = 0;
+  StoryBoard *m_sb = nullptr;
+
+  StoryBoardHandle *handle() const { return TApp::instance()->getStoryBoardHandle(); }
+  QUndoStack *stack() const { return m_window->getUndoStack(); }
+  QString path(const QString &name) const { return m_dir->filePath(name); }
+
+  // Answers the layered-import dialog once it runs.
+  void answerPsdDialog() {
+    QTimer::singleShot(0, this, [this] {
+      PsdSettingsPopup *d = m_window->getPsdSettingsPopup();
+      if (!d->isVisible()) {
+        answerPsdDialog();
+        return;
+      }
+      ++m_psdShown;
+      const auto [mode, how] =
+          m_psdAnswers.empty() ? qMakePair(0, QStringLiteral("cancel")) : m_psdAnswers.front();
+      if (!m_psdAnswers.empty()) m_psdAnswers.pop_front();
+      auto radios = d->findChildren<QRadioButton *>();
+      radios[mode == 3 ? 1 : 0]->setChecked(true);
+      d->findChild<QComboBox *>()->setCurrentIndex(std::min(mode, 2));
+      for (QPushButton *b : d->findChildren<QPushButton *>())
+        if ((how == "apply" && b->text() == "Apply To All ") ||
+            (how == "ok" && b->text() == "Ok") || (how == "cancel" && b->text() == "Cancel"))
+          b->click();
+      if (!m_psdAnswers.empty()) answerPsdDialog();
+    });
+  }
+
+  QString copyTo(const QString &fixture, const QString &name) {
+    const QString to = path(name);
+    QFile::remove(to);
+    QFile::copy(data(fixture), to);
+    return to;
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_fileAnswers.clear();
+    m_fileAsks.clear();
+    m_boxTexts.clear();
+    m_psdAnswers.clear();
+    m_psdShown = 0;
+    FileDialogs::setHandler(
+        [this](FileDialogs::Kind kind, const QString &caption, const QString &, const QString &) {
+          m_fileAsks << QString::number(int(kind)) + " " + caption;
+          if (m_fileAnswers.empty()) return QString();
+          const QString answer = m_fileAnswers.front();
+          m_fileAnswers.pop_front();
+          return answer;
+        });
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_boxTexts << text;
+      return 2; // "No" to the save question
+    });
+    m_window = std::make_unique<MainWindow>();
+    m_sb = fixture::openStoryBoard(m_window.get(), {{5}});
+  }
+
+  void cleanup() {
+    fixture::closeWindow(m_window);
+    FileDialogs::setHandler({});
+    setMsgBoxHandler({});
+  }
+
+  // Three pictures become three scenes, each after the one made before, undone in one step.
+  void threePicturesThreeScenesOneUndo() {
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    m_fileAnswers.push_back(data("import-300x200.png") + "\n" + data("checker-96x64.png") + "\n" +
+                            data("rows-rgba.png"));
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_fileAsks, QStringList({"2 Import Image As Sketch"}));
+    QCOMPARE(m_sb->getSceneCount(), 4);
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(stack()->text(0), QStringLiteral("Import Image As Sketch"));
+    QCOMPARE(TApp::instance()->getImportImagesPath(), QStringLiteral(PLOTVANE_TEST_DATA));
+    // The checker's red corner sits centred on white in the third scene's background.
+    const QImage bg = m_sb->getScene(2)->getPanel(0)->getSketch()->getImage(0);
+    QCOMPARE(bg.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(bg.pixelColor((320 - 96) / 2, (180 - 64) / 2).red(), 0xd0);
+    QVERIFY(m_boxTexts.isEmpty());
+    stack()->undo();
+    QCOMPARE(m_sb->getSceneCount(), 1);
+  }
+
+  // The fit: larger on either side or both scaled to the canvas width when wider than tall,
+  // else to its height, then centred and cut; smaller centred, never enlarged; canvas-sized
+  // unchanged.
+  void fitTable_data() {
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QRect>("where");
+    const QSize canvas(100, 50);
+    Q_UNUSED(canvas);
+    QTest::newRow("wider, fitted") << QSize(200, 40) << true << QRect(0, 15, 100, 20);
+    QTest::newRow("taller, fitted") << QSize(40, 200) << true << QRect(45, 0, 10, 50);
+    QTest::newRow("both, wide: cut") << QSize(2000, 1900) << true << QRect(0, 0, 100, 50);
+    QTest::newRow("both, square") << QSize(300, 300) << true << QRect(25, 0, 50, 50);
+    QTest::newRow("smaller") << QSize(30, 20) << true << QRect(35, 15, 30, 20);
+    QTest::newRow("exact") << QSize(100, 50) << true << QRect(0, 0, 100, 50);
+    QTest::newRow("larger, not fitted") << QSize(120, 60) << false << QRect(-10, -5, 120, 60);
+  }
+  void fitTable() {
+    QFETCH(QSize, image);
+    QFETCH(bool, fit);
+    QFETCH(QRect, where);
+    QImage picture(image, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QImage out = adjustImportedImage(picture, QSize(100, 50), fit).toImage();
+    QCOMPARE(out.size(), QSize(100, 50));
+    const QRect inside = where.intersected(out.rect());
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool red = inside.contains(x, y);
+        if ((qAlpha(out.pixel(x, y)) == 255) != red)
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+      }
+  }
+
+  // A smaller picture (96x64 on 320x180): on white as a sketch, on transparency as a layer.
+  void smallerPictureOnWhiteOrTransparent() {
+    Larkmere::Panel *panel = m_sb->getPanel(0);
+    TApp::instance()->getPanelHandle()->setPanel(panel);
+    m_fileAnswers.push_back(data("checker-96x64.png"));
+    m_window->importImagesAsLayer();
+    QCOMPARE(stack()->text(0), QStringLiteral("Import Image As Layer"));
+    Layer *layer = panel->getSketch()->getLayer(1);
+    QVERIFY(layer);
+    const QImage onLayer = placed(layer, QSize(320, 180));
+    QCOMPARE(qAlpha(onLayer.pixel(5, 5)), 0);
+    QCOMPARE(qAlpha(onLayer.pixel(160, 90)), 255);
+
+    m_fileAnswers.push_back(data("checker-96x64.png"));
+    m_window->importImagesAsPanel();
+    const QImage bg = m_sb->getScene(1)->getPanel(0)->getSketch()->getImage(0);
+    QCOMPARE(bg.pixelColor(5, 5), QColor(Qt::white));
+  }
+
+  // Import Image As Layer asks for no file without a current panel.
+  void asLayerNeedsAPanel() {
+    m_fileAnswers.push_back(data("import-300x200.png"));
+    m_window->importImagesAsLayer();
+    QVERIFY(m_fileAsks.isEmpty());
+    QCOMPARE(stack()->count(), 0);
+  }
+
+  // Each load mode of the groups fixture, pixels against the layers ImageMagick extracted.
+  void layeredModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("layers") << 1;
+    QTest::newRow("scenes") << 2;
+    QTest::newRow("scenes with groups") << 3;
+  }
+  void layeredModes() {
+    QFETCH(int, mode);
+    handle()->setCanvasSize(QSize(6, 4));
+    m_fileAnswers.push_back(data("psd-groups.psd"));
+    m_psdAnswers.push_back({mode, "ok"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, 1);
+    QCOMPARE(stack()->count(), 1);
+    QVERIFY2(m_boxTexts.isEmpty(), qPrintable(m_boxTexts.join("|")));
+    const QSize canvas(6, 4);
+    const auto layer = [&](int scene, int index) {
+      return m_sb->getScene(scene)->getPanel(0)->getSketch()->getLayer(index);
+    };
+    if (mode == 1) {
+      QCOMPARE(m_sb->getSceneCount(), 2);
+      QCOMPARE(m_sb->getScene(0)->getPanel(0)->getSketch()->getLayerCount(), 5);
+      QCOMPARE(differences(placed(layer(0, 0), canvas), expected(1, true)), 0);
+      QCOMPARE(differences(placed(layer(0, 1), canvas), expected(3, false)), 0);
+      QCOMPARE(differences(placed(layer(0, 3), canvas), expected(7, false)), 0);
+      QCOMPARE(differences(placed(layer(0, 4), canvas), expected(9, false)), 0);
+    } else if (mode == 2) {
+      // No current panel: scenes at 0, 1, 2 ... before the storyboard's own.
+      QCOMPARE(m_sb->getSceneCount(), 6);
+      const int ids[] = {1, 3, -1, 7, 9};
+      for (int k = 0; k < 5; ++k)
+        if (ids[k] > 0)
+          QCOMPARE(differences(placed(layer(k, 0), canvas), expected(ids[k], true)), 0);
+    } else {
+      // Loose layers in one scene, then one scene per group, its layers the group's.
+      QCOMPARE(m_sb->getSceneCount(), 4);
+      QCOMPARE(differences(placed(layer(0, 0), canvas), expected(1, true)), 0);
+      QCOMPARE(m_sb->getScene(1)->getPanel(0)->getSketch()->getLayerCount(), 2);
+      QCOMPARE(differences(placed(layer(1, 0), canvas), expected(3, true)), 0);
+      QCOMPARE(m_sb->getScene(2)->getPanel(0)->getSketch()->getLayerCount(), 2);
+      QCOMPARE(differences(placed(layer(2, 0), canvas), expected(7, true)), 0);
+      QCOMPARE(differences(placed(layer(2, 1), canvas), expected(9, false)), 0);
+    }
+    stack()->undo();
+    QCOMPARE(m_sb->getSceneCount(), 1);
+  }
+
+  // A capital suffix is a layered file too; Apply To All serves the second file unasked.
+  void capitalSuffixAndApplyToAll() {
+    handle()->setCanvasSize(QSize(6, 4));
+    m_fileAnswers.push_back(copyTo("psd-groups.psd", "one.PSD") + "\n" +
+                            copyTo("psd-gray.psd", "two.Psd"));
+    m_psdAnswers.push_back({2, "apply"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, 1);
+    // Five layers of the first, two of the second, before the storyboard's own scene.
+    QCOMPARE(m_sb->getSceneCount(), 1 + 5 + 2);
+    QCOMPARE(stack()->count(), 1);
+    // The next import asks again.
+    m_fileAnswers.push_back(path("two.Psd"));
+    m_psdAnswers.push_back({0, "cancel"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, 2);
+    QCOMPARE(m_sb->getSceneCount(), 8);
+  }
+
+  // Files that cannot be read are named with the reason in one message; the rest come in, and a
+  // refused layered file never brings in the previous file's layers.
+  void unreadableFilesNamed() {
+    QFile whole(data("psd-groups.psd"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(path("cut.psd"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
+    handle()->setCanvasSize(QSize(6, 4));
+    m_fileAnswers.push_back(data("psd-groups.psd") + "\n" + data("truncated.png") + "\n" +
+                            path("cut.psd") + "\n" + data("rows-rgba.png"));
+    m_psdAnswers.push_back({2, "ok"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, 1);
+    QCOMPARE(m_sb->getSceneCount(), 1 + 5 + 1);
+    QCOMPARE(m_boxTexts.size(), 1);
+    QVERIFY(m_boxTexts[0].contains("truncated.png"));
+    QVERIFY(m_boxTexts[0].contains("cut.psd"));
+    QCOMPARE(m_boxTexts[0].count("Cannot read file"), 2);
+  }
+
+  // A sound lands on the current track at the current frame; the same name from another folder
+  // is refused with the name shown as it is.
+  void soundOnTheCurrentTrack() {
+    TimeLine *timeLine = TApp::instance()->getTimeLine();
+    QVERIFY(timeLine);
+    AudioStrip *strip = timeLine->addAudioStrip(QString(), true, true, 1.0);
+    QVERIFY(strip);
+    timeLine->setCurrentStripIndex(0);
+    timeLine->setCurrentFrame(3);
+    stack()->clear();
+    const QString name = QStringLiteral("voz_ж声.wav");
+    QVERIFY(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
+    QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("a/") + name));
+    QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("b/") + name));
+    m_fileAnswers.push_back(path("a/") + name);
+    m_window->onImportSound();
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
+    QCOMPARE(strip->getTrack()->getSoundSequence(0)->startFrame, 3);
+    QCOMPARE(stack()->text(0), QStringLiteral("Import Audio Clip"));
+    QCOMPARE(TApp::instance()->getImportSoundPath(), path("a"));
+
+    m_fileAnswers.push_back(path("b/") + name);
+    m_window->onImportSound();
+    QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
+    QCOMPARE(m_boxTexts.size(), 1);
+    QVERIFY2(m_boxTexts[0].contains("\"" + name + "\""), qPrintable(m_boxTexts[0]));
+    QCOMPARE(TApp::instance()->getImportSoundPath(), path("a"));
+  }
+
+  // A screenplay becomes a new untitled storyboard; after a read that found none, the storyboard
+  // is empty and unmodified, and Save asks for a name rather than writing the previous file.
+  void screenplayIsANewUntitledStoryBoard() {
+    const QString previous = path("Previous.plv");
+    QVERIFY(m_window->getDocumentController()->saveFile(previous));
+    QFile f(previous);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    m_fileAnswers.push_back(data("fdx/basic.fdx"));
+    m_window->importFinalDraft();
+    StoryBoard *sb = handle()->getStoryBoard();
+    QCOMPARE(sb->getCaptionTitles(), QStringList({"Action", "Dialogue", "Transition And Shot"}));
+    QCOMPARE(sb->getSceneCount(), 2);
+    QCOMPARE(sb->getPanelCount(), 4);
+    QCOMPARE(sb->getPanel(0)->getCaption(0)->getText(), QStringLiteral("John enters."));
+    QVERIFY(m_window->getDocumentController()->currentFile().isEmpty());
+    QVERIFY(handle()->isModified());
+    QCOMPARE(stack()->count(), 0);
+
+    m_fileAnswers.push_back(data("fdx/notscript.fdx"));
+    m_window->importFinalDraft();
+    sb = handle()->getStoryBoard();
+    QCOMPARE(sb->getSceneCount(), 0);
+    QVERIFY(!handle()->isModified());
+    QVERIFY(m_window->getDocumentController()->currentFile().isEmpty());
+    m_fileAsks.clear();
+    m_window->doSave();
+    QCOMPARE(m_fileAsks.size(), 1);
+    QVERIFY(m_fileAsks[0].startsWith("1 ")); // a save chooser
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
+
+    // An error mid-file keeps the scenes before it and says where reading stopped.
+    m_boxTexts.clear();
+    m_fileAnswers.push_back(data("fdx/malformed.fdx"));
+    m_window->importFinalDraft();
+    QCOMPARE(handle()->getStoryBoard()->getSceneCount(), 2);
+    QCOMPARE(handle()->getStoryBoard()->getPanelCount(), 2);
+    QCOMPARE(m_boxTexts.size(), 1);
+    QVERIFY(m_boxTexts[0].contains("line 8"));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestImports)
+#include "test_imports.moc"
