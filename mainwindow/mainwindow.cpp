@@ -660,6 +660,7 @@ void MainWindow::createDialogs() {
   m_exportFlashPopup = std::make_unique<ExportAnimaticPopup>(folders, ExportAnimaticPopup::Flash);
   m_exportCelActionPopup = std::make_unique<ExportCelActionPopup>(folders);
   m_exportXSheetPDFPopup = new ExportXSheetPDFPopup(m_xsheetWindow, folders);
+  m_xsheetWindow->setPdfExporter([this] { exportXSheetPDF(); });
   m_exportFinalCutPopup = std::make_unique<ExportFinalCutPopup>(folders);
   m_psdSettingsPopup = std::make_unique<PsdSettingsPopup>();
   m_stylePopup = std::make_unique<StylePopup>();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Plotvane and writes pictures of the settings dialogs, the about box, the tool options bar,
-# the Generate Thumbnails dialog, the update notice and the missing-user-guide warning, shown on an
+# the Generate Thumbnails, Import Dialogue and Print PDF dialogs of the exposure-sheet window, the
+# update notice and the missing-user-guide warning, shown on an
 # X server (Xvfb), into build/screenshots (or the folder given).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,4 +1,5 @@
-// Builds the settings dialogs, the caption style dialog, the about box, the tool options bar and
+// Builds the settings dialogs, the caption style dialog, the about box, the tool options bar, the
+// exposure-sheet window's dialogs (Generate Thumbnails, Import Dialogue, Print PDF) and
 // the boxes of the Help menu's commands (the update notice, the missing user guide) as the
 // program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
@@ -24,6 +25,7 @@
 #include "app/tool.h"
 #include "mainwindow/mainwindow.h"
 #include "tools/tooloptions.h"
+#include "xsheet/importdialoguepopup.h"
 #include "xsheet/thumbnailspopup.h"
 
 #include "screenshotmain.h"
@@ -286,6 +288,15 @@ private Q_SLOTS:
     QCOMPARE(rowTexts(&popup),
              QStringList({"All Scenes", "Current Scene", "From Scene: | To Scene:",
                           "Alignment: | Left | Center | Right", "Size: | %", "Generate | Cancel"}));
+  }
+
+  void importDialogue() {
+    ImportDialoguePopup popup(nullptr);
+    QVERIFY(popup.init(QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx")));
+    const QImage image = shoot(&popup, "import-dialogue");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup), QStringList({"Frame Range", "From: | To:", "Expose", "From Frame:",
+                                            "Column:", "Import | Cancel"}));
   }
 
   void about() {
