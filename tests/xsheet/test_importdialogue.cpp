@@ -60,7 +60,7 @@ private Q_SLOTS:
     fixture::addScene(m_sb, {20});
     fixture::addScene(m_sb, {10});
     m_sb->updateXSheetPages(100);
-    for (int i = 0; i < 3; ++i)
+    while (m_sb->getDialogueCount() < 3)
       m_sb->addDialogue(new Dialogue());
     TApp::instance()->getXSheetPageHandle()->setPage(m_sb->getScene(1)->getXSheetPage(0));
     m_popup = std::make_unique<ImportDialoguePopup>(nullptr);

@@ -11,10 +11,18 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace pdftools;
+
+namespace {
+// "n / count" as pdftotext gives it, its spaces squeezed or not.
+bool pageMark(const QString &text, int n, int count) {
+  return text.contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*%2\\b").arg(n).arg(count)));
+}
+} // namespace
 
 // The exposure-sheet PDF as the real PDF tools read it: scenes 2 and 3 (250 and 80 frames) of a
 // storyboard of three scenes give four A3 pages with their texts, drawing and thumbnails.
@@ -35,7 +43,7 @@ class TestSheetPdf : public QObject {
     XSheetPage *p = page(1, 1);
     p->createXSheetLayer();
     QImage image = p->getSketch()->getCurrentLayer()->getImage();
-    QPainter(&image).fillRect(100, 100, 40, 40, Qt::red);
+    QPainter(&image).fillRect(250, 100, 40, 40, Qt::red); // beside the thumbnails
     for (int i = 0; i < m_sb->getScene(1)->getPanelCount(); ++i) {
       QImage panel = m_sb->getScene(1)->getPanel(i)->getSketch()->getLayer(0)->getImage();
       panel.fill(Qt::blue);
@@ -91,22 +99,25 @@ private Q_SLOTS:
     QVERIFY(qpdfClean(pdf));
 
     const QString first = pageText(pdf, 1);
+    QVERIFY2(pageMark(first, 1, 3), qPrintable(first));
     for (const char *text :
-         {"Production:", "Moonlit", "ACTION", "DIALOGUE", "CAMERA", "1 / 3", "100", "E07"})
-      QVERIFY2(first.contains(text), text);
+         {"Production:", "Moonlit", "ACTION", "DIALOGUE", "CAMERA", "100", "E07"})
+      QVERIFY2(first.contains(text), qPrintable(QString(text) + " not in\n" + first));
     QVERIFY(!first.contains("STOP"));
     const QString third = pageText(pdf, 3);
-    for (const char *text : {"3 / 3", "STOP", "250", "201"})
+    QVERIFY2(pageMark(third, 3, 3), qPrintable(third));
+    for (const char *text : {"STOP", "250", "201"})
       QVERIFY2(third.contains(text), text);
     const QString fourth = pageText(pdf, 4);
-    for (const char *text : {"1 / 1", "STOP", "80"})
+    QVERIFY2(pageMark(fourth, 1, 1), qPrintable(fourth));
+    for (const char *text : {"STOP", "80"})
       QVERIFY2(fourth.contains(text), text);
 
     // At 96 dpi a page unit is about one pixel: the drawing lies at (16.32, 243).
     const QImage picture = pagePicture(pdf, 1, m_dir.path());
     QVERIFY(!picture.isNull());
-    QVERIFY(near(picture.pixelColor(16 + 120, 243 + 120), Qt::red));
-    QVERIFY(near(picture.pixelColor(16 + 200, 243 + 120), Qt::white));
+    QVERIFY(near(picture.pixelColor(16 + 270, 243 + 120), Qt::red));
+    QVERIFY(near(picture.pixelColor(16 + 330, 243 + 120), Qt::white));
     VectorObject *thumb = page(1, 1)->getVectorObject(0);
     QVERIFY(thumb);
     const QPointF centre = thumb->boundingRect().center() + QPointF(16.32, 243);

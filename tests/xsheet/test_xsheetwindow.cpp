@@ -9,6 +9,7 @@
 #include "app/xsheetpagehandle.h"
 #include "commands/vectorobjectselection.h"
 #include "mainwindow/documentcontroller.h"
+#include "model/dialogue.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 #include "model/xsheetpage.h"
@@ -23,9 +24,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <deque>
 
 namespace {
 TApp *app() { return TApp::instance(); }
@@ -88,7 +93,7 @@ private Q_SLOTS:
                                    const QString &) { return m_fileAnswer; });
     m_main = std::make_unique<MainWindow>();
     m_sb = fixture::openStoryBoard(m_main.get(), {{100, 150}, {40}});
-    for (int i = 0; i < 3; ++i)
+    while (m_sb->getDialogueCount() < 3)
       m_sb->addDialogue(new Dialogue());
     m_main->show();
     tools()->setTool(QStringLiteral("AirBrush"));
@@ -100,6 +105,32 @@ private Q_SLOTS:
     handle()->setModified(false);
     setMsgBoxHandler({});
     FileDialogs::setHandler({});
+  }
+
+  // The window's actions, menus and tool bars as the Part lists them, no key taken twice.
+  void actionsMenusAndKeys() {
+    QCOMPARE(win()->windowTitle(), QString("Plotvane - Exposure Sheet Editor"));
+    QCOMPARE(win()->getViewer()->objectName(), QString("viewFrame"));
+    QMap<QString, QStringList> byKey;
+    for (QAction *a : win()->findChildren<QAction *>())
+      for (const QKeySequence &k : a->shortcuts())
+        byKey[k.toString(QKeySequence::PortableText)] << a->text();
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+      QVERIFY2(it.value().size() == 1, qPrintable(it.key() + ": " + it.value().join(", ")));
+    QCOMPARE(action("&Print to PDF...")->shortcut(), QKeySequence("Ctrl+Alt+P"));
+    QCOMPARE(action("Thumbnails (L)")->shortcut(), QKeySequence("L"));
+    QCOMPARE(action("Preset 4")->shortcut(), QKeySequence("Ctrl+8"));
+    QVERIFY(action("Pencil (P)")->isChecked());
+    QStringList menus;
+    for (QAction *title : win()->menuBar()->actions()) {
+      QStringList entries;
+      for (QAction *a : title->menu()->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      menus << title->text() + ": " + entries.join('|');
+    }
+    QCOMPARE(menus, (QStringList{"&File: &Print to PDF...|-|Import &Magpie File...|-|&Close",
+                                 "&Edit: &Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear "
+                                 "Sketch|&Generate Thumbnails..."}));
   }
 
   void countsAndNavigation_data() {
