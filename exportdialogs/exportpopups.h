@@ -51,13 +51,6 @@ public:
       : PendingExportPopup(tr("Export CelAction2D")) {}
 };
 
-class ExportXSheetPDFPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  ExportXSheetPDFPopup(QWidget *parent, QFileSystemModel *)
-      : PendingExportPopup(tr("Export Exposure Sheet PDF"), parent) {}
-};
-
 class ExportFinalCutPopup : public PendingExportPopup {
   Q_OBJECT
 public:

@@ -40,6 +40,7 @@
 #include "tools/texttool.h"
 #include "app/tool.h"
 #include "tools/tooloptions.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetwindow.h"
 
 #include "filedialogs.h"

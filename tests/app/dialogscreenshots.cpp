@@ -25,6 +25,7 @@
 #include "app/tool.h"
 #include "mainwindow/mainwindow.h"
 #include "tools/tooloptions.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/importdialoguepopup.h"
 #include "xsheet/thumbnailspopup.h"
 
@@ -35,8 +36,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -295,8 +298,22 @@ private Q_SLOTS:
     QVERIFY(popup.init(QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx")));
     const QImage image = shoot(&popup, "import-dialogue");
     QVERIFY(!image.isNull());
-    QCOMPARE(rowTexts(&popup), QStringList({"Frame Range", "From: | To:", "Expose", "From Frame:",
-                                            "Column:", "Import | Cancel"}));
+    QCOMPARE(rowTexts(&popup), QStringList({"Frame Range", "From: | To:", "Expose",
+                                            "From Frame:", "Column:", "Import | Cancel"}));
+  }
+
+  void printPdf() {
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders.setRootPath(QDir::rootPath());
+    ExportXSheetPDFPopup popup(nullptr, &folders);
+    popup.init();
+    const QImage image = shoot(&popup, "print-pdf");
+    QVERIFY(!image.isNull());
+    QCOMPARE(popup.windowTitle(), QString("Print PDF"));
+    const QStringList rows = rowTexts(&popup);
+    QVERIFY2(rows.filter(QRegularExpression("^Filename:")).size() == 1, qPrintable(rows.join('/')));
+    QCOMPARE(rows.last(), QString("Print | Cancel"));
   }
 
   void about() {
