@@ -288,7 +288,7 @@ private Q_SLOTS:
       QObject *owner = a->parent();
       while (owner && !owner->isWidgetType())
         owner = owner->parent();
-      if (owner && static_cast<QWidget *>(owner)->window() != m_w) continue;
+      if (owner && static_cast<QWidget *>(owner)->window() != m_w.get()) continue;
       for (const QKeySequence &k : a->shortcuts())
         byKey[k.toString(QKeySequence::PortableText)] << a->text();
     }
