@@ -47,11 +47,6 @@ private:
   AnimaticFormat m_format;
 };
 
-class ExportXSheetPDFPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  ExportXSheetPDFPopup(QWidget *parent, QFileSystemModel *)
-      : PendingExportPopup(tr("Export Exposure Sheet PDF"), parent) {}
 };
 
 class ExportFinalCutPopup : public PendingExportPopup {

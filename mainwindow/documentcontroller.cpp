@@ -121,7 +121,10 @@ bool DocumentController::loadFile(const QString &fileName) {
     emit currentFileChanged(QString());
   }
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
-  if (QUndoStack *stack = app->undoStack()) {
+  // The main window's history goes too while another window's stack is current.
+  MainWindow *window = MainWindow::current();
+  for (QUndoStack *stack : {app->undoStack(), window ? window->getUndoStack() : nullptr}) {
+    if (!stack) continue;
     stack->clear();
     app->applyUndoLimit(stack);
   }

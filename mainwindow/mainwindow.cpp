@@ -41,6 +41,7 @@
 #include "tools/texttool.h"
 #include "app/tool.h"
 #include "tools/tooloptions.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetwindow.h"
 
 #include "filedialogs.h"
@@ -661,6 +662,7 @@ void MainWindow::createDialogs() {
   m_exportFlashPopup = std::make_unique<ExportAnimaticPopup>(folders, ExportAnimaticPopup::Flash);
   m_exportCelActionPopup = std::make_unique<ExportCelActionPopup>(folders);
   m_exportXSheetPDFPopup = new ExportXSheetPDFPopup(m_xsheetWindow, folders);
+  m_xsheetWindow->setPdfExporter([this] { exportXSheetPDF(); });
   m_exportFinalCutPopup = std::make_unique<ExportFinalCutPopup>(folders);
   m_psdSettingsPopup = std::make_unique<PsdSettingsPopup>();
   m_imports = std::make_unique<ImportCommands>(this, m_psdSettingsPopup.get());

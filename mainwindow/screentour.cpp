@@ -3,6 +3,7 @@
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/xsheetpagehandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "mainwindow/docknote.h"
@@ -17,6 +18,8 @@
 #include "timeline/timeline.h"
 
 #include "filedialogs.h"
+#include "model/xsheetpage.h"
+#include "xsheet/xsheetwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +46,7 @@ void settle(int ms) {
 }
 
 // The whole screen, so that open menus show over the window.
-void shoot(MainWindow *window, const QString &folder, const QString &name) {
+void shoot(QWidget *window, const QString &folder, const QString &name) {
   settle(300);
   QScreen *screen = window->screen();
   QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
@@ -61,8 +64,8 @@ QString entries(const QMenu *menu) {
 }
 
 // Opens each menu of the menu bar in turn, as a click on its title would.
-void shootMenus(MainWindow *window, const QString &folder, const QString &prefix,
-                QTextStream *list) {
+void shootMenus(QMainWindow *window, const QString &folder, const QString &prefix,
+                QTextStream *list, const QString &listPrefix = QString()) {
   QMenuBar *bar = window->menuBar();
   for (QAction *title : bar->actions()) {
     QMenu *menu = title->menu();
@@ -72,7 +75,7 @@ void shootMenus(MainWindow *window, const QString &folder, const QString &prefix
     QString name = title->text().remove(QLatin1Char('&')).toLower();
     shoot(window, folder, prefix + QStringLiteral("menu-") + name);
     if (list) {
-      *list << title->text() << ": " << entries(menu) << '\n';
+      *list << listPrefix << title->text() << ": " << entries(menu) << '\n';
       for (const QAction *a : menu->actions())
         if (a->menu()) *list << a->text() << ": " << entries(a->menu()) << '\n';
     }
@@ -197,6 +200,24 @@ void shootImports(MainWindow *window, const QString &folder, const QString &docu
   });
   window->onImportSound();
   FileDialogs::setHandler(previous);
+// The exposure-sheet window on the document's first page, with thumbnails generated, and its
+// menus; the document is left as it was found.
+void shootXSheetWindow(MainWindow *window, const QString &folder, QTextStream *list) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  const bool modified = handle->isModified();
+  window->getAction("&Exposure Sheet Editor")->trigger();
+  XSheetWindow *sheet = window->getXSheetWindow();
+  sheet->setGeometry(60, 40, 1000, 820);
+  sheet->raise();
+  sheet->activateWindow();
+  if (XSheetPage *page = TApp::instance()->getXSheetPageHandle()->getPage()) {
+    page->clearThumbnails();
+    page->generateThumbnails();
+  }
+  shoot(sheet, folder, QStringLiteral("xsheet-window"));
+  shootMenus(sheet, folder, QStringLiteral("xsheet-"), list, QStringLiteral("Exposure Sheet "));
+  sheet->close();
+  handle->setModified(modified);
 }
 
 } // namespace
@@ -238,6 +259,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shoot(window, folder, QStringLiteral("after-full-screen"));
   shootThumbnails(window, folder);
   shootImports(window, folder, document);
+  shootXSheetWindow(window, folder, &list);
   return true;
 }
 

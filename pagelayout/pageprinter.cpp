@@ -5,7 +5,7 @@
 #include "pagelayout/pagesetup.h"
 #include "pagelayout/printlayout.h"
 
-#include "document/fileops.h"
+#include "export/pdffile.h"
 #include "model/storyboard.h"
 #include "msgbox.h"
 
@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -29,26 +28,6 @@ Larkmere::StoryBoard *printableStoryBoard() {
 
 QPrinter::PrinterMode printerMode(const Larkmere::StoryBoard *sb) {
   return sb && sb->getPrintHighRes() ? QPrinter::HighResolution : QPrinter::ScreenResolution;
-}
-
-// A PDF whose writer stopped early has no trailer.
-bool looksComplete(const QString &path, QString *error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
-    return false;
-  }
-  const qint64 size = file.size();
-  if (size > 0 && file.seek(std::max<qint64>(0, size - 1024)) && file.readAll().contains("%%EOF"))
-    return true;
-  *error = QObject::tr("The document was not written completely");
-  return false;
-}
-
-DocumentStatus failed(const QString &path, const QString &temp, const QString &reason) {
-  QString ignored;
-  if (!temp.isEmpty()) FileOps::remove(temp, &ignored);
-  return DocumentStatus::cannotWrite(path, reason);
 }
 
 } // namespace
@@ -112,27 +91,11 @@ DocumentStatus writePdf(const QString &path, PrintLayout *layout, const QPrinter
                         const std::function<void(int)> &progress) {
   Larkmere::StoryBoard *sb = printableStoryBoard();
   const int pages = PageRenderer::pageCount(layout, sb);
-  const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) return failed(path, QString(), temp.errorString());
-  temp.setAutoRemove(false);
-  const QString tempPath = temp.fileName();
-  temp.close();
-
-  QPrinter out(printerMode(sb));
-  out.setOutputFormat(QPrinter::PdfFormat);
-  out.setOutputFileName(tempPath);
-  copyPageSetup(out, setup);
-  if (g_printerHook) g_printerHook(out);
-  if (!printPages(out, layout, 1, pages, progress))
-    return failed(path, tempPath, QObject::tr("The document could not be drawn"));
-  QString error;
-  if (!looksComplete(tempPath, &error) || !FileOps::syncFile(tempPath, &error) ||
-      !FileOps::rename(tempPath, path, &error))
-    return failed(path, tempPath, error);
-  FileOps::syncFolder(target.absolutePath(), &error);
-  return DocumentStatus();
+  return PdfFile::write(path, printerMode(sb), [&](QPrinter &out) {
+    copyPageSetup(out, setup);
+    if (g_printerHook) g_printerHook(out);
+    return printPages(out, layout, 1, pages, progress);
+  });
 }
 
 void print(QWidget *parent, PrintLayout *layout, QPrinter &setup) {

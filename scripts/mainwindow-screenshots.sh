@@ -2,7 +2,8 @@
 # Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
 # window: pictures of the window without a document, of every menu opened, of a document in each
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
-# layout (the current panel large above the strip) and in full screen, written into
+# layout (the current panel large above the strip) and in full screen, and of the exposure-sheet
+# window on the document's first page and its menus, written into
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported.
 # Checks that every menu shows its entries in order.
@@ -44,13 +45,15 @@ expect_menu '&Audio' 'Import Clip...|-|Add Track|Remove Track|Clear Track|-|Move
 expect_menu '&Transition' 'Dissolve|Wipe Left|Wipe Right|-|Fade In (Black)|Fade In (White)|Fade Out (Black)|Fade Out (White)'
 expect_menu '&Window' '&Notepad|Page &Layout|&Exposure Sheet Editor|&Preview'
 expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
+expect_menu 'Exposure Sheet &File' '&Print to PDF...|-|Import &Magpie File...|-|&Close'
+expect_menu 'Exposure Sheet &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear Sketch|&Generate Thumbnails...'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
   document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
-  sound-refused; do
+  sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -1,6 +1,7 @@
 #include "xsheet/thumbnailspopup.h"
 
 #include "app/intlineedit.h"
+#include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/xsheetpagehandle.h"
 #include "model/modelservices.h"
@@ -163,5 +164,7 @@ void ThumbnailsPopup::onGenerateClicked() {
       generateThumbnails(sb->getScene(i));
   }
   QApplication::restoreOverrideCursor();
+  // Not undoable, but the user's work all the same: quitting asks to save it.
+  app->getStoryBoardHandle()->setModified(true);
   accept();
 }

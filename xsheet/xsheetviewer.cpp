@@ -113,6 +113,23 @@ void XSheetViewer::setXSheetPage(XSheetPage *page) {
   viewport()->update();
 }
 
+void XSheetViewer::reset() {
+  endGesture();
+  m_page = nullptr;
+  m_state = SheetPageState();
+  storyBoard = nullptr;
+  setSketch(nullptr);
+  m_backupImage = QImage();
+  m_workPixmap = QPixmap();
+  viewport()->update();
+}
+
+void XSheetViewer::updatePageState() {
+  if (!m_page) return;
+  m_state = stateFor(m_page, m_state);
+  viewport()->update();
+}
+
 void XSheetViewer::setSketch(Sketch *sketch) {
   if (sketch == m_sketch) return;
   endGesture();

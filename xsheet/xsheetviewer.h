@@ -34,6 +34,10 @@ public:
   ~XSheetViewer() override;
 
   void setXSheetPage(XSheetPage *page);
+  // Forgets the page, its state and its drawing: the storyboard they belong to is going.
+  void reset();
+  // The shown page's state read again (its scene's length or page count may have changed).
+  void updatePageState();
   XSheetPage *getXSheetPage() const { return m_page; }
   const SheetPageState &pageState() const { return m_state; }
   // Null shows no drawing; the sketch must be replaced or cleared before it is destroyed.

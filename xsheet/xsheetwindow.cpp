@@ -1,70 +1,581 @@
 #include "xsheet/xsheetwindow.h"
 
+#include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
+#include "commands/layercmd.h"
+#include "commands/vectorobjectselection.h"
+#include "model/modelservices.h"
 #include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
 #include "model/xsheetpage.h"
+#include "sheet/sheetpages.h"
+#include "tools/colorchooser.h"
+#include "tools/selectiontool.h"
+#include "tools/tooloptions.h"
+#include "xsheet/importdialoguepopup.h"
+#include "xsheet/thumbnailspopup.h"
 #include "xsheet/xsheetviewer.h"
 
-#include <QCloseEvent>
-#include <QUndoStack>
+#include "filedialogs.h"
+#include "lkdoubletoolbutton.h"
+#include "lkicons.h"
+#include "msgbox.h"
 
-XSheetWindow::XSheetWindow(QWidget *parent)
-    : QMainWindow(parent, Qt::Window), m_undoStack(new QUndoStack(this)),
-      m_viewer(new XSheetViewer(this)) {
-  setWindowTitle(tr("Exposure Sheet"));
-  setCentralWidget(m_viewer);
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The tool actions: text, shortcut (translatable or not), icon, the name the tool is bound under
+// and the tool's own name.
+struct ToolEntry {
+  const char *text;
+  const char *shortcut;
+  bool translatable;
+  const char *icon;
+  const char *bindName;
+  const char *toolName;
+};
+
+const ToolEntry toolTable[] = {
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Paintbrush (B)"), "B", true, "brush", "PaintBrush",
+     "PaintBrushTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Pencil (P)"), "P", true, "pencil", "Pencil", "PencilTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Eraser (E)"), "E", true, "eraser", "Eraser", "EraserTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Selection (S)"), "S", false, "select", "Selection",
+     "SelectionTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Thumbnails (L)"), "L", false, "thumbnail", "Thumbnail",
+     "ThumbnailTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Type (T)"), "T", false, "text", "Text", "TextTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Hand (H)"), "H", false, "hand", "Pan", "PanTool"},
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Zoom (Z)"), "Z", false, "zoom", "Zoom", "ZoomTool"},
+};
+
+XSheetPageHandle *pageHandle() { return TApp::instance()->getXSheetPageHandle(); }
+ToolHandle *toolHandle() { return TApp::instance()->getToolHandle(); }
+
+QLabel *countLabel(const QString &text, const QString &style, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setStyleSheet(style);
+  label->setFixedHeight(22);
+  return label;
+}
+
+} // namespace
+
+XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
+  m_undoStack = new QUndoStack(this);
+  connect(m_undoStack, &QUndoStack::indexChanged, this, &XSheetWindow::onStackChanged);
+  setWindowTitle(tr("Plotvane - Exposure Sheet Editor"));
+  m_colorChooser = new ColorChooser(this);
+  m_colorChooser->setXSheet(true);
+  connect(m_colorChooser, &ColorChooser::colorChosen, this, &XSheetWindow::setColor);
+  m_toolOptions = new ToolOptions(this);
+  m_thumbnailsPopup = new ThumbnailsPopup(this);
+  m_importPopup = new ImportDialoguePopup(this);
+  m_viewer = new XSheetViewer(this);
+  m_viewer->setObjectName(QStringLiteral("viewFrame"));
+  TApp::instance()->setXSheetViewer(m_viewer);
+
+  // A storyboard read or made while the window is shown comes into view once it has pages.
+  connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardChanged, this,
+          [this] {
+            if (m_hasTheTools && !m_viewer->getXSheetPage()) updateXSheetPages();
+          });
+  createActions();
+  createMenus();
+  createTopToolBar();
+  auto *central = new QWidget(this);
+  auto *box = new QVBoxLayout(central);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  box->addWidget(m_viewer);
+  box->addWidget(createBottomToolBar());
+  setCentralWidget(central);
   resize(800, 600);
-  TApp *app = TApp::instance();
-  app->setXSheetViewer(m_viewer);
-  connect(app->getXSheetPageHandle(), &XSheetPageHandle::pageSwitched, this,
-          &XSheetWindow::onPageSwitched);
 }
 
 XSheetWindow::~XSheetWindow() {
+  if (m_hasTheTools) giveBackTheTools();
+  // Without a main window to take it back, no command may reach the stack going now.
+  if (TApp::instance()->undoStack() == m_undoStack) TApp::instance()->setUndoStack(nullptr);
   if (TApp::instance()->getXSheetViewer() == m_viewer) TApp::instance()->setXSheetViewer(nullptr);
 }
 
-void XSheetWindow::reset() {
-  TApp::instance()->getXSheetPageHandle()->setPage(nullptr);
-  m_viewer->setSketch(nullptr);
+QAction *XSheetWindow::getAction(const QString &text) const { return m_actions.value(text); }
+
+// ---------------------------------------------------------------------------------------------
+// Actions, menus and tool bars
+
+QAction *XSheetWindow::makeAction(QObject *parent, const char *text, const QKeySequence &shortcut,
+                                  void (XSheetWindow::*slot)()) {
+  auto *action = new QAction(tr(text), parent);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  if (slot) connect(action, &QAction::triggered, this, slot);
+  m_actions.insert(QString::fromLatin1(text), action);
+  addAction(action);
+  return action;
 }
 
-void XSheetWindow::onPageSwitched() {
-  m_viewer->setXSheetPage(TApp::instance()->getXSheetPageHandle()->getPage());
+void XSheetWindow::createActions() {
+  makeAction(this, QT_TR_NOOP("&Print to PDF..."), QKeySequence(tr("CTRL+ALT+P")),
+             &XSheetWindow::printToPDF);
+  connect(makeAction(this, QT_TR_NOOP("&Close"), QKeySequence(tr("CTRL+Q"))), &QAction::triggered,
+          this, &QWidget::close);
+
+  m_toolGroup = new QActionGroup(this);
+  for (const ToolEntry &e : toolTable) {
+    const QKeySequence key(e.translatable ? tr(e.shortcut) : QString::fromLatin1(e.shortcut));
+    QAction *a = makeAction(m_toolGroup, e.text, key);
+    a->setIcon(createQIcon(e.icon));
+    a->setCheckable(true);
+    m_toolGroup->addAction(a);
+  }
+  getAction(QStringLiteral("Pencil (P)"))->setChecked(true);
+  connect(m_toolGroup, &QActionGroup::triggered, this, &XSheetWindow::onToolGroupTriggered);
+
+  // The stack's own actions rename themselves after every step: these keep their texts.
+  QAction *undo = makeAction(this, QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(undo, &QAction::triggered, m_undoStack, &QUndoStack::undo);
+  connect(m_undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  undo->setEnabled(false);
+  QAction *redo = makeAction(this, QT_TR_NOOP("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  connect(redo, &QAction::triggered, m_undoStack, &QUndoStack::redo);
+  connect(m_undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+  redo->setEnabled(false);
+
+  makeAction(this, QT_TR_NOOP("&Cut"), QKeySequence::Cut, &XSheetWindow::doCut);
+  makeAction(this, QT_TR_NOOP("&Copy"), QKeySequence::Copy, &XSheetWindow::doCopy);
+  makeAction(this, QT_TR_NOOP("&Paste"), QKeySequence::Paste, &XSheetWindow::doPaste);
+  makeAction(this, QT_TR_NOOP("&Delete"), QKeySequence::Delete, &XSheetWindow::doDelete);
+  makeAction(this, QT_TR_NOOP("&Clear Sketch"), {}, &XSheetWindow::onClearSketch);
+  makeAction(this, QT_TR_NOOP("&Generate Thumbnails..."), {}, &XSheetWindow::onGenerateThumbnails);
+  makeAction(this, QT_TR_NOOP("Import &Magpie File..."), {}, &XSheetWindow::onImportMagPieFile);
+  makeAction(this, QT_TR_NOOP("Previous Scene"), {}, &XSheetWindow::onPreviousSceneTriggered);
+  makeAction(this, QT_TR_NOOP("Next Scene"), {}, &XSheetWindow::onNextSceneTriggered);
+  makeAction(this, QT_TR_NOOP("Previous Page"), {}, &XSheetWindow::onPreviousPageTriggered);
+  makeAction(this, QT_TR_NOOP("Next Page"), {}, &XSheetWindow::onNextPageTriggered);
+
+  static const char *const colorPresets[] = {
+      QT_TR_NOOP("Color Preset 1"), QT_TR_NOOP("Color Preset 2"), QT_TR_NOOP("Color Preset 3"),
+      QT_TR_NOOP("Color Preset 4")};
+  static const char *const toolPresets[] = {QT_TR_NOOP("Preset 1"), QT_TR_NOOP("Preset 2"),
+                                            QT_TR_NOOP("Preset 3"), QT_TR_NOOP("Preset 4")};
+  m_colorPresetGroup = new QActionGroup(this);
+  m_colorPresetGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  m_toolPresetGroup = new QActionGroup(this);
+  m_toolPresetGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  for (int i = 0; i < 4; ++i) {
+    QAction *color = makeAction(m_colorPresetGroup, colorPresets[i],
+                                QKeySequence(QStringLiteral("CTRL+%1").arg(i + 1)));
+    m_colorPresetGroup->addAction(color);
+    m_colorChooser->addAction(color);
+    QAction *preset = makeAction(m_toolPresetGroup, toolPresets[i],
+                                 QKeySequence(QStringLiteral("CTRL+%1").arg(i + 5)));
+    m_toolPresetGroup->addAction(preset);
+    m_toolOptions->addAction(preset);
+  }
+  connect(m_colorPresetGroup, &QActionGroup::triggered, this,
+          &XSheetWindow::onColorPresetTriggered);
+  connect(m_toolPresetGroup, &QActionGroup::triggered, this, &XSheetWindow::onToolPresetTriggered);
 }
 
-void XSheetWindow::stepScene(int step) {
-  XSheetPageHandle *handle = TApp::instance()->getXSheetPageHandle();
-  XSheetPage *page = handle->getPage();
-  Larkmere::StoryBoard *sb = currentStoryBoard();
-  if (!page || !sb) return;
-  Larkmere::Scene *scene = sb->getScene(sb->getSceneIndex(page->getScene()) + step);
-  if (scene && scene->getXSheetPageCount() > 0) handle->setPage(scene->getXSheetPage(0));
+void XSheetWindow::createMenus() {
+  QMenu *file = menuBar()->addMenu(tr("&File"));
+  file->addAction(getAction(QStringLiteral("&Print to PDF...")));
+  file->addSeparator();
+  file->addAction(getAction(QStringLiteral("Import &Magpie File...")));
+  file->addSeparator();
+  file->addAction(getAction(QStringLiteral("&Close")));
+  QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+  for (const char *text : {"&Undo", "&Redo", "", "&Cut", "&Copy", "&Paste", "&Delete", "",
+                           "&Clear Sketch", "&Generate Thumbnails..."}) {
+    if (*text)
+      edit->addAction(getAction(QString::fromLatin1(text)));
+    else
+      edit->addSeparator();
+  }
 }
 
-void XSheetWindow::stepPage(int step) {
-  XSheetPageHandle *handle = TApp::instance()->getXSheetPageHandle();
-  XSheetPage *page = handle->getPage();
-  Larkmere::Scene *scene = page ? page->getScene() : nullptr;
-  if (!scene) return;
-  const int index = scene->getXSheetPageIndex(page) + step;
-  if (index >= 0 && index < scene->getXSheetPageCount())
-    handle->setPage(scene->getXSheetPage(index));
+void XSheetWindow::createTopToolBar() {
+  m_topToolBar = new QToolBar(this);
+  m_topToolBar->setObjectName(QStringLiteral("mainToolBar"));
+  m_topToolBar->setMovable(false);
+  m_topToolBar->setFloatable(false);
+  m_topToolBar->setIconSize(QSize(40, 30));
+  m_topToolBar->setFixedHeight(31);
+  auto *tools = new QToolBar(m_topToolBar);
+  tools->setObjectName(QStringLiteral("toolToolBar"));
+  tools->setIconSize(QSize(30, 30));
+  tools->setFixedHeight(30);
+  tools->addWidget(m_colorChooser);
+  for (const char *text : {"", "Paintbrush (B)", "Pencil (P)", "Eraser (E)", "Selection (S)", "",
+                           "Thumbnails (L)", "Type (T)", "", "Hand (H)", "Zoom (Z)", ""}) {
+    if (*text)
+      tools->addAction(getAction(QString::fromLatin1(text)));
+    else
+      tools->addSeparator();
+  }
+  tools->addWidget(m_toolOptions);
+  m_topToolBar->addWidget(tools);
+  addToolBar(Qt::TopToolBarArea, m_topToolBar);
 }
 
-void XSheetWindow::onPreviousSceneTriggered() { stepScene(-1); }
-void XSheetWindow::onNextSceneTriggered() { stepScene(1); }
-void XSheetWindow::onPreviousPageTriggered() { stepPage(-1); }
-void XSheetWindow::onNextPageTriggered() { stepPage(1); }
+QToolBar *XSheetWindow::createBottomToolBar() {
+  m_bottomToolBar = new QToolBar(this);
+  m_bottomToolBar->setObjectName(QStringLiteral("bottomToolBar"));
+  m_bottomToolBar->setIconSize(QSize(30, 22));
+  m_bottomToolBar->setFixedHeight(22);
+  auto *blank = new QWidget(m_bottomToolBar);
+  blank->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+  m_bottomToolBar->addWidget(blank);
+
+  const auto addNavigator = [this](const char *picture, const char *previous, const char *next,
+                                   QLineEdit *&field, QIntValidator *&validator, QLabel *&count,
+                                   void (XSheetWindow::*edited)()) {
+    m_bottomToolBar->addSeparator();
+    auto *button = new LkDoubleToolButton(m_bottomToolBar);
+    const QString base = QStringLiteral(":Resources/%1").arg(QLatin1String(picture));
+    button->setIcon(QIcon(base + QStringLiteral("_off.png")));
+    button->setActiveLeftPixmap(QPixmap(base + QStringLiteral("_on_lft.png")));
+    button->setActiveRightPixmap(QPixmap(base + QStringLiteral("_on_rgt.png")));
+    connect(button->m_leftAction, &QAction::triggered, getAction(QLatin1String(previous)),
+            &QAction::trigger);
+    connect(button->m_rightAction, &QAction::triggered, getAction(QLatin1String(next)),
+            &QAction::trigger);
+    m_bottomToolBar->addWidget(button);
+    field = new QLineEdit(QStringLiteral("1"), m_bottomToolBar);
+    field->setFixedSize(40, 20);
+    field->setAlignment(Qt::AlignCenter);
+    validator = new QIntValidator(1, 100, field);
+    field->setValidator(validator);
+    connect(field, &QLineEdit::editingFinished, this, edited);
+    connect(field, &QLineEdit::returnPressed, this, edited);
+    m_bottomToolBar->addWidget(field);
+    m_bottomToolBar->addWidget(
+        countLabel(QStringLiteral(" / "), QStringLiteral("color: white"), m_bottomToolBar));
+    count = countLabel(QStringLiteral("1"), QStringLiteral("color: white; margin-right: 4px;"),
+                       m_bottomToolBar);
+    m_bottomToolBar->addWidget(count);
+  };
+  addNavigator("scrollpanel", "Previous Scene", "Next Scene", m_sceneField, m_sceneValidator,
+               m_sceneCountLabel, &XSheetWindow::onSceneLineEditEditingFinished);
+  addNavigator("scrollpage", "Previous Page", "Next Page", m_pageField, m_pageValidator,
+               m_pageCountLabel, &XSheetWindow::onPageLineEditEditingFinished);
+  return m_bottomToolBar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, closing and the storyboard replaced
 
 void XSheetWindow::showEvent(QShowEvent *e) {
-  TApp::instance()->activateWindow(TApp::XSheetEditingWindow, m_undoStack);
   QMainWindow::showEvent(e);
+  // A minimised window coming back is no new showing: it has the tools already.
+  if (!m_hasTheTools) takeTheTools();
+}
+
+void XSheetWindow::hideEvent(QHideEvent *e) {
+  QMainWindow::hideEvent(e);
+  // Hidden without a close (and not only minimised): the main window gets everything back.
+  if (m_hasTheTools && !e->spontaneous() && !isMinimized()) giveBackTheTools();
 }
 
 void XSheetWindow::closeEvent(QCloseEvent *e) {
-  TApp::instance()->activateMainWindow();
+  if (m_hasTheTools) giveBackTheTools();
   QMainWindow::closeEvent(e);
+}
+
+void XSheetWindow::takeTheTools() {
+  m_hasTheTools = true;
+  TApp *app = TApp::instance();
+  connect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched,
+          Qt::UniqueConnection);
+  // The stack, the row of swatches (the drawing colour follows) and the main window's tool name.
+  app->activateWindow(TApp::XSheetEditingWindow, m_undoStack);
+  m_viewer->storyBoard = currentStoryBoard();
+  m_viewer->markerInterval = app->getMarkerInterval();
+  updateXSheetPages();
+  connect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched,
+          Qt::UniqueConnection);
+  TTool *before = toolHandle()->getTool();
+  toolHandle()->setTool(m_ownToolName);
+  if (toolHandle()->getTool() == before) onToolSwitched();
+}
+
+void XSheetWindow::giveBackTheTools() {
+  m_hasTheTools = false;
+  disconnect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched);
+  disconnect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched);
+  const QString name = toolHandle()->getToolName();
+  if (toolHandle()->getTool(name)) m_ownToolName = name;
+  TApp::instance()->activateMainWindow();
+}
+
+void XSheetWindow::reset() {
+  m_sceneIndex = 0;
+  m_pageIndex = 0;
+  // Records of the old storyboard's pages must not be undone on the next one.
+  m_resetting = true;
+  m_undoStack->clear();
+  m_resetting = false;
+  m_viewer->reset();
+  if (m_hasTheTools) {
+    m_viewer->storyBoard = currentStoryBoard();
+    updateXSheetPages();
+  }
+}
+
+void XSheetWindow::onStackChanged() {
+  if (m_resetting) return;
+  // Every step done, undone or redone here is a change of the document.
+  TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
+}
+
+void XSheetWindow::updateXSheetPages() {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  const bool changed =
+      SheetPages::fitAsking(sb, m_viewer->framesPerPage, [this](const QString &question) {
+        return MsgBox(this, LkQuestion, question, {tr("Remove"), tr("Keep")}, 2) == 1;
+      });
+  if (changed) {
+    m_sceneIndex = 0;
+    m_pageIndex = 0;
+    pageHandle()->resetPage();
+    // The page shown may have gone with the fit.
+    m_viewer->reset();
+    m_viewer->storyBoard = sb;
+  }
+  refreshCounts();
+  if (XSheetPage *page = sb->getXSheetPage(m_pageIndex, m_viewer->framesPerPage)) {
+    if (!page->hasSketchLayer()) page->createXSheetLayer();
+    pageHandle()->setPage(page);
+    onPageSwitched();
+  }
+}
+
+void XSheetWindow::refreshCounts() {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  m_pageCount = sb->getXSheetPageCount(m_viewer->framesPerPage);
+  m_sceneCount = sb->getSceneCount();
+  m_pageField->setText(QString::number(m_pageIndex + 1));
+  m_pageCountLabel->setText(QString::number(m_pageCount));
+  m_pageValidator->setTop(std::max(1, m_pageCount));
+  m_sceneField->setText(QString::number(m_sceneIndex + 1));
+  m_sceneCountLabel->setText(QString::number(m_sceneCount));
+  m_sceneValidator->setTop(std::max(1, m_sceneCount));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+XSheetPage *XSheetWindow::getOrCreateXSheetPage(Larkmere::Scene *scene, int index) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb || !scene) return nullptr;
+  const int inScene = index - sb->getXSheetPageIndex(scene, m_viewer->framesPerPage);
+  if (inScene < 0) return nullptr;
+  if (XSheetPage *page = scene->getXSheetPage(inScene)) return page;
+  if (inScene > scene->getXSheetPageCount()) return nullptr;
+  auto *page = new XSheetPage(scene);
+  scene->insertXSheetPage(inScene, page);
+  return page;
+}
+
+void XSheetWindow::makeCurrent(Larkmere::Scene *scene, int pageIndex) {
+  XSheetPage *page = getOrCreateXSheetPage(scene, pageIndex);
+  if (!page) return;
+  m_pageIndex = pageIndex;
+  pageHandle()->setPage(page);
+}
+
+void XSheetWindow::showScene(int sceneIndex) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  Larkmere::Scene *scene = sb ? sb->getScene(sceneIndex) : nullptr;
+  if (!scene) return;
+  m_sceneIndex = sceneIndex;
+  makeCurrent(scene, sb->getXSheetPageIndex(scene, m_viewer->framesPerPage));
+}
+
+void XSheetWindow::showPage(int pageIndex) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  Larkmere::Scene *scene = sb->getScene(pageIndex, m_viewer->framesPerPage);
+  if (!scene) return;
+  m_sceneIndex = sb->getSceneIndex(scene);
+  makeCurrent(scene, pageIndex);
+}
+
+void XSheetWindow::onPreviousSceneTriggered() {
+  refreshCounts();
+  if (m_sceneIndex > 0) showScene(m_sceneIndex - 1);
+}
+
+void XSheetWindow::onNextSceneTriggered() {
+  refreshCounts();
+  if (m_sceneIndex < m_sceneCount - 1) showScene(m_sceneIndex + 1);
+}
+
+void XSheetWindow::onPreviousPageTriggered() {
+  refreshCounts();
+  showPage(std::max(0, m_pageIndex - 1));
+}
+
+void XSheetWindow::onNextPageTriggered() {
+  refreshCounts();
+  showPage(std::min(m_pageIndex + 1, std::max(0, m_pageCount - 1)));
+}
+
+void XSheetWindow::onSceneLineEditEditingFinished() {
+  const int index = m_sceneField->text().toInt() - 1;
+  refreshCounts();
+  if (index >= 0 && index < m_sceneCount) showScene(index);
+  m_sceneField->setText(QString::number(m_sceneIndex + 1));
+}
+
+void XSheetWindow::onPageLineEditEditingFinished() {
+  const int index = m_pageField->text().toInt() - 1;
+  refreshCounts();
+  if (index >= 0 && index < m_pageCount) showPage(index);
+  m_pageField->setText(QString::number(m_pageIndex + 1));
+}
+
+void XSheetWindow::onPageSwitched() {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  XSheetPage *page = pageHandle()->getPage();
+  if (!sb || !page || !page->getScene()) return;
+  if (!page->hasSketchLayer()) page->createXSheetLayer();
+  Larkmere::Scene *scene = page->getScene();
+  m_sceneIndex = std::max(0, sb->getSceneIndex(scene));
+  m_pageIndex = sb->getXSheetPageIndex(scene, m_viewer->framesPerPage) +
+                std::max(0, scene->getXSheetPageIndex(page));
+  m_viewer->setXSheetPage(page);
+  m_pageField->setText(QString::number(m_pageIndex + 1));
+  m_sceneField->setText(QString::number(m_sceneIndex + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tools, colours and presets
+
+void XSheetWindow::onToolGroupTriggered(QAction *action) {
+  for (const ToolEntry &e : toolTable)
+    if (getAction(QString::fromLatin1(e.text)) == action) {
+      toolHandle()->setTool(QString::fromLatin1(e.bindName));
+      return;
+    }
+}
+
+void XSheetWindow::onToolSwitched() {
+  TTool *tool = toolHandle()->getTool();
+  if (!tool) return;
+  for (const ToolEntry &e : toolTable)
+    if (tool->getName() == e.toolName) getAction(QString::fromLatin1(e.text))->setChecked(true);
+  // The movement options belong to the main window's layer tools.
+  m_toolOptions->bindTool(tool, false);
+}
+
+void XSheetWindow::onColorPresetTriggered(QAction *action) {
+  TTool *tool = toolHandle()->getTool();
+  if (!tool || tool->getToolType() != TTool::RasterType) return;
+  const int index = m_colorPresetGroup->actions().indexOf(action);
+  if (index >= 0) m_colorChooser->setSelectedColorIndex(index);
+}
+
+void XSheetWindow::onToolPresetTriggered(QAction *action) {
+  TTool *tool = toolHandle()->getTool();
+  if (!tool || tool->getToolType() != TTool::RasterType) return;
+  const int index = m_toolPresetGroup->actions().indexOf(action);
+  if (index >= 0) m_toolOptions->setSelectedPreset(tool->getName(), index);
+}
+
+void XSheetWindow::setColor(const QColor &color) {
+  // The colour handle tells the current tool.
+  TApp::instance()->setXSheetColor(color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard and sheet commands
+
+Selection *XSheetWindow::pageSelection() const {
+  Selection *selection = TApp::instance()->getSelectionHandle()->getSelection();
+  Sketch *shown = m_viewer->getSketch();
+  if (!selection || !shown) return nullptr;
+  if (auto *objects = dynamic_cast<VectorObjectSelection *>(selection))
+    return objects->getSketch() == shown ? selection : nullptr;
+  auto *pixels = dynamic_cast<SelectionTool *>(toolHandle()->getTool(QStringLiteral("Selection")));
+  if (pixels && selection == pixels->getSelection() && pixels->getSelectedSketch() == shown)
+    return selection;
+  return nullptr;
+}
+
+void XSheetWindow::doCut() {
+  if (TApp::instance()->undoStack() != m_undoStack) return;
+  if (Selection *s = pageSelection()) s->doCut();
+}
+
+void XSheetWindow::doCopy() {
+  if (TApp::instance()->undoStack() != m_undoStack) return;
+  if (Selection *s = pageSelection()) s->doCopy();
+}
+
+void XSheetWindow::doPaste() {
+  if (TApp::instance()->undoStack() != m_undoStack) return;
+  if (Selection *s = pageSelection()) s->doPaste();
+}
+
+void XSheetWindow::doDelete() {
+  if (auto *s = dynamic_cast<VectorObjectSelection *>(pageSelection())) s->doDelete();
+}
+
+void XSheetWindow::onClearSketch() { PanelCmd::clearXSheetSketch(pageHandle()->getPage()); }
+
+void XSheetWindow::onGenerateThumbnails() {
+  m_thumbnailsPopup->init();
+  if (m_thumbnailsPopup->exec() == QDialog::Accepted) m_viewer->viewport()->update();
+}
+
+void XSheetWindow::printToPDF() {
+  if (m_pdfExporter) m_pdfExporter();
+  // The export may have fitted the pages: the current one may be gone or counted anew.
+  XSheetPage *page = pageHandle()->getPage();
+  if (page && page->getScene()) {
+    m_viewer->updatePageState();
+    onPageSwitched();
+    refreshCounts();
+  } else {
+    pageHandle()->resetPage();
+    m_viewer->reset();
+    m_sceneIndex = m_pageIndex = 0;
+    if (m_hasTheTools) updateXSheetPages();
+  }
+}
+
+void XSheetWindow::onImportMagPieFile() {
+  TApp *app = TApp::instance();
+  QString name =
+      FileDialogs::getOpenFileName(this, tr("Import MagPie File"), app->getLastMagpieImportFolder(),
+                                   tr("MagPie Celvio Export (*.mpx)"));
+  if (name.isEmpty()) return;
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".mpx");
+  app->setLastMagpieImportFolder(QFileInfo(name).absolutePath());
+  if (!m_importPopup->init(name)) {
+    MsgBox(this, LkWarning, m_importPopup->status().message(), {tr("OK")});
+    return;
+  }
+  if (m_importPopup->exec() == QDialog::Accepted) m_viewer->viewport()->update();
 }

@@ -1,14 +1,33 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 
-class QUndoStack;
-class XSheetViewer;
+#include <functional>
 
-// The exposure-sheet window, with its own undo stack and row of colour swatches: while it is
-// shown it is the window the user edits in, and has the tools to itself; the main window gets
-// back its tool, its stack and its colour when it closes. Its page viewer shows the current
-// exposure-sheet page.
+class ColorChooser;
+class ImportDialoguePopup;
+class QAction;
+class QActionGroup;
+class QIntValidator;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class QUndoStack;
+class Selection;
+class ThumbnailsPopup;
+class ToolOptions;
+class XSheetPage;
+class XSheetViewer;
+namespace Larkmere {
+class Scene;
+} // namespace Larkmere
+
+// The exposure-sheet editor: a second main window that shows one exposure-sheet page at a time
+// and navigates by scene and by page (pages counted over the whole storyboard). While it is shown
+// it is the window the user edits in: its undo stack, its row of colour swatches, its tool and
+// the tool switching are the application's; closing gives them back to the main window.
+// Minimising and restoring the window hands nothing over.
 class XSheetWindow : public QMainWindow {
   Q_OBJECT
 public:
@@ -17,25 +36,103 @@ public:
 
   QUndoStack *getUndoStack() const { return m_undoStack; }
   XSheetViewer *getViewer() const { return m_viewer; }
-  // Back to scene 0, page 0, with no drawing shown.
+  ColorChooser *getColorChooser() const { return m_colorChooser; }
+  ToolOptions *getToolOptions() const { return m_toolOptions; }
+  ThumbnailsPopup *getThumbnailsPopup() const { return m_thumbnailsPopup; }
+  ImportDialoguePopup *getImportDialoguePopup() const { return m_importPopup; }
+  // Actions by their text as the menus show it ("&Print to PDF...", "Pencil (P)", ...).
+  QAction *getAction(const QString &text) const;
+
+  // The storyboard is being replaced: back to scene 1, page 1, no page shown, no history.
   void reset();
+  void setColor(const QColor &color);
+  // The page at a global page index, made and put into the scene when the scene has grown.
+  XSheetPage *getOrCreateXSheetPage(Larkmere::Scene *scene, int index);
+
+  int getSceneCount() const { return m_sceneCount; }
+  int getSceneIndex() const { return m_sceneIndex; }
+  int getPageCount() const { return m_pageCount; }
+  int getPageIndex() const { return m_pageIndex; }
+  QLineEdit *sceneField() const { return m_sceneField; }
+  QLineEdit *pageField() const { return m_pageField; }
+  QLabel *sceneCountLabel() const { return m_sceneCountLabel; }
+  QLabel *pageCountLabel() const { return m_pageCountLabel; }
+
+  // The selection Cut, Copy, Paste and Delete act on: the current one when it lies on the shown
+  // page (its thumbnails or pixels selected there), else none.
+  Selection *pageSelection() const;
+
+  // The main window installs how the exposure-sheet PDF dialog is run.
+  void setPdfExporter(std::function<void()> exporter) { m_pdfExporter = std::move(exporter); }
 
 public slots:
-  // Page by page within the current scene, or to the first page of the scene before or after.
   void onPreviousSceneTriggered();
   void onNextSceneTriggered();
   void onPreviousPageTriggered();
   void onNextPageTriggered();
+  void onToolGroupTriggered(QAction *action);
+  void onColorPresetTriggered(QAction *action);
+  void onToolPresetTriggered(QAction *action);
+  void printToPDF();
+  void onToolSwitched();
   void onPageSwitched();
+  void onSceneLineEditEditingFinished();
+  void onPageLineEditEditingFinished();
+  void doDelete();
+  void doCut();
+  void doCopy();
+  void doPaste();
+  void onClearSketch();
+  void onGenerateThumbnails();
+  void onImportMagPieFile();
 
 protected:
   void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
+  // Counts, fields and the page fit on showing.
+  void updateXSheetPages();
 
 private:
-  void stepScene(int step);
-  void stepPage(int step);
+  void createActions();
+  void createMenus();
+  void createTopToolBar();
+  QToolBar *createBottomToolBar();
+  QAction *makeAction(QObject *parent, const char *text, const QKeySequence &shortcut,
+                      void (XSheetWindow::*slot)() = nullptr);
+  void refreshCounts();
+  void showScene(int sceneIndex);
+  void showPage(int pageIndex);
+  void makeCurrent(Larkmere::Scene *scene, int pageIndex);
+  void takeTheTools();
+  void giveBackTheTools();
+  void onStackChanged();
 
-  QUndoStack *m_undoStack;
-  XSheetViewer *m_viewer;
+  XSheetViewer *m_viewer = nullptr;
+  QActionGroup *m_toolGroup = nullptr;
+  QActionGroup *m_toolPresetGroup = nullptr;
+  QActionGroup *m_colorPresetGroup = nullptr;
+  QHash<QString, QAction *> m_actions;
+  QToolBar *m_topToolBar = nullptr;
+  QToolBar *m_bottomToolBar = nullptr;
+  QUndoStack *m_undoStack = nullptr;
+  ColorChooser *m_colorChooser = nullptr;
+  ToolOptions *m_toolOptions = nullptr;
+  ThumbnailsPopup *m_thumbnailsPopup = nullptr;
+  ImportDialoguePopup *m_importPopup = nullptr;
+  // The tool the window had when it last closed (a name bound in the tool handle).
+  QString m_ownToolName = QStringLiteral("Pencil");
+  bool m_hasTheTools = false;
+  bool m_resetting = false;
+  std::function<void()> m_pdfExporter;
+  QLineEdit *m_sceneField = nullptr;
+  QLineEdit *m_pageField = nullptr;
+  QLabel *m_sceneCountLabel = nullptr;
+  QLabel *m_pageCountLabel = nullptr;
+  QIntValidator *m_sceneValidator = nullptr;
+  QIntValidator *m_pageValidator = nullptr;
+  int m_sceneCount = 1;
+  int m_sceneIndex = 0;
+  int m_pageCount = 1;
+  int m_pageIndex = 0;
 };

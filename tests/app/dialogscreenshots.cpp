@@ -1,5 +1,6 @@
 // Builds the settings dialogs, the caption style dialog, the CelAction export and layered-image
-// import dialogs, the about box, the tool options bar and
+// import dialogs, the about box, the tool options bar, the exposure-sheet window's dialogs
+// (Generate Thumbnails, Import Dialogue, Print PDF) and
 // the boxes of the Help menu's commands (the update notice, the missing user guide) as the
 // program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
@@ -27,6 +28,8 @@
 #include "app/tool.h"
 #include "mainwindow/mainwindow.h"
 #include "tools/tooloptions.h"
+#include "xsheet/exportxsheetpdfpopup.h"
+#include "xsheet/importdialoguepopup.h"
 #include "xsheet/thumbnailspopup.h"
 
 #include "screenshotmain.h"
@@ -41,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -292,6 +296,29 @@ private Q_SLOTS:
     QCOMPARE(rowTexts(&popup),
              QStringList({"All Scenes", "Current Scene", "From Scene: | To Scene:",
                           "Alignment: | Left | Center | Right", "Size: | %", "Generate | Cancel"}));
+  }
+
+  void importDialogue() {
+    ImportDialoguePopup popup(nullptr);
+    QVERIFY(popup.init(QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx")));
+    const QImage image = shoot(&popup, "import-dialogue");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup), QStringList({"Frame Range", "From: | To:", "Expose",
+                                            "From Frame:", "Column:", "Import | Cancel"}));
+  }
+
+  void printPdf() {
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders.setRootPath(QDir::rootPath());
+    ExportXSheetPDFPopup popup(nullptr, &folders);
+    popup.init();
+    const QImage image = shoot(&popup, "print-pdf");
+    QVERIFY(!image.isNull());
+    QCOMPARE(popup.windowTitle(), QString("Print PDF"));
+    const QStringList rows = rowTexts(&popup);
+    QVERIFY2(rows.filter(QRegularExpression("^Filename:")).size() == 1, qPrintable(rows.join('/')));
+    QCOMPARE(rows.last(), QString("Print | Cancel"));
   }
 
   void about() {

@@ -284,6 +284,11 @@ private Q_SLOTS:
     QMap<QString, QStringList> byKey;
     for (QAction *a : m_w->findChildren<QAction *>()) {
       if (a->shortcutContext() == Qt::WidgetShortcut) continue;
+      // Windows of their own (the exposure-sheet editor) have shortcuts of their own.
+      QObject *owner = a->parent();
+      while (owner && !owner->isWidgetType())
+        owner = owner->parent();
+      if (owner && static_cast<QWidget *>(owner)->window() != m_w.get()) continue;
       for (const QKeySequence &k : a->shortcuts())
         byKey[k.toString(QKeySequence::PortableText)] << a->text();
     }

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "pagelayoutfixture.h"
+#include "pdftools.h"
 #include "document/fileops.h"
 #include "msgbox.h"
 #include "pagelayout/pagelayoutservices.h"
@@ -10,52 +11,10 @@
 #include <QDir>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace {
-
-// Runs a PDF tool; its standard output, or a failed check.
-QString run(const QString &tool, const QStringList &args, int *exitCode = nullptr) {
-  QProcess process;
-  process.start(tool, args);
-  if (!process.waitForFinished(60000)) return QStringLiteral("<%1 did not run>").arg(tool);
-  if (exitCode) *exitCode = process.exitCode();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pageText(const QString &pdf, int page) {
-  return run(QStringLiteral("pdftotext"),
-             {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-}
-
-QString info(const QString &pdf, const QString &key) {
-  for (const QString &line : run(QStringLiteral("pdfinfo"), {pdf}).split('\n'))
-    if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed();
-  return QString();
-}
-
-// Page 1-based as pdftoppm draws it at 96 dpi, the page units' resolution.
-QImage pagePicture(const QString &pdf, int page, const QString &folder) {
-  const QString prefix = folder + QStringLiteral("/page");
-  run(QStringLiteral("pdftoppm"), {"-png", "-r", "96", "-f", QString::number(page), "-l",
-                                   QString::number(page), "-singlefile", pdf, prefix});
-  return QImage(prefix + QStringLiteral(".png"));
-}
-
-bool qpdfClean(const QString &pdf) {
-  int code = -1;
-  run(QStringLiteral("qpdf"), {"--check", pdf}, &code);
-  return code == 0;
-}
-
-bool near(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
-         std::abs(a.blue() - b.blue()) < 12;
-}
-
-} // namespace
+using namespace pdftools;
 
 class TestPagePdf : public QObject {
   Q_OBJECT

@@ -1,0 +1,404 @@
+#include "testmain.h"
+
+#include "../app/settingsfixture.h"
+#include "../mainwindow/windowfixture.h"
+
+#include "app/clipboard.h"
+#include "app/colorhandle.h"
+#include "app/toolhandle.h"
+#include "app/xsheetpagehandle.h"
+#include "commands/vectorobjectselection.h"
+#include "mainwindow/documentcontroller.h"
+#include "model/dialogue.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "model/xsheetpage.h"
+#include "tools/colorchooser.h"
+#include "xsheet/importdialoguepopup.h"
+#include "xsheet/thumbnailspopup.h"
+#include "xsheet/xsheetviewer.h"
+#include "xsheet/xsheetwindow.h"
+
+#include "filedialogs.h"
+#include "msgbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+TApp *app() { return TApp::instance(); }
+ToolHandle *tools() { return app()->getToolHandle(); }
+XSheetPageHandle *pages() { return app()->getXSheetPageHandle(); }
+ColorHandle *colors() { return app()->getColorHandle(); }
+StoryBoardHandle *handle() { return app()->getStoryBoardHandle(); }
+
+// Draws a dot on a page's drawing, as a stroke would.
+void drawOn(XSheetPage *page) {
+  if (!page->hasSketchLayer()) page->createXSheetLayer();
+  QImage image = page->getSketch()->getCurrentLayer()->getImage();
+  QPainter(&image).fillRect(10, 10, 4, 4, Qt::black);
+}
+
+// Answers the next modal dialog from its own event loop.
+void answerLater(std::function<void()> answer) { QTimer::singleShot(0, std::move(answer)); }
+} // namespace
+
+// The exposure-sheet window as the main window builds it: navigation over 250 + 40 frames, the
+// hand-over of tool, colour and undo stack, a storyboard replaced under its history, the
+// modified flag and the clipboard.
+class TestXSheetWindow : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<MainWindow> m_main;
+  Larkmere::StoryBoard *m_sb = nullptr;
+  QStringList m_questions;
+  std::deque<int> m_answers;
+  QString m_fileAnswer;
+
+  XSheetWindow *win() const { return m_main->getXSheetWindow(); }
+  QAction *action(const char *text) const { return win()->getAction(QString::fromLatin1(text)); }
+  void showWindow() {
+    m_main->getAction("&Exposure Sheet Editor")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
+  }
+  void goToPage(int index) {
+    win()->pageField()->setText(QString::number(index + 1));
+    win()->onPageLineEditEditingFinished();
+    QCOMPARE(win()->getPageIndex(), index);
+  }
+  XSheetPage *page(int scene, int number) const {
+    return m_sb->getScene(scene)->getXSheetPage(number - 1);
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_questions.clear();
+    m_answers.clear();
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_questions << text;
+      if (m_answers.empty()) return 1;
+      const int a = m_answers.front();
+      m_answers.pop_front();
+      return a;
+    });
+    FileDialogs::setHandler([this](FileDialogs::Kind, const QString &, const QString &,
+                                   const QString &) { return m_fileAnswer; });
+    m_main = std::make_unique<MainWindow>();
+    m_sb = fixture::openStoryBoard(m_main.get(), {{100, 150}, {40}});
+    while (m_sb->getDialogueCount() < 3)
+      m_sb->addDialogue(new Dialogue());
+    m_main->show();
+    tools()->setTool(QStringLiteral("AirBrush"));
+    handle()->setModified(false);
+  }
+  void cleanup() {
+    if (win()->isVisible()) win()->close();
+    fixture::closeWindow(m_main);
+    handle()->setModified(false);
+    setMsgBoxHandler({});
+    FileDialogs::setHandler({});
+  }
+
+  // The window's actions, menus and tool bars as the Part lists them, no key taken twice.
+  void actionsMenusAndKeys() {
+    QCOMPARE(win()->windowTitle(), QString("Plotvane - Exposure Sheet Editor"));
+    QCOMPARE(win()->getViewer()->objectName(), QString("viewFrame"));
+    QMap<QString, QStringList> byKey;
+    for (QAction *a : win()->findChildren<QAction *>())
+      for (const QKeySequence &k : a->shortcuts())
+        byKey[k.toString(QKeySequence::PortableText)] << a->text();
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+      QVERIFY2(it.value().size() == 1, qPrintable(it.key() + ": " + it.value().join(", ")));
+    QCOMPARE(action("&Print to PDF...")->shortcut(), QKeySequence("Ctrl+Alt+P"));
+    QCOMPARE(action("Thumbnails (L)")->shortcut(), QKeySequence("L"));
+    QCOMPARE(action("Preset 4")->shortcut(), QKeySequence("Ctrl+8"));
+    QVERIFY(action("Pencil (P)")->isChecked());
+    QStringList menus;
+    for (QAction *title : win()->menuBar()->actions()) {
+      QStringList entries;
+      for (QAction *a : title->menu()->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      menus << title->text() + ": " + entries.join('|');
+    }
+    QCOMPARE(menus, (QStringList{"&File: &Print to PDF...|-|Import &Magpie File...|-|&Close",
+                                 "&Edit: &Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear "
+                                 "Sketch|&Generate Thumbnails..."}));
+  }
+
+  void countsAndNavigation_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<int>("switches");
+    QTest::newRow("next page crosses to scene 2") << 2 << "Next Page" << 3 << 2 << 1;
+    QTest::newRow("next page on the last page") << 3 << "Next Page" << 3 << 2 << 0;
+    QTest::newRow("previous page on the first page") << 0 << "Previous Page" << 0 << 1 << 0;
+    QTest::newRow("previous page back to scene 1") << 3 << "Previous Page" << 2 << 1 << 1;
+    QTest::newRow("next scene from page 2") << 1 << "Next Scene" << 3 << 2 << 1;
+    QTest::newRow("next scene on the last scene") << 3 << "Next Scene" << 3 << 2 << 0;
+    QTest::newRow("previous scene to its first page") << 3 << "Previous Scene" << 0 << 1 << 1;
+    QTest::newRow("previous scene on scene 1") << 2 << "Previous Scene" << 2 << 1 << 0;
+    QTest::newRow("page field") << 0 << "page 3" << 2 << 1 << 1;
+    QTest::newRow("page field past the end") << 1 << "page 9" << 1 << 1 << 0;
+    QTest::newRow("scene field") << 0 << "scene 2" << 3 << 2 << 1;
+    QTest::newRow("scene field 0") << 3 << "scene 0" << 3 << 2 << 0;
+  }
+  void countsAndNavigation() {
+    QFETCH(int, start);
+    QFETCH(QString, command);
+    QFETCH(int, page);
+    QFETCH(int, scene);
+    QFETCH(int, switches);
+    showWindow();
+    QCOMPARE(win()->pageCountLabel()->text(), QString("4"));
+    QCOMPARE(win()->sceneCountLabel()->text(), QString("2"));
+    goToPage(start);
+    QSignalSpy switched(pages(), &XSheetPageHandle::pageSwitched);
+    if (command.startsWith("page ")) {
+      win()->pageField()->setText(command.mid(5));
+      win()->onPageLineEditEditingFinished();
+    } else if (command.startsWith("scene ")) {
+      win()->sceneField()->setText(command.mid(6));
+      win()->onSceneLineEditEditingFinished();
+    } else {
+      action(command.toLatin1())->trigger();
+    }
+    QCOMPARE(win()->getPageIndex(), page);
+    QCOMPARE(win()->pageField()->text(), QString::number(page + 1));
+    QCOMPARE(win()->sceneField()->text(), QString::number(scene));
+    QCOMPARE(int(switched.count()), switches);
+    QCOMPARE(win()->getViewer()->getXSheetPage(), pages()->getPage());
+    QCOMPARE(m_sb->getSceneIndex(pages()->getPage()->getScene()), scene - 1);
+  }
+
+  // Panels added while the window is open: the page is made when it is reached.
+  void aGrownSceneGetsItsPageOnTheWay() {
+    showWindow();
+    goToPage(3);
+    (new Larkmere::Panel(m_sb->getScene(1), true))->setTime(100);
+    m_sb->update();
+    action("Next Page")->trigger();
+    QCOMPARE(win()->getPageIndex(), 4);
+    QCOMPARE(m_sb->getScene(1)->getXSheetPageCount(), 2);
+    XSheetPage *made = page(1, 2);
+    QCOMPARE(pages()->getPage(), made);
+    QCOMPARE(made->getSketch()->getCurrentImage().size(), QSize(365, 1300));
+    QCOMPARE(win()->pageCountLabel()->text(), QString("5"));
+  }
+
+  // A scene cut short: pages past its end that hold work go only when the user says so.
+  void shortenedSceneAsksBeforeDropping_data() {
+    QTest::addColumn<bool>("work");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("pagesLeft");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("blank pages go unasked") << false << 0 << 2 << 0;
+    QTest::newRow("drawing kept") << true << 2 << 3 << 1;
+    QTest::newRow("drawing removed when agreed") << true << 1 << 2 << 1;
+  }
+  void shortenedSceneAsksBeforeDropping() {
+    QFETCH(bool, work);
+    QFETCH(int, answer);
+    QFETCH(int, pagesLeft);
+    QFETCH(int, questions);
+    m_sb->updateXSheetPages(100);
+    if (work) drawOn(page(0, 3));
+    m_sb->getScene(0)->getPanel(1)->setTime(50); // 150 frames: two pages
+    m_sb->update();
+    m_answers.push_back(answer);
+    showWindow();
+    QCOMPARE(m_questions.size(), questions);
+    if (questions) QVERIFY2(m_questions[0].contains("Scene 1, page 3"), qPrintable(m_questions[0]));
+    QCOMPARE(m_sb->getScene(0)->getXSheetPageCount(), pagesLeft);
+    QCOMPARE(win()->pageCountLabel()->text(), QString("3"));
+  }
+
+  // Tool, colour and stack go to the window while it is shown, also across minimising, and come
+  // back when it closes or is hidden; the window keeps its own tool for the next showing.
+  void handOverRoundTrip_data() {
+    QTest::addColumn<bool>("minimise");
+    QTest::addColumn<bool>("closeIt");
+    QTest::newRow("close") << false << true;
+    QTest::newRow("minimise, restore, close") << true << true;
+    QTest::newRow("hidden without close") << false << false;
+  }
+  void handOverRoundTrip() {
+    QFETCH(bool, minimise);
+    QFETCH(bool, closeIt);
+    colors()->setSwatchColor(ColorHandle::MainPalette, 0, Qt::red);
+    colors()->setSwatchColor(ColorHandle::XSheetPalette, 0, Qt::blue);
+    colors()->setActivePalette(ColorHandle::MainPalette);
+    TTool *mainTool = tools()->getTool();
+    QVERIFY(mainTool);
+    showWindow();
+    QCOMPARE(app()->undoStack(), win()->getUndoStack());
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::blue));
+    QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Pencil")));
+    QVERIFY(action("Pencil (P)")->isChecked());
+    action("Eraser (E)")->trigger();
+    QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Eraser")));
+    if (minimise) {
+      win()->showMinimized();
+      QTest::qWait(50);
+      win()->showNormal();
+      QVERIFY(QTest::qWaitForWindowExposed(win()));
+      QCOMPARE(app()->undoStack(), win()->getUndoStack());
+      QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Eraser")));
+      QCOMPARE(app()->getCurrentColor(), QColor(Qt::blue));
+    }
+    // The window follows tool switches while it has the tools.
+    tools()->setTool(QStringLiteral("Selection"));
+    QVERIFY(action("Selection (S)")->isChecked());
+    closeIt ? (void)win()->close() : win()->hide();
+    QCOMPARE(tools()->getTool(), mainTool);
+    QCOMPARE(app()->undoStack(), m_main->getUndoStack());
+    QCOMPARE(app()->getCurrentColor(), QColor(Qt::red));
+    QVERIFY(action("Selection (S)")->isChecked());
+    tools()->setTool(QStringLiteral("Eraser"));
+    QVERIFY2(action("Selection (S)")->isChecked(), "a hidden window follows no switch");
+    tools()->setTool(QStringLiteral("AirBrush"));
+    showWindow();
+    QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Selection")));
+  }
+
+  void colorPresetOnlyForPaintingTools_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("pencil") << "Pencil" << 1;
+    QTest::newRow("hand") << "Pan" << 0;
+  }
+  void colorPresetOnlyForPaintingTools() {
+    QFETCH(QString, tool);
+    QFETCH(int, selected);
+    colors()->setSelectedIndex(ColorHandle::XSheetPalette, 0);
+    colors()->setSwatchColor(ColorHandle::XSheetPalette, 1, Qt::green);
+    showWindow();
+    tools()->setTool(tool);
+    action("Color Preset 2")->trigger();
+    QCOMPARE(colors()->getSelectedIndex(ColorHandle::XSheetPalette), selected);
+    if (selected == 1) QCOMPARE(app()->getCurrentColor(), QColor(Qt::green));
+  }
+
+  // New or Open while the window shows a page with history: no undo or repaint reaches the old
+  // storyboard's pages (run under AddressSanitizer).
+  void replacedStoryBoardLeavesNoHistory_data() {
+    QTest::addColumn<bool>("open");
+    QTest::newRow("new") << false;
+    QTest::newRow("open") << true;
+  }
+  void replacedStoryBoardLeavesNoHistory() {
+    QFETCH(bool, open);
+    showWindow();
+    drawOn(pages()->getPage());
+    action("&Clear Sketch")->trigger();
+    goToPage(2);
+    action("&Clear Sketch")->trigger();
+    QCOMPARE(win()->getUndoStack()->count(), 2);
+    if (open) {
+      QTemporaryDir dir;
+      const QString from = QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/";
+      QVERIFY(QDir().mkpath(dir.filePath("Story")));
+      for (const char *name : {"Story.plv", "Story/Story_1_1_1.png", "Story/voice.wav"})
+        QVERIFY(QFile::copy(from + name, dir.filePath(QString::fromLatin1(name))));
+      QVERIFY(m_main->getDocumentController()->loadFile(dir.filePath("Story.plv")));
+    } else {
+      m_main->getDocumentController()->resetStoryBoard();
+    }
+    m_sb = handle()->getStoryBoard();
+    QCOMPARE(win()->getUndoStack()->count(), 0);
+    QVERIFY(!action("&Undo")->isEnabled());
+    action("&Undo")->trigger();
+    win()->getUndoStack()->undo();
+    XSheetPage *shown = win()->getViewer()->getXSheetPage();
+    QVERIFY(!shown || m_sb->containsSketch(shown->getSketch()));
+    QCOMPARE(win()->getPageIndex(), 0);
+    win()->getViewer()->grab();
+    action("Next Page")->trigger();
+    win()->getViewer()->grab();
+  }
+
+  // Every change made in the window makes closing ask to save.
+  void editsMarkTheStoryBoardModified_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("clear sketch") << "clear";
+    QTest::newRow("undo") << "undo";
+    QTest::newRow("generate thumbnails") << "thumbnails";
+    QTest::newRow("lip-sync import") << "lipsync";
+  }
+  void editsMarkTheStoryBoardModified() {
+    QFETCH(QString, edit);
+    showWindow();
+    if (edit == "undo") {
+      action("&Clear Sketch")->trigger();
+      handle()->setModified(false);
+      action("&Undo")->trigger();
+    } else if (edit == "clear") {
+      action("&Clear Sketch")->trigger();
+    } else if (edit == "thumbnails") {
+      answerLater([this] { win()->getThumbnailsPopup()->onGenerateClicked(); });
+      action("&Generate Thumbnails...")->trigger();
+      QVERIFY(page(0, 1)->getVectorObjectCount() > 0);
+    } else {
+      m_fileAnswer = QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx");
+      answerLater([this] { win()->getImportDialoguePopup()->onImportClicked(); });
+      action("Import &Magpie File...")->trigger();
+      QCOMPARE(m_sb->getDialogue(0)->getElement(1).phoneme, QString("MBP"));
+    }
+    QVERIFY(handle()->isModified());
+  }
+
+  // An unreadable lip-sync file is told and changes nothing; no dialog opens.
+  void unreadableLipSyncFile() {
+    showWindow();
+    m_sb->getDialogue(0)->addElement(3, "AH", "x");
+    QTemporaryDir dir;
+    m_fileAnswer = dir.filePath("gone"); // ".mpx" is added
+    action("Import &Magpie File...")->trigger();
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions[0].startsWith("Cannot read file " + dir.filePath("gone.mpx") + ":\n"),
+             qPrintable(m_questions[0]));
+    QCOMPARE(m_sb->getDialogue(0)->getElement(3).phoneme, QString("AH"));
+    QCOMPARE(app()->getLastMagpieImportFolder(), dir.path());
+    QVERIFY(!handle()->isModified());
+  }
+
+  // A panel selection left current by the main window is out of the window's reach; the
+  // page's own thumbnail selection is not.
+  void clipboardActsOnThePageOnly() {
+    fixture::selectPanels("0,1");
+    Clipboard::instance()->setData(nullptr, std::string(), false);
+    showWindow();
+    const int panels = m_sb->getPanelCount();
+    for (const char *text : {"&Copy", "&Cut", "&Delete", "&Paste"})
+      action(text)->trigger();
+    QCOMPARE(m_sb->getPanelCount(), panels);
+    QVERIFY(!Clipboard::instance()->getData());
+    QCOMPARE(win()->getUndoStack()->count(), 0);
+    QCOMPARE(m_main->getUndoStack()->count(), 0);
+
+    XSheetPage *shown = pages()->getPage();
+    shown->generateThumbnails();
+    const int thumbs = shown->getVectorObjectCount();
+    QVERIFY(thumbs > 0);
+    VectorObjectSelection selection;
+    selection.makeCurrent();
+    selection.selectObject(0, shown->getSketch(), true);
+    QCOMPARE(win()->pageSelection(), &selection);
+    action("&Delete")->trigger();
+    QCOMPARE(shown->getVectorObjectCount(), thumbs - 1);
+    QCOMPARE(win()->getUndoStack()->count(), 1);
+    app()->getSelectionHandle()->setSelection(nullptr);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestXSheetWindow)
+#include "test_xsheetwindow.moc"
