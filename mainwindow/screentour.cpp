@@ -5,6 +5,10 @@
 #include "app/tapp.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "layout/itemview.h"
+#include "layout/layoutitemselection.h"
+#include "layout/pageviewer.h"
+#include "layout/printpreview.h"
 #include "mainwindow/docknote.h"
 #include "mainwindow/mainwindow.h"
 #include "model/caption.h"
@@ -13,6 +17,7 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "pagelayout/printlayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,6 +172,34 @@ void shootThumbnails(MainWindow *window, const QString &folder) {
   handle->setModified(modified);
 }
 
+// The page-layout window with frames dropped from its palette, then its text frame edited in
+// place; the drops are undone afterwards.
+void shootPageLayout(MainWindow *window, const QString &folder) {
+  PrintPreview *editor = window->getPrintPreview();
+  if (!editor) return;
+  window->getAction("Page &Layout")->trigger();
+  editor->resize(1100, 800);
+  editor->raise();
+  editor->activateWindow();
+  PageViewer *viewer = editor->getPageViewer();
+  const struct {
+    const char *code;
+    QPoint at;
+  } drops[] = {{"SK", {180, 160}}, {"N1", {430, 140}},   {"PN", {430, 230}},
+               {"TC", {560, 230}}, {"Text", {300, 400}}, {"PG", {400, 520}}};
+  for (const auto &d : drops)
+    viewer->dropItem(QString::fromLatin1(d.code), d.at);
+  PrintLayout *layout = viewer->getPrintLayout();
+  viewer->getSelection()->selectItem(layout->getItemCount() - 2, layout, true);
+  shoot(window, folder, QStringLiteral("page-layout"));
+  viewer->showTextEdit(layout->getItem(layout->getItemCount() - 2));
+  shoot(window, folder, QStringLiteral("page-layout-text-editor"));
+  viewer->getSelection()->selectNone(false);
+  editor->close();
+  editor->getUndoStack()->clear();
+  layout->reset();
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -205,6 +238,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   window->getAction("&Full Screen")->trigger();
   shoot(window, folder, QStringLiteral("after-full-screen"));
   shootThumbnails(window, folder);
+  shootPageLayout(window, folder);
   return true;
 }
 

@@ -2,7 +2,8 @@
 # Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
 # window: pictures of the window without a document, of every menu opened, of a document in each
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
-# layout (the current panel large above the strip) and in full screen, written into
+# layout (the current panel large above the strip) and in full screen, and of the page-layout
+# window with frames dropped from its palette and its text frame edited in place, written into
 # build/screenshots/mainwindow (or the folder given).
 # Checks that every menu shows its entries in order.
 set -euo pipefail
@@ -48,7 +49,8 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
-  after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel; do
+  after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel \
+  page-layout page-layout-text-editor; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"
