@@ -288,7 +288,8 @@ private Q_SLOTS:
   // Undo records keep their frame: undoing after the frame left the layout works on a live one.
   void undoAfterTheFrameLeftTheLayout() {
     CanvasFixture f;
-    TSmartPointerT<LayoutItem> text(f.add(new TextItem(), QPointF(200, 200), QSizeF(100, 50)));
+    // No reference of our own: only the records keep the frame once the layout let it go.
+    LayoutItem *text = f.add(new TextItem(), QPointF(200, 200), QSizeF(100, 50));
     f.drag(QPointF(200, 200), {{220, 200}});
     f.selection()->selectItem(0, f.layout(), true);
     f.viewer->grab();
