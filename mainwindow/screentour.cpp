@@ -190,9 +190,11 @@ void shootPageLayout(MainWindow *window, const QString &folder) {
   for (const auto &d : drops)
     viewer->dropItem(QString::fromLatin1(d.code), d.at);
   PrintLayout *layout = viewer->getPrintLayout();
+  LayoutItem *text = layout->getItem(layout->getItemCount() - 2);
+  text->setText(QStringLiteral("<b>Scene</b> notes"));
   viewer->getSelection()->selectItem(layout->getItemCount() - 2, layout, true);
   shoot(window, folder, QStringLiteral("page-layout"));
-  viewer->showTextEdit(layout->getItem(layout->getItemCount() - 2));
+  viewer->showTextEdit(text);
   shoot(window, folder, QStringLiteral("page-layout-text-editor"));
   viewer->getSelection()->selectNone(false);
   editor->close();
