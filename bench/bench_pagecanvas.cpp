@@ -75,6 +75,9 @@ int main(int argc, char **argv) {
 
   PageViewer viewer(nullptr);
   viewer.resize(900, 1200);
+  // Shown, so the viewport takes the canvas's size.
+  viewer.show();
+  QCoreApplication::processEvents();
   fillLayout(viewer.getPrintLayout());
   for (int i = 0; i < 50; i += 7)
     viewer.getSelection()->selectItem(i, viewer.getPrintLayout(), true);
