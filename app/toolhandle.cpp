@@ -4,8 +4,7 @@
 
 #include <QElapsedTimer>
 
-namespace {
-qint64 monotonicMs() {
+qint64 ToolHandle::monotonicMs() {
   static QElapsedTimer timer = [] {
     QElapsedTimer t;
     t.start();
@@ -13,7 +12,6 @@ qint64 monotonicMs() {
   }();
   return timer.elapsed();
 }
-} // namespace
 
 ToolHandle::ToolHandle() : m_clock(monotonicMs) {}
 

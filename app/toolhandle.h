@@ -39,6 +39,8 @@ public:
 
   // Tests drive the key rule with their own clock.
   void setClock(Clock clock);
+  // The clock the key rule runs on when no other is given.
+  static qint64 monotonicMs();
 
 signals:
   // Before the current tool is deactivated for another: a viewer ends a gesture still open.

@@ -6,6 +6,10 @@
 #include "app/xsheetpagehandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "layout/itemview.h"
+#include "layout/layoutitemselection.h"
+#include "layout/pageviewer.h"
+#include "layout/printpreview.h"
 #include "mainwindow/docknote.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
@@ -20,6 +24,7 @@
 #include "filedialogs.h"
 #include "model/xsheetpage.h"
 #include "xsheet/xsheetwindow.h"
+#include "pagelayout/printlayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +205,8 @@ void shootImports(MainWindow *window, const QString &folder, const QString &docu
   });
   window->onImportSound();
   FileDialogs::setHandler(previous);
+}
+
 // The exposure-sheet window on the document's first page, with thumbnails generated, and its
 // menus; the document is left as it was found.
 void shootXSheetWindow(MainWindow *window, const QString &folder, QTextStream *list) {
@@ -218,6 +225,36 @@ void shootXSheetWindow(MainWindow *window, const QString &folder, QTextStream *l
   shootMenus(sheet, folder, QStringLiteral("xsheet-"), list, QStringLiteral("Exposure Sheet "));
   sheet->close();
   handle->setModified(modified);
+}
+
+// The page-layout window with frames dropped from its palette, then its text frame edited in
+// place; the drops are undone afterwards.
+void shootPageLayout(MainWindow *window, const QString &folder) {
+  PrintPreview *editor = window->getPrintPreview();
+  if (!editor) return;
+  window->getAction("Page &Layout")->trigger();
+  editor->resize(1100, 800);
+  editor->raise();
+  editor->activateWindow();
+  PageViewer *viewer = editor->getPageViewer();
+  const struct {
+    const char *code;
+    QPoint at;
+  } drops[] = {{"SK", {180, 160}}, {"N1", {430, 140}},   {"PN", {430, 230}},
+               {"TC", {560, 230}}, {"Text", {300, 400}}, {"PG", {400, 520}}};
+  for (const auto &d : drops)
+    viewer->dropItem(QString::fromLatin1(d.code), d.at);
+  PrintLayout *layout = viewer->getPrintLayout();
+  LayoutItem *text = layout->getItem(layout->getItemCount() - 2);
+  text->setText(QStringLiteral("<b>Scene</b> notes"));
+  viewer->getSelection()->selectItem(layout->getItemCount() - 2, layout, true);
+  shoot(window, folder, QStringLiteral("page-layout"));
+  viewer->showTextEdit(text);
+  shoot(window, folder, QStringLiteral("page-layout-text-editor"));
+  viewer->getSelection()->selectNone(false);
+  editor->close();
+  editor->getUndoStack()->clear();
+  layout->reset();
 }
 
 } // namespace
@@ -260,6 +297,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shootThumbnails(window, folder);
   shootImports(window, folder, document);
   shootXSheetWindow(window, folder, &list);
+  shootPageLayout(window, folder);
   return true;
 }
 

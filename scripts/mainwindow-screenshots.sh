@@ -2,8 +2,9 @@
 # Builds Plotvane, starts the real program on an X server (Xvfb) and walks through its main
 # window: pictures of the window without a document, of every menu opened, of a document in each
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
-# layout (the current panel large above the strip) and in full screen, and of the exposure-sheet
-# window on the document's first page and its menus, written into
+# layout (the current panel large above the strip) and in full screen, of the exposure-sheet
+# window on the document's first page and its menus, and of the page-layout window with frames
+# dropped from its palette and its text frame edited in place, written into
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported.
 # Checks that every menu shows its entries in order.
@@ -53,7 +54,7 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
-  sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit; do
+  sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

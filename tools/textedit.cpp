@@ -4,6 +4,7 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "model/textbox.h"
+#include "pagelayout/layoutitem.h"
 #include "tools/minitoolbar.h"
 #include "app/tool.h"
 
@@ -28,6 +29,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TextEdit::TextEdit(QWidget *parent, bool withAlignment)
     : QGraphicsView(parent), m_withAlignment(withAlignment) {
@@ -129,15 +132,35 @@ void TextEdit::attach(QTextDocument *document) {
 
 void TextEdit::setText(Text *text) {
   if (!text) return;
+  // A frame's document stays alive until the item shows the new one.
+  const TSmartPointerT<LayoutItem> previous = std::exchange(m_layoutItem, {});
   m_text = text;
+  m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
   m_editingTextBox = true;
-  attach(text->getDocument());
+  startEditing(text->getDocument());
+}
+
+// The cursor at the start, the controls following its format.
+void TextEdit::startEditing(QTextDocument *document) {
+  attach(document);
   m_item->setFocus();
-  QTextCursor cursor(text->getDocument());
+  QTextCursor cursor(document);
   cursor.setPosition(0);
   m_item->setTextCursor(cursor);
   syncControls(cursor.charFormat(), cursor.blockFormat().alignment());
   scene()->update();
+}
+
+void TextEdit::setLayoutItem(LayoutItem *item) {
+  if (!item || !item->getDocument()) return;
+  // The previous document stays alive until the item shows the new one.
+  const TSmartPointerT<Text> previousText = std::exchange(m_text, {});
+  const TSmartPointerT<LayoutItem> previousItem = std::exchange(m_layoutItem, item);
+  m_editingTextBox = false;
+  m_item->setTextInteractionFlags(item->getType() == LayoutItem::TextType
+                                      ? Qt::TextEditorInteraction
+                                      : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  startEditing(item->getDocument());
 }
 
 void TextEdit::selectText(bool showBar) {
@@ -152,6 +175,7 @@ void TextEdit::resetDocument() {
   m_document = nullptr;
   m_item->setDocument(new QTextDocument(m_item));
   m_text.reset();
+  m_layoutItem.reset();
   m_editingTextBox = false;
 }
 
@@ -201,7 +225,9 @@ void TextEdit::colorChanged(const QColor &color) { m_color->setIcon(createColorI
 
 void TextEdit::onContentsChanged() {
   TTool *tool = TApp::instance()->getToolHandle()->getTool();
-  TTool::Viewer *viewer = tool && tool->getName() == "TextTool" ? tool->getViewer() : nullptr;
+  // A page-layout frame keeps its size: the canvas placed the editor on it.
+  TTool::Viewer *viewer =
+      !m_layoutItem && tool && tool->getName() == "TextTool" ? tool->getViewer() : nullptr;
   if (viewer) {
     const double s = viewer->getMatrix().m11();
     const double w = documentWidth() * s, h = documentHeight() * s;

@@ -16,6 +16,7 @@ class QComboBox;
 class QFontComboBox;
 class QGraphicsTextItem;
 class QTextCursor;
+class LayoutItem;
 class QTextDocument;
 class Text;
 
@@ -32,6 +33,10 @@ public:
   // Edits the text box's own document; null does nothing.
   void setText(Text *text);
   Text *getText() const { return m_text.getPointer(); }
+  // Edits a page-layout frame's own document; null does nothing. Free text is editable, the
+  // other frames' text only selectable.
+  void setLayoutItem(LayoutItem *item);
+  LayoutItem *getLayoutItem() const { return m_layoutItem.getPointer(); }
   // Selects the whole document; with showBar the formatting bar follows.
   void selectText(bool showBar);
   // Lets go of the edited document: the item gets an empty one of its own.
@@ -82,6 +87,7 @@ private:
   void createActions();
   void createMiniToolBar();
   void attach(QTextDocument *document);
+  void startEditing(QTextDocument *document);
   void syncControls(const QTextCharFormat &format, Qt::Alignment alignment);
   void alignmentChanged(Qt::Alignment alignment);
   void fontChanged(const QFont &font);
@@ -96,6 +102,7 @@ private:
   WMiniToolBar *m_bar = nullptr;
   QGraphicsTextItem *m_item = nullptr;
   TSmartPointerT<Text> m_text; // held while edited, so its document outlives the editing
+  TSmartPointerT<LayoutItem> m_layoutItem; // likewise
   bool m_editingTextBox = false;
   bool m_withAlignment;
   QPointer<QTextDocument> m_document; // the document signalling the editor

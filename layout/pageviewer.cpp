@@ -1,0 +1,508 @@
+#include "layout/pageviewer.h"
+
+#include "layout/layoutitemdragtool.h"
+#include "layout/layoutitemselection.h"
+#include "layout/layoutitemundo.h"
+#include "layout/printpreview.h"
+
+#include "app/popuputils.h"
+#include "commands/undo.h"
+#include "model/palette.h"
+#include "pagelayout/layoutitems.h"
+#include "pagelayout/pagerenderer.h"
+#include "pagelayout/pagesetup.h"
+#include "pagelayout/printlayout.h"
+#include "tools/cursors.h"
+#include "tools/textedit.h"
+
+#include "filedialogs.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace {
+
+const char *const ItemMimeType = "item";
+
+// A picture frame's picture, with the size it had: setting a picture sizes the frame to it.
+class UndoChangePicture : public QUndoCommand {
+public:
+  UndoChangePicture(ImageItem *item, const QPixmap &pixmap, PrintLayout *layout)
+      : m_item(item),
+        m_layout(layout), m_old{item->getPixmap(), item->getWidth(), item->getHeight()},
+        m_new{pixmap, double(pixmap.width()), double(pixmap.height())} {
+    setText(QObject::tr("Change Picture"));
+  }
+  void redo() override { apply(m_new); }
+  void undo() override { apply(m_old); }
+
+private:
+  struct State {
+    QPixmap pixmap;
+    double width, height;
+  };
+  void apply(const State &s) {
+    m_item->setPixmap(s.pixmap);
+    m_item->setWidth(s.width);
+    m_item->setHeight(s.height);
+    if (m_layout) m_layout->notifyLayoutModified();
+  }
+
+  TSmartPointerT<ImageItem> m_item;
+  TSmartPointerT<PrintLayout> m_layout;
+  State m_old, m_new;
+};
+
+// "N" and a whole number of at least 1: the caption number; 0 otherwise.
+int captionNumber(const QString &code) {
+  if (code.size() < 2 || code[0] != QLatin1Char('N')) return 0;
+  for (int i = 1; i < code.size(); ++i)
+    if (!code[i].isDigit() || code[i].unicode() > 127) return 0;
+  bool ok = false;
+  const int n = code.mid(1).toInt(&ok);
+  return ok && n >= 1 ? n : 0;
+}
+
+LayoutItem *createFieldItem(const QString &code) {
+  static const QList<QPair<QString, int>> fields = {
+      {"PT", StoryBoardItem::PartialDuration}, {"TOT", StoryBoardItem::TotalDuration},
+      {"PR", StoryBoardItem::Production},      {"TT", StoryBoardItem::Title},
+      {"EP", StoryBoardItem::Episode},         {"EPC", StoryBoardItem::EpisodeCode}};
+  for (const auto &f : fields)
+    if (f.first == code) return new StoryBoardItem(f.second);
+  static const QList<QPair<QString, LayoutItem::ObjectType>> bars = {
+      {"PN", LayoutItem::PanelNumberType},
+      {"BarNote1", LayoutItem::PanelNote1Type},
+      {"BarNote2", LayoutItem::PanelNote2Type},
+      {"TC", LayoutItem::PanelDurationType}};
+  for (const auto &b : bars)
+    if (b.first == code) return new PanelBarItem(b.second);
+  return nullptr;
+}
+
+} // namespace
+
+PageViewer::PageViewer(PrintPreview *editor)
+    : QAbstractScrollArea(editor), m_editor(editor),
+      m_selection(std::make_unique<LayoutItemSelection>(this)),
+      m_pageSetup(std::make_unique<PageSetup>()),
+      m_textEdit(std::make_unique<TextEdit>(nullptr, true)) {
+  setStyleSheet(QStringLiteral("border: 0px;"));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setMouseTracking(true);
+  setMouseTracking(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  m_textEdit->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  m_textEdit->hide();
+  auto *layout = new PrintLayout();
+  setPrintLayout(layout);
+  viewportSetup();
+}
+
+PageViewer::~PageViewer() {
+  m_dragTool.reset();
+  if (m_layout) m_layout->release();
+}
+
+QPrinter &PageViewer::printer() const { return m_pageSetup->printer(); }
+
+void PageViewer::setPrintLayout(PrintLayout *layout) {
+  if (layout == m_layout) return;
+  m_dragTool.reset();
+  m_selection->selectNone(false);
+  if (m_layout) {
+    disconnect(m_layout, nullptr, this, nullptr);
+    m_layout->release();
+  }
+  m_layout = layout;
+  if (!m_layout) return;
+  m_layout->addRef();
+  connect(m_layout, &PrintLayout::layoutModified, this, &PageViewer::onLayoutModified);
+  viewport()->update();
+}
+
+void PageViewer::viewportSetup() {
+  m_pageSetup->viewportSetup(m_layout);
+  viewport()->update();
+}
+
+void PageViewer::onLayoutModified() {
+  m_selection->dropStaleIndices();
+  viewport()->update();
+}
+
+void PageViewer::setViewMatrix(const QTransform &m) {
+  m_viewMatrix = m;
+  viewport()->update();
+}
+
+void PageViewer::setSnapToGrid(bool on) {
+  m_snapToGrid = on;
+  viewport()->update();
+}
+
+void PageViewer::setGridSize(int size) {
+  m_gridSize = std::max(1, size);
+  viewport()->update();
+}
+
+// --- Geometry
+
+void PageViewer::pan(const QPoint &delta) {
+  if (delta.isNull()) return;
+  m_viewMatrix = m_viewMatrix * QTransform::fromTranslate(delta.x(), delta.y());
+  viewport()->update();
+}
+
+// Refused, not clamped, outside 0.2 to 2.5.
+void PageViewer::zoom(const QPoint &center, double factor) {
+  if (factor == 1 || !(factor > 0)) return;
+  const double z = factor * m_viewMatrix.m11();
+  if (z < 0.2 || z > 2.5) return;
+  m_viewMatrix = m_viewMatrix * QTransform::fromTranslate(-center.x(), -center.y()) *
+                 QTransform::fromScale(factor, factor) *
+                 QTransform::fromTranslate(center.x(), center.y());
+  viewport()->update();
+}
+
+QPoint PageViewer::map(const QPoint &viewportPoint) const {
+  return m_viewMatrix.inverted().map(QPointF(viewportPoint)).toPoint();
+}
+
+void PageViewer::snapPoint(QPoint &p, bool force) const {
+  auto snap = [this, force](int c) {
+    const int candidate = m_gridSize * (c / m_gridSize);
+    return force || std::abs(candidate - c) <= 10 ? candidate : c;
+  };
+  p = QPoint(snap(p.x()), snap(p.y()));
+}
+
+int PageViewer::snapValue(int v) const {
+  const int s = m_gridSize * (v / m_gridSize);
+  return s == 0 ? m_gridSize : s;
+}
+
+void PageViewer::snapItemPosAndSize(LayoutItem *item) const {
+  item->setWidth(snapValue(qRound(item->getWidth())));
+  item->setHeight(snapValue(qRound(item->getHeight())));
+  const QPointF c = item->getCenter();
+  const QPoint topLeft(qRound(c.x() - item->getWidth() / 2), qRound(c.y() - item->getHeight() / 2));
+  QPoint snapped = topLeft;
+  snapPoint(snapped, true);
+  item->move(snapped - topLeft);
+}
+
+// Later frames are drawn on top, so the last one containing the point wins.
+int PageViewer::posToItem(const QPoint &pagePoint) const {
+  if (!m_layout) return -1;
+  for (int i = m_layout->getItemCount() - 1; i >= 0; --i)
+    if (m_layout->getItem(i)->getRect().contains(pagePoint)) return i;
+  return -1;
+}
+
+// --- Drawing
+
+void PageViewer::paintEvent(QPaintEvent *) {
+  QPainter p(viewport());
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setTransform(m_viewMatrix);
+  drawPageLayout(&p, true, true, true);
+}
+
+void PageViewer::drawPageLayout(QPainter *p, bool margins, bool grid, bool border) {
+  const QSizeF paper = m_pageSetup->paperSize;
+  p->setPen(border ? QPen(Qt::black) : QPen(Qt::NoPen));
+  p->setBrush(Qt::white);
+  p->drawRect(QRectF(QPointF(0, 0), paper));
+  if (grid && m_snapToGrid) {
+    p->setPen(grey200);
+    const int w = int(paper.width()), h = int(paper.height());
+    for (int x = 0; x < w; x += m_gridSize)
+      p->drawLine(x, 0, x, h + 1);
+    for (int y = 0; y < h; y += m_gridSize)
+      p->drawLine(0, y, w + 1, y);
+  }
+  if (margins) {
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QColor(0, 128, 255));
+    p->drawRect(QRectF(m_pageSetup->pageTopLeft, m_pageSetup->pageSize));
+  }
+  if (!m_layout) return;
+  for (LayoutItem *item : std::as_const(m_layout->m_items))
+    item->draw(*p);
+  if (!margins) return;
+  for (int i : m_selection->getIndices())
+    if (LayoutItem *item = m_layout->getItem(i)) item->drawTools(*p);
+}
+
+void PageViewer::drawPage(QPainter *p, int page, double scale) {
+  if (m_layout) PageRenderer(m_layout).drawPage(p, page, scale);
+}
+
+// --- Mouse
+
+void PageViewer::mousePressEvent(QMouseEvent *e) {
+  const QPoint pos = e->position().toPoint();
+  m_lastPos = pos;
+  if (e->button() == Qt::MiddleButton) {
+    m_panning = true;
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
+  m_panning = false;
+  m_leftHeld = true;
+  m_pressPos = pos;
+  if (m_toolMode != EditMode) return;
+  leftPress(map(pos), e->modifiers());
+}
+
+void PageViewer::leftPress(const QPoint &p, Qt::KeyboardModifiers modifiers) {
+  QPoint sp = p;
+  if (m_snapToGrid) snapPoint(sp, false);
+  if (startScale(p, sp, modifiers)) return;
+  const int i = posToItem(p);
+  if (i < 0) {
+    m_selection->selectNone(true);
+    viewport()->update();
+    return;
+  }
+  if (modifiers & Qt::ControlModifier)
+    m_selection->selectItem(i, m_layout, !m_selection->isItemSelected(i));
+  else if (!m_selection->isItemSelected(i)) {
+    m_selection->selectNone(false);
+    m_selection->selectItem(i, m_layout, true);
+  }
+  m_selection->makeCurrent();
+  m_dragTool.reset(LayoutItemDragTool::makeMoveItemTool(this, m_selection->selectedItems(false)));
+  if (m_snapToGrid) snapPoint(sp, true);
+  m_dragTool->setModifiers(modifiers);
+  m_dragTool->onClick(sp);
+  viewport()->update();
+}
+
+// A handle of the frame under the pointer, or else of the first selected frame, starts a scale.
+bool PageViewer::startScale(const QPoint &p, const QPoint &sp, Qt::KeyboardModifiers modifiers) {
+  if (m_selection->isEmpty() || !m_layout) return false;
+  int index = posToItem(p);
+  if (index < 0) index = m_selection->getFirstIndex();
+  LayoutItem *item = m_layout->getItem(index);
+  if (!item) return false;
+  const int handle = item->getClickedTool(p);
+  if (handle == -1) return false;
+  m_selection->selectNone(false);
+  m_selection->selectItem(index, m_layout, true);
+  m_dragTool.reset(LayoutItemDragTool::makeScaleItemTool(this, item, handle));
+  m_dragTool->setModifiers(modifiers);
+  m_dragTool->onClick(sp);
+  return true;
+}
+
+void PageViewer::mouseMoveEvent(QMouseEvent *e) {
+  const QPoint pos = e->position().toPoint();
+  if (m_panning) {
+    if (!textEditActive()) pan(pos - m_lastPos);
+    m_lastPos = pos;
+    return;
+  }
+  if (m_leftHeld) {
+    QPoint p = map(pos);
+    if (m_snapToGrid) snapPoint(p, m_dragTool && m_dragTool->isMoveTool());
+    if (m_toolMode == ZoomMode) zoom(m_pressPos, std::exp(-(pos.y() - m_lastPos.y()) * 0.01));
+    if (m_toolMode == HandMode) pan(pos - m_lastPos);
+    m_lastPos = pos;
+    if (m_dragTool) {
+      if (!textEditActive()) {
+        m_dragTool->setModifiers(e->modifiers());
+        m_dragTool->onDrag(p);
+        viewport()->update();
+      }
+      return;
+    }
+  }
+  if (m_toolMode == EditMode) updateCursor(map(pos));
+}
+
+void PageViewer::updateCursor(const QPoint &p) {
+  static const int handleCursors[] = {
+      ToolCursor::Scale,  ToolCursor::ReverseScale, ToolCursor::Scale,  ToolCursor::ReverseScale,
+      ToolCursor::ScaleH, ToolCursor::ScaleV,       ToolCursor::ScaleH, ToolCursor::ScaleV};
+  const int i = posToItem(p);
+  int id = ToolCursor::Select;
+  if (i >= 0) {
+    const int handle = m_layout->getItem(i)->getClickedTool(p);
+    if (handle >= 1 && handle <= 8)
+      id = handleCursors[handle - 1];
+    else if (m_selection->isItemSelected(i))
+      id = ToolCursor::Move;
+  }
+  if (id == m_cursorId) return;
+  m_cursorId = id;
+  setToolCursor(viewport(), id);
+}
+
+void PageViewer::mouseReleaseEvent(QMouseEvent *e) {
+  m_leftHeld = false;
+  m_panning = false;
+  if (!m_dragTool) return;
+  QPoint p = map(e->position().toPoint());
+  if (m_snapToGrid) snapPoint(p, false);
+  m_dragTool->setModifiers(e->modifiers());
+  m_dragTool->onRelease(p);
+  m_dragTool.reset();
+  viewport()->update();
+}
+
+void PageViewer::mouseDoubleClickEvent(QMouseEvent *e) {
+  if (e->button() != Qt::LeftButton || !m_layout) return;
+  LayoutItem *item = m_layout->getItem(posToItem(map(e->position().toPoint())));
+  if (!item) return;
+  const int type = item->getType();
+  if (type == LayoutItem::PictureType)
+    changePicture(item);
+  else if (type >= LayoutItem::StoryBoardFieldType && type <= LayoutItem::PanelDurationType)
+    showTextEdit(item);
+}
+
+// One undo step; a file that does not decode is told and changes nothing.
+void PageViewer::changePicture(LayoutItem *item) {
+  const QString path =
+      FileDialogs::getOpenFileName(this, tr("Import Image"), QDir::currentPath(),
+                                   tr("Images (*.png *.jpg *.bmp *.gif *.tif *.tiff)"));
+  if (path.isEmpty()) return;
+  QPixmap pixmap;
+  if (!pixmap.load(path)) {
+    PopupUtils::warning(this,
+                        tr("Cannot read the picture %1.").arg(QDir::toNativeSeparators(path)));
+    return;
+  }
+  Undo::push(new UndoChangePicture(static_cast<ImageItem *>(item), pixmap, m_layout));
+}
+
+void PageViewer::wheelEvent(QWheelEvent *e) {
+  if (m_textEdit->isVisible()) return;
+  zoom(e->position().toPoint(), std::exp(e->angleDelta().y() * 0.001));
+}
+
+void PageViewer::resizeEvent(QResizeEvent *e) { QAbstractScrollArea::resizeEvent(e); }
+
+// --- Text editing in place
+
+bool PageViewer::textEditActive() const { return m_textEdit->isVisible(); }
+
+void PageViewer::showTextEdit(LayoutItem *item) {
+  if (!item || (m_textEdit->isVisible() && m_textEdit->isActiveWindow())) return;
+  const double s = m_viewMatrix.m11();
+  const QRectF r = item->getRect();
+  const QPoint topLeft = m_viewMatrix.map(r.topLeft()).toPoint();
+  m_textEdit->move(viewport()->mapToGlobal(topLeft));
+  m_textEdit->resize(qRound(r.width() * s), qRound(r.height() * s));
+  m_textEdit->setTransform(QTransform::fromScale(s, s));
+  m_textEdit->setLayoutItem(item);
+  m_textEdit->setFocus();
+  m_textEdit->selectText(true);
+  m_textEdit->show();
+  m_textEdit->activateWindow();
+}
+
+void PageViewer::focusInEvent(QFocusEvent *e) {
+  m_textEdit->hide();
+  QAbstractScrollArea::focusInEvent(e);
+}
+
+void PageViewer::hideEvent(QHideEvent *e) {
+  m_textEdit->hide();
+  QAbstractScrollArea::hideEvent(e);
+}
+
+// A tool key held down switches back when released (the editor window decides).
+bool PageViewer::event(QEvent *e) {
+  if (m_editor) {
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride) &&
+        !static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
+      m_editor->storeTool();
+    } else if (t == QEvent::KeyRelease && !static_cast<QKeyEvent *>(e)->isAutoRepeat()) {
+      QWidget *focus = QApplication::focusWidget();
+      if (!focus || focus->inherits("PageViewer")) m_editor->restoreTool();
+    }
+  }
+  return QAbstractScrollArea::event(e);
+}
+
+// --- Drag and drop
+
+QString PageViewer::readItemCode(const QMimeData *data) {
+  if (!data || !data->hasFormat(ItemMimeType)) return QString();
+  const QByteArray bytes = data->data(ItemMimeType);
+  QDataStream in(bytes);
+  QString code;
+  in >> code;
+  if (in.status() != QDataStream::Ok || !in.atEnd()) return QString();
+  return code;
+}
+
+LayoutItem *PageViewer::createItem(const QString &code, const PrintLayout *layout) {
+  if (code == QLatin1String("SK")) return new SketchItem();
+  if (code == QLatin1String("SN")) return new SketchNoteItem();
+  if (const int n = captionNumber(code)) {
+    auto *note = new NoteItem();
+    note->setNoteNumber(n);
+    return note;
+  }
+  if (code == QLatin1String("PG"))
+    return layout && layout->hasPageItem() ? nullptr : new PageItem();
+  if (code == QLatin1String("Text")) return new TextItem();
+  if (code == QLatin1String("Image")) return new ImageItem();
+  return createFieldItem(code);
+}
+
+bool PageViewer::dropItem(const QString &code, const QPoint &pagePoint) {
+  if (!m_layout) return false;
+  LayoutItem *item = createItem(code, m_layout);
+  if (!item) return false;
+  item->setCenter(pagePoint);
+  if (m_snapToGrid) snapItemPosAndSize(item);
+  auto *record = new LayoutItemInsertUndo(item, m_layout->getItemCount(), m_layout, true);
+  record->setText(tr("Drop Item"));
+  Undo::push(record);
+  return true;
+}
+
+void PageViewer::dragEnterEvent(QDragEnterEvent *e) {
+  if (e->mimeData()->hasFormat(ItemMimeType)) e->acceptProposedAction();
+}
+
+void PageViewer::dragMoveEvent(QDragMoveEvent *e) {
+  const QString code = readItemCode(e->mimeData());
+  if (!m_layout || code.isEmpty() || (code == QLatin1String("PG") && m_layout->hasPageItem())) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+}
+
+void PageViewer::dropEvent(QDropEvent *e) {
+  if (!m_layout) return;
+  QPoint p = map(e->position().toPoint());
+  if (m_snapToGrid) snapPoint(p, true);
+  const QString code = readItemCode(e->mimeData());
+  if (code.isEmpty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  if (m_editor) m_editor->clearSelectionInItemView();
+  dropItem(code, p);
+}
