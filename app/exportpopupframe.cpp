@@ -173,6 +173,25 @@ QString ExportPopupFrame::checkedFileName(const QString &extension) const {
   return name;
 }
 
+bool ExportPopupFrame::acceptChoice(const QString &extension, Choice *choice) {
+  const QString folder = checkedFolderPath();
+  if (folder.isEmpty() || !checkedSceneRange(&choice->from, &choice->to)) return false;
+  choice->shrink = checkedShrink();
+  const QString name = checkedFileName(extension);
+  if (name.isEmpty()) return false;
+  choice->path = folder + QStringLiteral("//") + name;
+  if (QFileInfo::exists(choice->path)) {
+    const Overwrite answer = askOverwrite(name);
+    if (answer == Overwrite::Cancel) return false;
+    if (answer == Overwrite::No) {
+      accept();
+      return false;
+    }
+  }
+  accept();
+  return true;
+}
+
 QString ExportPopupFrame::overwriteQuestion(const QString &fileName) {
   return tr("File %1 already exists.\nDo you want to replace it?", "WARNING").arg(fileName);
 }

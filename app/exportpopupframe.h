@@ -88,6 +88,18 @@ protected:
   // A name a file may take in the chosen folder as typed: not empty, no separator, no "..".
   static bool isPlainName(const QString &name);
 
+  // What Export goes on with once every check passed.
+  struct Choice {
+    QString path;         // folder + "//" + name with its extension
+    int from = 0, to = 0; // scenes, 0-based, both included
+    int shrink = 1;
+  };
+  // The checks of a dialog writing one file with the extension, in order: folder, scene range,
+  // shrink, name, then the overwrite question where the file is there. True with the choice
+  // when the export goes on; the dialog is then accepted (closed). False ends the click: the
+  // dialog stays open, except when the user declined to replace the file, which closes it.
+  bool acceptChoice(const QString &extension, Choice *choice);
+
 private:
   QFileSystemModel *m_model;
   QTreeView *m_tree;

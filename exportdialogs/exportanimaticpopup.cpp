@@ -9,7 +9,6 @@
 #include "msgbox.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -63,23 +62,9 @@ std::pair<int, int> ExportAnimaticPopup::panelRange(int fromScene, int toScene) 
 }
 
 void ExportAnimaticPopup::onExportClicked() {
-  const QString folder = checkedFolderPath();
-  int from = 0, to = 0;
-  if (folder.isEmpty() || !checkedSceneRange(&from, &to)) return;
-  const int shrink = checkedShrink();
-  const QString name = checkedFileName(extension());
-  if (name.isEmpty()) return;
-  const QString path = folder + QStringLiteral("//") + name;
-  if (QFileInfo::exists(path)) {
-    const Overwrite answer = askOverwrite(name);
-    if (answer == Overwrite::Cancel) return;
-    if (answer == Overwrite::No) {
-      accept();
-      return;
-    }
-  }
-  accept();
-  runExport(path, from, to, shrink);
+  Choice choice;
+  if (!acceptChoice(extension(), &choice)) return;
+  runExport(choice.path, choice.from, choice.to, choice.shrink);
   rememberChosenFolder();
 }
 

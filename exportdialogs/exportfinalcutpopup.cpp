@@ -4,7 +4,6 @@
 #include "msgbox.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -39,25 +38,11 @@ void ExportFinalCutPopup::setRememberedFolder(const QString &path) {
 }
 
 void ExportFinalCutPopup::onExportClicked() {
-  const QString folder = checkedFolderPath();
-  int from = 0, to = 0;
-  if (folder.isEmpty() || !checkedSceneRange(&from, &to)) return;
-  const int shrink = checkedShrink();
-  const QString name = checkedFileName(QStringLiteral("xml"));
-  if (name.isEmpty()) return;
-  const QString path = folder + QStringLiteral("//") + name;
-  if (QFileInfo::exists(path)) {
-    const Overwrite answer = askOverwrite(name);
-    if (answer == Overwrite::Cancel) return;
-    if (answer == Overwrite::No) {
-      accept();
-      return;
-    }
-  }
-  accept();
+  Choice choice;
+  if (!acceptChoice(QStringLiteral("xml"), &choice)) return;
   TApp::instance()->openQuicktimeSettingsPopup();
   FinalCutExport run = m_export ? m_export : defaultExport();
   if (!run) run = finalCutUnavailable;
-  run(path, from, to, shrink, true);
+  run(choice.path, choice.from, choice.to, choice.shrink, true);
   rememberChosenFolder();
 }
