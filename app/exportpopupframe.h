@@ -29,6 +29,13 @@ public:
     // Empty: "Export".
     QString acceptText;
     QWidget *parent = nullptr;
+    // The usual dialog: titled so, "File Name:", "Export", labels 70 wide, no parent.
+    static Setup titled(const QString &title, bool hasShrink) {
+      Setup s;
+      s.title = title;
+      s.hasShrink = hasShrink;
+      return s;
+    }
   };
   ExportPopupFrame(QFileSystemModel *model, const Setup &setup);
 

@@ -23,6 +23,7 @@ QString padded(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLat
 
 // One export's answers to the overwrite question and its failures.
 struct ImageExportRun {
+  explicit ImageExportRun(const OverwriteQuestion &a) : ask(a) {}
   const OverwriteQuestion &ask;
   OverwriteAnswer answer = OverwriteAnswer::Yes;
   int failed = 0;
@@ -53,7 +54,7 @@ QString sketchImageName(const QString &name, int scene, int panel) {
 ExportResult exportSketchImages(Larkmere::StoryBoard *sb, const QString &folder,
                                 const QString &name, int from, int to, bool includeObjects,
                                 const OverwriteQuestion &ask, ExportReporter &report) {
-  ImageExportRun run{ask};
+  ImageExportRun run(ask);
   bool cancelled = false;
   report.startProgress(text("Generating Images..."), to - from + 1);
   for (int i = from; sb && i <= to && !cancelled; ++i) {

@@ -25,7 +25,7 @@ void flashUnavailable(const QString &, int, int) {
 } // namespace
 
 ExportAnimaticPopup::ExportAnimaticPopup(QFileSystemModel *model, AnimaticFormat format)
-    : ExportPopupFrame(model, Setup{tr("Export Animatic"), tr("File Name:"), format != Flash}),
+    : ExportPopupFrame(model, Setup::titled(tr("Export Animatic"), format != Flash)),
       m_format(format) {}
 
 QString ExportAnimaticPopup::extension() const {

@@ -21,7 +21,7 @@ void finalCutUnavailable(const QString &, int, int, int, bool) {
 } // namespace
 
 ExportFinalCutPopup::ExportFinalCutPopup(QFileSystemModel *model)
-    : ExportPopupFrame(model, Setup{tr("Export Final Cut XML"), tr("File Name:"), true}) {}
+    : ExportPopupFrame(model, Setup::titled(tr("Export Final Cut XML"), true)) {}
 
 void ExportFinalCutPopup::init() { initFrame(tr("Untitled")); }
 

@@ -27,7 +27,7 @@ ExportCmd::OverwriteAnswer askImageOverwrite(const QString &fileName) {
 } // namespace
 
 ExportImagePopup::ExportImagePopup(QFileSystemModel *model)
-    : ExportPopupFrame(model, Setup{tr("Export Sketches"), tr("File Name:"), false}) {}
+    : ExportPopupFrame(model, Setup::titled(tr("Export Sketches"), false)) {}
 
 void ExportImagePopup::init() { initFrame(tr("Image")); }
 

@@ -22,7 +22,7 @@ namespace {
 class Frame : public ExportPopupFrame {
 public:
   Frame(QFileSystemModel *model, bool shrink)
-      : ExportPopupFrame(model, Setup{QStringLiteral("Frame"), QString(), shrink}) {}
+      : ExportPopupFrame(model, Setup::titled(QStringLiteral("Frame"), shrink)) {}
   QString remembered;
   int stores = 0;
   QString rememberedFolder() const override { return remembered; }
