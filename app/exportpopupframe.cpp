@@ -46,7 +46,15 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
     : LkDialog(setup.parent, true, 12), m_model(model) {
   setWindowTitle(setup.title);
   beginVLayout();
-  if (setup.narrowLabels) m_labelWidth = 70;
+  const QString nameLabel = setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel;
+  if (setup.narrowLabels) {
+    // 70 pixels, unless a label of this font and language needs more: a label cut short says
+    // nothing.
+    int widest = 70;
+    for (const QString &label : {tr("Save In:"), nameLabel, tr("From Scene:"), tr("Shrink:")})
+      widest = std::max(widest, fontMetrics().horizontalAdvance(label) + 4);
+    m_labelWidth = widest;
+  }
 
   m_tree = new QTreeView(this);
   m_tree->setModel(model);
@@ -67,7 +75,7 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   m_saveIn->setReadOnly(true);
   addWidget(tr("Save In:"), m_saveIn);
   m_name = lineEdit(this);
-  addWidget(setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel, m_name);
+  addWidget(nameLabel, m_name);
 
   m_from = intEdit(this, 3, 999);
   m_to = intEdit(this, 3, 999);
@@ -132,6 +140,12 @@ void ExportPopupFrame::selectFolder(const QString &path) {
     m_tree->clearSelection();
   }
   onIndexClicked(index);
+}
+
+void ExportPopupFrame::showEvent(QShowEvent *e) {
+  LkDialog::showEvent(e);
+  const QModelIndex current = m_tree->currentIndex();
+  if (current.isValid()) m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void ExportPopupFrame::rememberChosenFolder() {

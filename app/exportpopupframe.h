@@ -66,6 +66,9 @@ public slots:
   virtual void onCancelClicked();
 
 protected:
+  // The chosen folder scrolled into sight once the tree has its size.
+  void showEvent(QShowEvent *e) override;
+
   // The folder the dialog opens on, and where Cancel and Export store the chosen one.
   virtual QString rememberedFolder() const { return QString(); }
   virtual void setRememberedFolder(const QString &) {}
