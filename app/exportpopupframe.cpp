@@ -46,7 +46,15 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
     : LkDialog(setup.parent, true, 12), m_model(model) {
   setWindowTitle(setup.title);
   beginVLayout();
-  if (setup.narrowLabels) m_labelWidth = 70;
+  const QString nameLabel = setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel;
+  if (setup.narrowLabels) {
+    // 70 pixels, unless a label of this font and language needs more: a label cut short says
+    // nothing.
+    int widest = 70;
+    for (const QString &label : {tr("Save In:"), nameLabel, tr("From Scene:"), tr("Shrink:")})
+      widest = std::max(widest, fontMetrics().horizontalAdvance(label) + 4);
+    m_labelWidth = widest;
+  }
 
   m_tree = new QTreeView(this);
   m_tree->setModel(model);
@@ -67,7 +75,7 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   m_saveIn->setReadOnly(true);
   addWidget(tr("Save In:"), m_saveIn);
   m_name = lineEdit(this);
-  addWidget(setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel, m_name);
+  addWidget(nameLabel, m_name);
 
   m_from = intEdit(this, 3, 999);
   m_to = intEdit(this, 3, 999);
@@ -134,6 +142,12 @@ void ExportPopupFrame::selectFolder(const QString &path) {
   onIndexClicked(index);
 }
 
+void ExportPopupFrame::showEvent(QShowEvent *e) {
+  LkDialog::showEvent(e);
+  const QModelIndex current = m_tree->currentIndex();
+  if (current.isValid()) m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+}
+
 void ExportPopupFrame::rememberChosenFolder() {
   if (!m_chosenFolder.isEmpty()) setRememberedFolder(m_chosenFolder);
 }
@@ -171,6 +185,25 @@ QString ExportPopupFrame::checkedFileName(const QString &extension) const {
   if (info.suffix() != extension || info.completeBaseName().isEmpty() || !isPlainName(name))
     return QString();
   return name;
+}
+
+bool ExportPopupFrame::acceptChoice(const QString &extension, Choice *choice) {
+  const QString folder = checkedFolderPath();
+  if (folder.isEmpty() || !checkedSceneRange(&choice->from, &choice->to)) return false;
+  choice->shrink = checkedShrink();
+  const QString name = checkedFileName(extension);
+  if (name.isEmpty()) return false;
+  choice->path = folder + QStringLiteral("//") + name;
+  if (QFileInfo::exists(choice->path)) {
+    const Overwrite answer = askOverwrite(name);
+    if (answer == Overwrite::Cancel) return false;
+    if (answer == Overwrite::No) {
+      accept();
+      return false;
+    }
+  }
+  accept();
+  return true;
 }
 
 QString ExportPopupFrame::overwriteQuestion(const QString &fileName) {

@@ -29,6 +29,13 @@ public:
     // Empty: "Export".
     QString acceptText;
     QWidget *parent = nullptr;
+    // The usual dialog: titled so, "File Name:", "Export", labels 70 wide, no parent.
+    static Setup titled(const QString &title, bool hasShrink) {
+      Setup s;
+      s.title = title;
+      s.hasShrink = hasShrink;
+      return s;
+    }
   };
   ExportPopupFrame(QFileSystemModel *model, const Setup &setup);
 
@@ -59,6 +66,9 @@ public slots:
   virtual void onCancelClicked();
 
 protected:
+  // The chosen folder scrolled into sight once the tree has its size.
+  void showEvent(QShowEvent *e) override;
+
   // The folder the dialog opens on, and where Cancel and Export store the chosen one.
   virtual QString rememberedFolder() const { return QString(); }
   virtual void setRememberedFolder(const QString &) {}
@@ -87,6 +97,18 @@ protected:
   QString checkedFileName(const QString &extension) const;
   // A name a file may take in the chosen folder as typed: not empty, no separator, no "..".
   static bool isPlainName(const QString &name);
+
+  // What Export goes on with once every check passed.
+  struct Choice {
+    QString path;         // folder + "//" + name with its extension
+    int from = 0, to = 0; // scenes, 0-based, both included
+    int shrink = 1;
+  };
+  // The checks of a dialog writing one file with the extension, in order: folder, scene range,
+  // shrink, name, then the overwrite question where the file is there. True with the choice
+  // when the export goes on; the dialog is then accepted (closed). False ends the click: the
+  // dialog stays open, except when the user declined to replace the file, which closes it.
+  bool acceptChoice(const QString &extension, Choice *choice);
 
 private:
   QFileSystemModel *m_model;

@@ -15,14 +15,6 @@
 
 namespace {
 
-class SilentReport : public ExportReporter {
-public:
-  void warning(const QString &text) override { std::printf("  warning: %s\n", qPrintable(text)); }
-  void startProgress(const QString &, int) override {}
-  bool setProgress(int) override { return true; }
-  void endProgress() override {}
-};
-
 void measure(const QSize &size, const QTemporaryDir &dir) {
   std::unique_ptr<QUndoStack> stack;
   Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);

@@ -3,6 +3,7 @@
 // Timing helpers shared by the benchmarks: the median of several runs resists the noise of a
 // shared machine better than the mean.
 
+#include "export/exportreporter.h"
 #include "startup/appsetup.h"
 #include "tsystem.h"
 
@@ -16,7 +17,17 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+// An export's report that only prints its warnings.
+class SilentReport : public ExportReporter {
+public:
+  void warning(const QString &text) override { std::printf("  warning: %s\n", qPrintable(text)); }
+  void startProgress(const QString &, int) override {}
+  bool setProgress(int) override { return true; }
+  void endProgress() override {}
+};
 
 template <class F> double medianMs(F f, int runs) {
   std::vector<double> t;

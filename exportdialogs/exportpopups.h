@@ -2,14 +2,17 @@
 
 #include "exportdialogs/exportcelactionpopup.h"
 #include "exportdialogs/psdsettingspopup.h"
+#include "exportdialogs/exportanimaticpopup.h"
+#include "exportdialogs/exportfinalcutpopup.h"
+#include "exportdialogs/exportimagepopup.h"
 
 #include <QDialog>
 
 class QFileSystemModel;
 
 // The export dialogs and the layered-image import dialog, each built hidden and re-initialised
-// by init() before the main window runs it. Until their exports are built each is a bare dialog
-// with its title.
+// by init() before the main window runs it. Those whose exports are not built yet are bare
+// dialogs with their titles.
 class PendingExportPopup : public QDialog {
   Q_OBJECT
 public:
@@ -24,34 +27,4 @@ class ExportCelvioPopup : public PendingExportPopup {
 public:
   explicit ExportCelvioPopup(QFileSystemModel *)
       : PendingExportPopup(tr("Export Scene To Celvio")) {}
-};
-
-class ExportImagePopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  explicit ExportImagePopup(QFileSystemModel *) : PendingExportPopup(tr("Export Sketches")) {}
-};
-
-class ExportAnimaticPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  enum AnimaticFormat { QuickTime = 0, Flash = 1, Avi = 2 };
-  ExportAnimaticPopup(QFileSystemModel *, AnimaticFormat format)
-      : PendingExportPopup(format == QuickTime ? tr("Export Quicktime Animatic")
-                           : format == Flash   ? tr("Export Flash SWF Animatic")
-                                               : tr("Export AVI Animatic")),
-        m_format(format) {}
-  AnimaticFormat getFormat() const { return m_format; }
-
-private:
-  AnimaticFormat m_format;
-};
-
-};
-
-class ExportFinalCutPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  explicit ExportFinalCutPopup(QFileSystemModel *)
-      : PendingExportPopup(tr("Export Final Cut XML")) {}
 };

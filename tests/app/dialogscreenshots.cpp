@@ -1,6 +1,6 @@
-// Builds the settings dialogs, the caption style dialog, the CelAction export and layered-image
-// import dialogs, the about box, the tool options bar, the exposure-sheet window's dialogs
-// (Generate Thumbnails, Import Dialogue, Print PDF) and
+// Builds the settings dialogs, the export dialogs, the caption style dialog, the CelAction export
+// and layered-image import dialogs, the about box, the tool options bar, the exposure-sheet
+// window's dialogs (Generate Thumbnails, Import Dialogue, Print PDF) and
 // the boxes of the Help menu's commands (the update notice, the missing user guide) as the
 // program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
@@ -19,6 +19,8 @@
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
 #include "exportdialogs/exportcelactionpopup.h"
+#include "app/intlineedit.h"
+#include "exportdialogs/exportpopups.h"
 #include "exportdialogs/moviesettingspopup.h"
 #include "exportdialogs/psdsettingspopup.h"
 #include "lksliderlineedit.h"
@@ -319,6 +321,54 @@ private Q_SLOTS:
     const QStringList rows = rowTexts(&popup);
     QVERIFY2(rows.filter(QRegularExpression("^Filename:")).size() == 1, qPrintable(rows.join('/')));
     QCOMPARE(rows.last(), QString("Print | Cancel"));
+  }
+
+  // The export dialogs as File > Export opens them, on the shared folder model.
+  void exportDialogs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("QuickTime") << "export-quicktime";
+    QTest::newRow("AVI") << "export-avi";
+    QTest::newRow("Flash") << "export-flash";
+    QTest::newRow("Final Cut") << "export-final-cut";
+    QTest::newRow("Sketches") << "export-sketches";
+  }
+  void exportDialogs() {
+    QFETCH(QString, name);
+    static QTemporaryDir outputs;
+    const QString folder = outputs.filePath("outputs");
+    QVERIFY(QDir().mkpath(folder));
+    TApp *app = TApp::instance();
+    app->setLastMovieExportFolder(folder);
+    app->setLastFinalCutExportFolder(folder);
+    app->setLastImageExportFolder(folder);
+    QFileSystemModel model;
+    model.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    model.setRootPath(QDir::rootPath());
+    std::unique_ptr<ExportPopupFrame> popup;
+    QStringList rows{
+        "Save In:", "File Name:", "From Scene: | To Scene:", "Shrink:", "Export | Cancel"};
+    if (name == "export-quicktime" || name == "export-avi" || name == "export-flash") {
+      auto *p = new ExportAnimaticPopup(&model,
+                                        name == "export-quicktime" ? ExportAnimaticPopup::QuickTime
+                                        : name == "export-avi"     ? ExportAnimaticPopup::Avi
+                                                                   : ExportAnimaticPopup::Flash);
+      p->init();
+      popup.reset(p);
+    } else if (name == "export-final-cut") {
+      auto *p = new ExportFinalCutPopup(&model);
+      p->init();
+      popup.reset(p);
+    } else {
+      auto *p = new ExportImagePopup(&model);
+      p->init();
+      popup.reset(p);
+    }
+    if (!popup->shrinkField()) rows.removeAll("Shrink:");
+    popup->resize(360, 480);
+    const QImage image = shoot(popup.get(), name);
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(popup.get()), rows);
+    QCOMPARE(popup->saveInField()->text(), QString("outputs"));
   }
 
   void about() {

@@ -22,7 +22,7 @@ namespace {
 class Frame : public ExportPopupFrame {
 public:
   Frame(QFileSystemModel *model, bool shrink)
-      : ExportPopupFrame(model, Setup{QStringLiteral("Frame"), QString(), shrink}) {}
+      : ExportPopupFrame(model, Setup::titled(QStringLiteral("Frame"), shrink)) {}
   QString remembered;
   int stores = 0;
   QString rememberedFolder() const override { return remembered; }
@@ -92,6 +92,12 @@ private slots:
       labels << l->text();
     for (const char *text : {"Save In:", "File Name:", "From Scene:", "To Scene:", "Shrink:"})
       QVERIFY2(labels.contains(text), text);
+    // The label column is at least 70 wide and cuts no label short.
+    QVERIFY(withShrink.m_labelWidth >= 70);
+    for (QLabel *l : withShrink.findChildren<QLabel *>())
+      if (l->text() != "To Scene:")
+        QVERIFY2(withShrink.m_labelWidth >= l->fontMetrics().horizontalAdvance(l->text()),
+                 qPrintable(l->text()));
   }
 
   void initRange_data() {
