@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exportdialogs/exportcelviopopup.h"
+
 #include <QDialog>
 
 class QFileSystemModel;
@@ -14,13 +16,6 @@ public:
     setWindowTitle(title);
   }
   void init() {}
-};
-
-class ExportCelvioPopup : public PendingExportPopup {
-  Q_OBJECT
-public:
-  explicit ExportCelvioPopup(QFileSystemModel *)
-      : PendingExportPopup(tr("Export Scene To Celvio")) {}
 };
 
 class ExportImagePopup : public PendingExportPopup {

@@ -16,6 +16,7 @@
 #include "app/storyboardsettingspopup.h"
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
+#include "exportdialogs/exportcelviopopup.h"
 #include "exportdialogs/moviesettingspopup.h"
 #include "lksliderlineedit.h"
 #include "tlevelwriter.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -329,6 +331,25 @@ private Q_SLOTS:
     QCOMPARE(rows, QStringList({"The User Guide file cannot be retrieved\nbecause it was not "
                                 "properly installed.",
                                 "OK"}));
+  }
+
+  // The Celvio project export dialog as init() leaves it on a storyboard of three scenes.
+  void celvioExport() {
+    Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+    while (sb->getSceneCount() < 3)
+      fixture::addScene(sb, {12});
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders.setRootPath(QDir::rootPath());
+    ExportCelvioPopup popup(&folders);
+    popup.init();
+    const QImage image = shoot(&popup, "export-celvio");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup),
+             QStringList({"Save In:", "Project Name:", "From Scene: | To Scene:", "Scene Name:",
+                          "Reference Project: | ...", "Export | Cancel"}));
+    QCOMPARE(popup.windowTitle(), QString("Export Celvio Project"));
+    QCOMPARE(popup.sceneNameField()->text(), QString("Scene"));
   }
 };
 
