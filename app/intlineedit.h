@@ -14,6 +14,12 @@ public:
   void setIntValidator(QIntValidator *validator);
   // The text as a decimal number; 0 when it is none.
   int value() const { return text().toInt(); }
+  // Shows the value and makes it the restore value.
+  void setValue(int value);
+  // What the field shows once it has lost the focus: the text's value when the validator
+  // accepts it, else the restore value. Read it where a click may come before the focus leaves.
+  int acceptedValue() const;
+  bool isAcceptable() const;
 
   int restoreValue = 0;
   QIntValidator *validator = nullptr;

@@ -51,15 +51,28 @@ void LkDialog::endVLayout() {
 
 void LkDialog::endHLayout() { endVLayout(); }
 
-void LkDialog::addWidget(const QString &label, QWidget *widget) {
+QHBoxLayout *LkDialog::labelledRow(const QString &label, QWidget *buddy) {
   auto *row = new QHBoxLayout;
   row->setSpacing(6);
+  // An empty label still takes the label column, so that the row lines up with the others.
   auto *l = new QLabel(label, this);
   l->setFixedWidth(m_labelWidth);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  l->setBuddy(widget);
+  if (buddy) l->setBuddy(buddy);
   row->addWidget(l);
+  return row;
+}
+
+void LkDialog::addWidget(const QString &label, QWidget *widget) {
+  QHBoxLayout *row = labelledRow(label, widget);
   row->addWidget(widget);
+  row->addStretch(0);
+  currentLayout()->addLayout(row);
+}
+
+void LkDialog::addLayout(const QString &label, QLayout *layout) {
+  QHBoxLayout *row = labelledRow(label, nullptr);
+  row->addLayout(layout);
   row->addStretch(0);
   currentLayout()->addLayout(row);
 }
@@ -71,7 +84,17 @@ void LkDialog::addWidget(QWidget *widget, bool expanding) {
     currentLayout()->addWidget(widget, 0, Qt::AlignRight);
 }
 
-void LkDialog::addLayout(QLayout *layout) { currentLayout()->addLayout(layout); }
+void LkDialog::addLayout(QLayout *layout, bool expanding) {
+  if (expanding) {
+    currentLayout()->addLayout(layout);
+    return;
+  }
+  // Kept at its own size, to the right as a lone widget is.
+  auto *row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addLayout(layout);
+  currentLayout()->addLayout(row);
+}
 
 void LkDialog::addSeparator(const QString &title) {
   auto *row = new QHBoxLayout;
@@ -90,8 +113,8 @@ void LkDialog::addSeparator(const QString &title) {
   currentLayout()->addLayout(row);
 }
 
-void LkDialog::addButtonBarWidget(QWidget *first, QWidget *second) {
+void LkDialog::addButtonBarWidget(QWidget *first, QWidget *second, QWidget *third) {
   if (!m_buttonBar) return;
-  if (first) m_buttonBar->addWidget(first);
-  if (second) m_buttonBar->addWidget(second);
+  for (QWidget *w : {first, second, third})
+    if (w) m_buttonBar->addWidget(w);
 }

@@ -26,15 +26,20 @@ public:
   void addWidget(const QString &label, QWidget *widget);
   // One row holding the widget alone; right-aligned when not expanding.
   void addWidget(QWidget *widget, bool expanding = true);
-  void addLayout(QLayout *layout);
+  // The same with a layout: labelled, or a row of its own.
+  void addLayout(const QString &label, QLayout *layout);
+  void addLayout(QLayout *layout, bool expanding = true);
   // A line with a group title.
   void addSeparator(const QString &title = QString());
-  void addButtonBarWidget(QWidget *first, QWidget *second = nullptr);
+  // Up to three buttons, in argument order.
+  void addButtonBarWidget(QWidget *first, QWidget *second = nullptr, QWidget *third = nullptr);
 
   QHBoxLayout *buttonBarLayout() const { return m_buttonBar; }
 
 private:
   QBoxLayout *currentLayout() const;
+  // A row starting with the label in the label column.
+  QHBoxLayout *labelledRow(const QString &label, QWidget *buddy);
 
   QVBoxLayout *m_mainLayout = nullptr;
   QVBoxLayout *m_topLayout = nullptr;

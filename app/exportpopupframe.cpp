@@ -1,0 +1,186 @@
+#include "app/exportpopupframe.h"
+
+#include "app/intlineedit.h"
+#include "app/storyboardhandle.h"
+#include "app/tapp.h"
+#include "model/storyboard.h"
+#include "msgbox.h"
+
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+QLineEdit *lineEdit(QWidget *parent) {
+  auto *edit = new QLineEdit(parent);
+  edit->setMaximumHeight(22);
+  return edit;
+}
+
+IntLineEdit *intEdit(QWidget *parent, int maxLength, int top) {
+  auto *edit = new IntLineEdit(parent);
+  edit->setMaximumHeight(22);
+  edit->setMaximumWidth(40);
+  edit->setMaxLength(maxLength);
+  edit->setIntValidator(new QIntValidator(1, top, edit));
+  edit->setValue(1);
+  return edit;
+}
+
+Larkmere::StoryBoard *currentStoryBoard() {
+  return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+}
+
+} // namespace
+
+ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
+    : LkDialog(setup.parent, true, 12), m_model(model) {
+  setWindowTitle(setup.title);
+  beginVLayout();
+  if (setup.narrowLabels) m_labelWidth = 70;
+
+  m_tree = new QTreeView(this);
+  m_tree->setModel(model);
+  for (int column = 1; column <= 3; ++column)
+    m_tree->setColumnHidden(column, true);
+  m_tree->setStyleSheet(QStringLiteral("background-color: white;"));
+  m_tree->setSortingEnabled(true);
+  m_tree->sortByColumn(0, Qt::AscendingOrder);
+  m_tree->header()->hide();
+  connect(m_tree, &QTreeView::clicked, this, &ExportPopupFrame::onIndexClicked);
+  // Moving through the tree with the keys chooses too.
+  connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &current) { onIndexClicked(current); });
+  addWidget(m_tree, true);
+  addSeparator(QString());
+
+  m_saveIn = lineEdit(this);
+  m_saveIn->setReadOnly(true);
+  addWidget(tr("Save In:"), m_saveIn);
+  m_name = lineEdit(this);
+  addWidget(setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel, m_name);
+
+  m_from = intEdit(this, 3, 999);
+  m_to = intEdit(this, 3, 999);
+  auto *range = new QWidget(this);
+  range->setFixedHeight(22);
+  auto *rangeLayout = new QHBoxLayout(range);
+  rangeLayout->setSpacing(15);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  rangeLayout->setSizeConstraint(QLayout::SetFixedSize);
+  rangeLayout->setAlignment(Qt::AlignLeft);
+  rangeLayout->addWidget(m_from);
+  rangeLayout->addWidget(new QLabel(tr("To Scene:"), range));
+  rangeLayout->addWidget(m_to);
+  addWidget(tr("From Scene:"), range);
+
+  if (setup.hasShrink) {
+    m_shrink = intEdit(this, 2, 99);
+    addWidget(tr("Shrink:"), m_shrink);
+  }
+  endVLayout();
+
+  m_export = new QPushButton(setup.acceptText.isEmpty() ? tr("Export") : setup.acceptText, this);
+  m_cancel = new QPushButton(tr("Cancel"), this);
+  connect(m_export, &QPushButton::clicked, this, &ExportPopupFrame::onExportClicked);
+  connect(m_cancel, &QPushButton::clicked, this, &ExportPopupFrame::onCancelClicked);
+  addButtonBarWidget(m_export, m_cancel);
+}
+
+void ExportPopupFrame::onIndexClicked(const QModelIndex &index) {
+  const bool chosen = index.isValid() && index.model() == m_model;
+  m_chosenFolder = chosen ? m_model->filePath(index) : QString();
+  m_saveIn->setText(chosen ? m_model->data(index).toString() : QString());
+}
+
+void ExportPopupFrame::onCancelClicked() {
+  rememberChosenFolder();
+  reject();
+}
+
+void ExportPopupFrame::initFrame(const QString &name) {
+  m_name->setText(name);
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  const int scenes = sb ? sb->getSceneCount() : 0;
+  m_from->validator->setTop(scenes);
+  m_to->validator->setTop(scenes);
+  m_from->setValue(1);
+  m_to->setValue(scenes);
+  // The field holds two digits: a larger stored value would show cut short.
+  if (m_shrink) m_shrink->setValue(std::clamp(TApp::instance()->getShrink(), 1, 99));
+  selectFolder(rememberedFolder());
+}
+
+void ExportPopupFrame::selectFolder(const QString &path) {
+  // The model keeps a folder deleted behind its back until its watcher notices: ask the disk.
+  const QModelIndex index =
+      !path.isEmpty() && QFileInfo(path).isDir() ? m_model->index(path) : QModelIndex();
+  m_tree->setCurrentIndex(index);
+  if (index.isValid()) {
+    m_tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    m_tree->scrollTo(index);
+  } else {
+    m_tree->clearSelection();
+  }
+  onIndexClicked(index);
+}
+
+void ExportPopupFrame::rememberChosenFolder() {
+  if (!m_chosenFolder.isEmpty()) setRememberedFolder(m_chosenFolder);
+}
+
+QString ExportPopupFrame::checkedFolderPath() const {
+  if (m_chosenFolder.isEmpty()) return QString();
+  const QModelIndex index = m_model->index(m_chosenFolder);
+  if (!index.isValid() || !m_model->isDir(index)) return QString();
+  const QFileInfo info(m_chosenFolder);
+  return info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+bool ExportPopupFrame::checkedSceneRange(int *from, int *to) const {
+  *from = m_from->text().toInt() - 1;
+  *to = m_to->text().toInt() - 1;
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && *from >= 0 && *to >= *from && sb->getScene(*from) && sb->getScene(*to);
+}
+
+int ExportPopupFrame::checkedShrink() const {
+  return m_shrink ? std::max(1, m_shrink->acceptedValue()) : 1;
+}
+
+bool ExportPopupFrame::isPlainName(const QString &name) {
+  return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) &&
+         !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+QString ExportPopupFrame::checkedFileName(const QString &extension) const {
+  QString name = m_name->text();
+  if (!isPlainName(name)) return QString();
+  if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + extension;
+  const QFileInfo info(name);
+  // "clip." would become "clip..mov"; ".mov" a hidden file named by its extension alone.
+  if (info.suffix() != extension || info.completeBaseName().isEmpty() || !isPlainName(name))
+    return QString();
+  return name;
+}
+
+QString ExportPopupFrame::overwriteQuestion(const QString &fileName) {
+  return tr("File %1 already exists.\nDo you want to replace it?", "WARNING").arg(fileName);
+}
+
+ExportPopupFrame::Overwrite ExportPopupFrame::askOverwrite(const QString &fileName) {
+  switch (MsgBox(LkWarning, overwriteQuestion(fileName), {tr("Yes"), tr("No"), tr("Cancel")}, 0)) {
+  case 1: return Overwrite::Yes;
+  case 2: return Overwrite::No;
+  default: return Overwrite::Cancel;
+  }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "lkdialog.h"
+
+#include <QString>
+
+class IntLineEdit;
+class QFileSystemModel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+
+// The frame every export dialog builds on: a folder tree on the main window's shared folder model,
+// the read-only "Save In:", the name, the scene range, an optional "Shrink:" and the two buttons.
+// A dialog adds its own rows after the frame's, overrides the two button slots and the remembered
+// folder, and calls the shared checks from its Export. The chosen folder is held as its path,
+// since the folder model fills itself while the user browses and its indexes come and go.
+class ExportPopupFrame : public LkDialog {
+  Q_OBJECT
+public:
+  struct Setup {
+    QString title;
+    // Empty: "File Name:".
+    QString nameLabel;
+    bool hasShrink = false;
+    // Labels 70 pixels wide; the library's own width otherwise.
+    bool narrowLabels = true;
+    // Empty: "Export".
+    QString acceptText;
+    QWidget *parent = nullptr;
+  };
+  ExportPopupFrame(QFileSystemModel *model, const Setup &setup);
+
+  QFileSystemModel *folderModel() const { return m_model; }
+  QTreeView *folderTree() const { return m_tree; }
+  QLineEdit *saveInField() const { return m_saveIn; }
+  QLineEdit *nameField() const { return m_name; }
+  IntLineEdit *fromSceneField() const { return m_from; }
+  IntLineEdit *toSceneField() const { return m_to; }
+  // Null in a dialog without one.
+  IntLineEdit *shrinkField() const { return m_shrink; }
+  QPushButton *exportButton() const { return m_export; }
+  QPushButton *cancelButton() const { return m_cancel; }
+
+  // The chosen folder as the folder model names it; empty while none is chosen.
+  const QString &chosenFolder() const { return m_chosenFolder; }
+
+  // Answers of the overwrite question; closing the box answers Cancel.
+  enum class Overwrite { Yes, No, Cancel };
+  static QString overwriteQuestion(const QString &fileName);
+  static Overwrite askOverwrite(const QString &fileName);
+
+public slots:
+  void onIndexClicked(const QModelIndex &index);
+  // Nothing here: each dialog does its export.
+  virtual void onExportClicked() {}
+  // Remembers the chosen folder, then rejects the dialog.
+  virtual void onCancelClicked();
+
+protected:
+  // The folder the dialog opens on, and where Cancel and Export store the chosen one.
+  virtual QString rememberedFolder() const { return QString(); }
+  virtual void setRememberedFolder(const QString &) {}
+
+  // The frame's reset before each opening: the name, From 1 To the scene count with the
+  // validators' tops at that count, the shrink of the application (1 when 0 or less) and the
+  // remembered folder selected.
+  void initFrame(const QString &name);
+  // Makes the folder chosen, current and selected in the tree; a path that is no folder (one
+  // deleted meanwhile) chooses none and leaves "Save In:" empty.
+  void selectFolder(const QString &path);
+  // Stores the chosen folder as the remembered one; nothing while none is chosen.
+  void rememberChosenFolder();
+
+  // The checks Export makes before it writes; each failure ends the click silently.
+  // The chosen folder's absolute path, or empty when none is chosen or it is no folder.
+  QString checkedFolderPath() const;
+  // The scene range, 0-based and both ends included: ascending, both scenes in the storyboard.
+  bool checkedSceneRange(int *from, int *to) const;
+  // The shrink: the field's value, or its restore value while it still holds text it refuses
+  // (Export clicked before the focus left it); 1 without the field.
+  int checkedShrink() const;
+  // The name with the extension appended when it has none; empty when the name is refused: one
+  // with another extension (case counts), an empty one, or one that names no plain file in the
+  // folder (a separator, "..", only an extension).
+  QString checkedFileName(const QString &extension) const;
+  // A name a file may take in the chosen folder as typed: not empty, no separator, no "..".
+  static bool isPlainName(const QString &name);
+
+private:
+  QFileSystemModel *m_model;
+  QTreeView *m_tree;
+  QLineEdit *m_saveIn;
+  QLineEdit *m_name;
+  IntLineEdit *m_from;
+  IntLineEdit *m_to;
+  IntLineEdit *m_shrink = nullptr;
+  QPushButton *m_export;
+  QPushButton *m_cancel;
+  QString m_chosenFolder;
+};
