@@ -136,7 +136,12 @@ TFilePath CelvioScene::decodeFilePath(const TFilePath &path) const {
 
 TFilePath CelvioScene::codeFilePath(const TFilePath &path) const {
   if (!m_project) return path;
-  for (const QString &name : m_project->getFolderNames()) {
+  // Levels belong to the extras folder even where another folder is the same.
+  QStringList names = m_project->getFolderNames();
+  names.removeAll(TProject::Extras);
+  names.prepend(TProject::Extras);
+  for (const QString &name : names) {
+    if (m_project->getFolder(name).isEmpty()) continue;
     const TFilePath folder = m_project->decode(m_project->getFolder(name), getScenePathAlias());
     if (path.getParentDir() == folder)
       return TFilePath(QLatin1Char('+') + name + QLatin1Char('/') + path.getQName());

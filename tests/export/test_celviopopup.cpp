@@ -43,10 +43,10 @@ class TestCelvioPopup : public QObject {
   }
   void fill() {
     m_popup->init();
-    m_popup->projectNameField()->setText("Film");
+    m_popup->nameField()->setText("Film");
     m_popup->sceneNameField()->setText("Sc");
-    m_popup->fromField()->setText("2");
-    m_popup->toField()->setText("3");
+    m_popup->fromSceneField()->setText("2");
+    m_popup->toSceneField()->setText("3");
   }
   QString scenes() const { return m_out + "/Film/scenes"; }
 
@@ -76,16 +76,16 @@ private Q_SLOTS:
     TApp::instance()->setCurrentDocumentBaseName(QString());
     open();
     m_popup->init();
-    QCOMPARE(m_popup->projectNameField()->text(), QString("Untitled"));
+    QCOMPARE(m_popup->nameField()->text(), QString("Untitled"));
     QCOMPARE(m_popup->sceneNameField()->text(), QString("Scene"));
-    QCOMPARE(m_popup->fromField()->text(), QString("1"));
-    QCOMPARE(m_popup->toField()->text(), QString("4"));
-    QCOMPARE(m_popup->toField()->validator->top(), 4);
+    QCOMPARE(m_popup->fromSceneField()->text(), QString("1"));
+    QCOMPARE(m_popup->toSceneField()->text(), QString("4"));
+    QCOMPARE(m_popup->toSceneField()->validator->top(), 4);
     QCOMPARE(m_popup->referenceField()->text(), QString());
     QCOMPARE(m_popup->saveInField()->text(), QFileInfo(m_out).fileName());
     TApp::instance()->setCurrentDocumentBaseName("Board");
     m_popup->init();
-    QCOMPARE(m_popup->projectNameField()->text(), QString("Board"));
+    QCOMPARE(m_popup->nameField()->text(), QString("Board"));
   }
 
   // Missing names or a range backwards: nothing happens.
@@ -98,9 +98,9 @@ private Q_SLOTS:
   void refusedChoices() {
     QFETCH(QString, field);
     open();
-    if (field == "project") m_popup->projectNameField()->clear();
+    if (field == "project") m_popup->nameField()->clear();
     if (field == "scene") m_popup->sceneNameField()->clear();
-    if (field == "range") m_popup->fromField()->setText("4");
+    if (field == "range") m_popup->fromSceneField()->setText("4");
     m_popup->setResult(-1);
     m_popup->onExportClicked();
     QCOMPARE(m_popup->result(), -1);
@@ -142,7 +142,7 @@ private Q_SLOTS:
     QCOMPARE(m_popup->result(), exported ? int(QDialog::Accepted) : -1);
     QCOMPARE(QFile::exists(scenes() + "/Sc_002.cvo"), exported);
     QCOMPARE(QFile(m_out + "/Film/Film_prj.xml").size() > 3, exported);
-    QCOMPARE(m_popup->projectNameField()->text(), QString("Film"));
+    QCOMPARE(m_popup->nameField()->text(), QString("Film"));
   }
 
   // Existing scene files: the question names the file; Yes to All asks no further.
