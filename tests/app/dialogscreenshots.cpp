@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -335,7 +336,9 @@ private Q_SLOTS:
 
   // The Celvio project export dialog as init() leaves it on a storyboard of three scenes.
   void celvioExport() {
-    Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+    // The main windows of the tests before may have taken the storyboard with them.
+    static std::unique_ptr<QUndoStack> stack;
+    Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);
     while (sb->getSceneCount() < 3)
       fixture::addScene(sb, {12});
     QFileSystemModel folders;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
