@@ -27,7 +27,12 @@ public:
   static int h264Crf(double quality);
   static int mjpegQScale(double quality);
 
+  // Frames per second of what is rendered with these settings.
+  double getFrameRate() const { return m_frameRate; }
+  void setFrameRate(double fps) { m_frameRate = fps; }
+
 private:
+  double m_frameRate = 24;
   struct Format;
   std::map<std::string, std::unique_ptr<Format>> m_formats;
 };

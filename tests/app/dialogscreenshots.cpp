@@ -21,6 +21,7 @@
 #include "exportdialogs/exportcelactionpopup.h"
 #include "app/intlineedit.h"
 #include "exportdialogs/exportpopups.h"
+#include "exportdialogs/exportcelviopopup.h"
 #include "exportdialogs/moviesettingspopup.h"
 #include "exportdialogs/psdsettingspopup.h"
 #include "lksliderlineedit.h"
@@ -43,6 +44,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QRadioButton>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -449,6 +451,27 @@ private Q_SLOTS:
     QVERIFY(labels.contains("psd-groups"));
     QVERIFY(labels.contains("Load As:"));
     QCOMPARE(popup.findChild<QRadioButton *>()->isEnabled(), groupOptions);
+  }
+
+  // The Celvio project export dialog as init() leaves it on a storyboard of three scenes.
+  void celvioExport() {
+    // The main windows of the tests before may have taken the storyboard with them.
+    static std::unique_ptr<QUndoStack> stack;
+    Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);
+    while (sb->getSceneCount() < 3)
+      fixture::addScene(sb, {12});
+    QFileSystemModel folders;
+    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders.setRootPath(QDir::rootPath());
+    ExportCelvioPopup popup(&folders);
+    popup.init();
+    const QImage image = shoot(&popup, "export-celvio");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&popup),
+             QStringList({"Save In:", "Project Name:", "From Scene: | To Scene:", "Scene Name:",
+                          "Reference Project: | ...", "Export | Cancel"}));
+    QCOMPARE(popup.windowTitle(), QString("Export Celvio Project"));
+    QCOMPARE(popup.sceneNameField()->text(), QString("Scene"));
   }
 };
 
