@@ -25,6 +25,10 @@ void ProgressDialogReporter::startProgress(const QString &label, int maximum) {
   m_dialog->setValue(0);
 }
 
+void ProgressDialogReporter::setProgressLabel(const QString &label) {
+  if (m_dialog) m_dialog->setLabelText(label);
+}
+
 bool ProgressDialogReporter::setProgress(int value) {
   if (!m_dialog) return true;
   m_dialog->setValue(value);
@@ -34,10 +38,8 @@ bool ProgressDialogReporter::setProgress(int value) {
 
 void ProgressDialogReporter::endProgress() { m_dialog.reset(); }
 
-ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, int shrink,
-                                       bool quickTime) {
+void fillMovieExportSettings(MovieExportSettings &s, bool quickTime) {
   TApp *app = TApp::instance();
-  MovieExportSettings s;
   s.includeObjects = app->getIncludeSymbols();
   s.labels.timeCode = app->getIncludeTimeCode();
   s.labels.sceneNumber = app->getIncludeSceneNumbering();
@@ -48,6 +50,13 @@ ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, in
     return TApp::instance()->getStoryBoardHandle()->getSceneNumber(p);
   };
   s.properties = app->getOutputProperties()->getFileFormatProperties(quickTime ? "mov" : "avi");
+}
+
+ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, int shrink,
+                                       bool quickTime) {
+  TApp *app = TApp::instance();
+  MovieExportSettings s;
+  fillMovieExportSettings(s, quickTime);
   // The timeline's mix joins here once the timeline mixes its tracks.
   MainWindowInterface *window = app->getMainWindow();
   ProgressDialogReporter report(window ? window->widget() : nullptr);

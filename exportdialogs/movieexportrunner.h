@@ -16,6 +16,7 @@ public:
   ~ProgressDialogReporter() override;
   void warning(const QString &text) override;
   void startProgress(const QString &label, int maximum) override;
+  void setProgressLabel(const QString &label) override;
   bool setProgress(int value) override;
   void endProgress() override;
 
@@ -23,6 +24,10 @@ private:
   QWidget *m_parent;
   std::unique_ptr<QProgressDialog> m_dialog;
 };
+
+// The settings of a movie export as the preferences say: labels, their position, the objects,
+// the movie settings kept by the application for the format.
+void fillMovieExportSettings(MovieExportSettings &settings, bool quickTime);
 
 // Exports a QuickTime or AVI animatic of the current storyboard as the preferences say: labels,
 // their position, the objects, the movie settings kept by the application.

@@ -114,6 +114,15 @@ public:
   bool ended = false;
 };
 
+// A report for benchmarks: warnings printed, progress ignored.
+class SilentReport : public ExportReporter {
+public:
+  void warning(const QString &text) override { qWarning("  warning: %s", qPrintable(text)); }
+  void startProgress(const QString &, int) override {}
+  bool setProgress(int) override { return true; }
+  void endProgress() override {}
+};
+
 // Runs a tool; its standard output, or a null array when it failed.
 inline QByteArray run(const QString &program, const QStringList &args, QByteArray *err = nullptr) {
   QProcess p;
