@@ -15,14 +15,6 @@
 
 namespace {
 
-class SilentReport : public ExportReporter {
-public:
-  void warning(const QString &text) override { std::printf("  warning: %s\n", qPrintable(text)); }
-  void startProgress(const QString &, int) override {}
-  bool setProgress(int) override { return true; }
-  void endProgress() override {}
-};
-
 void measure(const QSize &size, const QTemporaryDir &dir) {
   std::unique_ptr<QUndoStack> stack;
   Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);
@@ -52,33 +44,13 @@ void measure(const QSize &size, const QTemporaryDir &dir) {
       });
   }
   const QString sizeText = QString("%1x%2").arg(size.width()).arg(size.height());
-  const QStringList args{"-y",
-                         "-v",
-                         "error",
-                         "-f",
-                         "rawvideo",
-                         "-pix_fmt",
-                         "bgra",
-                         "-s",
-                         sizeText,
-                         "-r",
-                         "24",
-                         "-i",
-                         raw,
-                         "-c:v",
-                         "libx264",
-                         "-preset",
-                         "medium",
-                         "-crf",
-                         QString::number(TOutputProperties::h264Crf(quality)),
-                         "-pix_fmt",
-                         "yuv420p",
-                         dir.filePath("baseline.mov")};
+  const QStringList args = fixture::ffmpegH264(raw, size, TOutputProperties::h264Crf(quality),
+                                               dir.filePath("baseline.mov"));
   const double theirs = medianMs([&] { fixture::run("ffmpeg", args); }, 3);
   ExportCmd::setDocumentOpener([](const QString &) { return true; });
   const double ours = medianMs(
       [&] {
-        SilentReport report;
+        fixture::SilentReport report;
         ExportCmd::exportMovie(sb, dir.filePath("ours.mov"), 0, 3, 1, true, s, report);
       },
       3);

@@ -136,6 +136,33 @@ inline QByteArray run(const QString &program, const QStringList &args, QByteArra
   return out.isNull() ? QByteArray("") : out;
 }
 
+// The ffmpeg command line that encodes raw BGRA frames of the size at 24 frames a second as
+// H.264 at the quality's rate factor: the movie benchmarks' baseline.
+inline QStringList ffmpegH264(const QString &raw, const QSize &size, int crf, const QString &out) {
+  return {"-y",
+          "-v",
+          "error",
+          "-f",
+          "rawvideo",
+          "-pix_fmt",
+          "bgra",
+          "-s",
+          QString("%1x%2").arg(size.width()).arg(size.height()),
+          "-r",
+          "24",
+          "-i",
+          raw,
+          "-c:v",
+          "libx264",
+          "-preset",
+          "medium",
+          "-crf",
+          QString::number(crf),
+          "-pix_fmt",
+          "yuv420p",
+          out};
+}
+
 // ffprobe's view of a movie: format and streams, frames counted by decoding.
 inline QJsonObject probe(const QString &path) {
   return QJsonDocument::fromJson(run("ffprobe", {"-v", "error", "-count_frames", "-show_streams",
