@@ -24,6 +24,10 @@ void ProgressDialogReporter::startProgress(const QString &label, int maximum) {
   m_dialog->setValue(0);
 }
 
+void ProgressDialogReporter::setProgressLabel(const QString &label) {
+  if (m_dialog) m_dialog->setLabelText(label);
+}
+
 bool ProgressDialogReporter::setProgress(int value) {
   if (!m_dialog) return true;
   m_dialog->setValue(value);

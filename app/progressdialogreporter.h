@@ -17,6 +17,7 @@ public:
   ~ProgressDialogReporter() override;
   void warning(const QString &text) override;
   void startProgress(const QString &label, int maximum) override;
+  void setProgressLabel(const QString &label) override;
   bool setProgress(int value) override;
   void endProgress() override;
 

@@ -44,33 +44,13 @@ void measure(const QSize &size, const QTemporaryDir &dir) {
       });
   }
   const QString sizeText = QString("%1x%2").arg(size.width()).arg(size.height());
-  const QStringList args{"-y",
-                         "-v",
-                         "error",
-                         "-f",
-                         "rawvideo",
-                         "-pix_fmt",
-                         "bgra",
-                         "-s",
-                         sizeText,
-                         "-r",
-                         "24",
-                         "-i",
-                         raw,
-                         "-c:v",
-                         "libx264",
-                         "-preset",
-                         "medium",
-                         "-crf",
-                         QString::number(TOutputProperties::h264Crf(quality)),
-                         "-pix_fmt",
-                         "yuv420p",
-                         dir.filePath("baseline.mov")};
+  const QStringList args = fixture::ffmpegH264(raw, size, TOutputProperties::h264Crf(quality),
+                                               dir.filePath("baseline.mov"));
   const double theirs = medianMs([&] { fixture::run("ffmpeg", args); }, 3);
   ExportCmd::setDocumentOpener([](const QString &) { return true; });
   const double ours = medianMs(
       [&] {
-        SilentReport report;
+        fixture::SilentReport report;
         ExportCmd::exportMovie(sb, dir.filePath("ours.mov"), 0, 3, 1, true, s, report);
       },
       3);

@@ -57,7 +57,9 @@ struct Times {
 };
 
 // Medians of wall and processor time over the runs; `before` runs ahead of each, untimed.
-template <class F, class B = void (*)()> Times measure(F f, int runs, B before = [] {}) {
+template <class F, class B = void (*)()>
+Times measure(
+    F f, int runs, B before = [] {}) {
   std::vector<double> wall, cpu;
   for (int i = 0; i < runs; ++i) {
     before();

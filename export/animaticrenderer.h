@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace Larkmere {
 class Panel;
 class StoryBoard;
@@ -42,11 +44,14 @@ public:
 
   // Whether the panel's camera moves (both framings set).
   static bool cameraMoves(const Larkmere::Panel *panel);
+  // Draws what frame k of the panel adds to the picture under the painter's matrix: the
+  // layers at the frame, and the other panel's picture during a transition. The transition's
+  // clip and framing are in pixels of the renderer's frame size.
+  void drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k) const;
 
 private:
   bool renderStatic(Larkmere::Panel *panel, const QImage &still, const FrameSink &sink);
   bool renderMoving(Larkmere::Panel *panel, const QImage &still, const FrameSink &sink);
-  void drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k) const;
   QImage labelled(const QImage &frame, Larkmere::Panel *panel) const;
   bool deliver(const QImage &frame, Larkmere::Panel *panel, const FrameSink &sink);
 

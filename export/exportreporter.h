@@ -10,6 +10,8 @@ public:
   virtual void warning(const QString &text) = 0;
   // Progress from 0 to maximum under the label.
   virtual void startProgress(const QString &label, int maximum) = 0;
+  // A new label for the progress under way.
+  virtual void setProgressLabel(const QString &label) { (void)label; }
   // False once the user has cancelled.
   virtual bool setProgress(int value) = 0;
   virtual void endProgress() = 0;

@@ -32,16 +32,6 @@ int panelStartFrame(Larkmere::StoryBoard *sb, int index) {
   return p ? sb->getFrameByPanel(index) - p->getTime() : 0;
 }
 
-// The mix in chunks of 250 frames, appended to the movie in order.
-void addSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix, TLevelWriter &writer) {
-  const int start = from == 0 ? 0 : sb->getFrameByPanel(from - 1);
-  const int end = sb->getFrameByPanel(to - 1);
-  const int chunk = 250;
-  for (int s = start; s < end; s += chunk)
-    if (const TSoundTrackP track = mix.getMixedSoundTrack(s, std::min(s + chunk, end)))
-      writer.saveSoundTrack(track);
-}
-
 struct Run {
   Larkmere::StoryBoard *sb;
   int from, to;
@@ -82,6 +72,16 @@ struct Run {
 
 } // namespace
 
+void addMovieSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix,
+                   TLevelWriter &writer) {
+  const int start = from == 0 ? 0 : sb->getFrameByPanel(from - 1);
+  const int end = sb->getFrameByPanel(to - 1);
+  const int chunk = 250;
+  for (int s = start; s < end; s += chunk)
+    if (const TSoundTrackP track = mix.getMixedSoundTrack(s, std::min(s + chunk, end)))
+      writer.saveSoundTrack(track);
+}
+
 ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from, int to,
                          int shrink, bool quickTime, const MovieExportSettings &settings,
                          ExportReporter &report) {
@@ -120,7 +120,7 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
   }
   QString why;
   try {
-    if (!run.cancelled && settings.mix) addSound(sb, from, to, *settings.mix, *writer);
+    if (!run.cancelled && settings.mix) addMovieSound(sb, from, to, *settings.mix, *writer);
     writer->close();
   } catch (const TImageException &e) {
     why = e.getMessage();

@@ -6,6 +6,7 @@
 
 class ExportReporter;
 class SoundMix;
+class TLevelWriter;
 class TPropertyGroup;
 
 namespace Larkmere {
@@ -34,5 +35,8 @@ enum class ExportResult { Done, Cancelled, Failed };
 ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from, int to,
                          int shrink, bool quickTime, const MovieExportSettings &settings,
                          ExportReporter &report);
+
+// Appends the mix under panels from up to to to the movie, in chunks of 250 frames.
+void addMovieSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix, TLevelWriter &writer);
 
 } // namespace ExportCmd

@@ -6,10 +6,8 @@
 #include "playback/soundmixer.h"
 #include "toutputproperties.h"
 
-ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, int shrink,
-                                       bool quickTime) {
+void fillMovieExportSettings(MovieExportSettings &s, bool quickTime) {
   TApp *app = TApp::instance();
-  MovieExportSettings s;
   s.includeObjects = app->getIncludeSymbols();
   s.labels.timeCode = app->getIncludeTimeCode();
   s.labels.sceneNumber = app->getIncludeSceneNumbering();
@@ -20,6 +18,13 @@ ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, in
     return TApp::instance()->getStoryBoardHandle()->getSceneNumber(p);
   };
   s.properties = app->getOutputProperties()->getFileFormatProperties(quickTime ? "mov" : "avi");
+}
+
+ExportCmd::ExportResult runMovieExport(const QString &path, int from, int to, int shrink,
+                                       bool quickTime) {
+  TApp *app = TApp::instance();
+  MovieExportSettings s;
+  fillMovieExportSettings(s, quickTime);
   // The storyboard's audio tracks, mixed as the timeline hears them.
   StoryBoardSoundMix mix;
   s.mix = &mix;

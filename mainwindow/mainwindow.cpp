@@ -14,6 +14,7 @@
 #include "app/toolhandle.h"
 #include "commands/stylepopup.h"
 #include "commands/vectorobjectselection.h"
+#include "exportdialogs/clipexportrunner.h"
 #include "exportdialogs/exportpopups.h"
 #include "mainwindow/importcommands.h"
 #include "layout/printpreview.h"
@@ -183,6 +184,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
   m_app = TApp::instance();
   StoryBoardHandle *storyBoardHandle = m_app->getStoryBoardHandle();
   m_app->setApplicationTitle(QStringLiteral("Plotvane 3.4.2 PRO ML"));
+  // File > Export's Flash and Final Cut dialogs start the real exports.
+  ExportAnimaticPopup::setDefaultFlashExport(
+      [](const QString &path, int first, int end) { ExportCmd::exportFlash(path, first, end); });
+  ExportFinalCutPopup::setDefaultFinalCutExport(
+      [](const QString &path, int from, int to, int shrink, bool quickTime) {
+        ExportCmd::exportFinalCut(path, from, to, shrink, quickTime);
+      });
 
   // Every push, undo and redo on the main stack marks the document modified.
   m_undoStack = new QUndoStack(this);

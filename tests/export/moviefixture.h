@@ -114,6 +114,15 @@ public:
   bool ended = false;
 };
 
+// A report for benchmarks: warnings printed, progress ignored.
+class SilentReport : public ExportReporter {
+public:
+  void warning(const QString &text) override { qWarning("  warning: %s", qPrintable(text)); }
+  void startProgress(const QString &, int) override {}
+  bool setProgress(int) override { return true; }
+  void endProgress() override {}
+};
+
 // Runs a tool; its standard output, or a null array when it failed.
 inline QByteArray run(const QString &program, const QStringList &args, QByteArray *err = nullptr) {
   QProcess p;
@@ -125,6 +134,33 @@ inline QByteArray run(const QString &program, const QStringList &args, QByteArra
   if (err) *err = p.readAllStandardError();
   const QByteArray out = p.readAllStandardOutput();
   return out.isNull() ? QByteArray("") : out;
+}
+
+// The ffmpeg command line that encodes raw BGRA frames of the size at 24 frames a second as
+// H.264 at the quality's rate factor: the movie benchmarks' baseline.
+inline QStringList ffmpegH264(const QString &raw, const QSize &size, int crf, const QString &out) {
+  return {"-y",
+          "-v",
+          "error",
+          "-f",
+          "rawvideo",
+          "-pix_fmt",
+          "bgra",
+          "-s",
+          QString("%1x%2").arg(size.width()).arg(size.height()),
+          "-r",
+          "24",
+          "-i",
+          raw,
+          "-c:v",
+          "libx264",
+          "-preset",
+          "medium",
+          "-crf",
+          QString::number(crf),
+          "-pix_fmt",
+          "yuv420p",
+          out};
 }
 
 // ffprobe's view of a movie: format and streams, frames counted by decoding.
