@@ -66,6 +66,8 @@ public:
     virtual void updateBackupAndWorkImages() {}
     virtual void updateCursor(const QCursor &cursor) = 0;
     virtual QPoint winToGlobal(const QPoint &point) = 0;
+    // The part of the viewer on screen, in screen coordinates; invalid when unknown.
+    virtual QRect visibleGlobalRect() const { return QRect(); }
     // World to window.
     virtual QTransform getMatrix() const = 0;
     virtual QTransform getOffsetMatrix() const { return QTransform(); }

@@ -2,7 +2,9 @@
 // in their files, as after opening a document: the time from showing the frame to its first
 // paint, and the time of one scroll step (move by one panel and repaint), each beside painting
 // the same three visible pictures with plain QPainter calls in the same run. The goal: first
-// paint within 3 times the plain painting, whatever the panel count. Memory is printed too.
+// paint within 3 times the plain painting, whatever the panel count. Memory after scrolling
+// through: at most 512 MiB more than before, and no more for 1000 panels than for 100 (pictures
+// read only to be shown are given back beyond their budget).
 
 #include "benchutil.h"
 
@@ -82,7 +84,8 @@ double plainPaintMs(VerticalViewFrame &frame, const QStringList &pictures, int f
       5);
 }
 
-void run(int panels, const QStringList &pictures, bool report = true) {
+// The memory the scroll through left in use, in bytes.
+double run(int panels, const QStringList &pictures, bool report = true) {
   std::unique_ptr<QUndoStack> stack = std::make_unique<QUndoStack>();
   TApp::instance()->setUndoStack(stack.get());
   const double before = statusBytes("VmRSS");
@@ -110,10 +113,11 @@ void run(int panels, const QStringList &pictures, bool report = true) {
   std::sort(steps.begin(), steps.end());
   const double step = steps[steps.size() / 2];
   const double after = statusBytes("VmRSS");
+  const double shown = double(Layer::shownPicturesBytes());
   frame.hide();
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   stack->clear();
-  if (!report) return;
+  if (!report) return after - before;
 
   std::printf("Columns frame, %d panels, pictures %dx%d\n", panels, kPicture.width(),
               kPicture.height());
@@ -124,8 +128,10 @@ void run(int panels, const QStringList &pictures, bool report = true) {
               withSketches, withSketches / plain);
   std::printf("  scroll step, sketches attached and repainted (median)    %8.2f ms  ratio %.2f\n",
               step, step / plain);
-  std::printf("  memory: %.1f MiB more after scrolling through (resident %.1f MiB)\n",
-              (after - before) / kMiB, after / kMiB);
+  std::printf("  memory: %.1f MiB more after scrolling through (resident %.1f MiB; pictures "
+              "kept to be shown %.1f MiB)\n",
+              (after - before) / kMiB, after / kMiB, shown / kMiB);
+  return after - before;
 }
 } // namespace
 
@@ -134,7 +140,11 @@ int main(int argc, char *argv[]) {
   QTemporaryDir dir;
   const QStringList pictures = writePictures(dir, 24);
   run(8, pictures, false); // first-use costs (fonts, style) out of the figures
-  run(100, pictures);
-  run(1000, pictures);
+  const double hundred = run(100, pictures);
+  const double thousand = run(1000, pictures);
+  std::printf("memory goal: at most 512 MiB more (1000 panels: %.1f MiB) and no more for 1000 "
+              "panels than for 100 (%.1f MiB against %.1f MiB, ratio %.2f)\n",
+              thousand / kMiB, thousand / kMiB, hundred / kMiB,
+              hundred > 0 ? thousand / hundred : 0.0);
   return 0;
 }

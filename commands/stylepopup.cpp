@@ -116,22 +116,18 @@ QTextBlockFormat StylePopup::blockFormat() const {
   return format;
 }
 
-bool StylePopup::chosenPanels(std::set<int> &panels) const {
-  panels.clear();
-  if (!m_selectedPanelsCheck->isChecked()) return true;
+std::set<int> StylePopup::chosenPanels() const {
+  // No panel selected while the box is ticked means every panel, as with the box cleared.
+  if (!m_selectedPanelsCheck->isChecked()) return {};
   const auto *selection =
       dynamic_cast<const PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
-  if (!selection || selection->isEmpty()) return false;
-  panels = selection->getIndices();
-  return true;
+  return selection ? selection->getIndices() : std::set<int>();
 }
 
 void StylePopup::onOkClicked() {
-  std::set<int> panels;
-  // An empty set would mean every panel: with no panel selected nothing is to change.
-  if (chosenPanels(panels))
-    PanelCmd::mergeCaptionCharFormat(charFormat(), blockFormat(), panels,
-                                     m_alignmentCheck->isChecked());
+  // An empty set means every panel.
+  PanelCmd::mergeCaptionCharFormat(charFormat(), blockFormat(), chosenPanels(),
+                                   m_alignmentCheck->isChecked());
   accept();
 }
 

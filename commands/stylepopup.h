@@ -36,9 +36,8 @@ private:
   QWidget *makeRow(QWidget *parent, QCheckBox *check, QWidget *editor);
   QTextCharFormat charFormat() const;
   QTextBlockFormat blockFormat() const;
-  // The panels to restyle: none means all. False when only the selected panels should change but
-  // no panel is selected.
-  bool chosenPanels(std::set<int> &panels) const;
+  // The panels to restyle: none means all.
+  std::set<int> chosenPanels() const;
 
   QFontComboBox *m_fontBox;
   QComboBox *m_sizeBox;

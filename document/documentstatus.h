@@ -16,6 +16,10 @@ public:
   static DocumentStatus cannotWrite(const QString &file, const QString &reason);
   // The file is no document this program can read; the reason says why.
   static DocumentStatus invalid(const QString &reason);
+  // The same for a fault at a place in the file: the message names the file, the line and the
+  // column, and shows characters that cannot be printed by their code.
+  static DocumentStatus invalidAt(const QString &file, const QString &reason, qint64 line,
+                                  qint64 column);
   // The user chose not to go on.
   static DocumentStatus declined();
 

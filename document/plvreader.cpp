@@ -20,6 +20,8 @@
 #include "model/soundsequence.h"
 #include "model/xsheetpage.h"
 
+#include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QObject>
@@ -187,11 +189,18 @@ DocumentStatus PlvReader::check(QIODevice *device) {
   while (!stream.atEnd()) {
     stream.readNext();
     if (!stream.isStartElement() || hasRoot) continue;
-    if (const QString error = rootError(stream); !error.isEmpty())
-      return DocumentStatus::invalid(error);
+    if (const QString error = rootError(stream); !error.isEmpty()) {
+      stream.raiseError(error);
+      break;
+    }
     hasRoot = true;
   }
-  if (stream.hasError()) return DocumentStatus::invalid(stream.errorString());
+  if (stream.hasError()) {
+    const auto *file = qobject_cast<const QFileDevice *>(device);
+    return DocumentStatus::invalidAt(file ? QDir::toNativeSeparators(file->fileName()) : QString(),
+                                     stream.errorString(), stream.lineNumber(),
+                                     stream.columnNumber());
+  }
   if (!hasRoot)
     return DocumentStatus::invalid(QObject::tr("The file is not a valid Plotvane file."));
   return DocumentStatus();
@@ -202,6 +211,8 @@ DocumentStatus PlvReader::read(QIODevice *device) {
     return DocumentStatus::cannotRead(m_fileInfo.filePath(), QObject::tr("Nothing to read"));
   m_stream.setDevice(device);
   m_sceneCount = m_audioStripCount = 0;
+  // The storyboard may not be the user's yet: what is made for it takes its defaults from it.
+  const CurrentStoryBoardScope reading(m_storyBoard);
 
   bool hasRoot = false;
   while (!m_stream.atEnd()) {
@@ -223,7 +234,9 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   if (m_stream.hasError()) {
     // Pictures found unreadable belong to a storyboard that will not be used.
     Layer::takeUnreadablePictures();
-    return DocumentStatus::invalid(m_stream.errorString());
+    return DocumentStatus::invalidAt(QDir::toNativeSeparators(m_fileInfo.filePath()),
+                                     m_stream.errorString(), m_stream.lineNumber(),
+                                     m_stream.columnNumber());
   }
   m_storyBoard->update();
   // Clips read before the frame rate are timed again on it.

@@ -29,10 +29,11 @@ class Scene;
 class StoryBoard;
 } // namespace Larkmere
 
-// Reads a storyboard document (.plv) into a fresh storyboard, which must be the current one (new
-// objects take their defaults from it): settings, captions, notes, scenes with panels, sketches
-// and exposure-sheet pages, audio tracks, the timeline's zoom, dialogue tracks and the animation
-// strips' visibility. Made for one file and one pass.
+// Reads a storyboard document (.plv) into a fresh storyboard: settings, captions, notes, scenes
+// with panels, sketches and exposure-sheet pages, audio tracks, the timeline's zoom, dialogue
+// tracks and the animation strips' visibility. While it reads, the storyboard stands in as the
+// current one (new objects take their defaults from it), so it need not be the user's yet and a
+// document that fails to read leaves the open one alone. Made for one file and one pass.
 //
 // Elements may come in any order; unknown ones are skipped with everything inside them. Numbers
 // that do not parse read as 0, and values the program could not work with (a frame rate, size,

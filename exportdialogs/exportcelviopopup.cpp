@@ -1,5 +1,7 @@
 #include "exportdialogs/exportcelviopopup.h"
 
+#include "playback/soundmixer.h"
+
 #include "app/progressdialogreporter.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -116,7 +118,9 @@ void ExportCelvioPopup::onExportClicked() {
   TApp *app = TApp::instance();
   CelvioExportSettings settings;
   settings.includeObjects = app->getIncludeSymbols();
-  // The timeline's mix joins here once the timeline mixes its tracks.
+  // Each scene's sound: the storyboard's audio tracks, mixed as the timeline hears them.
+  StoryBoardSoundMix mix;
+  settings.mix = &mix;
   std::unique_ptr<ExportReporter> report = ExportProgress::makeReporter(nullptr);
   ExportCmd::exportCelvioProject(app->getStoryBoardHandle()->getStoryBoard(), celvio.getPointer(),
                                  paths, from, to, settings, *report, askReplace);

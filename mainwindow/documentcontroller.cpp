@@ -47,15 +47,15 @@ void showNotes(const QString &notes) {
   if (window && (!notes.isEmpty() || window->getDockNote())) window->setDockNoteText(notes);
 }
 
-// Reads the open file into the current storyboard under a wait cursor, with the undo stack quiet:
+// Reads the open file into a storyboard of its own under a wait cursor, with the undo stack quiet:
 // nothing read is an edit of the user's.
-DocumentStatus readDocument(QFile &file) {
+DocumentStatus readDocument(QFile &file, Larkmere::StoryBoard *storyBoard) {
   TApp *app = TApp::instance();
   QUndoStack *stack = app->undoStack();
   const bool wasBlocked = stack && stack->blockSignals(true);
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   DocumentProgressDialog progress;
-  PlvReader reader(app->getStoryBoardHandle()->getStoryBoard(), QFileInfo(file));
+  PlvReader reader(storyBoard, QFileInfo(file));
   reader.setProgress(&progress);
   const DocumentStatus status = reader.read(&file);
   QGuiApplication::restoreOverrideCursor();
@@ -96,7 +96,6 @@ bool DocumentController::loadFile(const QString &fileName) {
     warn(DocumentStatus::cannotRead(fileName, file.errorString()).message());
     return false;
   }
-  if (!fileName.isEmpty()) app->setStoryBoardPath(QFileInfo(fileName).absolutePath());
   // A file that is no storyboard document is refused while the current storyboard is still
   // there to keep.
   if (const DocumentStatus checked = PlvReader::check(&file); !checked.ok()) {
@@ -104,22 +103,28 @@ bool DocumentController::loadFile(const QString &fileName) {
     return false;
   }
   file.seek(0);
-  resetStoryBoard();
-
-  StoryBoardHandle *handle = app->getStoryBoardHandle();
-  const DocumentStatus status = readDocument(file);
+  // The whole document is read before anything of the open one is given up: a document that
+  // breaks half-way leaves the open storyboard, its file and its history as they were.
+  auto read = std::make_unique<Larkmere::StoryBoard>();
+  const DocumentStatus status = readDocument(file, read.get());
   file.close();
-  if (status.ok()) {
-    announceLoaded(handle->getStoryBoard());
-    if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
-    setCurrentFile(fileName);
-    showNotes(handle->getStoryBoard()->getNotes());
-  } else {
+  if (!status.ok()) {
     warn(status.message());
-    resetStoryBoard();
-    m_currentFile.clear();
-    emit currentFileChanged(QString());
+    return false;
   }
+
+  if (!fileName.isEmpty()) app->setStoryBoardPath(QFileInfo(fileName).absolutePath());
+  // Clearing the windows of the previous storyboard empties the notepad, which writes back into
+  // the storyboard now current: the note read is kept aside and put back.
+  const QString notes = read->getNotes();
+  Larkmere::StoryBoard *sb = read.release();
+  resetStoryBoard(sb);
+  sb->setNotes(notes);
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  announceLoaded(sb);
+  if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
+  setCurrentFile(fileName);
+  showNotes(notes);
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
   // The main window's history goes too while another window's stack is current.
   MainWindow *window = MainWindow::current();
@@ -129,8 +134,8 @@ bool DocumentController::loadFile(const QString &fileName) {
     app->applyUndoLimit(stack);
   }
   handle->setModified(false);
-  if (status.ok()) app->getPanelHandle()->setPanel(handle->getStoryBoard()->getPanel(0));
-  return status.ok();
+  app->getPanelHandle()->setPanel(handle->getStoryBoard()->getPanel(0));
+  return true;
 }
 
 bool DocumentController::saveFile(const QString &fileName) {
@@ -177,13 +182,14 @@ void DocumentController::setCurrentFile(const QString &fileName) {
   emit currentFileChanged(fileName);
 }
 
-void DocumentController::resetStoryBoard() {
+void DocumentController::resetStoryBoard(Larkmere::StoryBoard *next) {
   TApp *app = TApp::instance();
   MainWindow *window = MainWindow::current();
-  // No picture of the previous storyboard may be served to the next.
-  TImageCache::instance()->clear(false);
+  // No picture of the previous storyboard may be served to the next. A storyboard just read has
+  // pictures of its own in the cache already; the previous one's leave with their layers.
+  if (!next) TImageCache::instance()->clear(false);
   app->getXSheetPageHandle()->setPage(nullptr);
-  app->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+  app->getStoryBoardHandle()->setStoryBoard(next ? next : new Larkmere::StoryBoard());
   app->getSelectionHandle()->selectNone(true);
   app->getPanelHandle()->setPanel(nullptr);
   app->clearAnimationStripVisible();

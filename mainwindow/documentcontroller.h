@@ -8,6 +8,9 @@
 
 class QFileInfo;
 class QProgressDialog;
+namespace Larkmere {
+class StoryBoard;
+}
 
 #include <memory>
 
@@ -56,11 +59,11 @@ public:
   // Records the current file, puts it first in the recent-file list and names the storyboard.
   void setCurrentFile(const QString &fileName);
 
-  // Installs a new empty storyboard and clears everything that belongs to the previous one:
-  // cached pictures, current page, selection, current panel, animation-strip visibility,
-  // clipboard, the arrow tool's state and the main window's exposure-sheet window, text editor
-  // and notepad.
-  void resetStoryBoard();
+  // Installs next (owned; a new empty storyboard when null) and clears everything that belongs to
+  // the previous one: cached pictures, current page, selection, current panel, animation-strip
+  // visibility, clipboard, the arrow tool's state and the main window's exposure-sheet window,
+  // text editor and notepad.
+  void resetStoryBoard(Larkmere::StoryBoard *next = nullptr);
 
 signals:
   // The current file changed (empty: none); the window shows it in its title.

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
+#include <unordered_map>
 
 namespace {
 // Keys are never reused, not even after a layer is gone: a late loader of a deleted layer can
@@ -56,7 +59,76 @@ QSet<Layer *> &liveSet() {
   static QSet<Layer *> layers;
   return layers;
 }
+
+// Layers whose pixels were read from their file only to be shown, oldest first, with the bytes
+// of their pixels. Guarded by the live layers' mutex; never destroyed, as layers may outlive the
+// other statics.
+struct ShownPictures {
+  std::list<Layer *> order;
+  std::unordered_map<const Layer *, std::pair<std::list<Layer *>::iterator, qint64>> where;
+  qint64 bytes = 0;
+  qint64 budget = qint64(256) << 20;
+};
+ShownPictures &shownPictures() {
+  static auto *shown = new ShownPictures;
+  return *shown;
+}
+
+void forgetShownLocked(const Layer *layer) {
+  ShownPictures &shown = shownPictures();
+  const auto it = shown.where.find(layer);
+  if (it == shown.where.end()) return;
+  shown.bytes -= it->second.second;
+  shown.order.erase(it->second.first);
+  shown.where.erase(it);
+}
 } // namespace
+
+void Layer::setShownPicturesBudget(qint64 bytes) {
+  QMutexLocker lock(&liveMutex());
+  shownPictures().budget = std::max<qint64>(0, bytes);
+}
+
+qint64 Layer::shownPicturesBytes() {
+  QMutexLocker lock(&liveMutex());
+  return shownPictures().bytes;
+}
+
+void Layer::noteShown(qint64 bytes) {
+  QMutexLocker lock(&liveMutex());
+  ShownPictures &shown = shownPictures();
+  forgetShownLocked(this);
+  shown.order.push_back(this);
+  shown.where[this] = {std::prev(shown.order.end()), bytes};
+  shown.bytes += bytes;
+  // The oldest give their pixels back while over the budget; pixels someone holds are passed
+  // over for now. The layer just read stays.
+  TImageCache *cache = TImageCache::instance();
+  size_t tries = shown.order.size();
+  while (shown.bytes > shown.budget && tries-- > 0 && shown.order.front() != this) {
+    Layer *oldest = shown.order.front();
+    if (!cache->removeIfUnshared(oldest->m_cacheId)) {
+      shown.order.splice(shown.order.end(), shown.order, shown.order.begin());
+      continue;
+    }
+    forgetShownLocked(oldest);
+    // Its pixels are the file's again, as before they were read: a save treats it so.
+    Status loaded = Loaded;
+    oldest->m_status.compare_exchange_strong(loaded, NotLoaded);
+  }
+}
+
+void Layer::touchShown() {
+  QMutexLocker lock(&liveMutex());
+  ShownPictures &shown = shownPictures();
+  const auto it = shown.where.find(this);
+  if (it != shown.where.end()) shown.order.splice(shown.order.end(), shown.order, it->second.first);
+}
+
+void Layer::forgetShown() {
+  QMutexLocker lock(&liveMutex());
+  forgetShownLocked(this);
+}
 
 Layer::Registration::Registration(Layer *l) : layer(l) {
   QMutexLocker lock(&liveMutex());
@@ -116,9 +188,14 @@ Layer::Layer(bool background)
   clear();
 }
 
-Layer::~Layer() { TImageCache::instance()->remove(m_cacheId); }
+Layer::~Layer() {
+  forgetShown();
+  TImageCache::instance()->remove(m_cacheId);
+}
 
 void Layer::setStatus(Status status) {
+  // Edited pixels exist nowhere else: they stay.
+  if (status == Modified) forgetShown();
   m_status = status;
   if (status == Modified) m_unreadable = false;
 }
@@ -131,12 +208,17 @@ QStringList Layer::takeUnreadablePictures() {
 }
 
 void Layer::cacheRaster(const TRaster32P &raster) {
+  // Pixels given to the layer, or reshaped (enlarged, cropped), are not the file's form: they stay.
+  forgetShown();
   TImageCache::instance()->add(m_cacheId, TImageP(new TRasterImage(raster)), true);
 }
 
 TRaster32P Layer::getRaster(bool markLoaded) {
   TImageCache *cache = TImageCache::instance();
-  if (const TImageP cached = cache->get(m_cacheId, true)) return rasterOf(cached);
+  if (const TImageP cached = cache->get(m_cacheId, true)) {
+    touchShown();
+    return rasterOf(cached);
+  }
 
   const QString file = m_path.getQString();
   QImage image;
@@ -171,6 +253,10 @@ TRaster32P Layer::getRaster(bool markLoaded) {
     } else if (markLoaded && !missing) {
       m_status = Loaded;
     }
+    // Read from the file and unchanged: it can be given back and read again.
+    const Status status = m_status.load();
+    if (!unreadable && !missing && !file.isEmpty() && status != Modified)
+      noteShown(qint64(raster->getLx()) * raster->getLy() * 4);
   }
   return rasterOf(stored);
 }

@@ -85,6 +85,12 @@ public:
   // The files found undecodable since the last call, each once; the caller reports them.
   static QStringList takeUnreadablePictures();
 
+  // Pixels read from a file only to be shown are given back, oldest first, once such pixels
+  // take more than the budget (bytes); they are read again when next needed. Pixels edited,
+  // enlarged or in use (a pointer or image holds them) stay. The budget is shared by all layers.
+  static void setShownPicturesBudget(qint64 bytes);
+  static qint64 shownPicturesBytes();
+
   // Where the picture lies and how it stands against its file: what a save changes, and puts
   // back when it fails.
   struct PictureState {
@@ -178,6 +184,11 @@ private:
   QPoint boxCentre() const;
   Placement *placement(MatrixPos pos);
   void cacheRaster(const TRaster32P &raster);
+  // The pixels just read from the file join the shown pictures; the oldest beyond the budget are
+  // given back.
+  void noteShown(qint64 bytes);
+  void touchShown();
+  void forgetShown();
 
   Registration m_registration{this};
   std::string m_cacheId;

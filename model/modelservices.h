@@ -65,8 +65,26 @@ public:
   virtual void xsheetPageDestroyed(const XSheetPage *page) {}
 };
 
-// The storyboard the user edits; null when there is none.
+// While a document is read into a storyboard that is not yet the user's, the objects made for it
+// take their defaults from it: on the thread that holds the scope, it stands in as the current
+// storyboard. Other threads still see the user's.
+class CurrentStoryBoardScope {
+public:
+  explicit CurrentStoryBoardScope(Larkmere::StoryBoard *storyBoard);
+  ~CurrentStoryBoardScope();
+  CurrentStoryBoardScope(const CurrentStoryBoardScope &) = delete;
+  CurrentStoryBoardScope &operator=(const CurrentStoryBoardScope &) = delete;
+
+  // The storyboard standing in on this thread; null outside every scope.
+  static Larkmere::StoryBoard *storyBoard();
+
+private:
+  Larkmere::StoryBoard *m_previous;
+};
+
+// The storyboard the user edits (or the one being read on this thread); null when there is none.
 inline Larkmere::StoryBoard *currentStoryBoard() {
+  if (Larkmere::StoryBoard *reading = CurrentStoryBoardScope::storyBoard()) return reading;
   return ModelServices::instance()->currentStoryBoard();
 }
 

@@ -37,6 +37,9 @@ fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/plotvane-ccache}"
 # Paths below the source folder hash the same from any clone, so CI reuses earlier compilations.
 export CCACHE_BASEDIR="$root"
+# Builds run in build folders of different clones: the folder is left out of the hash so that
+# one clone's compilations serve another's (debug info then names the first clone's folder).
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}"
 fi

@@ -3,7 +3,8 @@
 #   scripts/test.sh          the normal build in build/
 #   scripts/test.sh --asan   a build in build-asan/ under address and undefined-behaviour checks,
 #                            the tests run with leak detection (tests/lsan.supp names the leaks
-#                            of system libraries that are not ours to mend)
+#                            of system libraries that are not ours to mend), then the main window
+#                            under Xvfb with two minutes of seeded random input
 #   scripts/test.sh --tsan   a build in build-tsan/ under thread checks, running the tests
 #                            labelled "threads" (tests/tsan.supp names the reports from inside
 #                            Qt, which is not built with the checks)
@@ -26,3 +27,17 @@ else
   cd "$root/build"
 fi
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+if [ "${1:-}" = "--asan" ]; then
+  # The real main window under Xvfb, driven by seeded random input for about two minutes: a
+  # crash, a sanitizer report or a window that stops answering fails the run. The log names the
+  # seed and every step; PLOTVANE_MONKEY_SEED and PLOTVANE_MONKEY_SECONDS replay or vary it.
+  seed="${PLOTVANE_MONKEY_SEED:-20261213}"
+  if ! env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1440x900x24" \
+      tests/monkey/plotvane_monkey --seed "$seed" --seconds "${PLOTVANE_MONKEY_SECONDS:-120}" \
+      "$root"/tests/data/documents/*.plv > monkey.log 2>&1; then
+    tail -n 80 monkey.log
+    echo "Random input failed (log: build-asan/monkey.log); replay: PLOTVANE_MONKEY_SEED=$seed"
+    exit 1
+  fi
+  tail -n 1 monkey.log
+fi

@@ -1,4 +1,6 @@
 #include "tools/sketcharea.h"
+#include "tools/textedit.h"
+#include "tools/texttool.h"
 
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
@@ -115,6 +117,12 @@ SketchArea::~SketchArea() {
 
 TTool *SketchArea::currentTool() const { return m_toolHandle->getTool(); }
 
+QRect SketchArea::visibleGlobalRect() const {
+  // What the scroll areas and frames around the canvas leave of it.
+  const QRect visible = visibleRegion().boundingRect();
+  return visible.isEmpty() ? QRect() : QRect(mapToGlobal(visible.topLeft()), visible.size());
+}
+
 TTool *SketchArea::enabledTool() const {
   TTool *tool = currentTool();
   return tool && tool->isEnabled() ? tool : nullptr;
@@ -229,24 +237,39 @@ int SketchArea::pick(const TPoint &point) {
 
 // --- Fitting and view changes
 
+int SketchArea::heightForWidth(int width) const {
+  return int(std::lround(width / getCameraAspectRatio()));
+}
+
+QSize SketchArea::sizeHint() const {
+  if (!m_fitWidth) return QWidget::sizeHint();
+  const int w = std::max(width(), 100);
+  return QSize(w, heightForWidth(w));
+}
+
 void SketchArea::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   const double ratio = getCameraAspectRatio();
-  if (m_fitWidth)
-    setFixedHeight(int(std::lround(width() / ratio)));
-  else
-    setFixedWidth(int(std::lround(height() * ratio)));
+  if (!m_fitWidth) setFixedWidth(int(std::lround(height() * ratio)));
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
   if (canvas.width() <= 0 || canvas.height() <= 0) {
     m_fitMatrix = QTransform();
     return;
   }
+  // The camera's frame: where the layout gives more room one way than the camera's proportions
+  // use, the frame is centred in it, so the canvas is never cut.
+  double frameW = width(), frameH = height();
+  if (frameW > frameH * ratio)
+    frameW = frameH * ratio;
+  else
+    frameH = frameW / ratio;
+  const double left = (width() - frameW) / 2, top = (height() - frameH) / 2;
   if (m_storyBoardHandle->getCameraVerticalFit()) {
-    const double d = double(height()) / canvas.height();
-    m_fitMatrix = QTransform(d, 0, 0, d, (width() - canvas.width() * d) / 2, 0);
+    const double d = frameH / canvas.height();
+    m_fitMatrix = QTransform(d, 0, 0, d, left + (frameW - canvas.width() * d) / 2, top);
   } else {
-    const double d = double(width()) / canvas.width();
-    m_fitMatrix = QTransform(d, 0, 0, d, 0, (height() - canvas.height() * d) / 2);
+    const double d = frameW / canvas.width();
+    m_fitMatrix = QTransform(d, 0, 0, d, left, top + (frameH - canvas.height() * d) / 2);
   }
 }
 
@@ -685,6 +708,9 @@ void SketchArea::eraserEnd(bool touching) {
 }
 
 void SketchArea::wheelEvent(QWheelEvent *e) {
+  // The open text editor sits over its box: zooming under it would leave it elsewhere.
+  if (const auto *text = dynamic_cast<const TextTool *>(currentTool()))
+    if (text->getTextEdit() && text->getTextEdit()->isVisible()) return;
   if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
   const QPoint delta = e->angleDelta();
   const int d = delta.y() != 0 ? delta.y() : delta.x();

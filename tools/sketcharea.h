@@ -43,9 +43,16 @@ public:
   void setSketch(Sketch *sketch);
   Sketch *getSketch() const override;
 
-  // True: the height follows the width at the camera's aspect; false: the width follows the
-  // height.
-  void setFitWidth(bool on) { m_fitWidth = on; }
+  // True: the height the canvas asks of its layout follows the width at the camera's aspect;
+  // false: the width follows the height. Whatever room the layout gives, the whole canvas shows:
+  // the camera's frame is the largest rectangle of its proportions the widget holds, centred.
+  void setFitWidth(bool on) {
+    m_fitWidth = on;
+    updateGeometry();
+  }
+  bool hasHeightForWidth() const override { return m_fitWidth; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
   bool isFitWidth() const { return m_fitWidth; }
   void setShowVectorObjects(bool on) { m_showVectorObjects = on; }
 
@@ -98,6 +105,7 @@ public:
   void updateBackupAndWorkImages() override;
   void updateCursor(const QCursor &cursor) override;
   QPoint winToGlobal(const QPoint &point) override { return mapToGlobal(point); }
+  QRect visibleGlobalRect() const override;
   QTransform getMatrix() const override { return m_viewMatrix * m_fitMatrix; }
   bool showVectorObjects() override { return m_showVectorObjects; }
   void startDrawing() override;

@@ -22,8 +22,10 @@
 #include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <utility>
+#include <algorithm>
 
 TextEdit::TextEdit(QWidget *parent, bool withAlignment)
     : QGraphicsView(parent), m_withAlignment(withAlignment) {
@@ -179,6 +182,40 @@ void TextEdit::resetDocument() {
   m_editingTextBox = false;
 }
 
+void TextEdit::setBounds(const QRect &globalBounds) {
+  m_bounds = globalBounds;
+  fitIntoBounds();
+}
+
+void TextEdit::fitIntoBounds() {
+  QRect bounds = m_bounds;
+  if (const QScreen *s = screen())
+    bounds = bounds.isValid() ? bounds & s->availableGeometry() : s->availableGeometry();
+  if (bounds.isValid() && !bounds.isEmpty()) {
+    // The top-left stays over the box where it can; the size gives way to the bounds.
+    const QPoint topLeft(std::clamp(x(), bounds.left(), bounds.right()),
+                         std::clamp(y(), bounds.top(), bounds.bottom()));
+    const QSize size(std::min(width(), bounds.right() - topLeft.x() + 1),
+                     std::min(height(), bounds.bottom() - topLeft.y() + 1));
+    if (topLeft != pos()) move(topLeft);
+    if (size != this->size()) resize(size);
+  }
+  lockScene();
+}
+
+// The scene is exactly what the viewport shows from the top-left, so there is nothing to scroll:
+// following the cursor past the edge made the view and the text item chase each other.
+void TextEdit::lockScene() {
+  const double s = transform().m11() > 0 ? transform().m11() : 1.0;
+  // Never an empty rectangle: the scene would take that as none and grow with its text.
+  const QSize shown =
+      (isVisible() ? viewport()->size() : contentsRect().size()).expandedTo(QSize(1, 1));
+  // The view keeps a margin of two pixels around its scene: the scene leaves room for it.
+  setSceneRect(0, 0, std::max(1, shown.width() - 2) / s, std::max(1, shown.height() - 2) / s);
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+}
+
 double TextEdit::documentWidth() const { return m_item->document()->size().width(); }
 
 double TextEdit::documentHeight() const { return m_item->document()->size().height(); }
@@ -230,9 +267,8 @@ void TextEdit::onContentsChanged() {
       !m_layoutItem && tool && tool->getName() == "TextTool" ? tool->getViewer() : nullptr;
   if (viewer) {
     const double s = viewer->getMatrix().m11();
-    const double w = documentWidth() * s, h = documentHeight() * s;
-    scene()->setSceneRect(0, 0, w, h);
-    resize(int(w), int(h));
+    resize(int(documentWidth() * s), int(documentHeight() * s));
+    fitIntoBounds();
     viewer->invalidateAll();
   }
   if (m_editingTextBox && m_text) m_text->updateTextRect();
@@ -331,6 +367,25 @@ void TextEdit::focusOutEvent(QFocusEvent *e) {
   QGraphicsView::focusOutEvent(e);
   if (m_bar->isVisible() && m_bar->geometry().contains(QCursor::pos())) return;
   hide();
+}
+
+// Escape ends the editing, keeping the text.
+void TextEdit::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    hide();
+    return;
+  }
+  QGraphicsView::keyPressEvent(e);
+}
+
+void TextEdit::resizeEvent(QResizeEvent *e) {
+  QGraphicsView::resizeEvent(e);
+  lockScene();
+}
+
+void TextEdit::showEvent(QShowEvent *e) {
+  QGraphicsView::showEvent(e);
+  lockScene();
 }
 
 void TextEdit::hideEvent(QHideEvent *e) {

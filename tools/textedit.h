@@ -43,6 +43,11 @@ public:
   void resetDocument();
   double documentWidth() const;
   double documentHeight() const;
+  // Keeps the editor inside a screen rectangle (the view it edits for; an invalid one leaves it
+  // free). It never reaches past it, nor scrolls its text to follow the cursor.
+  void setBounds(const QRect &globalBounds);
+  // Moves and sizes the editor into its bounds and the screen.
+  void fitIntoBounds();
   void showMiniToolBar();
   WMiniToolBar *miniToolBar() const { return m_bar; }
   QGraphicsTextItem *textItem() const { return m_item; }
@@ -79,6 +84,9 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void showEvent(QShowEvent *e) override;
   void hideEvent(QHideEvent *e) override;
   void dragMoveEvent(QDragMoveEvent *e) override;
   void wheelEvent(QWheelEvent *) override {}
@@ -93,6 +101,7 @@ private:
   void fontChanged(const QFont &font);
   void colorChanged(const QColor &color);
   void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
+  void lockScene();
 
   QComboBox *m_sizeBox = nullptr;
   QFontComboBox *m_fontBox = nullptr;
@@ -107,4 +116,5 @@ private:
   bool m_withAlignment;
   QPointer<QTextDocument> m_document; // the document signalling the editor
   ColorAsker m_askColor;
+  QRect m_bounds;
 };

@@ -278,6 +278,7 @@ void TextTool::showTextEdit(Text *text) {
       m.mapRect(QRect(p, QSize(qRound(docSize.width()), qRound(docSize.height()))));
   m_editor->resize(mapped.width(), mapped.height());
   m_editor->setTransform(QTransform::fromScale(m.m11(), m.m11()));
+  m_editor->setBounds(m_viewerCopy->visibleGlobalRect());
   m_editor->setText(text);
   m_sessionText = text;
   m_sessionSketch = sketch;

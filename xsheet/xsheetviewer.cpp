@@ -491,3 +491,9 @@ bool XSheetViewer::importImage(const QString &path, const QSize &size, const QPo
   selection->setFloatingSelection(m_sketch, QPixmap::fromImage(image), at);
   return true;
 }
+
+QRect XSheetViewer::visibleGlobalRect() const {
+  const QRect visible = viewport()->visibleRegion().boundingRect();
+  return visible.isEmpty() ? QRect()
+                           : QRect(viewport()->mapToGlobal(visible.topLeft()), visible.size());
+}

@@ -88,6 +88,7 @@ public:
   void updateBackupAndWorkImages() override;
   void updateCursor(const QCursor &cursor) override { viewport()->setCursor(cursor); }
   QPoint winToGlobal(const QPoint &p) override { return viewport()->mapToGlobal(p); }
+  QRect visibleGlobalRect() const override;
   QTransform getMatrix() const override { return m_viewMatrix; }
   QTransform getOffsetMatrix() const override { return offsetMatrix; }
   bool showVectorObjects() override { return true; }

@@ -45,6 +45,22 @@ void TImageCache::remove(const std::string &id) {
   m_images.erase(it);
 }
 
+bool TImageCache::removeIfUnshared(const std::string &id) {
+  TImageP old;
+  QMutexLocker lock(&m_mutex);
+  auto it = m_images.find(id);
+  if (it == m_images.end()) return true;
+  const TImage *image = it->second.getPointer();
+  if (image && image->getRefCount() != 1) return false;
+  if (const auto *ri = dynamic_cast<const TRasterImage *>(image)) {
+    const TRasterP &raster = ri->getRaster(); // a reference: counts nothing
+    if (raster && raster->getRefCount() != 1) return false;
+  }
+  old = it->second;
+  m_images.erase(it);
+  return true;
+}
+
 void TImageCache::clear(bool) {
   std::unordered_map<std::string, TImageP> old;
   QMutexLocker lock(&m_mutex);

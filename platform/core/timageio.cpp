@@ -1,5 +1,7 @@
 #include "timageio.h"
 
+#include "tpngencoder.h"
+
 #include "tsystem.h"
 
 #include <QBuffer>
@@ -10,10 +12,6 @@
 #include <QSaveFile>
 
 namespace {
-// Layer pictures are large and saved often, so speed beats the last few percent of size. Qt spreads
-// its 0..100 compression scale over zlib's levels 0..9: 11 is zlib level 1.
-constexpr int kPngCompression = 11;
-
 bool fail(QString *error, const QString &why) {
   if (error) *error = why;
   return false;
@@ -61,10 +59,10 @@ bool TImageWriter::encode(const TRasterP &raster, const QByteArray &format, QByt
   if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
     return fail(error, QCoreApplication::translate("TImageWriter", "Unsupported picture format"));
   const QImage image = wrapAsQImage(ras32);
+  if (format == "png") return TPngEncoder::encode(image, bytes, error);
   QBuffer buffer(bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
-  if (format == "png") writer.setCompression(kPngCompression);
   // Formats without an alpha channel get the picture over white rather than undefined colours.
   QImage out = image;
   if (format == "jpg" || format == "jpeg" || format == "bmp") {

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 MsgBoxHandler &handler() {
@@ -29,6 +32,7 @@ int showModal(QWidget *parent, LkMsgType type, const QString &text,
               const std::vector<QString> &buttons, int defaultButton) {
   QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton,
                   parent ? parent : QApplication::activeWindow());
+  fitMessageBoxToTitle(&box);
   std::vector<QAbstractButton *> added;
   for (const QString &b : buttons)
     added.push_back(box.addButton(b, QMessageBox::AcceptRole));
@@ -46,6 +50,15 @@ int dispatch(QWidget *parent, LkMsgType type, const QString &text,
   return showModal(parent, type, text, buttons, defaultButton);
 }
 } // namespace
+
+void fitMessageBoxToTitle(QMessageBox *box) {
+  // The title bar shows the title beside the window manager's buttons: room for both.
+  const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                        .horizontalAdvance(box->windowTitle());
+  if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+    grid->addItem(new QSpacerItem(title + 120, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 int MsgBox(const QString &text, const QString &button1, const QString &button2,
            const QString &button3, int defaultButton) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 // Kinds of message: they choose the box's icon.
@@ -24,6 +25,9 @@ int MsgBox(LkMsgType type, const QString &text);
 // The same as the list form, over the given window.
 int MsgBox(QWidget *parent, LkMsgType type, const QString &text,
            const std::vector<QString> &buttons, int defaultButton = 0);
+
+// Widens a box so that its title is not cut in the title bar.
+void fitMessageBoxToTitle(QMessageBox *box);
 
 // The caption of every box: the application's title.
 void setMsgBoxCaption(const QString &caption);

@@ -5,23 +5,20 @@
 namespace {
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
 
-// wrap: hours count modulo 9 and the parts above the mode's first are dropped; otherwise the
-// first part carries them.
-QString compose(int frame, int fps, int mode, bool wrap) {
+QString compose(int frame, int fps, int mode) {
   if (frame < 0) return QString();
   if (fps < 1) fps = 1;
   const int ff = frame % fps;
   const int s = frame / fps;
   const int ss = s % 60;
   const int mm = (s / 60) % 60;
-  const int h = (s / 3600) % 9;
   const QLatin1Char colon(':');
   switch (mode) {
   case 0:
-    return QString::number(wrap ? h : s / 3600) + colon + twoDigits(mm) + colon + twoDigits(ss) +
-           colon + twoDigits(ff);
-  case 1: return twoDigits(wrap ? mm : s / 60) + colon + twoDigits(ss) + colon + twoDigits(ff);
-  case 2: return twoDigits(wrap ? ss : s) + colon + twoDigits(ff);
+    return QString::number(s / 3600) + colon + twoDigits(mm) + colon + twoDigits(ss) + colon +
+           twoDigits(ff);
+  case 1: return twoDigits(s / 60) + colon + twoDigits(ss) + colon + twoDigits(ff);
+  case 2: return twoDigits(s) + colon + twoDigits(ff);
   case 3: return QStringLiteral("FF: ") + QString::number(frame);
   default: return QString();
   }
@@ -30,9 +27,7 @@ QString compose(int frame, int fps, int mode, bool wrap) {
 
 namespace TimeCode {
 
-QString format(int frame, int fps, int mode) { return compose(frame, fps, mode, true); }
-
-QString formatWhole(int frame, int fps, int mode) { return compose(frame, fps, mode, false); }
+QString format(int frame, int fps, int mode) { return compose(frame, fps, mode); }
 
 QString empty(int mode) {
   switch (mode) {

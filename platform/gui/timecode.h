@@ -2,15 +2,13 @@
 
 #include <QString>
 
-// Frame counts as time-code text. Modes: 0 "H:MM:SS:FF" (hours modulo 9), 1 "MM:SS:FF",
-// 2 "SS:FF", 3 "FF: n". A frame rate below 1 counts as 1.
+// Frame counts as time-code text. Modes: 0 "H:MM:SS:FF", 1 "MM:SS:FF", 2 "SS:FF", 3 "FF: n". A
+// frame rate below 1 counts as 1.
 namespace TimeCode {
-// Null text for a negative frame or an unknown mode.
+// The leading part holds everything above it (62 seconds in "SS:FF" are "62:00", ten hours are
+// "10:00:00:00"): a duration or position is never shown wrapped, and the text reads back as the
+// frame it shows. Null text for a negative frame or an unknown mode.
 QString format(int frame, int fps, int mode);
-// The same forms for a field that shows a value to edit: the leading part holds everything above
-// it (62 seconds in "SS:FF" are "62:00", ten hours are "10:00:00:00"), so the text reads back as
-// the frame it shows.
-QString formatWhole(int frame, int fps, int mode);
 // The text shown where there is no frame; null for an unknown mode.
 QString empty(int mode);
 // Reads any of the forms above, or a plain frame number; false for anything else.

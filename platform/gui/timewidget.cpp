@@ -35,7 +35,7 @@ void TimeWidget::setTime(int frames) {
 }
 
 // The whole form: what the field shows reads back as the value it holds.
-QString TimeWidget::valueText() const { return TimeCode::formatWhole(m_value, m_fps, m_timeCode); }
+QString TimeWidget::valueText() const { return TimeCode::format(m_value, m_fps, m_timeCode); }
 
 void TimeWidget::updateText() { setText(valueText()); }
 

@@ -156,15 +156,17 @@ private Q_SLOTS:
     QTest::newRow("frame 0 frames") << 0 << 24 << TApp::Frames << "FF: 0";
     QTest::newRow("1524@25 HH") << 1524 << 25 << TApp::HHMMSSFF << "0:01:00:24";
     QTest::newRow("8h59m59s") << (9 * 3600 - 1) * 25 << 25 << TApp::HHMMSSFF << "8:59:59:00";
-    QTest::newRow("nine hours wrap") << 9 * 3600 * 25 << 25 << TApp::HHMMSSFF << "0:00:00:00";
-    QTest::newRow("hours dropped") << 3600 * 25 + 26 << 25 << TApp::MMSSFF << "00:01:01";
-    QTest::newRow("minutes dropped") << 61 * 25 << 25 << TApp::SSFF << "01:00";
+    // Durations and positions show whole: the leading part carries everything above it.
+    QTest::newRow("nine hours") << 9 * 3600 * 25 << 25 << TApp::HHMMSSFF << "9:00:00:00";
+    QTest::newRow("ten hours") << 10 * 3600 * 25 << 25 << TApp::HHMMSSFF << "10:00:00:00";
+    QTest::newRow("an hour in MM") << 3600 * 25 + 26 << 25 << TApp::MMSSFF << "60:01:01";
+    QTest::newRow("62 seconds in SS") << 62 * 24 << 24 << TApp::SSFF << "62:00";
     QTest::newRow("frames in full") << 1234 << 24 << TApp::Frames << "FF: 1234";
     QTest::newRow("negative HH") << -1 << 24 << TApp::HHMMSSFF << QString();
     QTest::newRow("negative frames") << -1 << 24 << TApp::Frames << QString();
     QTest::newRow("unknown mode") << 5 << 24 << TApp::TimeCode(7) << QString();
     // A document may carry a frame rate of 0: it counts as 1.
-    QTest::newRow("rate 0") << 90 << 0 << TApp::SSFF << "30:00";
+    QTest::newRow("rate 0") << 90 << 0 << TApp::SSFF << "90:00";
     QTest::newRow("rate -5") << 61 << -5 << TApp::MMSSFF << "01:01:00";
   }
   void timeCodes() {

@@ -137,8 +137,8 @@ private Q_SLOTS:
     QCOMPARE(after.filter("italic underline").size(), 1);
   }
 
-  // With "Apply Changes to Selected Panels" only the selected panels change, and nothing at all
-  // without a selected panel.
+  // With "Apply Changes to Selected Panels" only the selected panels change; without a selected
+  // panel every panel does, as with the box cleared.
   void selectedPanels_data() {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QList<int>>("indices");
@@ -146,9 +146,9 @@ private Q_SLOTS:
     QTest::newRow("panels 1 and 3")
         << "panels" << QList<int>{1, 3} << QList<bool>{false, true, false, true};
     QTest::newRow("empty panel selection")
-        << "panels" << QList<int>{} << QList<bool>{false, false, false, false};
+        << "panels" << QList<int>{} << QList<bool>{true, true, true, true};
     QTest::newRow("another selection current")
-        << "layers" << QList<int>{1, 3} << QList<bool>{false, false, false, false};
+        << "layers" << QList<int>{1, 3} << QList<bool>{true, true, true, true};
   }
   void selectedPanels() {
     QFETCH(QString, current);

@@ -268,6 +268,14 @@ private Q_SLOTS:
     QTest::newRow("cut short")
         << "Cut.plv"
         << contents(QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/Story.plv").left(900) << "";
+    // Faults the quick check passes: the storyboard has been started when the reader meets them.
+    const QByteArray story = contents(QStringLiteral(PLOTVANE_TEST_DATA) + "/documents/Story.plv");
+    QTest::newRow("text holding an element")
+        << "Nested.plv"
+        << QByteArray(story).replace("<Frames>30</Frames>", "<Frames><b>30</b></Frames>")
+        << "Expected character data.";
+    QTest::newRow("control character")
+        << "Control.plv" << QByteArray(story).replace("Open and save", "Open\x01 and save") << "";
   }
   void failedOpenKeepsTheStoryBoard() {
     QFETCH(QString, name);
@@ -288,6 +296,10 @@ private Q_SLOTS:
     open(path(name));
     QCOMPARE(m_boxTexts.size(), 2);
     QVERIFY2(m_boxTexts[1].startsWith(message), qPrintable(m_boxTexts[1]));
+    // The message names the file, and where the XML reader stopped, the line and column.
+    QVERIFY2(m_boxTexts[1].contains(QDir::toNativeSeparators(path(name))),
+             qPrintable(m_boxTexts[1]));
+    if (!data.isEmpty()) QVERIFY2(m_boxTexts[1].contains(", line "), qPrintable(m_boxTexts[1]));
     QCOMPARE(currentStoryBoard(), before);
     QCOMPARE(before->getSceneCount(), scenes);
     QVERIFY(handle()->isModified());

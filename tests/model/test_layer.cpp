@@ -389,6 +389,48 @@ private Q_SLOTS:
     QCOMPARE(l->getStatus(), Layer::NotLoaded); // the preloaded raster keeps its file
   }
 
+  // Pixels read only to be shown are given back, oldest first, beyond the budget, and read again
+  // when next needed; pixels held, edited or reshaped stay (scrolling through 1000 panels kept
+  // every picture read).
+  void shownPicturesGiveBackTheOldest() {
+    const QString file = fixturePath("rows-rgba.png"); // 4x3: 48 bytes of pixels
+    Layer::setShownPicturesBudget(100);
+    std::vector<LayerP> layers;
+    for (int i = 0; i < 6; ++i)
+      layers.emplace_back(new Layer(TFilePath(file), Placement(), false));
+    const auto cached = [&](int i) {
+      return TImageCache::instance()->isCached(layers[i]->getCacheId());
+    };
+
+    const TRaster32P first = layers[0]->getRaster(true);
+    const QString pixels0 = str(pixel(first, 0, 0));
+    layers[1]->getRaster(true);
+    layers[2]->getRaster(true);
+    // Layer 0 is held by the pointer above: layer 1, the next oldest, goes instead.
+    QVERIFY(cached(0));
+    QVERIFY(!cached(1));
+    QCOMPARE(layers[1]->getStatus(), Layer::NotLoaded);
+    QVERIFY(Layer::shownPicturesBytes() <= 100);
+
+    // Edited and reshaped pixels stay whatever their age.
+    layers[3]->getRaster(true);
+    layers[3]->setStatus(Layer::Modified);
+    layers[4]->setRaster(layers[4]->getRaster(true)->clone());
+    layers[5]->getRaster(true);
+    layers[0]->getRaster(true); // used again: the youngest now
+    layers[1]->getRaster(true);
+    QVERIFY(cached(3) && cached(4));
+    QCOMPARE(layers[3]->getStatus(), Layer::Modified);
+    QVERIFY(Layer::shownPicturesBytes() <= 100);
+
+    // Given back and read again: the file's pixels, Loaded again.
+    QVERIFY(!cached(2));
+    const TRaster32P again = layers[2]->getRaster(true);
+    QCOMPARE(layers[2]->getStatus(), Layer::Loaded);
+    QCOMPARE(str(pixel(again, 0, 0)), pixels0);
+    Layer::setShownPicturesBudget(qint64(256) << 20);
+  }
+
   void otherDepthsBecome32Bit() {
     LayerP l(new Layer(TFilePath(fixturePath("gray8.png")), Placement(), false));
     const TRaster32P r = l->getRaster(true);

@@ -43,6 +43,9 @@ private Q_SLOTS:
                                << "0:00:01:05";
     QTest::newRow("an hour") << QList<int>{24 * 3600, 1} << 24 << 1 << "1:00:00:01"
                              << "1:00:00:01";
+    QTest::newRow("ten hours") << QList<int>{24 * 3600 * 5, 24 * 3600 * 5} << 24 << 0
+                               << "5:00:00:00"
+                               << "10:00:00:00";
   }
   void currentAndTotal() {
     QFETCH(QList<int>, durations);

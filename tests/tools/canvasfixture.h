@@ -52,7 +52,7 @@ public:
     TApp::instance()->getPanelHandle()->setPanel(scene->getPanel(panel));
     area = std::make_unique<SketchArea>(&host);
     area->setSketch(sketch(panel));
-    area->resize(int(640 * Zoom), 100);
+    area->resize(int(640 * Zoom), area->heightForWidth(int(640 * Zoom)));
     area->show();
   }
 

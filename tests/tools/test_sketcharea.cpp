@@ -93,7 +93,7 @@ class TestSketchArea : public QObject {
     TApp::instance()->getPanelHandle()->setPanel(m_scene->getPanel(0));
     m_area = std::make_unique<SketchArea>(&m_host);
     m_area->setSketch(sketch());
-    m_area->resize(width, 100);
+    m_area->resize(width, m_area->heightForWidth(width));
     m_area->show();
   }
 
@@ -138,34 +138,62 @@ private slots:
 
   // --- Fitting
 
+  // The height a column asks for follows the width; the width follows the height in a row; and
+  // whatever room the widget is given, the whole canvas is in sight, centred (full screen on a 4:3
+  // canvas at 1440x900 and a column at the first-run size cut the canvas's bottom).
   void fit_data() {
     QTest::addColumn<QSize>("camera");
     QTest::addColumn<bool>("fitWidth");
     QTest::addColumn<QSize>("given");
     QTest::addColumn<QSize>("fitted");
+    QTest::addColumn<QRect>("canvasShown");
     QTest::newRow("hd at width 640")
-        << QSize(1920, 1080) << true << QSize(640, 50) << QSize(640, 360);
-    QTest::newRow("no storyboard") << QSize() << true << QSize(640, 50) << QSize(640, 481);
+        << QSize(1920, 1080) << true << QSize(640, 360) << QSize(640, 360) << QRect(0, 0, 640, 360);
+    QTest::newRow("hd given less height") << QSize(1920, 1080) << true << QSize(640, 180)
+                                          << QSize(640, 180) << QRect(160, 0, 320, 180);
+    QTest::newRow("4:3 full screen") << QSize(320, 240) << true << QSize(1440, 900)
+                                     << QSize(1440, 900) << QRect(120, 0, 1200, 900);
+    QTest::newRow("column at the first-run size")
+        << QSize(640, 480) << true << QSize(318, 165) << QSize(318, 165) << QRect(49, 0, 220, 165);
     QTest::newRow("width follows height")
-        << QSize(2000, 1000) << false << QSize(50, 300) << QSize(600, 300);
+        << QSize(2000, 1000) << false << QSize(50, 300) << QSize(600, 300) << QRect(0, 0, 600, 300);
   }
   void fit() {
     QFETCH(QSize, camera);
     QFETCH(bool, fitWidth);
     QFETCH(QSize, given);
     QFETCH(QSize, fitted);
+    QFETCH(QRect, canvasShown);
     m_area.reset();
-    if (camera.isValid()) {
-      build(camera);
-    } else {
-      m_stack->clear();
-      TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
-    }
+    build(camera);
     auto area = std::make_unique<SketchArea>(&m_host);
     area->setFitWidth(fitWidth);
     area->resize(given);
     area->show();
     QCOMPARE(area->size(), fitted);
+    if (fitWidth)
+      QCOMPARE(area->heightForWidth(640),
+               int(std::lround(640.0 * camera.height() / camera.width())));
+    const QRectF shown = area->getFitMatrix().mapRect(QRectF(QPointF(0, 0), QSizeF(camera)));
+    QVERIFY2(std::abs(shown.left() - canvasShown.left()) <= 1 &&
+                 std::abs(shown.top() - canvasShown.top()) <= 1 &&
+                 std::abs(shown.width() - canvasShown.width()) <= 1 &&
+                 std::abs(shown.height() - canvasShown.height()) <= 1,
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(shown.left())
+                            .arg(shown.top())
+                            .arg(shown.width())
+                            .arg(shown.height())));
+    // Painted: the canvas's last row is on the widget.
+    QVERIFY(shown.bottom() <= area->height() + 1 && shown.right() <= area->width() + 1);
+  }
+
+  void fitWithoutStoryBoard() {
+    m_area.reset();
+    m_stack->clear();
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
+    SketchArea area(&m_host);
+    QCOMPARE(area.heightForWidth(640), 481);
   }
 
   // The canvas fills the widget's height and is centred across it.

@@ -8,6 +8,8 @@
 #include "tools/texttool.h"
 
 #include <QAction>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QGraphicsTextItem>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -115,6 +117,55 @@ private slots:
     f.doubleClick(text->boundingRect().center());
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->getText(), text);
+  }
+
+  // Zoomed in, a box near the canvas's bottom right opens an editor that stays inside the canvas
+  // and never scrolls itself (at the screen's edge the view and the text item chased each other
+  // until the stack overflowed); the wheel does not zoom under it; Escape ends it keeping the
+  // text; and replacing the whole text is one step undone to the text before.
+  void editorStaysInItsViewAndEndsOnEscape() {
+    f.area->zoomQt(QPoint(0, 0), 4);
+    const QTransform m = f.area->getMatrix();
+    Text *text =
+        f.sketch()->addText(m.inverted().map(QPointF(f.area->width() - 40, f.area->height() - 30)));
+    text->setHtml(QStringLiteral("Dawn"));
+    tool()->selectText(count() - 1);
+    tool()->showTextEdit(text);
+    TextEdit *editor = tool()->getTextEdit();
+    QVERIFY(editor->isVisible());
+    for (int i = 0; i < 30; ++i)
+      type(editor, QStringLiteral("a long line of text that keeps going\n"));
+    const QRect area(f.area->mapToGlobal(QPoint(0, 0)), f.area->size());
+    QVERIFY2(area.contains(editor->geometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                               .arg(editor->x())
+                                                               .arg(editor->y())
+                                                               .arg(editor->width())
+                                                               .arg(editor->height())));
+    // Nothing to scroll beyond the view's own two-pixel margin (the scene grew with the text).
+    QVERIFY(editor->verticalScrollBar()->maximum() <= 2);
+    QVERIFY(editor->horizontalScrollBar()->maximum() <= 2);
+
+    const QTransform before = f.area->getViewMatrix();
+    QWheelEvent wheel(QPointF(20, 20), f.area->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.area.get(), &wheel);
+    QCOMPARE(f.area->getViewMatrix(), before);
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QVERIFY(
+        text->getDocument()->toPlainText().startsWith("a long line")); // typed over the selection
+
+    const QString typed = text->getDocument()->toHtml();
+    f.stack->clear();
+    tool()->showTextEdit(text);
+    editor->selectText(false);
+    type(editor, QStringLiteral("X"));
+    QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("X"));
+    QCOMPARE(f.undoTexts(), QStringList{"Edit Text"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+    f.stack->undo();
+    QCOMPARE(text->getDocument()->toHtml(), typed);
   }
 
   // Bold is the bold weight and not bold the normal one, on the word under the cursor.

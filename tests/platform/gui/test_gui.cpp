@@ -81,7 +81,6 @@ private Q_SLOTS:
     QTest::newRow("90 at 24 ss") << 90 << 24 << 2 << "03:18";
     QTest::newRow("90 frames") << 90 << 24 << 3 << "FF: 90";
     QTest::newRow("minute") << 1524 << 25 << 0 << "0:01:00:24";
-    QTest::newRow("nine hours wrap") << 9 * 3600 * 24 << 24 << 0 << "0:00:00:00";
     QTest::newRow("eight hours") << 8 * 3600 * 24 << 24 << 0 << "8:00:00:00";
     QTest::newRow("frames in full") << 1234 << 24 << 3 << "FF: 1234";
     QTest::newRow("negative") << -1 << 24 << 0 << QString();
@@ -125,14 +124,14 @@ private Q_SLOTS:
   }
 
   void timeCodeReadsBackWhatItShows() {
-    for (int mode : {0, 1, 3}) { // "SS:FF" drops the minutes, so it reads back only below one
+    for (int mode : {0, 1, 2, 3}) {
       int back = -1;
       QVERIFY(TimeCode::parse(TimeCode::format(4321, 24, mode), 24, back));
       QCOMPARE(back, 4321);
     }
   }
 
-  // The field's form never wraps or drops a part, so what it shows reads back as its value.
+  // No form wraps or drops a part, so what a display shows reads back as its value.
   void timeCodeWholeForms_data() {
     QTest::addColumn<int>("frame");
     QTest::addColumn<int>("fps");
@@ -153,7 +152,7 @@ private Q_SLOTS:
     QFETCH(int, fps);
     QFETCH(int, mode);
     QFETCH(QString, text);
-    QCOMPARE(TimeCode::formatWhole(frame, fps, mode), text);
+    QCOMPARE(TimeCode::format(frame, fps, mode), text);
     if (frame < 0) return;
     int back = -1;
     QVERIFY(TimeCode::parse(text, fps, back));
@@ -363,6 +362,24 @@ private Q_SLOTS:
     });
     QCOMPARE(MsgBox("Save changes?", "Yes", "No", "Cancel", 1), 2);
     QCOMPARE(shownText, QString("Save changes?"));
+  }
+
+  // A short text does not cut the title: the box is wider than the title's text.
+  void msgBoxShowsItsWholeTitle() {
+    const QString title = "Plotvane 3.4 PRO ML - a long storyboard name.plv";
+    const QString before = msgBoxCaption();
+    setMsgBoxCaption(title);
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      width = box->width();
+      needed = box->fontMetrics().horizontalAdvance(title);
+      box->buttons().first()->click();
+    });
+    MsgBox(LkWarning, "Done.");
+    setMsgBoxCaption(before);
+    QVERIFY2(width > needed, qPrintable(QString("%1 <= %2").arg(width).arg(needed)));
   }
 };
 
