@@ -29,8 +29,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 QToolBar *makeToolBar(QWidget *parent, const char *objectName, QSize iconSize) {
   auto *toolBar = new QToolBar(parent);
@@ -61,6 +59,7 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   buildSlot(m_slots[1], tr("Opacity:"));
   buildToolBars();
   buildLayout();
+  setFixedWidth(280);
 
   // A small type, so that two slots fit the height of one tool bar row and everything the bar
   // holds fits its width. Set on each widget: a style sheet stops the bar's own font from
@@ -69,8 +68,6 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   small.setPixelSize(10);
   for (QWidget *w : findChildren<QWidget *>())
     w->setFont(small);
-  // Wide enough for sliders a hand can use beside the presets (280 left them 25 pixels).
-  setFixedWidth(std::max(280, minimumSizeHint().width()));
 
   connect(m_slots[0].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue1Changed);
   connect(m_slots[1].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue2Changed);
@@ -148,7 +145,6 @@ void ToolOptions::buildSlot(OptionSlot &slot, const QString &labelText) {
   slot.label->setMinimumWidth(50);
   slot.slider = new LkSliderLineEdit(this);
   slot.slider->setFixedHeight(15);
-  slot.slider->setMinimumWidth(120);
   slot.field = new QLineEdit(this);
   slot.field->setMaximumSize(80, 14);
   slot.field->setStyleSheet(QStringLiteral("border: 0px"));
