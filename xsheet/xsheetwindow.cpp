@@ -115,6 +115,8 @@ XSheetWindow::~XSheetWindow() {
   // Without a main window to take it back, no command may reach the stack going now.
   if (TApp::instance()->undoStack() == m_undoStack) TApp::instance()->setUndoStack(nullptr);
   if (TApp::instance()->getXSheetViewer() == m_viewer) TApp::instance()->setXSheetViewer(nullptr);
+  // The stack, a child, is cleared as it goes: its signals must not reach this window then.
+  m_undoStack->disconnect(this);
 }
 
 QAction *XSheetWindow::getAction(const QString &text) const { return m_actions.value(text); }
