@@ -21,18 +21,10 @@ DocumentStatus DocumentStatus::invalid(const QString &reason) {
 
 DocumentStatus DocumentStatus::invalidAt(const QString &file, const QString &reason, qint64 line,
                                          qint64 column) {
-  // The XML reader quotes the character it stumbled on; a control character would show as ''.
-  QString readable;
-  for (const QChar c : reason) {
-    if (c.isPrint() || c == QLatin1Char('\n'))
-      readable += c;
-    else
-      readable += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-  }
   const QString where =
       file.isEmpty() ? QObject::tr("Line %1, column %2.").arg(line).arg(column)
                      : QObject::tr("%1, line %2, column %3.").arg(file).arg(line).arg(column);
-  return DocumentStatus(Invalid, file, readable + QStringLiteral("\n\n") + where);
+  return DocumentStatus(Invalid, file, reason + QStringLiteral("\n\n") + where);
 }
 
 DocumentStatus DocumentStatus::declined() { return DocumentStatus(Declined, QString(), QString()); }

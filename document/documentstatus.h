@@ -17,7 +17,7 @@ public:
   // The file is no document this program can read; the reason says why.
   static DocumentStatus invalid(const QString &reason);
   // The same for a fault at a place in the file: the message names the file, the line and the
-  // column, and shows characters that cannot be printed by their code.
+  // column.
   static DocumentStatus invalidAt(const QString &file, const QString &reason, qint64 line,
                                   qint64 column);
   // The user chose not to go on.

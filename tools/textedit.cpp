@@ -210,8 +210,7 @@ void TextEdit::lockScene() {
   // Never an empty rectangle: the scene would take that as none and grow with its text.
   const QSize shown =
       (isVisible() ? viewport()->size() : contentsRect().size()).expandedTo(QSize(1, 1));
-  // The view keeps a margin of two pixels around its scene: the scene leaves room for it.
-  setSceneRect(0, 0, std::max(1, shown.width() - 2) / s, std::max(1, shown.height() - 2) / s);
+  setSceneRect(0, 0, shown.width() / s, shown.height() / s);
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
 }
