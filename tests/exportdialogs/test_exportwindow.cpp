@@ -145,6 +145,51 @@ private slots:
     QCOMPARE(sb->getShrink(), 2);
     QCOMPARE(TApp::instance()->getLastMovieExportFolder(), folder);
   }
+
+  // Final Cut: the dialog, then the movie settings, then one clip a scene and the edit list,
+  // which xmllint reads against the format's DTD.
+  void finalCutEditList() {
+    Larkmere::StoryBoard *sb = fixture::openStoryBoard(m_w.get(), {{6, 4}, {5}, {3}});
+    TApp::instance()->getStoryBoardHandle()->setCameraSize(QSize(160, 96));
+    TApp::instance()->getStoryBoardHandle()->setFPS(12);
+    for (int i = 0; i < sb->getPanelCount(); ++i)
+      sb->getPanel(i)->getSketch()->getLayer(0)->getImage().fill(QColor::fromHsv(i * 70, 200, 200));
+    const QString folder = m_dir.filePath("edit lists");
+    QDir().mkpath(folder);
+    const QStringList titles =
+        whileModal([&] { exportAction(m_w.get(), "&Final Cut XML...")->trigger(); },
+                   {[&](QWidget *dialog) {
+                      auto *f = qobject_cast<ExportPopupFrame *>(dialog);
+                      f->onIndexClicked(f->folderModel()->index(folder));
+                      f->nameField()->setText("cut");
+                      f->fromSceneField()->setText("2");
+                      f->toSceneField()->setText("3");
+                      f->exportButton()->click();
+                    },
+                    [](QWidget *settings) {
+                      QVERIFY(qobject_cast<MovieSettingsPopup *>(settings));
+                      static_cast<QDialog *>(settings)->accept();
+                    }});
+    QCOMPARE(titles.size(), 2);
+    QCOMPARE(titles[0], QString("Export Final Cut XML"));
+    const QString xml = folder + "/cut.xml";
+    QVERIFY(QFileInfo::exists(xml));
+    QByteArray err;
+    const QString dtd = QStringLiteral(PLOTVANE_TEST_DATA) + "/xmeml4.dtd";
+    QVERIFY2(!fixture::run("xmllint", {"--noout", "--dtdvalid", dtd, xml}, &err).isNull(),
+             err.constData());
+    // Scenes 2 and 3 (1-based in the dialog): 5 and 3 frames.
+    const QStringList clips = QDir(folder + "/cut_bin").entryList(QDir::Files, QDir::Name);
+    QCOMPARE(clips.size(), 2);
+    const QList<int> frames{5, 3};
+    for (int c = 0; c < clips.size(); ++c) {
+      const QJsonObject video =
+          fixture::stream(fixture::probe(folder + "/cut_bin/" + clips[c]), "video");
+      QCOMPARE(video["nb_read_frames"].toString().toInt(), frames[c]);
+      const QSize size(video["width"].toInt(), video["height"].toInt());
+      QCOMPARE(fixture::decodeFrames(folder + "/cut_bin/" + clips[c], size).size(), frames[c]);
+    }
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestExportWindow)
