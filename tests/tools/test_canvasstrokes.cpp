@@ -168,6 +168,69 @@ private Q_SLOTS:
     QCOMPARE(canvasPixels(layer), after);
   }
 
+  // Redo gives back the exact pixels of the stroke in a zoomed and rotated view, on a layer with
+  // part-transparent paint.
+  void exactRedoInATurnedView_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<bool>("placed");
+    for (const char *t : {"Eraser", "PaintBrush", "Pencil"}) {
+      QTest::addRow("%s 1.37 30", t) << t << 1.37 << 30.0 << false << false;
+      QTest::addRow("%s 0.61 0", t) << t << 0.61 << 0.0 << false << false;
+      QTest::addRow("%s 2.3 -45 background", t) << t << 2.3 << -45.0 << true << false;
+      QTest::addRow("%s 1.37 30 placed layer", t) << t << 1.37 << 30.0 << false << true;
+      QTest::addRow("%s 1 0 placed layer", t) << t << 1.0 << 0.0 << false << true;
+    }
+  }
+  void exactRedoInATurnedView() {
+    QFETCH(QString, tool);
+    QFETCH(double, zoom);
+    QFETCH(double, angle);
+    QFETCH(bool, background);
+    QFETCH(bool, placed);
+    const int index = background ? 0 : 1;
+    m_sketch->setCurrentLayerIndex(index);
+    Layer *layer = m_sketch->getLayer(index);
+    layer->enlargePixmap();
+    {
+      QImage img = layer->getImage();
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setBrush(QColor(200, 30, 30, background ? 255 : 140));
+      p.drawEllipse(QPointF(320, 240), 330, 250);
+    }
+    if (placed) {
+      layer->rotate(0.3, layer->getCurrentMatrixPos());
+      layer->scale(0.73, 0.81, layer->getCurrentMatrixPos());
+      layer->move(QPointF(13.4, -7.7), layer->getCurrentMatrixPos());
+    }
+    m_sketch->notifySketchModified();
+    m_area->zoomQt(QPoint(320, 240), zoom);
+    m_area->rotate(TPointD(320, 240), angle);
+    this->tool(tool, tool == "Pencil" ? 4 : 23, tool == "Pencil" ? 10 : 60);
+    const QImage before = canvasPixels(layer);
+    mouseDrag(m_area.get(), sampled({{150, 170}, {330, 205}, {420, 320}, {260, 330}}));
+    const QImage after = canvasPixels(layer);
+    QVERIFY(after != before);
+    // The second round crops the layer to its paint between the steps, as leaving the raster
+    // tools does.
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1 && !background) layer->updatePixmapBBox();
+      m_stack->undo();
+      QCOMPARE(canvasPixels(layer), before);
+      if (round == 1 && !background) layer->updatePixmapBBox();
+      m_stack->redo();
+      const QImage redone = canvasPixels(layer);
+      int differ = 0;
+      for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+          differ += after.pixel(x, y) != redone.pixel(x, y);
+      QCOMPARE(differ, 0);
+    }
+  }
+
   // A mouse click leaves a full dab even with the tablet-pressure preference on: only a tablet
   // gives pressure, at the release as at the press.
   void mouseClickLeavesADab() {
