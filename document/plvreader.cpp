@@ -181,6 +181,28 @@ QString rootError(const QXmlStreamReader &stream) {
   return version.isEmpty() ? QObject::tr("The file has no version.")
                            : QObject::tr("The file version %1 is not supported.").arg(version);
 }
+
+// The reader's message, with the character it could not take named by its code where the
+// message quotes it as nothing (a control character is left out of the quotes).
+QString errorText(const QXmlStreamReader &stream) {
+  QString error = stream.errorString();
+  const QLatin1String quotedNothing("''");
+  QIODevice *device = stream.device();
+  if (!error.contains(quotedNothing) || !device || device->isSequential()) return error;
+  const qint64 pos = device->pos();
+  QByteArray bytes;
+  if (device->seek(0))
+    for (qint64 n = 0; n < stream.lineNumber() && !device->atEnd(); ++n)
+      bytes = device->readLine();
+  device->seek(pos);
+  // The column counts the characters read, the one refused included.
+  const QString line = QString::fromUtf8(bytes);
+  const qint64 at = stream.columnNumber() - 1;
+  if (at < 0 || at >= line.size()) return error;
+  const QString code =
+      QStringLiteral("U+%1").arg(line.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+  return error.replace(quotedNothing, QLatin1Char('\'') + code + QLatin1Char('\''));
+}
 } // namespace
 
 DocumentStatus PlvReader::check(QIODevice *device) {
@@ -198,8 +220,7 @@ DocumentStatus PlvReader::check(QIODevice *device) {
   if (stream.hasError()) {
     const auto *file = qobject_cast<const QFileDevice *>(device);
     return DocumentStatus::invalidAt(file ? QDir::toNativeSeparators(file->fileName()) : QString(),
-                                     stream.errorString(), stream.lineNumber(),
-                                     stream.columnNumber());
+                                     errorText(stream), stream.lineNumber(), stream.columnNumber());
   }
   if (!hasRoot)
     return DocumentStatus::invalid(QObject::tr("The file is not a valid Plotvane file."));
@@ -235,7 +256,7 @@ DocumentStatus PlvReader::read(QIODevice *device) {
     // Pictures found unreadable belong to a storyboard that will not be used.
     Layer::takeUnreadablePictures();
     return DocumentStatus::invalidAt(QDir::toNativeSeparators(m_fileInfo.filePath()),
-                                     m_stream.errorString(), m_stream.lineNumber(),
+                                     errorText(m_stream), m_stream.lineNumber(),
                                      m_stream.columnNumber());
   }
   m_storyBoard->update();

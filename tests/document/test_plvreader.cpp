@@ -682,7 +682,7 @@ private Q_SLOTS:
         << doc("<Settings><fps>1000</fps></Settings>") << true << "" << 99 << pref;
     QTest::newRow("control character") << doc("<Settings><title>a\x01"
                                               "b</title></Settings>")
-                                       << false << "" << 0 << QSize();
+                                       << false << "Unexpected 'U+0001'." << 0 << QSize();
     QTest::newRow("control character reference")
         << doc("<Settings><title>a&#1;b</title></Settings>") << false << "" << 0 << QSize();
     QTest::newRow("text holding an element")
