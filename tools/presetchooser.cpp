@@ -5,6 +5,8 @@
 #include "app/toolhandle.h"
 #include "model/palette.h"
 #include "tools/tooloptions.h"
+#include "app/tool.h"
+#include "tproperty.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -208,11 +210,27 @@ void PresetChooser::restoreSettings(QSettings &settings, const ToolHandle *tools
         setValues(t.tool, k, values);
     }
     int i = 0;
+    ToolPresets *p = presetsOf(t.tool);
     if (readChoice(stored(settings, SettingsKeys::selectedPresetKey()), 0, PresetCount - 1, i))
-      setSelectedPreset(t.tool, i);
+      p->selected = i;
+    // The selected preset is what the tool holds: its stored sizes give way to it, so that a
+    // restore, a save and a restore again read the same.
+    if (TPropertyGroup *g = tool ? tool->getProperties(0) : nullptr) {
+      const int values[] = {p->values[p->selected].first, p->values[p->selected].second};
+      for (int k = 0; k < 2; ++k)
+        if (auto *range = dynamic_cast<TDoubleProperty *>(g->getProperty(k))) {
+          range->setValue(
+              std::clamp(double(values[k]), range->getRange().first, range->getRange().second));
+          tool->onPropertyChanged(range->getName());
+        }
+    }
     settings.endGroup();
   }
   settings.endGroup();
+  // The bar shows the current tool's selection and what its tool now holds.
+  if (const ToolPresets *p = presetsOf(m_currentToolName)) m_currentIndex = p->selected;
+  if (m_owner) m_owner->showPropertyValues();
+  update();
 }
 
 void PresetChooser::saveSettings(QSettings &settings) const {

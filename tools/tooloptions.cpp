@@ -255,6 +255,12 @@ void ToolOptions::setDoubleValues(int value1, int value2) {
   }
 }
 
+void ToolOptions::showPropertyValues() {
+  for (OptionSlot &slot : m_slots)
+    if (auto *range = dynamic_cast<TDoubleProperty *>(slot.property))
+      slot.slider->setValue(int(range->getValue()));
+}
+
 void ToolOptions::setSelectedPreset(const std::string &toolName, int index) {
   m_presetChooser->setSelectedPreset(toolName, index);
 }

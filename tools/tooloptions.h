@@ -44,6 +44,8 @@ public:
   // no tool bar.
   void bindTool(TTool *tool, bool withMovementOptions = true);
 
+  // The sliders show their properties' values again, telling nobody.
+  void showPropertyValues();
   // Applies a preset: each value goes to its slot's range property when it lies in the range,
   // and the tool hears of each property so changed.
   void setDoubleValues(int value1, int value2);

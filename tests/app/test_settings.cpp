@@ -71,6 +71,7 @@ class TestSettings : public QObject {
     m_app->setStoryBoardPath(m_app->getStuffStoriesPath());
     range("Pencil", 0)->setValue(1);
     range("Pencil", 1)->setValue(5);
+    range("Arrow", 0)->setValue(1);
     text("Camera", 0)->setValue(L"A");
     text("Camera", 1)->setValue(L"B");
   }
@@ -269,10 +270,8 @@ private Q_SLOTS:
     QCOMPARE(presets->getValues("EraserTool", 0), QPoint(7, 8));
     QCOMPARE(presets->getSelectedPreset("PaintBrushTool"), 2);
     QCOMPARE(presets->getSelectedPreset("PencilTool"), 3);
-    // Every tool's stored selection applies its preset to whatever the bar holds: keep only
-    // the paintbrush's.
-    for (const char *group : {"Presets/AirBrush", "Presets/Pencil", "Presets/Eraser"})
-      QSettings().remove(group);
+    // Each tool's stored selection applies its preset to that tool alone, whatever the bar
+    // holds.
     w->getToolOptions()->setProp1(brush->getProperties(0)->getProperty(0));
     w->getToolOptions()->setProp2(brush->getProperties(0)->getProperty(1));
     m_app->restoreSettings();
@@ -280,6 +279,36 @@ private Q_SLOTS:
     QCOMPARE(opacity->getValue(), 60.0);
     size->setValue(24);
     opacity->setValue(100);
+  }
+
+  // Stored sizes that disagree with the tool's selected preset: the preset wins on the first
+  // restore already, so that restoring, saving and restoring again read the same.
+  void toolSizesAgainstTheSelectedPreset() {
+    auto w = std::make_unique<MainWindow>();
+    store("Tools/EraserTool/Size:", 5);
+    store("Presets/Eraser/Preset2", QPoint(11, 90));
+    store("Presets/Eraser/SelectedIndex", 1);
+    store("Tools/PencilTool/Size:", 2);
+    store("Presets/Pencil/SelectedIndex", 3);
+    m_app->restoreSettings();
+    QCOMPARE(range("Eraser", 0)->getValue(), 11.0);
+    QCOMPARE(range("Eraser", 1)->getValue(), 90.0);
+    QCOMPARE(range("Pencil", 0)->getValue(), 4.0);
+    auto snapshot = [] {
+      QSettings s;
+      QMap<QString, QVariant> values;
+      for (const QString &key : s.allKeys())
+        if (key.startsWith("Tools/") || key.startsWith("Presets/")) values[key] = s.value(key);
+      return values;
+    };
+    m_app->saveSettings();
+    const auto first = snapshot();
+    range("Eraser", 0)->setValue(30);
+    m_app->restoreSettings();
+    m_app->saveSettings();
+    QCOMPARE(snapshot(), first);
+    QCOMPARE(range("Eraser", 0)->getValue(), 11.0);
+    QCOMPARE(first.value("Tools/EraserTool/Size:").toDouble(), 11.0);
   }
 
   void recentFiles() {
@@ -337,10 +366,13 @@ private Q_SLOTS:
         << "Presets/Colors/Color3" << QVariant(colorOfNoKind()) << "#24da00";
     QTest::newRow("folder not text")
         << "Preferences/StoryBoardPath" << QVariant(QSize(1, 1)) << "stories";
-    QTest::newRow("pencil size high") << "Tools/PencilTool/Size:" << QVariant(99) << "4";
-    QTest::newRow("pencil size text") << "Tools/PencilTool/Size:" << QVariant("big") << "1";
-    QTest::newRow("pencil size fraction") << "Tools/PencilTool/Size:" << QVariant(2.4) << "2";
-    QTest::newRow("hardness low") << "Tools/PencilTool/Hardness:" << QVariant(-3) << "1";
+    QTest::newRow("border high") << "Tools/ArrowTool/Border:" << QVariant(99) << "5";
+    QTest::newRow("border text") << "Tools/ArrowTool/Border:" << QVariant("big") << "1";
+    QTest::newRow("border fraction") << "Tools/ArrowTool/Border:" << QVariant(2.4) << "2";
+    QTest::newRow("border low") << "Tools/ArrowTool/Border:" << QVariant(-3) << "0";
+    // A painting tool takes the values of its selected preset, whatever its own entries say.
+    QTest::newRow("pencil size high") << "Tools/PencilTool/Size:" << QVariant(99) << "1";
+    QTest::newRow("hardness low") << "Tools/PencilTool/Hardness:" << QVariant(-3) << "11";
     QTest::newRow("camera label not text")
         << "Tools/CameraTool/End Label:" << QVariant(QPoint(1, 2)) << "B";
     QTest::newRow("selected preset range") << "Presets/Pencil/SelectedIndex" << QVariant(9) << "0";
@@ -389,6 +421,7 @@ private Q_SLOTS:
         {"Preferences/StoryBoardPath",
          [&] { return QFileInfo(m_app->getStoryBoardPath()).fileName(); }},
         {"Tools/PencilTool/Size:", [&] { return QString::number(range("Pencil", 0)->getValue()); }},
+        {"Tools/ArrowTool/Border:", [&] { return QString::number(range("Arrow", 0)->getValue()); }},
         {"Tools/PencilTool/Hardness:",
          [&] { return QString::number(range("Pencil", 1)->getValue()); }},
         {"Tools/CameraTool/End Label:",
