@@ -1,6 +1,6 @@
 #include "mainwindow/docknote.h"
 
-#include "safepaste.h"
+#include "mainwindow/captioneditor.h"
 
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@ const char *const placeholder = "Put the notes here...";
 }
 
 DockNote::DockNote(QWidget *parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags | Qt::Tool), m_editor(new SafeTextEdit(this)) {
+    : QWidget(parent, flags | Qt::Tool), m_editor(new LkTextEdit(this)) {
   setWindowTitle(QStringLiteral("NotePad"));
   m_editor->setMinimumSize(250, 550);
   auto *layout = new QVBoxLayout(this);

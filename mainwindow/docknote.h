@@ -4,9 +4,9 @@
 
 class QTextEdit;
 
-// The NotePad: a floating tool window with a rich-text editor for the one note a storyboard
-// document carries. The main window makes it on first use and keeps the storyboard's note in
-// step with the editor.
+// The NotePad: a floating tool window with the caption editor (formatting bar, menu shortcuts
+// off while it has the focus) for the one note a storyboard document carries. The main window makes
+// it on first use and keeps the storyboard's note in step with the editor.
 class DockNote : public QWidget {
   Q_OBJECT
 public:

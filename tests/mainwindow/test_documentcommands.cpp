@@ -10,6 +10,7 @@
 #include "app/storyboardhandle.h"
 #include "app/storyboardsettingspopup.h"
 #include "app/tapp.h"
+#include "mainwindow/captioneditor.h"
 #include "mainwindow/docknote.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -442,6 +444,26 @@ private Q_SLOTS:
     QVERIFY(m_window->getDockNote() && !m_window->getDockNote()->isVisible());
     QCOMPARE(m_window->getDockNote()->editor()->toPlainText(), QStringLiteral("Rain all day"));
     QCOMPARE(m_window->getDockNoteText(), QStringLiteral("<p>Rain <b>all day</b></p>"));
+  }
+
+  // The notepad is the caption editor: its formatting reaches the note, and while it has the
+  // focus the menu bar is off so that its shortcuts do not take the keys typed.
+  void notePadIsTheCaptionEditor() {
+    newStoryBoard(true);
+    action("&Notepad")->trigger();
+    auto *editor = qobject_cast<LkTextEdit *>(m_window->getDockNote()->editor());
+    QVERIFY(editor);
+    editor->setPlainText(QStringLiteral("Dawn"));
+    editor->selectAll();
+    editor->boldAction()->trigger();
+    QVERIFY(m_window->getDockNoteText().contains("font-weight:700"));
+    QCOMPARE(currentStoryBoard()->getNotes(), m_window->getDockNoteText());
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, &in);
+    QVERIFY(!m_window->menuBar()->isEnabled());
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, &out);
+    QVERIFY(m_window->menuBar()->isEnabled());
   }
 };
 
