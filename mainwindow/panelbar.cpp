@@ -38,6 +38,8 @@ Bar::Bar(PanelView *view) : QWidget(view), m_panelView(view) {
   m_note2 = makeNote(&Bar::onNoteLineEdit2Edited, &Bar::onNoteLineEdit2FocusIn);
 
   m_time = new TimeWidget(this, true, 18, 100);
+  // The duration takes what its value needs; the notes take the rest.
+  m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(m_time, &TimeWidget::timeChanged, this, &Bar::onTimeChanged);
   connect(m_time, &TimeWidget::focusIn, this, &Bar::focusIn);
 

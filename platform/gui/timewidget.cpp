@@ -1,5 +1,7 @@
 #include "timewidget.h"
 
+#include <algorithm>
+
 #include "timecode.h"
 
 #include <QFocusEvent>
@@ -37,7 +39,21 @@ void TimeWidget::setTime(int frames) {
 // The whole form: what the field shows reads back as the value it holds.
 QString TimeWidget::valueText() const { return TimeCode::format(m_value, m_fps, m_timeCode); }
 
-void TimeWidget::updateText() { setText(valueText()); }
+void TimeWidget::updateText() {
+  const qsizetype length = text().size();
+  setText(valueText());
+  if (text().size() != length) updateGeometry();
+}
+
+QSize TimeWidget::sizeHint() const {
+  QSize hint = QLineEdit::sizeHint();
+  const QMargins m = contentsMargins() + textMargins();
+  // The frame and the text's own margins, as a line edit lays them out.
+  const int width = fontMetrics().horizontalAdvance(QString(text().size() + 1, QLatin1Char('0'))) +
+                    m.left() + m.right() + 8;
+  hint.setWidth(std::max(minimumWidth(), width));
+  return hint;
+}
 
 void TimeWidget::onEditingFinished() {
   // Return or leaving the field without an edit keeps the value exactly.

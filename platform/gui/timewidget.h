@@ -18,6 +18,9 @@ public:
   int getTimeCode() const { return m_timeCode; }
   int getFPS() const { return m_fps; }
 
+  // Wide enough for the value shown and one more digit, at least the minimum width.
+  QSize sizeHint() const override;
+
   // The frames the field holds: the last value set or entered.
   int m_value = 0;
 

@@ -11,6 +11,7 @@
 #include "model/caption.h"
 #include "timewidget.h"
 
+#include <QLayout>
 #include <QMimeData>
 
 using namespace structure;
@@ -173,6 +174,27 @@ private Q_SLOTS:
     QVERIFY(!drop.isAccepted());
     QCOMPARE(fixture::order(m_sb), QString("ABCDE"));
     QCOMPARE(m_stack->count(), 0);
+  }
+
+  // At the width of a panel in the Columns layout of a first-run window, the notes show a
+  // short line whole and the duration its value, with room for one more digit.
+  void barGivesTheNotesTheRoom() {
+    PanelView *v = view("B");
+    Bar *bar = v->getBar();
+    bar->setNote1(QStringLiteral("Dawn, looking west"));
+    v->resize(318, 280);
+    m_host->show();
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    bar->layout()->activate();
+    LkLineEdit *note = bar->note1Field();
+    TimeWidget *time = bar->timeField();
+    const int needed = note->fontMetrics().horizontalAdvance(note->text());
+    QVERIFY2(note->width() > needed + 8,
+             qPrintable(QString("%1 for %2").arg(note->width()).arg(needed)));
+    const int timeText = time->fontMetrics().horizontalAdvance(time->text() + "0");
+    QVERIFY2(time->width() >= timeText && time->width() < note->width(),
+             qPrintable(QString("%1 for %2").arg(time->width()).arg(timeText)));
   }
 
   // A note is stored when editing finishes, marks the document modified and leaves no undo step.
