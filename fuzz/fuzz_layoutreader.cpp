@@ -33,10 +33,12 @@ QList<int> types(const PrintLayout *layout) {
   return t;
 }
 
+// As the page canvas holds it: the page geometry taken from the printer.
 struct Layout {
   TSmartPointerT<PrintLayout> layout{new PrintLayout()};
   PageSetup setup;
   QTransform matrix{2, 0, 0, 2, 3, 4};
+  Layout() { setup.viewportSetup(layout.getPointer()); }
   PrintLayout *get() const { return layout.getPointer(); }
 };
 } // namespace
