@@ -14,6 +14,7 @@ inline QString colorsGroup() { return QStringLiteral("Colors"); }
 inline QString language() { return QStringLiteral("Language"); }
 inline QString mainWindowGeometry() { return QStringLiteral("MainWindowGeometry"); }
 inline QString previewerGeometry() { return QStringLiteral("PreviewerGeometry"); }
+inline QString printPreviewGeometry() { return QStringLiteral("PrintPreviewGeometry"); }
 
 // In group "Preferences": the update check at start-up (on unless false), the update service's
 // HTTPS address (scheme, host and port; empty, the default, makes no request) and the web site's

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QUndoStack;
+class QWidget;
 class StoryBoardHandle;
 class PanelHandle;
 class SelectionHandle;
@@ -98,7 +99,11 @@ public:
   MainWindowInterface *getMainWindow() const { return m_mainWindow; }
   void setMainWindow(MainWindowInterface *w) { m_mainWindow = w; }
   PrintPreview *getPrintPreview() const { return m_printPreview; }
-  void setPrintPreview(PrintPreview *w) { m_printPreview = w; }
+  // The page-layout window registers itself with its widget, whose geometry is kept.
+  void setPrintPreview(PrintPreview *w, QWidget *window = nullptr) {
+    m_printPreview = w;
+    m_printPreviewWindow = w ? window : nullptr;
+  }
   TimeLine *getTimeLine() const { return m_timeLine; }
   void setTimeLine(TimeLine *t) { m_timeLine = t; }
   TimeLineHeader *getTimeLineHeader() const { return m_timeLineHeader; }
@@ -236,6 +241,9 @@ public:
   void restoreMainWindowGeometry();
   void savePreviewerGeometry();
   void restorePreviewerGeometry();
+  // "PrintPreviewGeometry": nothing without a registered page-layout window.
+  void savePrintPreviewGeometry();
+  void restorePrintPreviewGeometry();
   static QPoint defaultMainWindowPosition(const QSize &screenSize);
 
   // The stored preferences of group "Preferences": one entry a key, read and written by it.
@@ -248,6 +256,7 @@ private:
 
   MainWindowInterface *m_mainWindow = nullptr;
   PrintPreview *m_printPreview = nullptr;
+  QWidget *m_printPreviewWindow = nullptr;
   QString m_applicationTitle;
   StoryBoardHandle *m_storyBoardHandle = nullptr;
   PanelHandle *m_panelHandle = nullptr;

@@ -273,6 +273,24 @@ void TApp::savePreviewerGeometry() {
   settings.endGroup();
 }
 
+void TApp::savePrintPreviewGeometry() {
+  if (!m_printPreviewWindow) return;
+  QSettings settings;
+  settings.beginGroup(preferencesGroup());
+  settings.setValue(printPreviewGeometry(), m_printPreviewWindow->saveGeometry());
+  settings.endGroup();
+}
+
+void TApp::restorePrintPreviewGeometry() {
+  if (!m_printPreviewWindow) return;
+  QSettings settings;
+  settings.beginGroup(preferencesGroup());
+  const QByteArray geometry = settings.value(printPreviewGeometry()).toByteArray();
+  settings.endGroup();
+  // Damaged bytes are refused by restoreGeometry(), which then changes nothing.
+  if (!geometry.isEmpty()) m_printPreviewWindow->restoreGeometry(geometry);
+}
+
 void TApp::restorePreviewerGeometry() {
   QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
   if (!preview) return;

@@ -1134,7 +1134,8 @@ void MainWindow::onCurrentFileChanged(const QString &fileName) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *e) {
-  if (!saveIfNeeded()) {
+  // The page layout is asked about too: quitting would lose it, while closing its window does not.
+  if (!saveIfNeeded() || (m_printPreview && !m_printPreview->saveIfNeeded())) {
     e->ignore();
     return;
   }

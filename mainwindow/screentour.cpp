@@ -257,6 +257,38 @@ void shootPageLayout(MainWindow *window, const QString &folder) {
   layout->reset();
 }
 
+// The page-layout window with the fixture layout loaded through its File menu, each of its menus,
+// and its page-setup and print dialogs (closed again: nothing is printed).
+void shootLayoutDocument(MainWindow *window, const QString &folder, QTextStream *list) {
+  PrintPreview *editor = window->getPrintPreview();
+  const QString layout = qEnvironmentVariable("PLOTVANE_TEST_LAYOUT");
+  if (!editor || layout.isEmpty()) return;
+  window->getAction("Page &Layout")->trigger();
+  editor->resize(1100, 800);
+  editor->raise();
+  editor->activateWindow();
+  const FileDialogs::Handler previous = FileDialogs::setHandler(
+      [&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return layout; });
+  editor->doLoad();
+  FileDialogs::setHandler(previous);
+  shoot(window, folder, QStringLiteral("page-layout-document"));
+  shootMenus(editor, folder, QStringLiteral("page-layout-"), list, QStringLiteral("Page Layout "));
+  const struct {
+    const char *name;
+    void (PrintPreview::*open)();
+  } dialogs[] = {{"page-layout-page-setup", &PrintPreview::pageSetup},
+                 {"page-layout-print", &PrintPreview::print}};
+  for (const auto &d : dialogs) {
+    QTimer::singleShot(1500, editor, [window, folder, name = QString::fromLatin1(d.name)] {
+      shoot(window, folder, name);
+      if (QWidget *box = QApplication::activeModalWidget()) box->close();
+    });
+    (editor->*d.open)();
+  }
+  editor->close();
+  editor->doNewLayout();
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -298,6 +330,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shootImports(window, folder, document);
   shootXSheetWindow(window, folder, &list);
   shootPageLayout(window, folder);
+  shootLayoutDocument(window, folder, &list);
   return true;
 }
 

@@ -37,9 +37,33 @@ void PageSetup::viewportSetup(PrintLayout *layout) {
   layout->m_pageSize = pageSize;
 }
 
-void PageSetup::setPrinterSettings(int orientation, int resolution, int pageSizeId) {
+namespace {
+// In the order of their stored numbers.
+constexpr QPageSize::PageSizeId kStoredPageSizes[] = {
+    QPageSize::A4,      QPageSize::B5,  QPageSize::Letter, QPageSize::Legal,  QPageSize::Executive,
+    QPageSize::A0,      QPageSize::A1,  QPageSize::A2,     QPageSize::A3,     QPageSize::A5,
+    QPageSize::A6,      QPageSize::A7,  QPageSize::A8,     QPageSize::A9,     QPageSize::B0,
+    QPageSize::B1,      QPageSize::B10, QPageSize::B2,     QPageSize::B3,     QPageSize::B4,
+    QPageSize::B6,      QPageSize::B7,  QPageSize::B8,     QPageSize::B9,     QPageSize::C5E,
+    QPageSize::Comm10E, QPageSize::DLE, QPageSize::Folio,  QPageSize::Ledger, QPageSize::Tabloid,
+    QPageSize::Custom};
+constexpr int kStoredCount = int(sizeof(kStoredPageSizes) / sizeof(kStoredPageSizes[0]));
+} // namespace
+
+int PageSetup::storedPageSize(QPageSize::PageSizeId id) {
+  for (int i = 0; i < kStoredCount; ++i)
+    if (kStoredPageSizes[i] == id) return i;
+  return kStoredCount - 1;
+}
+
+int PageSetup::storedPageSize() const {
+  return storedPageSize(m_printer->pageLayout().pageSize().id());
+}
+
+void PageSetup::setPrinterSettings(int orientation, int resolution, int storedPageSizeNumber) {
   m_printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  if (resolution > 0) m_printer->setResolution(resolution);
-  if (pageSizeId >= 0 && pageSizeId <= int(QPageSize::LastPageSize))
-    m_printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSizeId)));
+  // Beyond any printer's resolution the page's pixel sizes would no longer fit an int.
+  if (resolution > 0 && resolution <= MaxResolution) m_printer->setResolution(resolution);
+  if (storedPageSizeNumber >= 0 && storedPageSizeNumber < kStoredCount - 1)
+    m_printer->setPageSize(QPageSize(kStoredPageSizes[storedPageSizeNumber]));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QPointF>
 #include <QSizeF>
 
@@ -20,8 +21,15 @@ public:
   QPrinter &printer() const { return *m_printer; }
   // Recomputes the geometry from the printer and copies it into the layout (when given).
   void viewportSetup(PrintLayout *layout);
-  // The layout document's printer settings; a resolution of 0 or less keeps the printer's.
-  void setPrinterSettings(int orientation, int resolution, int pageSizeId);
+  // The layout document's printer settings: orientation 0 portrait, 1 landscape; a resolution of
+  // 0 or less, or above MaxResolution, keeps the printer's; the paper by its stored number
+  // (storedPageSize), where Custom and unknown numbers keep the printer's paper.
+  static constexpr int MaxResolution = 9600;
+  void setPrinterSettings(int orientation, int resolution, int storedPageSizeNumber);
+  // Layout documents number the paper sizes as the first printers of the format did (A4 0, B5
+  // 1, Letter 2 ... Tabloid 29, Custom 30); sizes they did not know are stored as Custom.
+  static int storedPageSize(QPageSize::PageSizeId id);
+  int storedPageSize() const;
 
   // Logical dots per inch of the screen page units follow.
   static QPointF screenDpi();

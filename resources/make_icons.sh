@@ -42,6 +42,8 @@ icon newpanel 40 30 "stroke INK stroke-width 2 rectangle 5,7 23,23 stroke-width 
 icon newscenepanel 40 30 "stroke INK stroke-width 2 rectangle 4,9 14,21 rectangle 17,9 27,21 stroke-width 3 line 33,11 33,19 line 29,15 37,15"
 icon joinpanels 40 30 "stroke INK stroke-width 2 rectangle 3,9 12,21 rectangle 28,9 37,21 stroke none fill INK polygon 14,11 20,15 14,19 polygon 26,11 20,15 26,19"
 icon splitpanels 40 30 "stroke INK stroke-width 2 rectangle 12,9 28,21 line 20,9 20,21 stroke none fill INK polygon 9,11 3,15 9,19 polygon 31,11 37,15 31,19"
+# The page-layout window's Snap to Grid, 40 x 30.
+icon grid 40 30 "stroke INK stroke-width 1 line 8,5 8,25 line 16,5 16,25 line 24,5 24,25 line 32,5 32,25 line 5,9 35,9 line 5,15 35,15 line 5,21 35,21"
 
 # View layouts, 30 x 22.
 icon viewsingle 30 22 "stroke INK stroke-width 2 rectangle 7,4 23,18"

@@ -4,7 +4,8 @@
 # layout and in full screen, and of a storyboard of 14 panels as thumbnails, in the Single Panel
 # layout (the current panel large above the strip) and in full screen, of the exposure-sheet
 # window on the document's first page and its menus, and of the page-layout window with frames
-# dropped from its palette and its text frame edited in place, written into
+# dropped from its palette and its text frame edited in place, then with the fixture layout loaded,
+# its menus and its page-setup and print dialogs, written into
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported.
 # Checks that every menu shows its entries in order.
@@ -18,11 +19,13 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$root/tests/data/documents/." "$work/"
+cp -a "$root/tests/data/layout" "$work/layout"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
   PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$work/Story.plv" \
+  PLOTVANE_TEST_LAYOUT="$work/layout/fixture.pgl" \
   timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$root/build/bin/plotvane"
 
 fail() {
@@ -47,6 +50,8 @@ expect_menu '&Transition' 'Dissolve|Wipe Left|Wipe Right|-|Fade In (Black)|Fade 
 expect_menu '&Window' '&Notepad|Page &Layout|&Exposure Sheet Editor|&Preview'
 expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 expect_menu 'Exposure Sheet &File' '&Print to PDF...|-|Import &Magpie File...|-|&Close'
+expect_menu 'Page Layout &File' '&New|&Load...|&Save|Save &As...|&Open Recent >|-|Page Setup...|&Print...|&Print to PDF...|-|&Close'
+expect_menu 'Page Layout &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete'
 expect_menu 'Exposure Sheet &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear Sketch|&Generate Thumbnails...'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
@@ -54,7 +59,9 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
   layout-timeline-sketch columns-selection-caption rows-selection-caption full-screen \
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
-  sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor; do
+  sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
+  page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
+  page-layout-print; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include <QAction>
+
 #include "pageviewerfixture.h"
 
 #include "layout/printpreview.h"
@@ -207,7 +209,10 @@ private Q_SLOTS:
     QCOMPARE(viewer->getToolMode(), int(PageViewer::EditMode));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
     QApplication::sendEvent(viewer, &press);
-    viewer->setToolMode(PageViewer::ZoomMode); // what the window's tool key does
+    // What the window's tool key does: its action in the tool group.
+    for (QAction *a : w.findChildren<QAction *>())
+      if (a->text() == "Zoom (Z)") a->trigger();
+    QCOMPARE(viewer->getToolMode(), int(PageViewer::ZoomMode));
     now += held;
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
     QApplication::sendEvent(viewer, &release);

@@ -134,7 +134,7 @@ private Q_SLOTS:
   void zeroResolutionKeepsThePrinters() {
     PageSetup setup;
     const int before = setup.printer().resolution();
-    setup.setPrinterSettings(1, 0, int(QPageSize::A4));
+    setup.setPrinterSettings(1, 0, PageSetup::storedPageSize(QPageSize::A4));
     QCOMPARE(setup.printer().resolution(), before);
     setup.viewportSetup(nullptr);
     QVERIFY2(
