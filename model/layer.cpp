@@ -1,4 +1,5 @@
 #include "model/layer.h"
+#include "model/shownpictures.h"
 
 #include "model/modelservices.h"
 #include "model/sketch.h"
@@ -89,11 +90,11 @@ void Layer::setShownPicturesBudget(qint64 bytes) {
   shownPictures().budget = std::max<qint64>(0, bytes);
 }
 
-void Layer::releaseShownPicture() {
-  if (m_status.load() != NotLoaded) return;
+void releaseShownPicture(Layer *layer) {
+  if (!layer || layer->getStatus() != Layer::NotLoaded) return;
   QMutexLocker lock(&liveMutex());
-  if (!shownPictures().where.count(this)) return;
-  if (TImageCache::instance()->removeIfUnshared(m_cacheId)) forgetShownLocked(this);
+  if (!shownPictures().where.count(layer)) return;
+  if (TImageCache::instance()->removeIfUnshared(layer->getCacheId())) forgetShownLocked(layer);
 }
 
 qint64 Layer::shownPicturesBytes() {

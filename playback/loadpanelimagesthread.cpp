@@ -2,74 +2,44 @@
 
 #include "model/layer.h"
 #include "model/panel.h"
+#include "model/shownpictures.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "timagecache.h"
 
 #include <climits>
 
-LoadPanelImagesThread::~LoadPanelImagesThread() {
-  {
-    QMutexLocker lock(&m_mutex);
-    m_abort = true;
-    m_pending = false;
-    m_wake.wakeAll();
-  }
-  wait();
-}
+LoadPanelImagesThread::~LoadPanelImagesThread() { stop(); }
 
 void LoadPanelImagesThread::loadPanelImages(Layers layers) {
-  QMutexLocker lock(&m_mutex);
+  Layers old;
+  QMutexLocker lock(&mutex());
+  old.swap(m_layers);
   m_layers = std::move(layers);
-  m_pending = true;
-  if (isRunning())
-    m_wake.wakeAll();
-  else
-    start(QThread::NormalPriority);
-}
-
-void LoadPanelImagesThread::cancel() {
-  Layers dropped;
-  QMutexLocker lock(&m_mutex);
-  m_pending = false;
-  ++m_epoch;
-  dropped.swap(m_layers);
-  while (m_busy)
-    m_idle.wait(&m_mutex);
+  requested();
 }
 
 int LoadPanelImagesThread::readCount() const {
-  QMutexLocker lock(&m_mutex);
+  QMutexLocker lock(&mutex());
   return m_read;
 }
 
-void LoadPanelImagesThread::run() {
-  QMutexLocker lock(&m_mutex);
-  for (;;) {
-    while (!m_pending && !m_abort)
-      m_wake.wait(&m_mutex);
-    if (m_abort) break;
-    Layers layers;
-    layers.swap(m_layers);
-    m_pending = false;
-    m_busy = true;
-    const int epoch = m_epoch;
-    for (const TSmartPointerT<Layer> &layer : layers) {
-      // A newer list, a cancel or the end: the rest is not read.
-      if (m_pending || m_abort || epoch != m_epoch) break;
-      lock.unlock();
-      // Only the cache entry matters; the layer counts as read only to be shown.
-      layer->getRaster(false);
-      lock.relock();
-      ++m_read;
-    }
-    m_busy = false;
-    m_idle.wakeAll();
-    lock.unlock();
-    layers.clear(); // let go of the layers outside the lock
-    lock.relock();
+void LoadPanelImagesThread::take() { m_working.swap(m_layers); }
+
+void LoadPanelImagesThread::work() {
+  for (const TSmartPointerT<Layer> &layer : m_working) {
+    // A newer list, a cancel or the end: the rest is not read.
+    if (!wanted()) break;
+    // Only the cache entry matters; the layer counts as read only to be shown.
+    layer->getRaster(false);
+    QMutexLocker lock(&mutex());
+    ++m_read;
   }
 }
+
+void LoadPanelImagesThread::finish(bool) { m_working.clear(); }
+
+void LoadPanelImagesThread::forget() { m_layers.clear(); }
 
 PanelPreloader::~PanelPreloader() { cancel(); }
 
@@ -97,7 +67,7 @@ void PanelPreloader::preload(const Larkmere::StoryBoard *sb, int panel, int fram
 void PanelPreloader::played(int panel) {
   for (auto it = m_read.begin(); it != m_read.end() && it->first < panel;) {
     for (const TSmartPointerT<Layer> &l : it->second)
-      l->releaseShownPicture();
+      releaseShownPicture(l.getPointer());
     it = m_read.erase(it);
   }
 }

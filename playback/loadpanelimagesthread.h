@@ -1,11 +1,8 @@
 #pragma once
 
 #include "model/layer.h"
+#include "playback/requestthread.h"
 #include "tsmartobject.h"
-
-#include <QMutex>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <map>
 #include <vector>
@@ -19,7 +16,7 @@ class StoryBoard;
 // painting a panel never waits for its files. It holds the layers, never their panels or the
 // storyboard. One request slot: a new list replaces the one being read, between two layers.
 // Started by the first request; sleeps between requests until destroyed.
-class LoadPanelImagesThread : public QThread {
+class LoadPanelImagesThread : public RequestThread {
 public:
   using Layers = std::vector<TSmartPointerT<Layer>>;
 
@@ -28,21 +25,18 @@ public:
   ~LoadPanelImagesThread() override;
 
   void loadPanelImages(Layers layers);
-  // Drops the request and waits for the layer being read; the thread sleeps on.
-  void cancel();
   // Layers read so far (tests).
   int readCount() const;
 
 protected:
-  void run() override;
+  void take() override;
+  void work() override;
+  void finish(bool) override;
+  void forget() override;
 
 private:
-  mutable QMutex m_mutex;
-  QWaitCondition m_wake, m_idle;
-  Layers m_layers;
-  bool m_pending = false, m_busy = false, m_abort = false;
+  Layers m_layers, m_working;
   int m_read = 0;
-  int m_epoch = 0; // counts cancels
 };
 
 // What the previewer asks of the preloader: every layer of the panels ahead, far enough ahead

@@ -3,42 +3,19 @@
 #include "tsop.h"
 
 MixAudioThread::MixAudioThread(QObject *parent)
-    : QThread(parent),
+    : RequestThread(parent),
       m_mix([](const MixSnapshot &s, int from, int to) { return SoundMixer::mix(s, from, to); }) {}
 
-MixAudioThread::~MixAudioThread() {
-  {
-    QMutexLocker lock(&m_mutex);
-    m_abort = true;
-    m_pending = false;
-    m_wake.wakeAll();
-  }
-  wait();
-}
+MixAudioThread::~MixAudioThread() { stop(); }
 
 void MixAudioThread::computeBuffer(const Request &request) {
-  QMutexLocker lock(&m_mutex);
+  QMutexLocker lock(&mutex());
   m_request = request;
-  m_pending = true;
-  if (isRunning())
-    m_wake.wakeAll();
-  else
-    start(QThread::NormalPriority);
-}
-
-void MixAudioThread::cancel() {
-  QMutexLocker lock(&m_mutex);
-  m_pending = false;
-  m_request = Request();
-  ++m_epoch;
-  while (m_busy)
-    m_idle.wait(&m_mutex);
-  m_hasComputed = false;
-  m_computed = Result();
+  requested();
 }
 
 bool MixAudioThread::takeComputed(Result &out) {
-  QMutexLocker lock(&m_mutex);
+  QMutexLocker lock(&mutex());
   if (!m_hasComputed) return false;
   out = m_computed;
   m_computed = Result();
@@ -46,6 +23,31 @@ bool MixAudioThread::takeComputed(Result &out) {
   return true;
 }
 
+void MixAudioThread::take() {
+  m_working = m_request;
+  m_request = Request(); // the snapshot goes with the work
+}
+
+void MixAudioThread::work() { m_mixed = mixBuffer(m_mix, m_working); }
+
+void MixAudioThread::finish(bool wanted) {
+  {
+    QMutexLocker lock(&mutex());
+    if (wanted) {
+      m_computed = {m_mixed, m_working.from, m_working.to, m_working.generation};
+      m_hasComputed = true;
+    }
+    m_working = Request();
+    m_mixed = TSoundTrackP();
+  }
+  if (wanted) emit computedBuffer();
+}
+
+void MixAudioThread::forget() {
+  m_request = Request();
+  m_computed = Result();
+  m_hasComputed = false;
+}
 TSoundTrackP MixAudioThread::mixBuffer(const MixFunction &mix, const Request &r) {
   if (!r.snapshot || r.samples <= 0 || !r.format.isValid()) return TSoundTrackP();
   TSoundTrackP mixed;
@@ -61,31 +63,5 @@ TSoundTrackP MixAudioThread::mixBuffer(const MixFunction &mix, const Request &r)
     return fitted;
   } catch (const TSoundDeviceException &) {
     return TSoundTrackP();
-  }
-}
-
-void MixAudioThread::run() {
-  QMutexLocker lock(&m_mutex);
-  for (;;) {
-    while (!m_pending && !m_abort)
-      m_wake.wait(&m_mutex);
-    if (m_abort) break;
-    const Request request = m_request;
-    const int epoch = m_epoch;
-    m_request = Request(); // the snapshot is let go with the request
-    m_pending = false;
-    m_busy = true;
-    lock.unlock();
-    TSoundTrackP track = mixBuffer(m_mix, request);
-    lock.relock();
-    m_busy = false;
-    m_idle.wakeAll();
-    // Overtaken by a newer request, cancelled or aborted meanwhile: not delivered.
-    if (m_pending || m_abort || epoch != m_epoch) continue;
-    m_computed = {track, request.from, request.to, request.generation};
-    m_hasComputed = true;
-    lock.unlock();
-    emit computedBuffer();
-    lock.relock();
   }
 }

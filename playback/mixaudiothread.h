@@ -1,11 +1,8 @@
 #pragma once
 
+#include "playback/requestthread.h"
 #include "playback/soundmixer.h"
 #include "tsound.h"
-
-#include <QMutex>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
@@ -15,7 +12,7 @@
 // thread only queues it. One request slot: the newest request wins, and a buffer overtaken by a
 // newer request while it was mixed is not delivered. Started by the first request; sleeps between
 // requests until destroyed.
-class MixAudioThread : public QThread {
+class MixAudioThread : public RequestThread {
   Q_OBJECT
 public:
   using MixFunction = std::function<TSoundTrackP(const MixSnapshot &, int from, int to)>;
@@ -39,8 +36,6 @@ public:
   // Replaces how buffers are mixed (tests slow it down); set before the first request.
   void setMixFunction(MixFunction mix) { m_mix = std::move(mix); }
   void computeBuffer(const Request &request);
-  // Drops the pending request and waits until no mix is under way; the thread sleeps on.
-  void cancel();
   // The last buffer delivered, once; false when there is none.
   bool takeComputed(Result &out);
 
@@ -52,15 +47,15 @@ signals:
   void computedBuffer();
 
 protected:
-  void run() override;
+  void take() override;
+  void work() override;
+  void finish(bool wanted) override;
+  void forget() override;
 
 private:
   MixFunction m_mix;
-  QMutex m_mutex;
-  QWaitCondition m_wake, m_idle;
-  Request m_request;
-  bool m_pending = false, m_busy = false, m_abort = false;
-  int m_epoch = 0; // counts cancels
+  Request m_request, m_working;
+  TSoundTrackP m_mixed;
   Result m_computed;
   bool m_hasComputed = false;
 };

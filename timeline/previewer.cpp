@@ -33,6 +33,7 @@ Previewer::Previewer(QWidget *parent)
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this,
           &Previewer::onStoryBoardHasToDelete);
+  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &Previewer::onStoryBoardChanged);
 }
 
 Previewer::~Previewer() { stopWorkers(); }
@@ -190,45 +191,27 @@ void Previewer::goToEndFrame() {
   update();
 }
 
-void Previewer::goToNextFrame() {
-  if (m_playing || !m_storyBoard) return;
-  const int f = m_currentFrame + 1;
-  if (f > m_lastFrame) {
-    m_currentFrame = m_lastFrame;
-  } else if (m_selectedPanelsOnly) {
-    Larkmere::Panel *next = nullptr;
-    if (m_currentPanel && m_panelFrame + 1 < m_currentPanel->getTime()) {
-      ++m_panelFrame;
-      m_currentFrame = f;
-    } else if ((next = nextListed(m_currentPanel, 1))) {
-      m_currentPanel = next;
-      m_currentFrame = panelFirstFrame(next->getGlobalIndex());
-      m_panelFrame = 0;
-    } else {
-      m_currentFrame = f;
-    }
-  } else {
-    m_currentFrame = f;
-    followFrame();
-  }
-  emit currentFrameChanged(m_currentFrame);
-  update();
-}
+void Previewer::goToNextFrame() { step(1); }
 
-void Previewer::goToPreviousFrame() {
+void Previewer::goToPreviousFrame() { step(-1); }
+
+// One frame on or back, not past the range. With listed panels, the step out of a listed panel
+// lands on the next listed one (its first frame, or its last going back).
+void Previewer::step(int d) {
   if (m_playing || !m_storyBoard) return;
-  const int f = m_currentFrame - 1;
-  if (f < m_firstFrame) {
-    m_currentFrame = m_firstFrame;
+  const int f = m_currentFrame + d;
+  if (f > m_lastFrame || f < m_firstFrame) {
+    m_currentFrame = d > 0 ? m_lastFrame : m_firstFrame;
   } else if (m_selectedPanelsOnly) {
-    Larkmere::Panel *prev = nullptr;
-    if (m_currentPanel && m_panelFrame - 1 >= 0) {
-      --m_panelFrame;
+    const int k = m_panelFrame + d;
+    Larkmere::Panel *other = nullptr;
+    if (m_currentPanel && k >= 0 && k < m_currentPanel->getTime()) {
+      m_panelFrame = k;
       m_currentFrame = f;
-    } else if ((prev = nextListed(m_currentPanel, -1))) {
-      m_currentPanel = prev;
-      m_panelFrame = prev->getTime() - 1;
-      m_currentFrame = panelFirstFrame(prev->getGlobalIndex()) + m_panelFrame;
+    } else if ((other = nextListed(m_currentPanel, d))) {
+      m_currentPanel = other;
+      m_panelFrame = d > 0 ? 0 : other->getTime() - 1;
+      m_currentFrame = panelFirstFrame(other->getGlobalIndex()) + m_panelFrame;
     } else {
       m_currentFrame = f;
     }
@@ -295,6 +278,45 @@ void Previewer::onStoryBoardHasToDelete() {
   m_composer->clear();
   m_storyBoard = nullptr;
   m_currentPanel = m_preloadedPanel = nullptr;
+}
+
+bool Previewer::holdsPanel(const Larkmere::Panel *panel) const {
+  for (int i = 0; m_storyBoard && panel && i < m_storyBoard->getPanelCount(); ++i)
+    if (m_storyBoard->getPanel(i) == panel) return true;
+  return false;
+}
+
+// An edit, an undo or a redo may delete or move the panel shown, also while playing: the range
+// follows the storyboard and the frame stays where it can.
+void Previewer::onStoryBoardChanged() {
+  m_composer->clear();
+  if (!m_storyBoard) return;
+  m_storyBoard->update();
+  m_totalFrames = m_storyBoard->getTotalFrameCount();
+  if (!holdsPanel(m_currentPanel)) m_currentPanel = nullptr;
+  if (!holdsPanel(m_preloadedPanel)) m_preloadedPanel = nullptr;
+  if (m_selectedPanelsOnly && m_panelList.isEmpty()) {
+    if (!m_currentPanel) {
+      setIsPlaying(false);
+      m_firstFrame = m_lastFrame = m_currentFrame = m_panelFrame = m_totalFrames = 0;
+    } else {
+      m_firstFrame = panelFirstFrame(m_currentPanel->getGlobalIndex());
+      m_totalFrames = m_currentPanel->getTime();
+      m_lastFrame = m_firstFrame + m_totalFrames - 1;
+      m_currentFrame = std::clamp(m_currentFrame, m_firstFrame, m_lastFrame);
+      m_panelFrame = m_currentFrame - m_firstFrame;
+    }
+  } else {
+    if (m_selectedPanelsOnly) {
+      listedRange();
+    } else {
+      m_firstFrame = 0;
+      m_lastFrame = m_totalFrames - 1;
+    }
+    m_currentFrame = std::clamp(m_currentFrame, m_firstFrame, std::max(m_firstFrame, m_lastFrame));
+    followFrame();
+  }
+  update();
 }
 
 void Previewer::onTimeOut() {

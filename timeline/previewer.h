@@ -116,6 +116,7 @@ private:
   void computeRange(bool resetFrame);
   void listedRange();
   void followFrame();
+  void step(int d);
   int panelFirstFrame(int index) const;
   bool isListed(const Larkmere::Panel *panel) const;
   // The listed panel after or before the given one, or null.
@@ -127,6 +128,8 @@ private:
   void stopWorkers();
   void preloadFrom(Larkmere::Panel *panel);
   void onStoryBoardHasToDelete();
+  void onStoryBoardChanged();
+  bool holdsPanel(const Larkmere::Panel *panel) const;
 
   QTimer *m_timer = nullptr;
   Larkmere::StoryBoard *m_storyBoard = nullptr; // not owned
