@@ -169,7 +169,7 @@ void frameCost(int n) {
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(sb);
   TApp::instance()->getStoryBoardHandle()->setCanvasSize(kCanvas);
   auto *scene = new Larkmere::Scene(true);
-  Larkmere::Panel *panel = scene->getPanel(0);
+  auto *panel = new Larkmere::Panel(scene, true);
   panel->setTime(24);
   sb->insertSceneEntry(0, scene);
   sb->update();
@@ -217,6 +217,7 @@ void frameCost(int n) {
 
 int main(int argc, char *argv[]) {
   BenchApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int seconds = 0;
   for (int i = 1; i + 1 < argc; ++i)
     if (QByteArray(argv[i]) == "--seconds") seconds = QByteArray(argv[i + 1]).toInt();

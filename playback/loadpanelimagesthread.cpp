@@ -45,6 +45,9 @@ PanelPreloader::~PanelPreloader() { cancel(); }
 
 void PanelPreloader::preload(const Larkmere::StoryBoard *sb, int panel, int frames) {
   if (!sb) return;
+  // Playback went back (a loop): the panels ahead are read again.
+  if (panel < m_last) m_furthest = panel;
+  m_last = panel;
   LoadPanelImagesThread::Layers layers;
   int covered = 0;
   for (int i = panel + 1, n = 0; i < sb->getPanelCount() && (n < 2 || covered < frames); ++i, ++n) {
@@ -75,5 +78,5 @@ void PanelPreloader::played(int panel) {
 void PanelPreloader::cancel() {
   m_thread.cancel();
   played(INT_MAX);
-  m_furthest = -1;
+  m_furthest = m_last = -1;
 }

@@ -64,5 +64,6 @@ private:
   LoadPanelImagesThread m_thread;
   // The layers handed to the thread that were not in the cache yet, by panel.
   std::map<int, LoadPanelImagesThread::Layers> m_read;
-  int m_furthest = -1;
+  int m_furthest = -1; // the last panel handed over
+  int m_last = -1;     // the panel of the last request
 };
