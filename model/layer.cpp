@@ -1,4 +1,5 @@
 #include "model/layer.h"
+#include "model/shownpictures.h"
 
 #include "model/modelservices.h"
 #include "model/sketch.h"
@@ -87,6 +88,13 @@ void forgetShownLocked(const Layer *layer) {
 void Layer::setShownPicturesBudget(qint64 bytes) {
   QMutexLocker lock(&liveMutex());
   shownPictures().budget = std::max<qint64>(0, bytes);
+}
+
+void releaseShownPicture(Layer *layer) {
+  if (!layer || layer->getStatus() != Layer::NotLoaded) return;
+  QMutexLocker lock(&liveMutex());
+  if (!shownPictures().where.count(layer)) return;
+  if (TImageCache::instance()->removeIfUnshared(layer->getCacheId())) forgetShownLocked(layer);
 }
 
 qint64 Layer::shownPicturesBytes() {

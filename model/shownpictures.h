@@ -1,0 +1,8 @@
+#pragma once
+
+class Layer;
+
+// Gives the layer's pixels back now when they were read from its file only to be shown (the
+// layer is not loaded, see Layer::setShownPicturesBudget) and nobody holds them; they are read
+// again when next needed.
+void releaseShownPicture(Layer *layer);
