@@ -1118,9 +1118,10 @@ void MainWindow::importImagesAsLayer() { m_imports->importImagesAsLayer(); }
 void MainWindow::importFinalDraft() { m_imports->importFinalDraft(); }
 
 void MainWindow::onImportSound() {
-  TimeLine *timeLine = m_app->getTimeLine();
-  if (timeLine)
-    m_imports->importSound(timeLine->getCurrentAudioStrip(), timeLine->getCurrentFrame());
+  // Only on the track selected in the shown timeline frame.
+  AudioStrip *strip = getCurrentAudioStrip();
+  if (TimeLine *timeLine = m_app->getTimeLine(); strip && timeLine)
+    m_imports->importSound(strip, timeLine->getCurrentFrame());
 }
 
 void MainWindow::clearCurrentFile() { m_documents->setCurrentFile(QString()); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AboutPopup;
+class AudioStrip;
 class CameraPopup;
 class ColorChooser;
 class DockNote;
@@ -42,6 +43,7 @@ class TApp;
 class TTool;
 class ThumbViewFrame;
 class ThumbnailsScene;
+class TimeLineFrame;
 class TimeLineSketchViewFrame;
 class TimeLineViewFrame;
 class ToolOptions;
@@ -78,6 +80,8 @@ public:
   // The preview window; null until it is first opened.
   QWidget *getDockPreview() const override { return m_dockPreview; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
+  // The current track of the shown timeline frame; null in the other layouts and in full screen.
+  AudioStrip *getCurrentAudioStrip() const;
   QStackedWidget *getStackedWidget() const { return m_stackedWidget; }
   QToolBar *getMainToolBar() const { return m_mainToolBar; }
   FullScreenViewFrame *getFullScreenViewFrame() const { return m_fullScreenViewFrame; }
@@ -249,15 +253,16 @@ public slots:
   void onForwardOnePage();
   void onBackOnePage();
 
-  // Commands whose work is not built yet: connected, they change nothing until the subsystem
-  // named comes.
-  // The audio tracks of the timeline (timeline/; the commands are SoundCmd's already).
-  void onAddTrack() {}
-  void onRemoveTrack() {}
-  void onClearTrack() {}
-  void onMoveTrackUp() {}
-  void onMoveTrackDown() {}
-  void onSplitSequence() {}
+  // The audio-track commands act on the track selected in the shown timeline frame; in every
+  // other layout and in full screen they do nothing, except Add Track, which adds a last track
+  // anywhere.
+  void onAddTrack();
+  void onRemoveTrack();
+  void onClearTrack();
+  void onMoveTrackUp();
+  void onMoveTrackDown();
+  // Splits the current track's clip under the timeline's current frame.
+  void onSplitSequence();
   // The animatic previewer in its preview window (playback).
   void onOpenDockPreview() {}
 
@@ -309,6 +314,8 @@ private:
   // Moves the shown frame by a PanelNavigation::Step.
   void stepShownPanels(int step);
   void updateForbiddenCursor();
+  // The timeline frame the layout shows; null in the other layouts and in full screen.
+  TimeLineFrame *shownTimeLineFrame() const;
 
   TApp *m_app;
   QStackedWidget *m_stackedWidget = nullptr;
