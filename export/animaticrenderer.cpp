@@ -89,7 +89,8 @@ bool AnimaticRenderer::renderMoving(Larkmere::Panel *panel, const QImage &still,
   return true;
 }
 
-void AnimaticRenderer::drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k) const {
+void AnimaticRenderer::drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k,
+                                        const QImage *other) const {
   Sketch *s = panel->getSketch();
   Transition *t = panel->transitionAt(k);
   const int type = t ? t->getType() : -1;
@@ -100,17 +101,18 @@ void AnimaticRenderer::drawFrameContent(QPainter &p, Larkmere::Panel *panel, int
   p.drawImage(0, 0, s->getOverallImage(k, false, m_objects, nullptr));
   auto *d = (type >= 2 && type <= 4) ? static_cast<DissolveTransition *>(t) : nullptr;
   if (!d) return;
+  const QImage shown = other ? *other : s->getDissolveImage(d, false, m_objects);
   if (type == 2) {
     p.setTransform(s->getDissolveCameraMatrix(k, m_size, d));
     p.setOpacity(s->getDissolveOpacity(k, d));
-    p.drawImage(0, 0, s->getDissolveImage(d, false, m_objects));
+    p.drawImage(0, 0, shown);
     p.setOpacity(1);
     return;
   }
   p.resetTransform();
   p.setClipRect(s->getWipeClipRect(k, static_cast<WipeTransition *>(d), m_size));
   p.setTransform(s->getDissolveCameraMatrix(k, m_size, d));
-  p.drawImage(0, 0, s->getDissolveImage(d, false, m_objects));
+  p.drawImage(0, 0, shown);
 }
 
 QImage AnimaticRenderer::labelled(const QImage &frame, Larkmere::Panel *panel) const {

@@ -46,8 +46,10 @@ public:
   static bool cameraMoves(const Larkmere::Panel *panel);
   // Draws what frame k of the panel adds to the picture under the painter's matrix: the
   // layers at the frame, and the other panel's picture during a transition. The transition's
-  // clip and framing are in pixels of the renderer's frame size.
-  void drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k) const;
+  // clip and framing are in pixels of the renderer's frame size. The other panel's picture is
+  // composed here unless the caller kept it (`other`).
+  void drawFrameContent(QPainter &p, Larkmere::Panel *panel, int k,
+                        const QImage *other = nullptr) const;
 
 private:
   bool renderStatic(Larkmere::Panel *panel, const QImage &still, const FrameSink &sink);

@@ -89,6 +89,13 @@ void Layer::setShownPicturesBudget(qint64 bytes) {
   shownPictures().budget = std::max<qint64>(0, bytes);
 }
 
+void Layer::releaseShownPicture() {
+  if (m_status.load() != NotLoaded) return;
+  QMutexLocker lock(&liveMutex());
+  if (!shownPictures().where.count(this)) return;
+  if (TImageCache::instance()->removeIfUnshared(m_cacheId)) forgetShownLocked(this);
+}
+
 qint64 Layer::shownPicturesBytes() {
   QMutexLocker lock(&liveMutex());
   return shownPictures().bytes;

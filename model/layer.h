@@ -89,6 +89,9 @@ public:
   // take more than the budget (bytes); they are read again when next needed. Pixels edited,
   // enlarged or in use (a pointer or image holds them) stay. The budget is shared by all layers.
   static void setShownPicturesBudget(qint64 bytes);
+  // Gives this layer's pixels back now when they were read from the file only to be shown (the
+  // layer is not loaded) and nobody holds them; they are read again when next needed.
+  void releaseShownPicture();
   static qint64 shownPicturesBytes();
 
   // Where the picture lies and how it stands against its file: what a save changes, and puts

@@ -3,6 +3,8 @@
 #include <QAudioSink>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 TQtSoundSink::TQtSoundSink(const QAudioDevice &device) : m_device(device) {
   m_format = device.preferredFormat();
   m_format.setSampleFormat(QAudioFormat::Int16);
@@ -40,3 +42,9 @@ bool TQtSoundSink::isActive() const {
 }
 
 void TQtSoundSink::release() { m_sink.reset(); }
+
+qint64 TQtSoundSink::playedSamples(qint64 pulled) const {
+  if (!m_sink) return 0;
+  const qint64 played = m_sink->processedUSecs() * m_format.sampleRate() / 1000000;
+  return std::min(pulled, played);
+}

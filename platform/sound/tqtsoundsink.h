@@ -21,6 +21,7 @@ public:
   void stop() override;
   bool isActive() const override;
   void release() override;
+  qint64 playedSamples(qint64 pulled) const override;
 
 private:
   QAudioDevice m_device;

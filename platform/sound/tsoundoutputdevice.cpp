@@ -4,6 +4,7 @@
 #include "tsilentsoundsink.h"
 #include "tsop.h"
 #include "tsoundsource.h"
+#include "tsoundstream.h"
 
 #include <QCoreApplication>
 #include <QAudioDevice>
@@ -43,12 +44,48 @@ void TSoundOutputDevice::play(const TSoundTrackP &track, int s0, int s1, bool lo
   m_source = std::move(source);
 }
 
-bool TSoundOutputDevice::isPlaying() const { return m_source && m_sink->isActive(); }
+bool TSoundOutputDevice::isPlaying() const { return (m_source || m_stream) && m_sink->isActive(); }
 
 void TSoundOutputDevice::stop() {
   m_sink->stop();
   m_source.reset();
+  m_stream.reset();
 }
+
+void TSoundOutputDevice::startStream() {
+  stop();
+  auto stream = std::make_unique<TSoundStream>(m_sink->format());
+  QString error;
+  if (!m_sink->start(stream.get(), &error)) throw TSoundDeviceException(error);
+  m_stream = std::move(stream);
+}
+
+TSoundTrackFormat TSoundOutputDevice::streamFormat() const { return m_sink->format(); }
+
+void TSoundOutputDevice::queue(const TSoundTrackP &track, qint64 at) {
+  if (!m_stream || !track) return;
+  m_stream->queue(
+      track->getFormat() == m_stream->format() ? track : TSop::convert(track, m_stream->format()),
+      at);
+}
+
+void TSoundOutputDevice::clearQueue() {
+  if (m_stream) m_stream->clear();
+}
+
+qint64 TSoundOutputDevice::pulledSamples() const {
+  return m_stream ? m_stream->pulledSamples() : 0;
+}
+
+qint64 TSoundOutputDevice::playedSamples() const {
+  return m_stream ? m_sink->playedSamples(m_stream->pulledSamples()) : 0;
+}
+
+qint64 TSoundOutputDevice::silentSamples() const {
+  return m_stream ? m_stream->silentSamples() : 0;
+}
+
+int TSoundOutputDevice::underruns() const { return m_stream ? m_stream->underruns() : 0; }
 
 void TSoundOutputDevice::close() {
   stop();

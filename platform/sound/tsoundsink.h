@@ -20,4 +20,7 @@ public:
   virtual bool isActive() const = 0;
   // Lets go of the sound card, if any; a later start() takes it again.
   virtual void release() {}
+  // Of the samples pulled since start(), those the output has played: a card's own count, or
+  // all of them for a sink that plays what it pulls as it pulls it.
+  virtual qint64 playedSamples(qint64 pulled) const { return pulled; }
 };

@@ -62,6 +62,16 @@ private:
   QIODevice *m_source = nullptr;
 };
 
+// A track of `count` samples all of one value.
+TSoundTrackP level(int count, qint16 value) {
+  const TSoundTrackP t = TSoundTrack::create(mono16, count);
+  auto *p = reinterpret_cast<qint16 *>(t->getRawData());
+  std::fill(p, p + count, value);
+  return t;
+}
+
+QList<qint16> repeat(qint16 value, int count) { return QList<qint16>(count, value); }
+
 QList<qint16> range(int from, int to) {
   QList<qint16> out;
   for (int i = from; i <= to; ++i)
@@ -163,6 +173,72 @@ private Q_SLOTS:
     QVERIFY(device.isPlaying()); // looping outlasts the span
     device.stop();
     QVERIFY(!device.isPlaying());
+  }
+
+  // A stream is started once and plays each buffer at its place and only there: silence before
+  // and between buffers (counted once sound began), a buffer queued late from where the stream
+  // has got to, and where two buffers overlap the one queued last.
+  void streamsBuffersAtTheirPlace() {
+    auto *sink = new RecordingSink;
+    sink->m_budget = 0;
+    TSoundOutputDevice device{std::unique_ptr<TSoundSink>(sink)};
+    device.startStream();
+    QVERIFY(device.isStreaming());
+    QVERIFY(device.isPlaying());
+    sink->m_budget = 2 * 5;
+    sink->pull(); // nothing queued yet: silence, but no sound has begun
+    device.queue(level(10, 1), 5);
+    device.queue(level(5, 2), 20);
+    sink->m_budget = 2 * 25;
+    sink->pull();
+    QCOMPARE(sink->samples(),
+             repeat(0, 5) + repeat(1, 10) + repeat(0, 5) + repeat(2, 5) + repeat(0, 5));
+    QCOMPARE(device.pulledSamples(), 30);
+    QCOMPARE(device.playedSamples(), 30); // a recording sink plays what it pulls
+    QCOMPARE(device.silentSamples(), 10);
+    QCOMPARE(device.underruns(), 2);
+
+    sink->m_played.clear();
+    device.queue(level(10, 3), 25); // late: its first half is past
+    device.queue(level(10, 4), 40);
+    device.queue(level(10, 5), 45); // cuts the one before
+    device.queue(level(3, 6), 10);  // all past: never played
+    sink->m_budget = 2 * 30;
+    sink->pull();
+    QCOMPARE(sink->samples(),
+             repeat(3, 5) + repeat(0, 5) + repeat(4, 5) + repeat(5, 10) + repeat(0, 5));
+    QCOMPARE(device.underruns(), 4);
+
+    sink->m_played.clear();
+    device.queue(level(10, 7), 65);
+    device.clearQueue();
+    sink->m_budget = 2 * 10;
+    sink->pull();
+    QCOMPARE(sink->samples(), repeat(0, 10));
+    QVERIFY(device.isPlaying()); // an endless stream until stopped
+
+    // A clip preview replaces the stream.
+    device.play(ramp(mono16, 10), 0, 9, false, false);
+    QVERIFY(!device.isStreaming());
+    QCOMPARE(sink->samples(), range(0, 9));
+    QCOMPARE(device.pulledSamples(), 0);
+  }
+
+  // Buffers of another format are converted when queued; the silent stand-in keeps the stream's
+  // position at the pace of playback.
+  void silentStreamKeepsThePace() {
+    TSoundOutputDevice device{std::make_unique<TSilentSoundSink>(mono16)};
+    device.startStream();
+    device.queue(level(800, 9), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(device.playedSamples() >= 1600, 5000);
+    QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(device.underruns(), 1);
+    device.queue(TSoundTrack::create(TSoundTrackFormat(16000, 16, 2, true), 100),
+                 device.pulledSamples() + 10);
+    device.stop();
+    QVERIFY(!device.isStreaming());
   }
 
   // The default device is the system's output or, as on a machine without one, the silent one;
