@@ -20,6 +20,7 @@
 #include "layout/printpreview.h"
 #include "commands/panelcmd.h"
 #include "mainwindow/docknote.h"
+#include "mainwindow/dockpreview.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -1000,6 +1001,7 @@ void MainWindow::doNewStoryBoard() {
   m_undoStack->clear();
   m_app->applyUndoLimit(m_undoStack);
   handle->setModified(false);
+  if (m_dockPreview) m_dockPreview->init();
   // The first scene is the new storyboard's one undo step.
   if (Larkmere::Scene *scene = PanelCmd::createScene(0))
     m_app->getPanelHandle()->setPanel(scene->getPanel(0));
@@ -1103,6 +1105,25 @@ void MainWindow::resetDockNote() {
   }
   // Once the notepad exists, the untouched placeholder is the note the document stores.
   if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setNotes(m_dockNote->getNote());
+}
+
+QWidget *MainWindow::getDockPreview() const { return m_dockPreview; }
+
+void MainWindow::onOpenDockPreview() {
+  if (!m_dockPreview) {
+    m_dockPreview = new DockPreview(this);
+    SelectionHandle *selection = m_app->getSelectionHandle();
+    connect(selection, &SelectionHandle::selectionSwitched, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+    connect(selection, &SelectionHandle::selectionChanged, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+    connect(m_app->getPanelHandle(), &PanelHandle::panelSwitched, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+  }
+  m_app->restorePreviewerGeometry();
+  m_dockPreview->init();
+  m_dockPreview->show();
+  m_dockPreview->raise();
 }
 
 void MainWindow::resetDocumentWindows() {

@@ -14,6 +14,7 @@ class AudioStrip;
 class CameraPopup;
 class ColorChooser;
 class DockNote;
+class DockPreview;
 class DocumentController;
 class ExportAnimaticPopup;
 class ExportCelActionPopup;
@@ -78,7 +79,8 @@ public:
   XSheetWindow *getXSheetWindow() const { return m_xsheetWindow; }
   PrintPreview *getPrintPreview() const { return m_printPreview; }
   // The preview window; null until it is first opened.
-  QWidget *getDockPreview() const override { return m_dockPreview; }
+  QWidget *getDockPreview() const override;
+  DockPreview *getPreview() const { return m_dockPreview; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
   // The current track of the shown timeline frame; null in the other layouts and in full screen.
   AudioStrip *getCurrentAudioStrip() const;
@@ -263,8 +265,8 @@ public slots:
   void onMoveTrackDown();
   // Splits the current track's clip under the timeline's current frame.
   void onSplitSequence();
-  // The animatic previewer in its preview window (playback).
-  void onOpenDockPreview() {}
+  // Shows and raises the Preview, made on first use, where it last was, on the panels chosen now.
+  void onOpenDockPreview();
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -337,7 +339,7 @@ private:
   int m_contextCaptionIndex = -1;
   QMenu *m_captionMenu = nullptr;
   QMenu *m_sketchNoteMenu = nullptr;
-  QWidget *m_dockPreview = nullptr;
+  DockPreview *m_dockPreview = nullptr;
   DockNote *m_dockNote = nullptr;
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;

@@ -1,5 +1,7 @@
 #include "timeline/playbackcontrols.h"
 
+#include "timeline/previewer.h"
+
 #include "lkicons.h"
 
 #include <QAction>
@@ -49,6 +51,14 @@ PlaybackControls::PlaybackControls(QWidget *owner) : m_group(new QActionGroup(ow
 void PlaybackControls::addTo(QToolBar *bar) const {
   for (Action a : {First, Previous, Pause, Play, Loop, Next, Last})
     bar->addAction(m_actions[a]);
+}
+
+void PlaybackControls::connectSteps(Previewer *previewer) const {
+  QObject::connect(m_actions[First], &QAction::triggered, previewer, &Previewer::goToStartFrame);
+  QObject::connect(m_actions[Last], &QAction::triggered, previewer, &Previewer::goToEndFrame);
+  QObject::connect(m_actions[Next], &QAction::triggered, previewer, &Previewer::goToNextFrame);
+  QObject::connect(m_actions[Previous], &QAction::triggered, previewer,
+                   &Previewer::goToPreviousFrame);
 }
 
 QToolBar *PlaybackControls::makeToolBar(QWidget *parent, const char *objectName) {

@@ -5,9 +5,12 @@
 #include "app/tapp.h"
 #include "frames/timedisplays.h"
 #include "model/audiotrack.h"
+#include "commands/panelselection.h"
 #include "model/panel.h"
+#include "model/scene.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineheader.h"
 
@@ -38,20 +41,36 @@ QLabel *pictureLabel(const QString &path, QWidget *parent) {
 }
 } // namespace
 
-TimeLineFrame::TimeLineFrame(QWidget *parent) : MainView(parent) {
+TimeLineFrame::TimeLineFrame(QWidget *parent) : MainView(parent), m_previewer(new Previewer(this)) {
   m_mainLayout = new QVBoxLayout(this);
   m_mainLayout->setContentsMargins(0, 0, 0, 0);
   m_mainLayout->setSpacing(0);
   m_mainLayout->setAlignment(Qt::AlignHCenter);
 
+  m_previewer->setSoundEnabled(true);
+  connect(m_previewer, &Previewer::playFinished, this, &TimeLineFrame::onPlayFinished);
+  connect(m_previewer, &Previewer::playStarted, this, &TimeLineFrame::onPlayStarted);
   if (TimeLine *t = timeLine()) {
     connect(t, &TimeLine::currentFrameChanged, this, &TimeLineFrame::onCurrentFrameChanged);
+    // Played frames move the timeline's cursor without telling anyone.
+    connect(
+        m_previewer, &Previewer::currentFrameChanged, t,
+        [t](int frame) { t->setCurrentFrame(frame); }, Qt::DirectConnection);
+    connect(t, &TimeLine::playSinglePanel, this, &TimeLineFrame::onPlaySinglePanel);
+    connect(t, &TimeLine::playSingleScene, this, &TimeLineFrame::onPlaySingleScene);
     connect(t, &TimeLine::scaleFactorChanged, this, &TimeLineFrame::onScaleFactorChanged);
     connect(t, &TimeLine::zoomWheel, this, &TimeLineFrame::onZoomWheel);
     connect(t, &TimeLine::currentStripChanged, this, &TimeLineFrame::setCurrentStripIndex);
   }
   m_controls = std::make_unique<PlaybackControls>(this);
+  m_controls->connectSteps(m_previewer);
   m_controls->action(PlaybackControls::Play)->setShortcut(QKeySequence(tr("Space")));
+  connect(m_controls->action(PlaybackControls::Play), &QAction::triggered, this,
+          &TimeLineFrame::play);
+  connect(m_controls->action(PlaybackControls::Pause), &QAction::triggered, this,
+          &TimeLineFrame::pause);
+  connect(m_controls->action(PlaybackControls::Loop), &QAction::triggered, this,
+          &TimeLineFrame::loop);
   app()->setSoundActionEnabled(false);
   app()->setTransitionActionEnabled(false);
 
@@ -174,6 +193,7 @@ void TimeLineFrame::updateTotalTime() {
 void TimeLineFrame::updatePanels(bool force) {
   if (!isVisible()) return;
   if (TimeLine *t = timeLine()) t->reset(force);
+  m_previewer->init(false);
   if (TimeLineHeader *header = timeLineHeader()) {
     header->updateHeaders();
     header->updateMenuAndHeight();
@@ -183,6 +203,7 @@ void TimeLineFrame::updatePanels(bool force) {
 
 void TimeLineFrame::resetPanels() {
   beforeResetPanels();
+  m_previewer->init(true);
   if (TimeLine *t = timeLine()) {
     t->removeAudioStrips();
     t->reset(false);
@@ -191,6 +212,64 @@ void TimeLineFrame::resetPanels() {
     t->setCurrentFrame(0, announcesResetFrame());
   }
   afterResetPanels();
+}
+
+void TimeLineFrame::play() {
+  m_previewer->setLooping(false);
+  m_previewer->setIsPlaying(true);
+}
+
+void TimeLineFrame::pause() {
+  m_previewer->setIsPlaying(false);
+  m_previewer->setLooping(false);
+}
+
+void TimeLineFrame::loop() {
+  m_previewer->setLooping(true);
+  if (!m_previewer->isPlaying()) m_previewer->setIsPlaying(true);
+}
+
+void TimeLineFrame::onPlayStarted() {
+  // The strips take no edit while the animatic plays.
+  if (TimeLine *t = timeLine()) t->setPlaying(true);
+  m_controls->action(PlaybackControls::Play)->setShortcut(QKeySequence());
+  m_controls->action(PlaybackControls::Pause)->setShortcut(QKeySequence(tr("Space")));
+}
+
+void TimeLineFrame::onPlayFinished() {
+  // A panel or scene played alone: the whole storyboard is played again from now on.
+  m_previewer->setSelectedPanelsOnly(false);
+  m_previewer->init(false);
+  if (TimeLine *t = timeLine()) t->setPlaying(false);
+  m_controls->action(PlaybackControls::Pause)->setChecked(true);
+  m_controls->action(PlaybackControls::Pause)->setShortcut(QKeySequence());
+  m_controls->action(PlaybackControls::Play)->setShortcut(QKeySequence(tr("Space")));
+}
+
+void TimeLineFrame::onPlaySinglePanel(int panel) {
+  if (!isVisible()) return;
+  m_previewer->setSelectedPanels({panel});
+  m_previewer->setLooping(false);
+  m_controls->action(PlaybackControls::Play)->trigger();
+}
+
+void TimeLineFrame::onPlaySingleScene(int panel) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  Larkmere::Panel *p = sb ? sb->getPanel(panel) : nullptr;
+  if (!isVisible() || !p || !p->getScene()) return;
+  PanelSelection *selection = app()->getPanelSelection();
+  selection->selectNone(false);
+  selection->makeCurrent();
+  QList<int> panels;
+  const Larkmere::Scene *scene = p->getScene();
+  for (int i = 0; i < scene->getPanelCount(); ++i) {
+    const int index = scene->getPanel(i)->getGlobalIndex();
+    selection->selectPanel(index, true);
+    panels.append(index);
+  }
+  m_previewer->setSelectedPanels(panels);
+  m_previewer->setLooping(false);
+  m_controls->action(PlaybackControls::Play)->trigger();
 }
 
 void TimeLineFrame::onScaleFactorChanged(qreal scale) {
@@ -211,6 +290,9 @@ void TimeLineFrame::onLinkAudioClicked(bool on) { app()->setAudioLinked(on); }
 void TimeLineFrame::onCurrentFrameChanged(int frame) {
   // Only the shown frame follows the shared timeline; two frames would scrub the track twice.
   if (!isVisible()) return;
+  // Scrubbing the ruler stops playback here; in the Sketch frame playback goes on under it.
+  if (scrubPausesPlayback() && m_previewer->isPlaying()) pause();
+  m_previewer->setCurrentFrame(frame);
   TimeLine *t = timeLine();
   // While the animatic plays, the mix already carries every track: a scrub would be heard twice.
   const bool playing = t && t->isPlaying();
@@ -244,6 +326,7 @@ void TimeLineFrame::showEvent(QShowEvent *e) {
   if (!currentStoryBoard()) return;
   updateTotalTime();
   updatePanels(true);
+  m_previewer->init(false);
   if (t) onScaleFactorChanged(t->getScaleFactor());
   m_linkAudio->setChecked(app()->getAudioLinked());
   if (Larkmere::Panel *panel = app()->getPanelHandle()->getPanel(); panel && t)
@@ -261,6 +344,8 @@ void TimeLineFrame::hideEvent(QHideEvent *e) {
   }
   if (TimeLine *t = timeLine()) t->setPlaying(false);
   m_controls->action(PlaybackControls::Pause)->setChecked(true);
+  m_previewer->setIsPlaying(false);
+  m_previewer->setLooping(false);
   app()->setTransitionActionEnabled(false);
   app()->setSoundActionEnabled(false);
   // They stay where they are until the next timeline frame's layout takes them.

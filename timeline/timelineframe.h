@@ -6,6 +6,7 @@
 #include <memory>
 
 class AudioStrip;
+class Previewer;
 class QAction;
 class QCheckBox;
 class QHBoxLayout;
@@ -44,6 +45,7 @@ public:
   QAction *getPlaybackAction(PlaybackControls::Action which) const {
     return m_controls->action(which);
   }
+  Previewer *getPreviewer() const { return m_previewer; }
   QSlider *getZoomSlider() const { return m_zoomSlider; }
   QCheckBox *getLinkAudioCheckBox() const { return m_linkAudio; }
   QWidget *getLeftSpacer() const { return m_leftSpacer; }
@@ -58,10 +60,20 @@ public slots:
   // Only while shown: the timeline and the header column follow the storyboard.
   void updatePanels(bool force);
   void setCurrentStripIndex(int index);
+  // Playback: Space starts it while idle and stops it while playing.
+  void onPlayFinished();
+  void onPlayStarted();
+  // Only while shown: a double click on the panel strip plays the panel once, with Ctrl its
+  // scene (selected), then the whole storyboard is played again.
+  void onPlaySinglePanel(int panel);
+  void onPlaySingleScene(int panel);
   void onScaleFactorChanged(qreal scale);
   void onZoomWheel(int delta, int frame);
   void onLinkAudioClicked(bool on);
   void onCurrentFrameChanged(int frame);
+  void play();
+  void pause();
+  void loop();
 
 protected:
   explicit TimeLineFrame(QWidget *parent);
@@ -93,6 +105,7 @@ private:
   void createBottomBar();
   QWidget *createPlaybackFrame();
 
+  Previewer *m_previewer;
   std::unique_ptr<PlaybackControls> m_controls;
   QCheckBox *m_linkAudio = nullptr;
   QSlider *m_zoomSlider = nullptr;

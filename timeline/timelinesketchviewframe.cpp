@@ -5,6 +5,7 @@
 #include "frames/layertabs.h"
 #include "model/panel.h"
 #include "model/storyboard.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
 #include "tools/sketcharea.h"
 
@@ -13,6 +14,10 @@
 #include <QVBoxLayout>
 
 TimeLineSketchViewFrame::TimeLineSketchViewFrame(QWidget *parent) : TimeLineFrame(parent) {
+  // Hidden: it plays the animatic's sound and moves the canvas through the played frames.
+  getPreviewer()->hide();
+  connect(getPreviewer(), &Previewer::currentFrameChanged, this,
+          &TimeLineSketchViewFrame::onCurrentFrameChanged, Qt::DirectConnection);
   m_sketchArea = new SketchArea(this);
   m_sketchArea->hide();
   m_tabBar = new LkTabBar(this);

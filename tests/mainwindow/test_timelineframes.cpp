@@ -6,12 +6,18 @@
 #include "../app/settingsfixture.h"
 
 #include "commands/layercmd.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
+#include "app/selectionhandle.h"
 #include "model/audiotrack.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 #include "model/soundsequence.h"
+#include "playback/playbackclock.h"
 #include "timeline/audiostrip.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
+#include "timeline/panelstrip.h"
 #include "timeline/timelineheader.h"
 #include "timeline/timelinesketchviewframe.h"
 #include "timeline/timelineviewframe.h"
@@ -94,6 +100,38 @@ class TestTimeLineFrames : public QObject {
     m_sb->getAudioTrack(1)->insertSoundSequence(0, rampClip(0, 48).getPointer());
     app()->getStoryBoardHandle()->setModified(false);
     m_w->getUndoStack()->clear();
+  }
+  // The frame's previewer on a clock moved by hand and without a sound output, so that it plays
+  // on that clock.
+  ManualClock *handClock(TimeLineFrame *frame) {
+    auto clock = std::make_unique<ManualClock>();
+    ManualClock *c = clock.get();
+    frame->getPreviewer()->setClock(std::move(clock));
+    frame->getPreviewer()->setSoundDeviceFactory([] { return nullptr; });
+    return c;
+  }
+  // Moves the clock a frame at a time, n times or until playback stops.
+  static void tick(Previewer *p, ManualClock *clock, int n) {
+    for (int i = 0; i < n && p->isPlaying(); ++i) {
+      clock->setElapsedUs(clock->elapsedUs() + 1000000 / p->getFps());
+      p->onTimeOut();
+    }
+  }
+  // Which of Play, Pause and Loop is checked, and which of them holds Space.
+  static QString checkedAction(const TimeLineFrame *f) {
+    for (auto [a, name] :
+         {std::pair{PlaybackControls::Play, "play"}, std::pair{PlaybackControls::Pause, "pause"},
+          std::pair{PlaybackControls::Loop, "loop"}})
+      if (f->getPlaybackAction(a)->isChecked()) return name;
+    return "none";
+  }
+  static QString spaceHolder(const TimeLineFrame *f) {
+    QStringList holders;
+    for (auto [a, name] :
+         {std::pair{PlaybackControls::Play, "play"}, std::pair{PlaybackControls::Pause, "pause"},
+          std::pair{PlaybackControls::Loop, "loop"}})
+      if (f->getPlaybackAction(a)->shortcut() == QKeySequence(Qt::Key_Space)) holders << name;
+    return holders.join(',');
   }
   QString lastUndoText() const {
     const QUndoStack *stack = m_w->getUndoStack();
@@ -426,6 +464,167 @@ private Q_SLOTS:
     QCOMPARE(m_w->getCurrentAudioStrip(), timeLine()->getAudioStrip(0));
     m_w->onShowFullScreen();
     QVERIFY(!m_w->getCurrentAudioStrip());
+  }
+
+  // Play, Pause, Loop, the end of the range and a double click on the panel strip: the checked
+  // action, the timeline's playing flag and the action Space triggers follow the previewer.
+  void playState_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QString>("space");
+    QTest::addColumn<int>("frame"); // -1: not looked at
+    QTest::addColumn<int>("last");  // the last frame of the range played now
+    struct Row {
+      const char *name;
+      QStringList steps;
+      const char *checked;
+      bool playing;
+      const char *space;
+      int frame, last;
+    };
+    // Panels of 24, 36 and 12 frames: 72 in all. A tick is one frame interval; the first shows
+    // the frame playback started at.
+    const Row rows[] = {
+        {"idle", {}, "pause", false, "play", 0, 71},
+        {"play", {"play", "tick 10"}, "play", true, "pause", 9, 71},
+        {"play, pause", {"play", "tick 10", "pause"}, "pause", false, "play", 9, 71},
+        {"loop", {"loop", "tick 10"}, "loop", true, "pause", 9, 71},
+        {"play then loop", {"play", "tick 10", "loop", "tick 70"}, "loop", true, "pause", -1, 71},
+        {"play to the end", {"play", "tick 80"}, "pause", false, "play", 0, 71},
+        {"loop, pause", {"loop", "tick 80", "pause"}, "pause", false, "play", -1, 71},
+        {"pause while idle", {"pause"}, "pause", false, "play", 0, 71},
+        {"panel 1 plays", {"panel 1", "tick 10"}, "play", true, "pause", 33, 59},
+        {"panel 1 once, then all", {"panel 1", "tick 40"}, "pause", false, "play", 24, 71},
+        {"scene of panel 2", {"scene 2", "tick 5"}, "play", true, "pause", 4, 71},
+        {"space while idle", {"space"}, "play", true, "pause", 0, 71},
+        {"space twice", {"space", "tick 3", "space"}, "pause", false, "play", 2, 71},
+    };
+    for (const char *layout : {"preview", "sketch"})
+      for (const Row &r : rows)
+        QTest::addRow("%s, %s", layout, r.name)
+            << layout << r.steps << r.checked << r.playing << r.space << r.frame << r.last;
+  }
+  void playState() {
+    QFETCH(QString, layout);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, checked);
+    QFETCH(bool, playing);
+    QFETCH(QString, space);
+    QFETCH(int, frame);
+    QFETCH(int, last);
+    openDocument();
+    showLayout(layout);
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    TimeLineFrame *f = frameOf(layout);
+    Previewer *p = f->getPreviewer();
+    ManualClock *clock = handClock(f);
+    for (const QString &step : steps) {
+      const QStringList words = step.split(' ');
+      if (step == "play") f->getPlaybackAction(PlaybackControls::Play)->trigger();
+      if (step == "pause") f->getPlaybackAction(PlaybackControls::Pause)->trigger();
+      if (step == "loop") f->getPlaybackAction(PlaybackControls::Loop)->trigger();
+      if (step == "space") QTest::keyClick(m_w.get(), Qt::Key_Space);
+      if (words[0] == "tick") tick(p, clock, words[1].toInt());
+      if (words[0] == "panel") emit timeLine()->playSinglePanel(words[1].toInt());
+      if (words[0] == "scene") emit timeLine()->playSingleScene(words[1].toInt());
+    }
+    QCOMPARE(checkedAction(f), checked);
+    QCOMPARE(p->isPlaying(), playing);
+    QCOMPARE(timeLine()->isPlaying(), playing);
+    QCOMPARE(spaceHolder(f), space);
+    if (frame >= 0) QCOMPARE(p->getCurrentFrame(), frame);
+    if (playing) QCOMPARE(timeLine()->getCurrentFrame(), p->getCurrentFrame());
+    QCOMPARE(p->getLastFrame(), last);
+    if (steps.contains("scene 2")) {
+      // The scene's panels are selected, and the selection is current.
+      QCOMPARE(app()->getPanelSelection()->getIndices(), (std::set<int>{0, 1, 2}));
+      QCOMPARE(app()->getSelectionHandle()->getSelection(), app()->getPanelSelection());
+    }
+  }
+
+  // A double click on the panel strip of the hidden frame plays nothing.
+  void hiddenFrameDoesNotPlay() {
+    openDocument();
+    showLayout("preview");
+    emit timeLine()->playSinglePanel(1);
+    QVERIFY(previewFrame()->getPreviewer()->isPlaying());
+    QVERIFY(!sketchFrame()->getPreviewer()->isPlaying());
+    previewFrame()->getPlaybackAction(PlaybackControls::Pause)->trigger();
+  }
+
+  // A drag on the ruler stops playback in the Preview frame, which then scrubs as idle; the
+  // Sketch frame plays on, its canvas following, and the mix alone is heard.
+  void rulerDragWhilePlaying_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("stillPlaying");
+    QTest::newRow("preview") << "preview" << false;
+    QTest::newRow("sketch") << "sketch" << true;
+  }
+  void rulerDragWhilePlaying() {
+    QFETCH(QString, layout);
+    QFETCH(bool, stillPlaying);
+    PreviewRecorder recorder(TSoundTrackFormat(44100, 16, 1, true));
+    const auto stop = qScopeGuard([this] { timeLine()->stopSoundPreviews(); });
+    openDocument();
+    showLayout(layout);
+    TimeLineFrame *f = frameOf(layout);
+    ManualClock *clock = handClock(f);
+    timeLine()->setCurrentStripIndex(1, true);
+    f->getPlaybackAction(PlaybackControls::Play)->trigger();
+    tick(f->getPreviewer(), clock, 3);
+    recorder.played.clear();
+    QWidget *viewport = timeLine()->viewport();
+    const QPoint at(int(timeLine()->frameToX(40) - timeLine()->frameToX(0)) + 2, 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, at + QPoint(12, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(12, 0));
+    const int dragged = timeLine()->getCurrentFrame();
+    QVERIFY(dragged > 30);
+    QCOMPARE(f->getPreviewer()->isPlaying(), stillPlaying);
+    QCOMPARE(timeLine()->isPlaying(), stillPlaying);
+    QCOMPARE(recorder.heard().isEmpty(), stillPlaying);
+    if (!stillPlaying) {
+      QCOMPARE(f->getPreviewer()->getCurrentFrame(), dragged);
+      QCOMPARE(checkedAction(f), QStringLiteral("pause"));
+    } else {
+      QCOMPARE(sketchFrame()->getCurrentPanel(), m_sb->getPanel(1));
+      tick(f->getPreviewer(), clock, 2);
+      QVERIFY(recorder.heard().isEmpty());
+      f->getPlaybackAction(PlaybackControls::Pause)->trigger();
+    }
+  }
+
+  // Edits while the animatic plays: undo, redo and the audio commands work, the timeline and the
+  // previewer follow them, and playback goes on.
+  void editsWhilePlaying() {
+    openDocument();
+    showLayout("preview");
+    TimeLineFrame *f = previewFrame();
+    ManualClock *clock = handClock(f);
+    timeLine()->setCurrentStripIndex(1, true);
+    f->getPlaybackAction(PlaybackControls::Play)->trigger();
+    tick(f->getPreviewer(), clock, 5);
+    QVERIFY(m_w->getAction("Remove Track")->isEnabled());
+    m_w->onSplitSequence();
+    m_w->onRemoveTrack();
+    m_w->onAddTrack();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 3);
+    m_w->getUndoStack()->undo();
+    m_w->getUndoStack()->undo();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 3);
+    QCOMPARE(m_sb->getAudioTrack(1)->getSoundSequenceCount(), 2);
+    m_w->getUndoStack()->redo();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 2);
+    QVERIFY(PanelCmd::createPanel({0, 0}));
+    QCOMPARE(timeLine()->getPanelCount(), 4);
+    tick(f->getPreviewer(), clock, 5);
+    QVERIFY(f->getPreviewer()->isPlaying());
+    QVERIFY(timeLine()->isPlaying());
+    QCOMPARE(f->getPreviewer()->getLastFrame(), m_sb->getTotalFrameCount() - 1);
+    f->getPlaybackAction(PlaybackControls::Pause)->trigger();
   }
 
   // A frame change scrubs the current track in the shown frame only, and never while the
