@@ -41,22 +41,6 @@ namespace {
 
 TApp *app() { return TApp::instance(); }
 
-// A clip of a rising ramp of samples at 44.1 kHz from the frame on, 24 frames a second.
-TSmartPointerT<SoundSequence> rampClip(int startFrame, int frames) {
-  const int samples = frames * 44100 / 24;
-  const TSoundTrackP sound = TSoundTrack::create(TSoundTrackFormat(44100, 16, 1, true), samples);
-  auto *p = reinterpret_cast<qint16 *>(sound->getRawData());
-  for (int i = 0; i < samples; ++i)
-    p[i] = qint16(1 + i % 30000);
-  TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
-  clip->soundTrack = sound;
-  clip->duration = sound->getDuration();
-  clip->fileName = "/sounds/ramp.wav";
-  clip->startFrame = startFrame;
-  clip->computeValues();
-  return clip;
-}
-
 } // namespace
 
 // The two timeline layouts: the shared timeline and header moved into the shown frame, the
@@ -97,7 +81,7 @@ class TestTimeLineFrames : public QObject {
     app()->getStoryBoardHandle()->setFPS(24);
     for (int i = 0; i < 3; ++i)
       timeLine()->addAudioStrip(QString(), true, true, 1.0);
-    m_sb->getAudioTrack(1)->insertSoundSequence(0, rampClip(0, 48).getPointer());
+    m_sb->getAudioTrack(1)->insertSoundSequence(0, rampClip(0, 48 * 44100 / 24).getPointer());
     app()->getStoryBoardHandle()->setModified(false);
     m_w->getUndoStack()->clear();
   }
@@ -656,11 +640,7 @@ private Q_SLOTS:
     recorder.played.clear();
     timeLine()->setCurrentFrame(13, true);
     // Frame 13 of the ramp: samples ceil(13 × 1837.5) up to ceil(14 × 1837.5) - 1, once.
-    QList<qint16> expected;
-    if (heard)
-      for (int i = 23888; i <= 25724; ++i)
-        expected.append(qint16(1 + i % 30000));
-    QCOMPARE(recorder.heard(), expected);
+    QCOMPARE(recorder.heard(), heard ? rampSpan(23888, 25724) : QList<qint16>());
   }
 };
 
