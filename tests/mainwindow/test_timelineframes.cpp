@@ -484,6 +484,7 @@ private Q_SLOTS:
         {"scene of panel 2", {"scene 2", "tick 5"}, "play", true, "pause", 4, 71},
         {"space while idle", {"space"}, "play", true, "pause", 0, 71},
         {"space twice", {"space", "tick 3", "space"}, "pause", false, "play", 2, 71},
+        {"hidden while playing", {"loop", "tick 3", "hide"}, "pause", false, "play", 2, 71},
     };
     for (const char *layout : {"preview", "sketch"})
       for (const Row &r : rows)
@@ -514,6 +515,7 @@ private Q_SLOTS:
       if (words[0] == "tick") tick(p, clock, words[1].toInt());
       if (words[0] == "panel") emit timeLine()->playSinglePanel(words[1].toInt());
       if (words[0] == "scene") emit timeLine()->playSingleScene(words[1].toInt());
+      if (step == "hide") showLayout("columns");
     }
     QCOMPARE(checkedAction(f), checked);
     QCOMPARE(p->isPlaying(), playing);
@@ -522,6 +524,7 @@ private Q_SLOTS:
     if (frame >= 0) QCOMPARE(p->getCurrentFrame(), frame);
     if (playing) QCOMPARE(timeLine()->getCurrentFrame(), p->getCurrentFrame());
     QCOMPARE(p->getLastFrame(), last);
+    QCOMPARE(p->isLooping(), checked == "loop");
     if (steps.contains("scene 2")) {
       // The scene's panels are selected, and the selection is current.
       QCOMPARE(app()->getPanelSelection()->getIndices(), (std::set<int>{0, 1, 2}));
