@@ -15,6 +15,7 @@
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "commands/soundcmd.h"
 #include "commands/transitioncmd.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -23,9 +24,14 @@
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/verticalviewframe.h"
+#include "model/audiotrack.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
+#include "timeline/timelinesketchviewframe.h"
+#include "timeline/timelineviewframe.h"
 #include "app/tool.h"
 
 #include <QColor>
@@ -310,3 +316,61 @@ void MainWindow::onForwardOnePanel() { stepShownPanels(PanelNavigation::ForwardO
 void MainWindow::onBackOnePanel() { stepShownPanels(PanelNavigation::BackOnePanel); }
 void MainWindow::onForwardOnePage() { stepShownPanels(PanelNavigation::ForwardOnePage); }
 void MainWindow::onBackOnePage() { stepShownPanels(PanelNavigation::BackOnePage); }
+
+// ---------------------------------------------------------------------------------------------
+// Audio tracks
+
+TimeLineFrame *MainWindow::shownTimeLineFrame() const {
+  if (m_isFullScreen) return nullptr;
+  if (m_viewLayout == TimelineLayout) return m_timeLineViewFrame;
+  if (m_viewLayout == TimelineDrawLayout) return m_timeLineSketchViewFrame;
+  return nullptr;
+}
+
+AudioStrip *MainWindow::getCurrentAudioStrip() const {
+  TimeLineFrame *frame = shownTimeLineFrame();
+  return frame ? frame->getCurrentAudioStrip() : nullptr;
+}
+
+void MainWindow::onAddTrack() {
+  TimeLine *timeLine = app()->getTimeLine();
+  if (!timeLine || !storyBoard()) return;
+  TimeLineFrame *frame = shownTimeLineFrame();
+  const int before = frame ? frame->getCurrentStripIndex() : -1;
+  const int last = timeLine->getStripCount(TimeLineStrip::AudioType);
+  SoundCmd::addAudioTrack(last);
+  if (!frame) return;
+  // The new track took the header's mark; the strip selected before gets it back, one place
+  // further down when it comes after the new track.
+  frame->setCurrentStripIndex(before >= last ? before + 1 : before);
+  frame->updateCurrentStripIndex();
+}
+
+namespace {
+AudioTrack *trackOf(const AudioStrip *strip) { return strip ? strip->getTrack() : nullptr; }
+} // namespace
+
+void MainWindow::onRemoveTrack() {
+  if (AudioTrack *track = trackOf(getCurrentAudioStrip())) SoundCmd::removeAudioTrack(track);
+}
+
+void MainWindow::onClearTrack() {
+  if (AudioTrack *track = trackOf(getCurrentAudioStrip())) SoundCmd::clearAudioTrack(track);
+}
+
+void MainWindow::onMoveTrackUp() {
+  if (AudioTrack *track = trackOf(getCurrentAudioStrip())) SoundCmd::moveAudioTrackUp(track);
+}
+
+void MainWindow::onMoveTrackDown() {
+  if (AudioTrack *track = trackOf(getCurrentAudioStrip())) SoundCmd::moveAudioTrackDown(track);
+}
+
+void MainWindow::onSplitSequence() {
+  AudioTrack *track = trackOf(getCurrentAudioStrip());
+  TimeLine *timeLine = app()->getTimeLine();
+  if (!track || !timeLine) return;
+  const int frame = timeLine->getCurrentFrame();
+  if (SoundSequence *clip = track->getSoundSequenceByFrame(frame))
+    SoundCmd::splitSound(track, clip, frame);
+}

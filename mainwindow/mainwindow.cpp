@@ -20,6 +20,7 @@
 #include "layout/printpreview.h"
 #include "commands/panelcmd.h"
 #include "mainwindow/docknote.h"
+#include "mainwindow/dockpreview.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -1000,6 +1001,7 @@ void MainWindow::doNewStoryBoard() {
   m_undoStack->clear();
   m_app->applyUndoLimit(m_undoStack);
   handle->setModified(false);
+  if (m_dockPreview) m_dockPreview->init();
   // The first scene is the new storyboard's one undo step.
   if (Larkmere::Scene *scene = PanelCmd::createScene(0))
     m_app->getPanelHandle()->setPanel(scene->getPanel(0));
@@ -1105,6 +1107,25 @@ void MainWindow::resetDockNote() {
   if (Larkmere::StoryBoard *sb = currentStoryBoard()) sb->setNotes(m_dockNote->getNote());
 }
 
+QWidget *MainWindow::getDockPreview() const { return m_dockPreview; }
+
+void MainWindow::onOpenDockPreview() {
+  if (!m_dockPreview) {
+    m_dockPreview = new DockPreview(this);
+    SelectionHandle *selection = m_app->getSelectionHandle();
+    connect(selection, &SelectionHandle::selectionSwitched, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+    connect(selection, &SelectionHandle::selectionChanged, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+    connect(m_app->getPanelHandle(), &PanelHandle::panelSwitched, m_dockPreview,
+            &DockPreview::onSelectionOrPanelChanged);
+  }
+  m_app->restorePreviewerGeometry();
+  m_dockPreview->init();
+  m_dockPreview->show();
+  m_dockPreview->raise();
+}
+
 void MainWindow::resetDocumentWindows() {
   if (m_xsheetWindow) m_xsheetWindow->reset();
   if (auto *text =
@@ -1118,9 +1139,10 @@ void MainWindow::importImagesAsLayer() { m_imports->importImagesAsLayer(); }
 void MainWindow::importFinalDraft() { m_imports->importFinalDraft(); }
 
 void MainWindow::onImportSound() {
-  TimeLine *timeLine = m_app->getTimeLine();
-  if (timeLine)
-    m_imports->importSound(timeLine->getCurrentAudioStrip(), timeLine->getCurrentFrame());
+  // Only on the track selected in the shown timeline frame.
+  AudioStrip *strip = getCurrentAudioStrip();
+  if (TimeLine *timeLine = m_app->getTimeLine(); strip && timeLine)
+    m_imports->importSound(strip, timeLine->getCurrentFrame());
 }
 
 void MainWindow::clearCurrentFile() { m_documents->setCurrentFile(QString()); }

@@ -10,9 +10,11 @@
 #include <memory>
 
 class AboutPopup;
+class AudioStrip;
 class CameraPopup;
 class ColorChooser;
 class DockNote;
+class DockPreview;
 class DocumentController;
 class ExportAnimaticPopup;
 class ExportCelActionPopup;
@@ -42,6 +44,7 @@ class TApp;
 class TTool;
 class ThumbViewFrame;
 class ThumbnailsScene;
+class TimeLineFrame;
 class TimeLineSketchViewFrame;
 class TimeLineViewFrame;
 class ToolOptions;
@@ -76,8 +79,11 @@ public:
   XSheetWindow *getXSheetWindow() const { return m_xsheetWindow; }
   PrintPreview *getPrintPreview() const { return m_printPreview; }
   // The preview window; null until it is first opened.
-  QWidget *getDockPreview() const override { return m_dockPreview; }
+  QWidget *getDockPreview() const override;
+  DockPreview *getPreview() const { return m_dockPreview; }
   ThumbnailsScene *getThumbnailsScene() const { return m_thumbnailsScene; }
+  // The current track of the shown timeline frame; null in the other layouts and in full screen.
+  AudioStrip *getCurrentAudioStrip() const;
   QStackedWidget *getStackedWidget() const { return m_stackedWidget; }
   QToolBar *getMainToolBar() const { return m_mainToolBar; }
   FullScreenViewFrame *getFullScreenViewFrame() const { return m_fullScreenViewFrame; }
@@ -249,17 +255,18 @@ public slots:
   void onForwardOnePage();
   void onBackOnePage();
 
-  // Commands whose work is not built yet: connected, they change nothing until the subsystem
-  // named comes.
-  // The audio tracks of the timeline (timeline/; the commands are SoundCmd's already).
-  void onAddTrack() {}
-  void onRemoveTrack() {}
-  void onClearTrack() {}
-  void onMoveTrackUp() {}
-  void onMoveTrackDown() {}
-  void onSplitSequence() {}
-  // The animatic previewer in its preview window (playback).
-  void onOpenDockPreview() {}
+  // The audio-track commands act on the track selected in the shown timeline frame; in every
+  // other layout and in full screen they do nothing, except Add Track, which adds a last track
+  // anywhere.
+  void onAddTrack();
+  void onRemoveTrack();
+  void onClearTrack();
+  void onMoveTrackUp();
+  void onMoveTrackDown();
+  // Splits the current track's clip under the timeline's current frame.
+  void onSplitSequence();
+  // Shows and raises the Preview, made on first use, where it last was, on the panels chosen now.
+  void onOpenDockPreview();
 
 protected:
   void closeEvent(QCloseEvent *e) override;
@@ -309,6 +316,8 @@ private:
   // Moves the shown frame by a PanelNavigation::Step.
   void stepShownPanels(int step);
   void updateForbiddenCursor();
+  // The timeline frame the layout shows; null in the other layouts and in full screen.
+  TimeLineFrame *shownTimeLineFrame() const;
 
   TApp *m_app;
   QStackedWidget *m_stackedWidget = nullptr;
@@ -330,7 +339,7 @@ private:
   int m_contextCaptionIndex = -1;
   QMenu *m_captionMenu = nullptr;
   QMenu *m_sketchNoteMenu = nullptr;
-  QWidget *m_dockPreview = nullptr;
+  DockPreview *m_dockPreview = nullptr;
   DockNote *m_dockNote = nullptr;
   ColorChooser *m_colorChooser = nullptr;
   ToolOptions *m_toolOptions = nullptr;

@@ -61,3 +61,24 @@ icon editend 30 30 "stroke INK stroke-width 2 rectangle 4,10 11,17 fill INK rect
 icon select_rect 30 30 "stroke INK stroke-dasharray 3 2 rectangle 5,7 25,23"
 icon select_free 30 30 "stroke INK stroke-dasharray 3 2 path 'M 6,15 C 6,4 22,4 24,11 C 26,18 20,26 12,23 C 8,22 6,19 6,15'"
 icon select_poly 30 30 "stroke INK stroke-dasharray 3 2 polygon 5,22 9,6 20,10 25,20 14,17"
+
+# Playback controls of the timeline frames and the Preview window, 30 x 22.
+icon vcr_first 30 22 "fill INK rectangle 8,5 10,17 fill INK polygon 21,5 21,17 11,11"
+icon vcr_previous 30 22 "fill INK polygon 18,5 18,17 10,11 fill INK rectangle 19,5 21,17"
+icon vcr_pause 30 22 "fill INK rectangle 10,5 13,17 fill INK rectangle 17,5 20,17"
+icon vcr_play 30 22 "fill INK polygon 11,4 11,18 21,11"
+icon vcr_loop 30 22 "stroke INK stroke-width 2 fill none roundrectangle 7,6 23,16 4,4 stroke none fill INK polygon 17,3 21,6 17,9"
+icon vcr_next 30 22 "fill INK rectangle 9,5 11,17 fill INK polygon 12,5 12,17 20,11"
+icon vcr_last 30 22 "fill INK polygon 9,5 9,17 19,11 fill INK rectangle 20,5 22,17"
+
+# One-state pictures of the timeline frames' bottom bar: the zoom ends of the slider (30 x 22)
+# and the two ends of the playback frame (6 x 22).
+picture() {
+  local name=$1 w=$2 h=$3 draw=$4
+  convert -size "${w}x${h}" xc:none -stroke none -fill none -draw "${draw//INK/$off_ink}" \
+    -strip -depth 8 "PNG32:Resources/${name}.png"
+}
+picture zoom_out 30 22 "stroke INK stroke-width 2 circle 13,10 13,15 stroke-width 3 line 17,14 22,19 stroke-width 2 line 10,10 16,10"
+picture zoom_in 30 22 "stroke INK stroke-width 2 circle 13,10 13,15 stroke-width 3 line 17,14 22,19 stroke-width 2 line 10,10 16,10 line 13,7 13,13"
+picture play_bg_left 6 22 "fill #3c3c3c roundrectangle 0,0 11,21 5,5"
+picture play_bg_right 6 22 "fill #3c3c3c roundrectangle -6,0 5,21 5,5"

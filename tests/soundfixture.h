@@ -65,6 +65,29 @@ inline SoundSequence *makeClip(int startFrame, int frames, int fps, int startOff
   return clip;
 }
 
+// A clip of a ramp sound at 44.1 kHz from the frame on: sample i holds i + 1 (modulo 30000).
+inline TSmartPointerT<SoundSequence> rampClip(int startFrame, int samples) {
+  const TSoundTrackP sound = TSoundTrack::create(TSoundTrackFormat(44100, 16, 1, true), samples);
+  auto *p = reinterpret_cast<qint16 *>(sound->getRawData());
+  for (int i = 0; i < samples; ++i)
+    p[i] = qint16(1 + i % 30000);
+  TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
+  clip->soundTrack = sound;
+  clip->duration = sound->getDuration();
+  clip->fileName = "/sounds/ramp.wav";
+  clip->startFrame = startFrame;
+  clip->computeValues();
+  return clip;
+}
+
+// What the ramp holds from sample s0 to s1, both included.
+inline QList<qint16> rampSpan(int s0, int s1) {
+  QList<qint16> out;
+  for (int i = s0; i <= s1; ++i)
+    out.append(qint16(1 + i % 30000));
+  return out;
+}
+
 struct ShownMessage {
   LkMsgType type;
   QString text;

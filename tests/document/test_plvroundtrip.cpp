@@ -290,6 +290,8 @@ private Q_SLOTS:
     const QString lint = fixture::xmllint(bytes);
     QVERIFY2(lint.isEmpty() || lint == QLatin1String("unavailable"), qPrintable(lint));
     m_stack->clear();
+    // The window's frames follow the application's timeline: it must not point at a dead one.
+    TApp::instance()->setTimeLine(nullptr);
     timeLine.reset();
     QVERIFY(fixture::readDocument(bytes, m_path, m_stack));
     StoryBoard *read = fixture::current();

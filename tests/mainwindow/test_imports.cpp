@@ -323,16 +323,26 @@ private Q_SLOTS:
     QCOMPARE(m_boxTexts[0].count("Cannot read file"), 2);
   }
 
-  // A sound lands on the current track at the current frame; the same name from another folder
-  // is refused with the name shown as it is.
+  // A sound lands on the current track of the shown timeline frame at the current frame (in
+  // another layout nothing is asked); the same name from another folder is refused with the
+  // name shown as it is.
   void soundOnTheCurrentTrack() {
     TimeLine *timeLine = TApp::instance()->getTimeLine();
     QVERIFY(timeLine);
     AudioStrip *strip = timeLine->addAudioStrip(QString(), true, true, 1.0);
     QVERIFY(strip);
-    timeLine->setCurrentStripIndex(0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->setTimelineLayout();
+    timeLine->setCurrentStripIndex(0, true);
     timeLine->setCurrentFrame(3);
     stack()->clear();
+    m_window->setVerticalLayout();
+    m_fileAnswers.push_back(QStringLiteral("never asked"));
+    m_window->onImportSound();
+    QCOMPARE(m_fileAnswers.size(), size_t(1));
+    m_fileAnswers.clear();
+    m_window->setTimelineLayout();
     const QString name = QStringLiteral("voz_ж声.wav");
     QVERIFY(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
     QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("a/") + name));

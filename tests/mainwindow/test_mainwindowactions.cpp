@@ -279,9 +279,11 @@ private Q_SLOTS:
   }
 
   // No two actions of the window answer the same key: every key sequence of every action the
-  // window holds, menus, tool bars and frames included, names one action.
+  // window holds, menus, tool bars and frames included, names one action. The view frames are
+  // shown one at a time: their actions clash only among themselves and with the window's.
   void shortcutsAreUnique() {
-    QMap<QString, QStringList> byKey;
+    QMap<QString, QList<std::pair<QString, QWidget *>>> byKey; // text and frame, null: window
+    QStackedWidget *frames = m_w->getStackedWidget();
     for (QAction *a : m_w->findChildren<QAction *>()) {
       if (a->shortcutContext() == Qt::WidgetShortcut) continue;
       // Windows of their own (the exposure-sheet editor) have shortcuts of their own.
@@ -289,12 +291,20 @@ private Q_SLOTS:
       while (owner && !owner->isWidgetType())
         owner = owner->parent();
       if (owner && static_cast<QWidget *>(owner)->window() != m_w.get()) continue;
+      QWidget *frame = owner ? static_cast<QWidget *>(owner) : nullptr;
+      while (frame && frame->parentWidget() != frames)
+        frame = frame->parentWidget();
       for (const QKeySequence &k : a->shortcuts())
-        byKey[k.toString(QKeySequence::PortableText)] << a->text();
+        byKey[k.toString(QKeySequence::PortableText)].append({a->text(), frame});
     }
     QStringList clashes;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-      if (it.value().size() > 1) clashes << it.key() + ": " + it.value().join(", ");
+      for (int i = 0; i < it.value().size(); ++i)
+        for (int j = i + 1; j < it.value().size(); ++j) {
+          QWidget *a = it.value()[i].second, *b = it.value()[j].second;
+          if (!a || !b || a == b)
+            clashes << it.key() + ": " + it.value()[i].first + ", " + it.value()[j].first;
+        }
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     QVERIFY(byKey.size() >= 47);
   }

@@ -19,6 +19,8 @@
 
 using fixture::MessageLog;
 using fixture::PreviewRecorder;
+using fixture::rampClip;
+using fixture::rampSpan;
 using fixture::ShownTimeLine;
 
 namespace {
@@ -65,27 +67,6 @@ Pairs selected(TimeLine *t) {
 
 QPoint at(int frame) { return QPoint(frame * 10 + 5, 30); }
 
-// A clip of the ramp sound: sample i holds i + 1.
-TSmartPointerT<SoundSequence> rampClip(int startFrame, int samples) {
-  const TSoundTrackP sound = TSoundTrack::create(TSoundTrackFormat(44100, 16, 1, true), samples);
-  auto *p = reinterpret_cast<qint16 *>(sound->getRawData());
-  for (int i = 0; i < samples; ++i)
-    p[i] = qint16(1 + i % 30000);
-  TSmartPointerT<SoundSequence> clip(new SoundSequence(0, 0));
-  clip->soundTrack = sound;
-  clip->duration = sound->getDuration();
-  clip->fileName = "/sounds/ramp.wav";
-  clip->startFrame = startFrame;
-  clip->computeValues();
-  return clip;
-}
-
-QList<qint16> rampSpan(int s0, int s1) {
-  QList<qint16> out;
-  for (int i = s0; i <= s1; ++i)
-    out.append(qint16(1 + i % 30000));
-  return out;
-}
 } // namespace
 
 class TestAudioStrip : public QObject {

@@ -1,0 +1,651 @@
+#include "testmain.h"
+
+#include "soundfixture.h"
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+
+#include "commands/layercmd.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
+#include "app/selectionhandle.h"
+#include "model/audiotrack.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "model/soundsequence.h"
+#include "playback/playbackclock.h"
+#include "timeline/audiostrip.h"
+#include "timeline/previewer.h"
+#include "timeline/timeline.h"
+#include "timeline/panelstrip.h"
+#include "timeline/timelineheader.h"
+#include "timeline/timelinesketchviewframe.h"
+#include "timeline/timelineviewframe.h"
+#include "tools/sketcharea.h"
+
+#include "lktabbar.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QCheckBox>
+#include <QLayout>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include <cmath>
+#include <map>
+
+using namespace fixture;
+
+namespace {
+
+TApp *app() { return TApp::instance(); }
+
+} // namespace
+
+// The two timeline layouts: the shared timeline and header moved into the shown frame, the
+// zoom slider, the bottom bar, the Timeline Sketch canvas and layer tabs, and the main window's
+// audio-track commands on the track selected in the shown frame.
+class TestTimeLineFrames : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<MainWindow> m_w;
+  Larkmere::StoryBoard *m_sb = nullptr;
+
+  TimeLine *timeLine() const { return app()->getTimeLine(); }
+  TimeLineHeader *header() const { return app()->getTimeLineHeader(); }
+  TimeLineViewFrame *previewFrame() const {
+    return static_cast<TimeLineViewFrame *>(m_w->getViewFrame(MainWindow::TimelineLayout));
+  }
+  TimeLineSketchViewFrame *sketchFrame() const {
+    return static_cast<TimeLineSketchViewFrame *>(
+        m_w->getViewFrame(MainWindow::TimelineDrawLayout));
+  }
+  TimeLineFrame *frameOf(const QString &layout) const {
+    return layout == "sketch" ? static_cast<TimeLineFrame *>(sketchFrame()) : previewFrame();
+  }
+  // Shows the layout by name: "preview", "sketch", "columns" or "full screen" (over preview).
+  void showLayout(const QString &layout) {
+    if (layout == "sketch")
+      m_w->setTimelineDrawLayout();
+    else if (layout == "columns")
+      m_w->setVerticalLayout();
+    else
+      m_w->setTimelineLayout();
+    if (layout == "full screen") m_w->onShowFullScreen();
+  }
+  // Three panels of 24, 36 and 12 frames at 24 fps and three audio tracks, the middle one with
+  // a clip over frames 0..47.
+  void openDocument() {
+    m_sb = openStoryBoard(m_w.get(), {{24, 36, 12}});
+    app()->getStoryBoardHandle()->setFPS(24);
+    for (int i = 0; i < 3; ++i)
+      timeLine()->addAudioStrip(QString(), true, true, 1.0);
+    m_sb->getAudioTrack(1)->insertSoundSequence(0, rampClip(0, 48 * 44100 / 24).getPointer());
+    app()->getStoryBoardHandle()->setModified(false);
+    m_w->getUndoStack()->clear();
+  }
+  // The frame's previewer on a clock moved by hand and without a sound output, so that it plays
+  // on that clock.
+  ManualClock *handClock(TimeLineFrame *frame) {
+    auto clock = std::make_unique<ManualClock>();
+    ManualClock *c = clock.get();
+    frame->getPreviewer()->setClock(std::move(clock));
+    frame->getPreviewer()->setSoundDeviceFactory([] { return nullptr; });
+    return c;
+  }
+  // Moves the clock a frame at a time, n times or until playback stops.
+  static void tick(Previewer *p, ManualClock *clock, int n) {
+    for (int i = 0; i < n && p->isPlaying(); ++i) {
+      clock->setElapsedUs(clock->elapsedUs() + 1000000 / p->getFps());
+      p->onTimeOut();
+    }
+  }
+  // Which of Play, Pause and Loop is checked, and which of them holds Space.
+  static QString checkedAction(const TimeLineFrame *f) {
+    for (auto [a, name] :
+         {std::pair{PlaybackControls::Play, "play"}, std::pair{PlaybackControls::Pause, "pause"},
+          std::pair{PlaybackControls::Loop, "loop"}})
+      if (f->getPlaybackAction(a)->isChecked()) return name;
+    return "none";
+  }
+  static QString spaceHolder(const TimeLineFrame *f) {
+    QStringList holders;
+    for (auto [a, name] :
+         {std::pair{PlaybackControls::Play, "play"}, std::pair{PlaybackControls::Pause, "pause"},
+          std::pair{PlaybackControls::Loop, "loop"}})
+      if (f->getPlaybackAction(a)->shortcut() == QKeySequence(Qt::Key_Space)) holders << name;
+    return holders.join(',');
+  }
+  QString lastUndoText() const {
+    const QUndoStack *stack = m_w->getUndoStack();
+    return stack->count() ? stack->text(stack->count() - 1) : QString();
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_w = std::make_unique<MainWindow>();
+    m_w->resize(1200, 800);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+  }
+  void cleanup() { closeWindow(m_w); }
+
+  // The shown timeline frame holds the timeline and the header column; switching between the
+  // two layouts moves them, another layout takes them out of both and stops playback.
+  void showingMovesTheTimeline_data() {
+    QTest::addColumn<QStringList>("layouts");
+    QTest::addColumn<QString>("holder"); // the frame that holds them last, or "none"
+    QTest::newRow("preview") << QStringList{"preview"} << "preview";
+    QTest::newRow("sketch") << QStringList{"sketch"} << "sketch";
+    QTest::newRow("preview then sketch") << QStringList{"preview", "sketch"} << "sketch";
+    QTest::newRow("sketch then preview") << QStringList{"sketch", "preview"} << "preview";
+    QTest::newRow("preview then columns") << QStringList{"preview", "columns"} << "none";
+    QTest::newRow("sketch then columns") << QStringList{"sketch", "columns"} << "none";
+  }
+  void showingMovesTheTimeline() {
+    QFETCH(QStringList, layouts);
+    QFETCH(QString, holder);
+    openDocument();
+    for (const QString &layout : layouts) {
+      showLayout(layout);
+      if (layout != "columns") timeLine()->setPlaying(true);
+    }
+    for (TimeLineFrame *frame : {static_cast<TimeLineFrame *>(previewFrame()),
+                                 static_cast<TimeLineFrame *>(sketchFrame())}) {
+      const bool holds = holder != "none" && frame == frameOf(holder);
+      QCOMPARE(frame->getTimeLineContainer()->layout()->indexOf(timeLine()) >= 0, holds);
+      QCOMPARE(frame->getTimeLineContainer()->layout()->indexOf(header()) >= 0, holds);
+      if (holds) {
+        QVERIFY(timeLine()->isVisible());
+        QVERIFY(header()->isVisible());
+        QCOMPARE(timeLine()->isPlaying(), true);
+      }
+    }
+    if (holder == "none") QVERIFY(!timeLine()->isPlaying());
+    // The layout switch before the last one stopped playback in the frame it hid.
+    if (layouts.size() > 1) {
+      TimeLineFrame *hidden = frameOf(layouts[0]);
+      QVERIFY(hidden->getPlaybackAction(PlaybackControls::Pause)->isChecked());
+    }
+  }
+
+  // The frames give the timeline and header back when the window goes: the next window finds
+  // them alive.
+  void timelineOutlivesTheWindow() {
+    openDocument();
+    showLayout("sketch");
+    TimeLine *t = timeLine();
+    m_w.reset();
+    QCOMPARE(app()->getTimeLine(), t);
+    QVERIFY(!t->parent());
+    m_w = std::make_unique<MainWindow>();
+    m_w->show();
+    openDocument();
+    showLayout("preview");
+    QCOMPARE(t->parentWidget(), previewFrame()->getTimeLineContainer());
+  }
+
+  // The slider shows the zoom step of the timeline's scale; the wheel steps it within its range
+  // and zooms around the frame under the pointer.
+  void sliderAndScale_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("wheel"); // 0: none
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<double>("zoomedScale");
+    for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s 1.16", layout) << layout << 1.16 << 0 << 2 << 1.16;
+      QTest::addRow("%s 0.92", layout) << layout << 0.92 << 0 << -1 << 0.92;
+      QTest::addRow("%s -12 and down", layout) << layout << 0.04 << -120 << -12 << 0.04;
+      QTest::addRow("%s 10 and up", layout) << layout << 1.8 << 120 << 10 << 1.8;
+      QTest::addRow("%s 0 and up", layout) << layout << 1.0 << 120 << 1 << 1.08;
+    }
+  }
+  void sliderAndScale() {
+    QFETCH(QString, layout);
+    QFETCH(double, scale);
+    QFETCH(int, wheel);
+    QFETCH(int, slider);
+    QFETCH(double, zoomedScale);
+    openDocument();
+    showLayout(layout);
+    TimeLineFrame *frame = frameOf(layout);
+    timeLine()->setScaleFactor(scale);
+    if (wheel) timeLine()->zoomWheel(wheel, 30);
+    QCOMPARE(frame->getZoomSlider()->value(), slider);
+    QVERIFY(qAbs(timeLine()->getScaleFactor() - zoomedScale) < 1e-9);
+    // The hidden frame follows the scale but leaves the wheel to the shown one.
+    TimeLineFrame *hidden = frameOf(layout == "sketch" ? "preview" : "sketch");
+    QCOMPARE(hidden->getZoomSlider()->value(), int(std::lround((scale - 1) / 0.08)));
+  }
+
+  // The left spacer centres the playback controls: half of what the frame is wider than 625.
+  void spacerWidth_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("spacer");
+    for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s 500", layout) << layout << 500 << 0;
+      QTest::addRow("%s 625", layout) << layout << 625 << 0;
+      QTest::addRow("%s 825", layout) << layout << 825 << 100;
+      QTest::addRow("%s 1000", layout) << layout << 1000 << 187;
+    }
+  }
+  void spacerWidth() {
+    QFETCH(QString, layout);
+    QFETCH(int, width);
+    QFETCH(int, spacer);
+    openDocument();
+    showLayout(layout);
+    TimeLineFrame *frame = frameOf(layout);
+    // The window never gets this narrow: the frame is told of the size.
+    QResizeEvent resize(QSize(width, frame->height()), frame->size());
+    QCoreApplication::sendEvent(frame, &resize);
+    QCOMPARE(frame->getLeftSpacer()->width(), spacer);
+  }
+
+  // "Link Audio Tracks" writes the preference and shows it when the frame is shown again.
+  void linkAudioTracks() {
+    openDocument();
+    showLayout("preview");
+    QCheckBox *box = previewFrame()->getLinkAudioCheckBox();
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(app()->getAudioLinked());
+    app()->setAudioLinked(false);
+    showLayout("sketch");
+    showLayout("preview");
+    QVERIFY(!box->isChecked());
+  }
+
+  // Past the last panel the Sketch frame has nothing to draw on; back in a panel it shows that
+  // panel's canvas and layers.
+  void sketchPastTheLastPanel() {
+    openDocument();
+    m_sb->getPanel(1)->getSketch()->getLayer(0)->setName("Second panel");
+    showLayout("sketch");
+    TimeLineSketchViewFrame *frame = sketchFrame();
+    timeLine()->setCurrentFrame(10, true);
+    QCOMPARE(frame->getCurrentPanel(), m_sb->getPanel(0));
+    QVERIFY(frame->getSketchArea()->isVisible());
+    QVERIFY(frame->getTabBar()->isVisible());
+    timeLine()->setCurrentFrame(80, true);
+    QVERIFY(!frame->getCurrentPanel());
+    QVERIFY(!frame->getSketchArea()->getSketch());
+    QVERIFY(!frame->getSketchArea()->isVisible());
+    QVERIFY(!frame->getTabBar()->isVisible());
+    timeLine()->setCurrentFrame(30, true);
+    QCOMPARE(frame->getCurrentPanel(), m_sb->getPanel(1));
+    QCOMPARE(frame->getSketchArea()->getSketch(), m_sb->getPanel(1)->getSketch());
+    QVERIFY(frame->getSketchArea()->isVisible());
+    QVERIFY(frame->getTabBar()->isVisible());
+    QCOMPARE(frame->getTabBar()->tabText(0), QStringLiteral("Second panel"));
+    QCOMPARE(frame->getTabBar()->count(), m_sb->getPanel(1)->getSketch()->getLayerCount());
+  }
+
+  // The layer tabs of the Sketch frame: add, move and rename are undo steps; hide and lock are
+  // written directly and leave the document unmodified.
+  void layerTabs_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("undoText"); // empty: no undo step
+    QTest::newRow("add") << "add"
+                         << "Add Layer";
+    QTest::newRow("move") << "move"
+                          << "Move Layer";
+    QTest::newRow("rename") << "rename"
+                            << "Rename Layer";
+    QTest::newRow("hide") << "hide"
+                          << "";
+    QTest::newRow("lock") << "lock"
+                          << "";
+  }
+  void layerTabs() {
+    QFETCH(QString, action);
+    QFETCH(QString, undoText);
+    openDocument();
+    Larkmere::Panel *panel = m_sb->getPanel(1);
+    PanelCmd::addLayer(panel, "Middle", QPixmap());
+    PanelCmd::addLayer(panel, "Top", QPixmap());
+    m_w->getUndoStack()->clear();
+    app()->getStoryBoardHandle()->setModified(false);
+    showLayout("sketch");
+    timeLine()->setCurrentFrame(30, true);
+    LkTabBar *tabs = sketchFrame()->getTabBar();
+    Sketch *sketch = panel->getSketch();
+    const int layers = sketch->getLayerCount();
+    QCOMPARE(tabs->count(), layers);
+    const Layer *top = sketch->getLayer(layers - 1);
+    if (action == "add") emit tabs->addLayer();
+    if (action == "move") emit tabs->tabMoved(layers - 1, layers - 2);
+    if (action == "rename") emit tabs->tabTextChanged(layers - 1, "Renamed");
+    if (action == "hide") emit tabs->hideChanged(layers - 1);
+    if (action == "lock") emit tabs->lockChanged(layers - 1);
+    QCOMPARE(lastUndoText(), undoText);
+    QCOMPARE(app()->getStoryBoardHandle()->isModified(), !undoText.isEmpty());
+    if (action == "add") QCOMPARE(sketch->getLayerCount(), layers + 1);
+    if (action == "move") QCOMPARE(sketch->getLayer(layers - 2), top);
+    if (action == "rename") QCOMPARE(top->getName(), QStringLiteral("Renamed"));
+    if (action == "hide") QVERIFY(top->isHidden());
+    if (action == "lock") QVERIFY(top->isLocked());
+    // The tabs follow the sketch.
+    QCOMPARE(tabs->count(), sketch->getLayerCount());
+    for (int i = 0; i < tabs->count(); ++i)
+      QCOMPARE(tabs->tabText(i), sketch->getLayer(i)->getName());
+  }
+
+  // Each audio-track command in every layout, with the middle track or the panel strip current:
+  // only a shown timeline frame with a current track gives the commands a track; Add Track works
+  // everywhere.
+  void audioCommands_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("withTrack");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("undoText"); // empty: nothing done
+    const char *layouts[] = {"preview", "sketch", "columns", "full screen"};
+    struct Row {
+      const char *command, *undoText;
+    };
+    const Row rows[] = {
+        {"add", "Add Audio Track"},     {"remove", "Remove Audio Track"},
+        {"clear", "Clear Audio Track"}, {"up", "Move Audio Track"},
+        {"down", "Move Audio Track"},   {"split", "Split Audio Clip"},
+    };
+    for (const char *layout : layouts)
+      for (bool withTrack : {true, false})
+        for (const Row &r : rows) {
+          const bool acts =
+              QByteArray(r.command) == "add" ||
+              (withTrack && (QByteArray(layout) == "preview" || QByteArray(layout) == "sketch"));
+          QTest::addRow("%s, %s, %s", layout, withTrack ? "track" : "panel strip", r.command)
+              << layout << withTrack << r.command << (acts ? r.undoText : "");
+        }
+  }
+  void audioCommands() {
+    QFETCH(QString, layout);
+    QFETCH(bool, withTrack);
+    QFETCH(QString, command);
+    QFETCH(QString, undoText);
+    openDocument();
+    showLayout(layout == "columns" ? "preview" : layout == "full screen" ? "preview" : layout);
+    timeLine()->setCurrentStripIndex(withTrack ? 1 : 3, true);
+    timeLine()->setCurrentFrame(10, false);
+    if (layout == "columns") showLayout("columns");
+    if (layout == "full screen") m_w->onShowFullScreen();
+    AudioTrack *middle = m_sb->getAudioTrack(1);
+    const std::map<QString, void (MainWindow::*)()> commands = {
+        {"add", &MainWindow::onAddTrack},       {"remove", &MainWindow::onRemoveTrack},
+        {"clear", &MainWindow::onClearTrack},   {"up", &MainWindow::onMoveTrackUp},
+        {"down", &MainWindow::onMoveTrackDown}, {"split", &MainWindow::onSplitSequence},
+    };
+    (m_w.get()->*commands.at(command))();
+    QCOMPARE(lastUndoText(), undoText);
+    const bool acted = !undoText.isEmpty();
+    if (command == "add") QCOMPARE(m_sb->getAudioTrackCount(), 4);
+    if (command == "remove") QCOMPARE(m_sb->getAudioTrackCount(), acted ? 2 : 3);
+    if (command == "clear") QCOMPARE(middle->getSoundSequenceCount(), acted ? 0 : 1);
+    if (command == "up") QCOMPARE(m_sb->getAudioTrack(acted ? 0 : 1), middle);
+    if (command == "down") QCOMPARE(m_sb->getAudioTrack(acted ? 2 : 1), middle);
+    if (command == "split") QCOMPARE(middle->getSoundSequenceCount(), acted ? 2 : 1);
+    if (!acted) return;
+    m_w->getUndoStack()->undo();
+    QCOMPARE(m_sb->getAudioTrackCount(), 3);
+    QCOMPARE(m_sb->getAudioTrack(1), middle);
+    QCOMPARE(middle->getSoundSequenceCount(), 1);
+  }
+
+  // Add Track leaves the strip that was current current, whichever it was.
+  void addTrackKeepsTheCurrentStrip_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("after");
+    for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s, first track", layout) << layout << 0 << 0;
+      QTest::addRow("%s, last track", layout) << layout << 2 << 2;
+      QTest::addRow("%s, panel strip", layout) << layout << 3 << 4;
+      QTest::addRow("%s, camera strip", layout) << layout << 4 << 5;
+    }
+  }
+  void addTrackKeepsTheCurrentStrip() {
+    QFETCH(QString, layout);
+    QFETCH(int, current);
+    QFETCH(int, after);
+    openDocument();
+    showLayout(layout);
+    timeLine()->setCurrentStripIndex(current, true);
+    m_w->onAddTrack();
+    QCOMPARE(m_sb->getAudioTrackCount(), 4);
+    QCOMPARE(header()->getCurrentStripIndex(), after);
+    QCOMPARE(timeLine()->getCurrentStripIndex(), after);
+    QCOMPARE(frameOf(layout)->getCurrentStripIndex(), after);
+    QCOMPARE(m_w->getAction("Remove Track")->isEnabled(), after < 4);
+  }
+
+  // The frame's own current track: Remove Track in the Preview layout removes the track chosen
+  // there; the Sketch frame hidden meanwhile has followed the shared strip.
+  void removeTrackActsOnTheShownFrame() {
+    openDocument();
+    showLayout("sketch");
+    timeLine()->setCurrentStripIndex(0, true);
+    showLayout("preview");
+    timeLine()->setCurrentStripIndex(2, true);
+    AudioTrack *last = m_sb->getAudioTrack(2);
+    m_w->onRemoveTrack();
+    QCOMPARE(m_sb->getAudioTrackCount(), 2);
+    QVERIFY(m_sb->getAudioTrack(0) != last && m_sb->getAudioTrack(1) != last);
+  }
+
+  // Import Clip acts on the shown frame's track only.
+  void importOnlyInATimelineLayout() {
+    openDocument();
+    showLayout("preview");
+    timeLine()->setCurrentStripIndex(0, true);
+    QCOMPARE(m_w->getCurrentAudioStrip(), timeLine()->getAudioStrip(0));
+    showLayout("columns");
+    QVERIFY(!m_w->getCurrentAudioStrip());
+    showLayout("sketch");
+    QCOMPARE(m_w->getCurrentAudioStrip(), timeLine()->getAudioStrip(0));
+    m_w->onShowFullScreen();
+    QVERIFY(!m_w->getCurrentAudioStrip());
+  }
+
+  // Play, Pause, Loop, the end of the range and a double click on the panel strip: the checked
+  // action, the timeline's playing flag and the action Space triggers follow the previewer.
+  void playState_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QString>("space");
+    QTest::addColumn<int>("frame"); // -1: not looked at
+    QTest::addColumn<int>("last");  // the last frame of the range played now
+    struct Row {
+      const char *name;
+      QStringList steps;
+      const char *checked;
+      bool playing;
+      const char *space;
+      int frame, last;
+    };
+    // Panels of 24, 36 and 12 frames: 72 in all. A tick is one frame interval; the first shows
+    // the frame playback started at.
+    const Row rows[] = {
+        {"idle", {}, "pause", false, "play", 0, 71},
+        {"play", {"play", "tick 10"}, "play", true, "pause", 9, 71},
+        {"play, pause", {"play", "tick 10", "pause"}, "pause", false, "play", 9, 71},
+        {"loop", {"loop", "tick 10"}, "loop", true, "pause", 9, 71},
+        {"play then loop", {"play", "tick 10", "loop", "tick 70"}, "loop", true, "pause", -1, 71},
+        {"play to the end", {"play", "tick 80"}, "pause", false, "play", 0, 71},
+        {"loop, pause", {"loop", "tick 80", "pause"}, "pause", false, "play", -1, 71},
+        {"pause while idle", {"pause"}, "pause", false, "play", 0, 71},
+        {"panel 1 plays", {"panel 1", "tick 10"}, "play", true, "pause", 33, 59},
+        {"panel 1 once, then all", {"panel 1", "tick 40"}, "pause", false, "play", 24, 71},
+        {"scene of panel 2", {"scene 2", "tick 5"}, "play", true, "pause", 4, 71},
+        {"space while idle", {"space"}, "play", true, "pause", 0, 71},
+        {"space twice", {"space", "tick 3", "space"}, "pause", false, "play", 2, 71},
+        {"hidden while playing", {"loop", "tick 3", "hide"}, "pause", false, "play", 2, 71},
+    };
+    for (const char *layout : {"preview", "sketch"})
+      for (const Row &r : rows)
+        QTest::addRow("%s, %s", layout, r.name)
+            << layout << r.steps << r.checked << r.playing << r.space << r.frame << r.last;
+  }
+  void playState() {
+    QFETCH(QString, layout);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, checked);
+    QFETCH(bool, playing);
+    QFETCH(QString, space);
+    QFETCH(int, frame);
+    QFETCH(int, last);
+    openDocument();
+    showLayout(layout);
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    TimeLineFrame *f = frameOf(layout);
+    Previewer *p = f->getPreviewer();
+    ManualClock *clock = handClock(f);
+    for (const QString &step : steps) {
+      const QStringList words = step.split(' ');
+      if (step == "play") f->getPlaybackAction(PlaybackControls::Play)->trigger();
+      if (step == "pause") f->getPlaybackAction(PlaybackControls::Pause)->trigger();
+      if (step == "loop") f->getPlaybackAction(PlaybackControls::Loop)->trigger();
+      if (step == "space") QTest::keyClick(m_w.get(), Qt::Key_Space);
+      if (words[0] == "tick") tick(p, clock, words[1].toInt());
+      if (words[0] == "panel") emit timeLine()->playSinglePanel(words[1].toInt());
+      if (words[0] == "scene") emit timeLine()->playSingleScene(words[1].toInt());
+      if (step == "hide") showLayout("columns");
+    }
+    QCOMPARE(checkedAction(f), checked);
+    QCOMPARE(p->isPlaying(), playing);
+    QCOMPARE(timeLine()->isPlaying(), playing);
+    QCOMPARE(spaceHolder(f), space);
+    if (frame >= 0) QCOMPARE(p->getCurrentFrame(), frame);
+    if (playing) QCOMPARE(timeLine()->getCurrentFrame(), p->getCurrentFrame());
+    QCOMPARE(p->getLastFrame(), last);
+    QCOMPARE(p->isLooping(), checked == "loop");
+    if (steps.contains("scene 2")) {
+      // The scene's panels are selected, and the selection is current.
+      QCOMPARE(app()->getPanelSelection()->getIndices(), (std::set<int>{0, 1, 2}));
+      QCOMPARE(app()->getSelectionHandle()->getSelection(), app()->getPanelSelection());
+    }
+  }
+
+  // A double click on the panel strip of the hidden frame plays nothing.
+  void hiddenFrameDoesNotPlay() {
+    openDocument();
+    showLayout("preview");
+    emit timeLine()->playSinglePanel(1);
+    QVERIFY(previewFrame()->getPreviewer()->isPlaying());
+    QVERIFY(!sketchFrame()->getPreviewer()->isPlaying());
+    previewFrame()->getPlaybackAction(PlaybackControls::Pause)->trigger();
+  }
+
+  // A drag on the ruler stops playback in the Preview frame, which then scrubs as idle; the
+  // Sketch frame plays on, its canvas following, and the mix alone is heard.
+  void rulerDragWhilePlaying_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("stillPlaying");
+    QTest::newRow("preview") << "preview" << false;
+    QTest::newRow("sketch") << "sketch" << true;
+  }
+  void rulerDragWhilePlaying() {
+    QFETCH(QString, layout);
+    QFETCH(bool, stillPlaying);
+    PreviewRecorder recorder(TSoundTrackFormat(44100, 16, 1, true));
+    const auto stop = qScopeGuard([this] { timeLine()->stopSoundPreviews(); });
+    openDocument();
+    showLayout(layout);
+    TimeLineFrame *f = frameOf(layout);
+    ManualClock *clock = handClock(f);
+    timeLine()->setCurrentStripIndex(1, true);
+    f->getPlaybackAction(PlaybackControls::Play)->trigger();
+    tick(f->getPreviewer(), clock, 3);
+    recorder.played.clear();
+    QWidget *viewport = timeLine()->viewport();
+    const QPoint at(int(timeLine()->frameToX(40) - timeLine()->frameToX(0)) + 2, 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseMove(viewport, at + QPoint(12, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(12, 0));
+    const int dragged = timeLine()->getCurrentFrame();
+    QVERIFY(dragged > 30);
+    QCOMPARE(f->getPreviewer()->isPlaying(), stillPlaying);
+    QCOMPARE(timeLine()->isPlaying(), stillPlaying);
+    QCOMPARE(recorder.heard().isEmpty(), stillPlaying);
+    if (!stillPlaying) {
+      QCOMPARE(f->getPreviewer()->getCurrentFrame(), dragged);
+      QCOMPARE(checkedAction(f), QStringLiteral("pause"));
+    } else {
+      QCOMPARE(sketchFrame()->getCurrentPanel(), m_sb->getPanel(1));
+      tick(f->getPreviewer(), clock, 2);
+      QVERIFY(recorder.heard().isEmpty());
+      f->getPlaybackAction(PlaybackControls::Pause)->trigger();
+    }
+  }
+
+  // Edits while the animatic plays: undo, redo and the audio commands work, the timeline and the
+  // previewer follow them, and playback goes on.
+  void editsWhilePlaying() {
+    openDocument();
+    showLayout("preview");
+    TimeLineFrame *f = previewFrame();
+    ManualClock *clock = handClock(f);
+    timeLine()->setCurrentStripIndex(1, true);
+    f->getPlaybackAction(PlaybackControls::Play)->trigger();
+    tick(f->getPreviewer(), clock, 5);
+    QVERIFY(m_w->getAction("Remove Track")->isEnabled());
+    m_w->onSplitSequence();
+    m_w->onRemoveTrack();
+    m_w->onAddTrack();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 3);
+    m_w->getUndoStack()->undo();
+    m_w->getUndoStack()->undo();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 3);
+    QCOMPARE(m_sb->getAudioTrack(1)->getSoundSequenceCount(), 2);
+    m_w->getUndoStack()->redo();
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 2);
+    QVERIFY(PanelCmd::createPanel({0, 0}));
+    QCOMPARE(timeLine()->getPanelCount(), 4);
+    tick(f->getPreviewer(), clock, 5);
+    QVERIFY(f->getPreviewer()->isPlaying());
+    QVERIFY(timeLine()->isPlaying());
+    QCOMPARE(f->getPreviewer()->getLastFrame(), m_sb->getTotalFrameCount() - 1);
+    f->getPlaybackAction(PlaybackControls::Pause)->trigger();
+  }
+
+  // A frame change scrubs the current track in the shown frame only, and never while the
+  // timeline plays: the mix carries the track then.
+  void scrubs_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("soundOn");
+    QTest::addColumn<bool>("heard");
+    for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s, idle", layout) << layout << false << true << true;
+      QTest::addRow("%s, sound off", layout) << layout << false << false << false;
+      QTest::addRow("%s, playing", layout) << layout << true << true << false;
+    }
+  }
+  void scrubs() {
+    QFETCH(QString, layout);
+    QFETCH(bool, playing);
+    QFETCH(bool, soundOn);
+    QFETCH(bool, heard);
+    PreviewRecorder recorder(TSoundTrackFormat(44100, 16, 1, true));
+    // The preview device plays into the recorder: it goes before the recorder does.
+    const auto stop = qScopeGuard([this] { timeLine()->stopSoundPreviews(); });
+    openDocument();
+    showLayout(layout);
+    timeLine()->setCurrentStripIndex(1, true);
+    m_sb->getAudioTrack(1)->setSoundEnabled(soundOn);
+    timeLine()->setPlaying(playing);
+    recorder.played.clear();
+    timeLine()->setCurrentFrame(13, true);
+    // Frame 13 of the ramp: samples ceil(13 × 1837.5) up to ceil(14 × 1837.5) - 1, once.
+    QCOMPARE(recorder.heard(), heard ? rampSpan(23888, 25724) : QList<qint16>());
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestTimeLineFrames)
+#include "test_timelineframes.moc"
