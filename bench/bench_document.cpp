@@ -172,7 +172,7 @@ int main(int argc, char *argv[]) {
               large.readMs / small.readMs);
   std::printf("  bare QXmlStreamReader %8.2f ms   %9.2f ms  %7.1f\n", small.bareMs, large.bareMs,
               large.bareMs / small.bareMs);
-  std::printf("  read over bare pass  %9.2fx    %9.2fx     (goal: within 3x)\n",
+  std::printf("  read over bare pass  %9.2fx    %9.2fx     (goal: within 2x)\n",
               small.readMs / small.bareMs, large.readMs / large.bareMs);
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
   return 0;

@@ -72,7 +72,23 @@ QByteArray packedPlanes(const QImage &straight) {
   return counts + rows;
 }
 
-// One layer covering the canvas and the same pixels as the flattened picture.
+// The flattened picture as a layered file stores it: each colour over white, which is its
+// premultiplied colour plus 255 - matte; the matte itself as it is.
+QImage overWhite(const QImage &premultiplied) {
+  QImage out(premultiplied.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const auto *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+    auto *px = reinterpret_cast<QRgb *>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const int white = 255 - qAlpha(in[x]);
+      px[x] =
+          qRgba(qRed(in[x]) + white, qGreen(in[x]) + white, qBlue(in[x]) + white, qAlpha(in[x]));
+    }
+  }
+  return out;
+}
+
+// One layer covering the canvas with the picture's straight colours, and the flattened picture.
 QByteArray makeDocument(const QImage &picture) {
   const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
   const int w = straight.width(), h = straight.height();
@@ -106,7 +122,22 @@ QByteArray makeDocument(const QImage &picture) {
 
   return "8BPS" + be(1, 2) + QByteArray(6, 0) + be(4, 2) + be(quint32(h), 4) + be(quint32(w), 4) +
          be(8, 2) + be(3, 2) + be(0, 4) + be(0, 4) + be(quint32(layerSection.size()), 4) +
-         layerSection + be(1, 2) + planes;
+         layerSection + be(1, 2) + packedPlanes(overWhite(picture));
+}
+
+// The largest difference of one channel between two premultiplied pictures of one size.
+int largestDifference(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+    const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      for (int shift : {0, 8, 16, 24})
+        worst =
+            std::max(worst, std::abs(int((pa[x] >> shift) & 0xff) - int((pb[x] >> shift) & 0xff)));
+  }
+  return worst;
 }
 
 } // namespace
@@ -126,19 +157,17 @@ int main(int argc, char *argv[]) {
   const int runs = 9;
 
   try {
+    // Compared as the program uses them, premultiplied: the flattened picture comes back
+    // exactly, the layer's straight colours premultiplied again may move a channel by one.
     TPSDParser check{TFilePath(psd)};
-    TRasterImageP image;
-    check.load(image, 0);
-    const QImage back = wrapAsQImage(TRaster32P(image->getRaster()));
-    // Premultiplied to straight and back again may move a channel by one.
-    int worst = 0;
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x) {
-        const QRgb a = picture.pixel(x, y), b = back.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      }
-    if (worst > 1) std::printf("the pixels read back differ by up to %d\n", worst);
+    for (int layerId : {0, 1}) {
+      TRasterImageP image;
+      check.load(image, layerId);
+      const int worst = largestDifference(picture, wrapAsQImage(TRaster32P(image->getRaster())));
+      if (worst > 1)
+        std::printf("the pixels of %s read back differ by up to %d\n",
+                    layerId ? "the layer" : "the flattened picture", worst);
+    }
   } catch (const TImageException &e) {
     std::printf("%s\n", qPrintable(e.getMessage()));
     return 1;

@@ -21,6 +21,7 @@
 #include "model/xsheetpage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QImageReader>
@@ -929,14 +930,36 @@ void PlvReader::checkPicture(Layer *layer) {
   // Each file once: other layers showing it find out when they first need their pixels.
   if (path.isEmpty() || m_checkedPictures.contains(path)) return;
   m_checkedPictures.insert(path);
-  if (!QFileInfo(path).exists()) {
+  const Entry entry = folderEntry(path);
+  if (entry == Entry::Missing) {
     m_missingPictures << path;
     return;
   }
-  if (!QFileInfo(path).isFile()) return;
+  if (entry != Entry::File) return;
   QImageReader reader(path);
   // Reading fails at once for such a file; the layer then keeps the file and notes it.
   if (!reader.canRead()) layer->getRaster(false);
+}
+
+PlvReader::Entry PlvReader::folderEntry(const QString &path) {
+  const QString folder = CompanionFolder::folderPath(m_fileInfo) + QLatin1Char('/');
+  if (!path.startsWith(folder) || path.indexOf(QLatin1Char('/'), folder.size()) >= 0) {
+    const QFileInfo info(path);
+    return !info.exists() ? Entry::Missing : info.isFile() ? Entry::File : Entry::Other;
+  }
+  if (!m_folderListed) {
+    // One listing of the folder instead of a look at each picture: a document of a thousand
+    // panels names thousands of them. Links count as what they point at, broken ones as missing.
+    m_folderListed = true;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+      it.next();
+      const QFileInfo info = it.fileInfo();
+      if (info.exists())
+        m_folderEntries.insert(info.fileName(), info.isFile() ? Entry::File : Entry::Other);
+    }
+  }
+  return m_folderEntries.value(path.mid(folder.size()), Entry::Missing);
 }
 
 QStringList PlvReader::loadNotices() {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointF>
 #include <QRectF>
+#include <QHash>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -143,6 +144,11 @@ private:
   Larkmere::Panel *m_previousPanel = nullptr;
   QStringList m_refusedNames;
   QSet<QString> m_checkedPictures;
+  // What the companion folder holds, by name, listed at the first picture checked.
+  enum class Entry { Missing, File, Other };
+  Entry folderEntry(const QString &path);
+  bool m_folderListed = false;
+  QHash<QString, Entry> m_folderEntries;
   QStringList m_missingPictures; // named by the document, not in its folder
   QStringList m_soundMessages;
 };

@@ -9,6 +9,8 @@
 #include "timeline/timeline.h"
 #include "xsheet/xsheetviewer.h"
 
+#include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -578,6 +580,29 @@ private Q_SLOTS:
     QVERIFY(QFile::exists(bad.fileName()));
     QVERIFY(Layer::takeUnreadablePictures().isEmpty());
     QCOMPARE(panelAt(0)->getSketch()->getLayer(3)->getStatus(), Layer::NotLoaded);
+  }
+
+  // The folder's entries as each kind of file: a picture and a link to it are there, a broken
+  // link is missing like a name with nothing behind it, a folder is neither missing nor read.
+  void picturesLookedUpInTheFolder() {
+    const QString folder = m_dir.filePath(QStringLiteral("Story"));
+    QImage picture(2, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder + "/real.png"));
+    QVERIFY(QFile::link(folder + "/real.png", folder + "/linked.png"));
+    QVERIFY(QFile::link(folder + "/nowhere.png", folder + "/broken.png"));
+    QVERIFY(QDir(folder).mkdir("dir.png"));
+    QVERIFY(read(doc(scene(panel(sketch(bgLayer + "<Layer><pixmap>real.png</pixmap></Layer>"
+                                                  "<Layer><pixmap>linked.png</pixmap></Layer>"
+                                                  "<Layer><pixmap>broken.png</pixmap></Layer>"
+                                                  "<Layer><pixmap>dir.png</pixmap></Layer>"
+                                                  "<Layer><pixmap>gone.png</pixmap></Layer>"))))));
+    const QStringList missing{folder + "/bg.png", folder + "/broken.png", folder + "/gone.png"};
+    QCOMPARE(m_shown,
+             QStringList{QStringLiteral("These pictures are missing:\n") + missing.join('\n')});
+    QCOMPARE(panelAt(0)->getSketch()->getLayer(2)->getSize(), QSize(2, 2));
+    for (const QString &name : {"real.png", "linked.png", "broken.png", "dir.png"})
+      QVERIFY(QFile::remove(folder + '/' + name) || QDir(folder).rmdir(name));
   }
 
   // --- Exposure-sheet pages

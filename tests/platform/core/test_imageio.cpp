@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -68,6 +69,74 @@ private Q_SLOTS:
 
     // The raster itself is untouched by the save.
     QVERIFY(r->pixels(0)[0] == TPixelRGBM32(128, 0, 0, 128));
+  }
+
+  // Layers are written by our own PNG encoder: a checker and three other decoders (Qt's on libpng,
+  // stb_image, ImageMagick) read each picture's straight pixels back exactly. The noise is too
+  // big for one data chunk and its matte takes every value.
+  void savedPngIsReadByOtherReaders_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("noise");
+    QTest::newRow("one pixel") << QSize(1, 1) << true;
+    QTest::newRow("one column") << QSize(1, 300) << true;
+    QTest::newRow("soft strokes") << QSize(640, 360) << false;
+    QTest::newRow("noise over several chunks") << QSize(900, 700) << true;
+  }
+  void savedPngIsReadByOtherReaders() {
+    QFETCH(QSize, size);
+    QFETCH(bool, noise);
+    TRaster32P r(size.width(), size.height());
+    QImage wrapped = wrapAsQImage(r);
+    if (noise) {
+      QRandomGenerator rng(5);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+          const int a = rng.bounded(256);
+          r->pixels(y)[x] =
+              TPixelRGBM32(rng.bounded(a + 1), rng.bounded(a + 1), rng.bounded(a + 1), a);
+        }
+    } else {
+      wrapped.fill(Qt::transparent);
+      QPainter p(&wrapped);
+      p.setRenderHint(QPainter::Antialiasing);
+      for (int i = 0; i < 20; ++i) {
+        p.setPen(QPen(QColor::fromHsv(i * 17, 200, 220, 40 + 10 * i), 1 + i % 7));
+        p.drawLine(QPointF(i * 31 % 640, i * 7), QPointF(640 - i * 13, 360 - i * 11));
+      }
+    }
+    const QImage expected = wrapped.convertToFormat(QImage::Format_ARGB32);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("layer.png");
+    QString error;
+    QVERIFY2(TImageWriter::save(TFilePath(path), r, &error), qPrintable(error));
+
+    QProcess check;
+    check.start("pngcheck", {"-q", path});
+    QVERIFY2(check.waitForFinished(), "pngcheck did not run");
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+
+    QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), expected);
+    int w = 0, h = 0;
+    const QVector<quint32> stb = decodeWithStb(path, w, h);
+    QCOMPARE(QSize(w, h), size);
+    QProcess magick;
+    magick.start("convert", {path, "-depth", "8", "rgba:-"});
+    QVERIFY2(magick.waitForFinished(), "ImageMagick did not run");
+    const QByteArray rgba = magick.readAllStandardOutput();
+    QCOMPARE(rgba.size(), qsizetype(size.width()) * size.height() * 4);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const QRgb want = expected.pixel(x, y);
+        const int i = y * size.width() + x;
+        const auto *m = reinterpret_cast<const uchar *>(rgba.constData()) + 4 * i;
+        if (stb[i] != want || qRgba(m[0], m[1], m[2], m[3]) != want)
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2: %3 wanted, stb %4, ImageMagick %5")
+                               .arg(x)
+                               .arg(y)
+                               .arg(want, 8, 16)
+                               .arg(stb[i], 8, 16)
+                               .arg(qRgba(m[0], m[1], m[2], m[3]), 8, 16)));
+      }
   }
 
   void pictureMadeByAnotherToolLoadsUpright() {
