@@ -507,14 +507,22 @@ void PanelStrip::adjustAudioStrips(bool ascending) {
 
 void PanelStrip::paintEvent(QPaintEvent *e) {
   QPainter p(this);
-  const QRect exposed = e->rect();
-  p.setClipRect(exposed);
+  // Landed thumbnails leave a region of small rectangles: each is painted on its own.
+  for (const QRect &r : e->region()) {
+    p.setClipRect(r);
+    paintArea(p, r);
+  }
+}
+
+void PanelStrip::paintArea(QPainter &p, const QRect &exposed) {
   p.fillRect(exposed, grey140);
   p.setPen(grey60);
   p.drawLine(0, height() - 2, exposed.right(), height() - 2);
   TimeLine *t = m_timeLine;
   if (currentStoryBoard()) {
-    for (int i = 0; i < t->getPanelCount(); ++i) {
+    // From the panel left of the exposed area: its block reaches a little past its end.
+    const qint64 first = t->xToFrame(t->transformedPos(exposed.left())) * TimeLine::UnitsPerFrame;
+    for (int i = std::max(0, t->getPanelAt(first) - 1); i < t->getPanelCount(); ++i) {
       if (x(panelStart(i)) - t->transformedPos(0) > exposed.right()) break;
       paintPanel(p, i, exposed);
     }
@@ -527,11 +535,32 @@ void PanelStrip::paintEvent(QPaintEvent *e) {
   p.drawLine(marker, 0, marker, height() + 1);
 }
 
+std::pair<qint64, qint64> PanelStrip::blockEdges(int i) const {
+  const TimeLine *t = m_timeLine;
+  const qint64 origin = t->transformedPos(0);
+  return {qint64(t->getPanelWidth(i - 1) * t->getScaleFactor()) - origin,
+          qint64(t->getPanelWidth(i) * t->getScaleFactor()) - origin};
+}
+
+QRect PanelStrip::thumbnailRect(int i) const {
+  const auto [left, right] = blockEdges(i);
+  const qint64 blockWidth = right - left;
+  if (blockWidth <= 80 || right < 0 || left > width()) return QRect();
+  const QSize size = TimeLine::thumbnailSize();
+  const int ix = toInt(left + (blockWidth - size.width()) / 2);
+  const int iy = (height() - 1 - size.height()) / 2;
+  // With the frame drawn a pixel above the picture.
+  return QRect(ix, iy - 1, size.width(), size.height() + 1);
+}
+
+void PanelStrip::updateThumbnail(int i) {
+  const QRect r = thumbnailRect(i);
+  if (!r.isEmpty()) update(r);
+}
+
 void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed) {
   TimeLine *t = m_timeLine;
-  const qint64 origin = t->transformedPos(0);
-  const qint64 left = qint64(t->getPanelWidth(i - 1) * t->getScaleFactor()) - origin;
-  const qint64 right = qint64(t->getPanelWidth(i) * t->getScaleFactor()) - origin;
+  const auto [left, right] = blockEdges(i);
   if (right < exposed.left()) return;
   // Clamped a little outside the widget: a far panel's pixels pass what a rectangle holds.
   const int l = toInt(std::max<qint64>(left, -20));
@@ -558,7 +587,7 @@ void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed) {
       p.drawText(toInt(left + qint64(4 * t->getScaleFactor())), height() - 5, text);
     }
   }
-  if (blockWidth > 80) {
+  if (thumbnailRect(i).intersects(exposed)) {
     const QImage image = t->getPanelImage(i);
     if (!image.isNull()) {
       const int ix = toInt(left + (blockWidth - image.width()) / 2);

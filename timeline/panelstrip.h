@@ -29,6 +29,9 @@ public:
   int getSelectedPanelIndex() const { return m_selectedPanelIndex; }
   void setSelectedPanelIndex(int index) override;
 
+  // Paints again only where panel i's thumbnail shows.
+  void updateThumbnail(int i);
+
   bool isDragging() const override { return m_edgeDrag || m_startDrag || m_endDrag; }
   void endDrag(bool commit) override;
 
@@ -88,7 +91,12 @@ private:
   void revertSoundSequenceData();
   void adjustAudioStrips(bool ascending);
 
+  void paintArea(QPainter &p, const QRect &exposed);
   void paintPanel(QPainter &p, int i, const QRect &exposed);
+  // Panel i's left and right in viewport pixels, and where its thumbnail shows (an empty
+  // rectangle for a block of 80 px or less).
+  std::pair<qint64, qint64> blockEdges(int i) const;
+  QRect thumbnailRect(int i) const;
   void paintTransitions(QPainter &p, int i, const QRect &block);
 
   bool m_onEdge = false;

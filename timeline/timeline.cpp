@@ -27,6 +27,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <QThread>
+
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -71,6 +73,7 @@ TimeLine::TimeLine(QWidget *parent)
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::onStoryBoardChanged);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &TimeLine::storyBoardHasToDelete);
+  m_thumbnailPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
   connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::resultsReadyAt, this,
           &TimeLine::takeThumbnails);
   connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::finished, this,
@@ -662,6 +665,10 @@ qint64 TimeLine::getPanelWidth(int i) const {
   return i >= 0 && i < m_panelEnds.size() ? m_panelEnds[i] : 0;
 }
 
+int TimeLine::getPanelAt(qint64 units) const {
+  return int(std::upper_bound(m_panelEnds.begin(), m_panelEnds.end(), units) - m_panelEnds.begin());
+}
+
 void TimeLine::setPanelWidth(int first, int delta) {
   if (first < 0 || first >= m_panelEnds.size()) return;
   for (int i = first; i < m_panelEnds.size(); ++i)
@@ -765,8 +772,8 @@ void TimeLine::startThumbnails() {
   m_thumbnailStartPosted = false;
   // One job at a time; the next starts when it finishes.
   if (m_thumbnailWatcher.isRunning() || m_thumbnailQueue.isEmpty()) return;
-  m_thumbnailWatcher.setFuture(
-      QtConcurrent::mapped(std::exchange(m_thumbnailQueue, {}), &TimeLine::drawThumbnail));
+  m_thumbnailWatcher.setFuture(QtConcurrent::mapped(
+      &m_thumbnailPool, std::exchange(m_thumbnailQueue, {}), &TimeLine::drawThumbnail));
 }
 
 TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
@@ -780,16 +787,15 @@ TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
 }
 
 void TimeLine::takeThumbnails(int begin, int end) {
-  bool landed = false;
   for (int k = begin; k < end; ++k) {
     const Thumbnail t = m_thumbnailWatcher.resultAt(k);
     // Slots rebuilt since the request hold other panels.
     if (t.generation != m_thumbnailGeneration || !t.drawn) continue;
     if (t.index < 0 || t.index >= m_panelImages.size()) continue;
     m_panelImages[t.index] = t.image;
-    landed = true;
+    // Only the picture's own place is painted again, not the strip.
+    m_panelStrip->updateThumbnail(t.index);
   }
-  if (landed) m_panelStrip->update();
 }
 
 bool TimeLine::hasPanelImage(int i) const {
@@ -799,7 +805,7 @@ bool TimeLine::hasPanelImage(int i) const {
 void TimeLine::replacePanelImage(int i, const QImage &image) {
   if (i < 0 || i >= m_panelImages.size()) return;
   m_panelImages[i] = image;
-  m_panelStrip->update();
+  m_panelStrip->updateThumbnail(i);
 }
 
 void TimeLine::forgetThumbnailRequests() {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QString>
 #include <QVector>
 
@@ -206,6 +207,8 @@ public:
   int getPanelCount() const { return m_panelCount; }
   // The end of panel i in units (the start of panel i + 1); 0 out of range.
   qint64 getPanelWidth(int i) const;
+  // The panel that holds the unit (the panel count past the end).
+  int getPanelAt(qint64 units) const;
   // Live resize while a panel edge is dragged: moves the ends of panels first.. by delta units.
   void setPanelWidth(int first, int delta);
   Camera *getPanelCamera(int i) const;
@@ -347,6 +350,9 @@ private:
   QList<ThumbnailJob> m_thumbnailQueue; // asked for, not yet handed to the pool
   QSet<int> m_requestedThumbnails;      // queued or drawing, in this generation
   bool m_thumbnailStartPosted = false;
+  // A core is left to the GUI thread: with every core drawing, it waits for the scheduler and
+  // the view stalls while thumbnails fill in.
+  QThreadPool m_thumbnailPool;
   QFutureWatcher<Thumbnail> m_thumbnailWatcher;
 
   TimeLineRulerHeader *m_ruler = nullptr;

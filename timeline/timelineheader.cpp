@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,7 +130,10 @@ AudioHeader::AudioHeader(TimeLineHeader *column, AudioStrip *strip, int width, i
   m_toolBar->setObjectName("panelToolBar");
   m_toolBar->setStyleSheet("background-color: rgb(225,200,59);");
   m_toolBar->setFixedHeight(AudioToolBarHeight);
+  // The style's tool bar margins would leave the 14 px speaker 8 px and cut it.
+  m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
   m_speaker = new QLabel(QString(), m_toolBar);
+  m_speaker->setFixedSize(14, 14);
   m_volume = new LkSliderLineEdit(m_toolBar);
   m_volume->setRange(0, 100);
   if (m_track) m_volume->setValue(int(m_track->getVolume() * 100));

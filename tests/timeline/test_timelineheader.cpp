@@ -43,6 +43,25 @@ struct Column {
   }
   bool modified() const { return TApp::instance()->getStoryBoardHandle()->isModified(); }
 };
+
+// Whether the reference picture shows somewhere in the area of the grabbed picture: every opaque
+// pixel of it found at one place.
+bool showsPicture(const QImage &grabbed, const QRect &area, const QString &reference) {
+  const QImage ref = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+  const QImage pic = grabbed.convertToFormat(QImage::Format_ARGB32);
+  auto matchesAt = [&](int x0, int y0) {
+    for (int y = 0; y < ref.height(); ++y)
+      for (int x = 0; x < ref.width(); ++x)
+        if (qAlpha(ref.pixel(x, y)) == 255 && pic.pixel(x0 + x, y0 + y) != ref.pixel(x, y))
+          return false;
+    return true;
+  };
+  const QRect inside = area.intersected(pic.rect());
+  for (int y = inside.top(); y + ref.height() <= inside.bottom() + 1; ++y)
+    for (int x = inside.left(); x + ref.width() <= inside.right() + 1; ++x)
+      if (matchesAt(x, y)) return true;
+  return false;
+}
 } // namespace
 
 class TestTimeLineHeader : public QObject {
@@ -137,6 +156,44 @@ private Q_SLOTS:
     QCOMPARE(c.audio(0)->getTrack()->getVolume(), 0.4);
     QVERIFY(c.modified());
     QCOMPARE(c.scope.stack()->count(), 0); // no undo step
+  }
+
+  // The speaker under the track's name shows the switch: the picture of sound on, off, or off
+  // under the pointer, probed pixel by pixel against the pictures themselves.
+  void speakerPicture_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("pointerOver");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("on") << 0 << false << ":Resources/speaker.png";
+    QTest::newRow("on, pointer over") << 0 << true << ":Resources/speaker.png";
+    QTest::newRow("off") << 1 << false << ":Resources/speaker_off.png";
+    QTest::newRow("off, pointer over") << 1 << true << ":Resources/speaker_off_rollover.png";
+    QTest::newRow("on again") << 2 << false << ":Resources/speaker.png";
+  }
+  void speakerPicture() {
+    QFETCH(int, clicks);
+    QFETCH(bool, pointerOver);
+    QFETCH(QString, shown);
+    Column c;
+    AudioHeader *h = c.audio(0);
+    for (int i = 0; i < clicks; ++i)
+      fixture::mouse(h, QEvent::MouseButtonPress, QPoint(5, h->height() - 5), Qt::LeftButton);
+    if (pointerOver) {
+      QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), QPointF(h->mapToGlobal(QPoint(20, 5))));
+      QApplication::sendEvent(h, &enter);
+    }
+    QCOMPARE(h->getTrack()->isSoundEnabled(), clicks % 2 == 0);
+    const QImage picture = h->grab().toImage();
+    QCOMPARE(picture.devicePixelRatio(), 1.0);
+    // Where a click switches the sound: the left 16 px of the tool bar.
+    const QRect speaker(0, h->height() - 16, 16, 16);
+    for (const QString &reference :
+         {QStringLiteral(":Resources/speaker.png"), QStringLiteral(":Resources/speaker_off.png"),
+          QStringLiteral(":Resources/speaker_off_rollover.png")})
+      QVERIFY2(showsPicture(picture, speaker, reference) == (reference == shown),
+               qPrintable(reference));
+    // The other track's speaker is left as it was.
+    QVERIFY(showsPicture(c.audio(1)->grab().toImage(), speaker, ":Resources/speaker.png"));
   }
 
   void tracksAddedRemovedAndMoved() {

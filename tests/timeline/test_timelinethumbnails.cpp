@@ -4,9 +4,13 @@
 
 #include "commands/panelcmd.h"
 #include "model/layer.h"
+#include "model/palette.h"
+#include "timeline/panelstrip.h"
 #include "traster.h"
 
 #include <QImage>
+#include <QScreen>
+#include <QScrollBar>
 
 using fixture::ShownTimeLine;
 
@@ -51,6 +55,55 @@ private Q_SLOTS:
     }
     QVERIFY(t->getPanelImage(-1).isNull());
     QVERIFY(t->getPanelImage(2).isNull());
+  }
+
+  // What the screen shows once thumbnails have landed, each by a repaint of its own place only:
+  // the pictures in their frames, the blocks, edges, scene numbers and cursor around them as a
+  // full paint draws them. Probed on the window's backing store, not on a fresh grab().
+  void landedThumbnailsOnScreen_data() {
+    QTest::addColumn<int>("scroll"); // frames scrolled before the thumbnails land
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("scrolled") << 5;
+  }
+  void landedThumbnailsOnScreen() {
+    QFETCH(int, scroll);
+    ShownTimeLine scope({24, 12, 24, 24}, 600);
+    TimeLine *t = scope.timeLine();
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i)
+      repaint(sb->getPanel(i), colours[i]);
+    t->setCurrentFrame(6);
+    t->horizontalScrollBar()->setValue(scroll * TimeLine::UnitsPerFrame);
+    t->updatePanels(true);
+    QApplication::processEvents(); // painted without pictures; they are asked for
+    for (int i = 0; i < 4; ++i)
+      QVERIFY(!thumbnailOf(t, i).isNull());
+    QTRY_VERIFY(!t->isDrawingThumbnail());
+    const QImage fresh = t->getPanelStrip()->grab().toImage();
+    QApplication::processEvents();
+    QWidget *strip = t->getPanelStrip();
+    const QPoint origin = strip->mapTo(t->window(), QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(t->window()->winId())
+                              .toImage()
+                              .copy(QRect(origin, strip->size()))
+                              .convertToFormat(fresh.format());
+    QCOMPARE(screen.size(), fresh.size());
+    QCOMPARE(screen, fresh);
+    // Each picture centred in its block, a 12-frame block too; probed by frame.
+    auto px = [&](double frame) {
+      return int(t->frameToX(qint64(frame)) - t->transformedPos(0) +
+                 (frame - qint64(frame)) * 10 * t->getScaleFactor());
+    };
+    QCOMPARE(fresh.pixelColor(px(12), 25), QColor(Qt::red));
+    QCOMPARE(fresh.pixelColor(px(30), 25), QColor(Qt::green));
+    QCOMPARE(fresh.pixelColor(px(48), 25), QColor(Qt::blue));
+    QCOMPARE(fresh.pixelColor(px(24), 30), QColor(Qt::black)); // an edge
+    QCOMPARE(fresh.pixelColor(px(30), 0), grey150);            // the picture's frame
+    QCOMPARE(fresh.pixelColor(px(30), 48), grey150);
+    QCOMPARE(fresh.pixelColor(px(30), 49), cellColor);        // below it
+    QCOMPARE(fresh.pixelColor(px(6), 25), QColor(Qt::white)); // the cursor
   }
 
   void mergedLayersWithoutHiddenOnes() {
