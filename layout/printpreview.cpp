@@ -123,10 +123,12 @@ void PrintPreview::createActions() {
   m_redoAct->setText(tr("&Redo"));
   m_redoAct->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
   // The stack renames its actions after every step; the window's names stay.
+  // The stack outlives the window's own part when the window goes: the handlers hold only the
+  // actions.
   connect(m_undoStack, &QUndoStack::undoTextChanged, m_undoAct,
-          [this] { m_undoAct->setText(tr("&Undo")); });
+          [undo = m_undoAct] { undo->setText(PrintPreview::tr("&Undo")); });
   connect(m_undoStack, &QUndoStack::redoTextChanged, m_redoAct,
-          [this] { m_redoAct->setText(tr("&Redo")); });
+          [redo = m_redoAct] { redo->setText(PrintPreview::tr("&Redo")); });
   for (QAction *a : {m_undoAct, m_redoAct}) {
     a->setIcon(QIcon());
     QWidget::addAction(a);
