@@ -2,6 +2,8 @@
 
 #include "tsoundoutputdevice.h"
 
+#include <algorithm>
+
 AnimaticSound::AnimaticSound(QObject *parent)
     : QObject(parent),
       m_mix([](const MixSnapshot &s, int from, int to) { return SoundMixer::mix(s, from, to); }),
@@ -52,6 +54,16 @@ void AnimaticSound::jumpTo(int frame) {
   restartAt(frame, m_device->pulledSamples());
 }
 
+void AnimaticSound::setSnapshot(MixSnapshot snapshot) {
+  if (!m_running) return;
+  snapshot.fps = m_fps;
+  m_snapshot = std::make_shared<const MixSnapshot>(std::move(snapshot));
+  // A buffer under way was mixed from the old tracks: it is dropped and asked for again.
+  ++m_generation;
+  const int to = m_bufferStart + 2 * m_bufferFrames;
+  if (m_queuedTo < to) askWorker(m_queuedTo, to);
+}
+
 void AnimaticSound::frameShown(int frame) {
   if (!m_running) return;
   // Buffers follow each other without a gap, whatever frames the pictures skipped.
@@ -93,6 +105,7 @@ MixAudioThread::Request AnimaticSound::request(int from, int to) const {
 void AnimaticSound::mixNow(int from, int to) {
   const TSoundTrackP track = MixAudioThread::mixBuffer(m_mix, request(from, to));
   if (track) m_device->queue(track, sampleOfFrame(from));
+  m_queuedTo = to;
   emit bufferQueued(from, to);
 }
 
@@ -105,6 +118,7 @@ void AnimaticSound::onComputedBuffer() {
   MixAudioThread::Result r;
   if (!m_worker->takeComputed(r) || !m_running || r.generation != m_generation) return;
   if (r.track) m_device->queue(r.track, sampleOfFrame(r.from));
+  m_queuedTo = std::max(m_queuedTo, r.to);
   emit bufferQueued(r.from, r.to);
 }
 

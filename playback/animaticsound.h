@@ -39,6 +39,9 @@ public:
   // The pictures go on from another frame: what is queued is dropped and the sound restarts
   // there, as soon as the output has played what it already took.
   void jumpTo(int frame);
+  // The tracks changed while playing: what is not queued yet is mixed from the new snapshot, so
+  // an edit is heard from the next buffer on.
+  void setSnapshot(MixSnapshot snapshot);
   // The frame shown: once a buffer has been reached in full, the one after the next is asked for.
   void frameShown(int frame);
   // Stops the output and drops the worker's request, waiting for a mix under way.
@@ -90,6 +93,8 @@ private:
   int m_fps = 24;
   int m_bufferFrames = 72;
   int m_bufferStart = 0;
+  // The end of what is queued on the stream.
+  int m_queuedTo = 0;
   // The stream sample at which the anchor frame's sound begins.
   int m_anchorFrame = 0;
   qint64 m_anchorSample = 0;

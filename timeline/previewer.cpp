@@ -292,6 +292,8 @@ void Previewer::onStoryBoardChanged() {
   m_composer->clear();
   if (!m_storyBoard) return;
   m_storyBoard->update();
+  // An audio edit is heard from the next buffer.
+  if (m_sound->isRunning()) m_sound->setSnapshot(MixSnapshot::take(m_storyBoard, m_fps));
   m_totalFrames = m_storyBoard->getTotalFrameCount();
   if (!holdsPanel(m_currentPanel)) m_currentPanel = nullptr;
   if (!holdsPanel(m_preloadedPanel)) m_preloadedPanel = nullptr;

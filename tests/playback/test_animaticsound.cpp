@@ -105,6 +105,40 @@ private Q_SLOTS:
     QCOMPARE(f.sink->starts, 1); // one start for the whole playback
   }
 
+  // Tracks edited while playing are heard from the next buffer not yet queued; what is queued
+  // plays as it was mixed.
+  void editHeardFromTheNextBuffer_data() {
+    QTest::addColumn<bool>("afterDelivery");
+    QTest::newRow("next buffer already delivered") << true;
+    QTest::newRow("next buffer still on the worker") << false;
+  }
+  void editHeardFromTheNextBuffer() {
+    QFETCH(bool, afterDelivery);
+    Fixture f(8000, 24);
+    QSemaphore hold;
+    if (!afterDelivery)
+      f.sound.setMixFunction([&hold](const MixSnapshot &s, int from, int to) {
+        if (from > 0) hold.acquire();
+        return SoundMixer::mix(s, from, to);
+      });
+    QSignalSpy queued(&f.sound, &AnimaticSound::bufferQueued);
+    QVERIFY(f.start(0));
+    const int B = f.sound.bufferFrames();
+    if (afterDelivery) QTRY_COMPARE(queued.count(), 2);
+    // The edit: the track now starts 1000 frames later, so the frames played are silent.
+    MixSnapshot edited = snapshotOf(frameNumbers(8000, 24, 2000), 24, 2000);
+    edited.tracks[0].clips[0].startFrame = 1000;
+    f.sound.setSnapshot(edited);
+    if (!afterDelivery) hold.release(4);
+    f.sound.frameShown(B);
+    QTRY_VERIFY(ranges(queued).contains(Range(2 * B, 3 * B)));
+    f.pullTo(f.sound.sampleOfFrame(3 * B));
+    QCOMPARE(f.sink->at(f.sound.sampleOfFrame(5) + 1), 6); // mixed before the edit
+    QCOMPARE(f.sink->at(f.sound.sampleOfFrame(B + 5) + 1), afterDelivery ? B + 6 : 0);
+    QCOMPARE(f.sink->at(f.sound.sampleOfFrame(2 * B + 5) + 1), 0);
+    f.sound.stop();
+  }
+
   // A buffer the worker delivers late is not replayed: silence fills the gap, time goes on, and
   // the buffer is heard from where the stream has got to.
   void lateBufferIsSilenceNotReplay() {
