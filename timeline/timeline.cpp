@@ -772,6 +772,10 @@ void TimeLine::startThumbnails() {
   m_thumbnailStartPosted = false;
   // One job at a time; the next starts when it finishes.
   if (m_thumbnailWatcher.isRunning() || m_thumbnailQueue.isEmpty()) return;
+  // The job before may have ended with its results still on their way here: a new job drops
+  // them, and their panels, asked for already, would never be asked for again.
+  if (m_thumbnailWatcher.isFinished() && !m_thumbnailWatcher.isCanceled())
+    takeThumbnails(0, m_thumbnailWatcher.future().resultCount());
   m_thumbnailWatcher.setFuture(QtConcurrent::mapped(
       &m_thumbnailPool, std::exchange(m_thumbnailQueue, {}), &TimeLine::drawThumbnail));
 }
