@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "menufixture.h"
+
 #include "../app/settingsfixture.h"
 #include "../mainwindow/windowfixture.h"
 #include "../pagelayout/layoutfilefixture.h"
@@ -70,20 +72,8 @@ struct User {
   }
 };
 
-QStringList menuTexts(const QMenu *menu) {
-  QStringList texts;
-  for (QAction *a : menu->actions())
-    texts << (a->isSeparator() ? QStringLiteral("-")
-              : a->menu()      ? a->text() + QStringLiteral(" >")
-                               : a->text());
-  return texts;
-}
-
-QMenu *menu(QMainWindow &w, const QString &title) {
-  for (QAction *a : w.menuBar()->actions())
-    if (a->text() == title) return a->menu();
-  return nullptr;
-}
+using fixture::menuTexts;
+QMenu *menu(QMainWindow &w, const QString &title) { return fixture::menuByTitle(w, title); }
 
 QAction *action(QWidget &w, const QString &text) {
   for (QAction *a : w.findChildren<QAction *>())

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "menufixture.h"
+
 #include "storyboardfixture.h"
 
 #include "../app/settingsfixture.h"
@@ -30,22 +32,8 @@
 
 namespace {
 
-// The texts of a menu's entries in order: "-" for a separator, a submenu by its title followed
-// by ">".
-QStringList menuTexts(const QMenu *menu) {
-  QStringList texts;
-  for (QAction *a : menu->actions())
-    texts << (a->isSeparator() ? QStringLiteral("-")
-              : a->menu()      ? a->text() + QStringLiteral(" >")
-                               : a->text());
-  return texts;
-}
-
-QMenu *menuByTitle(QMainWindow &w, const QString &title) {
-  for (QAction *a : w.menuBar()->actions())
-    if (a->text() == title) return a->menu();
-  return nullptr;
-}
+using fixture::menuByTitle;
+using fixture::menuTexts;
 
 // The entries of a tool bar: separators as "-", widgets by object name or class, actions by
 // text.
