@@ -14,6 +14,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -70,6 +72,25 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
           [this](const QModelIndex &current) { onIndexClicked(current); });
   addWidget(m_tree, true);
   addSeparator(QString());
+  // The model reads a folder's contents after it was asked for it and sorts them later: rows
+  // read above the chosen folder push it out of sight, so it is brought back after each change
+  // above it, until the user scrolls.
+  m_keepInSight = new QTimer(this);
+  m_keepInSight->setSingleShot(true);
+  m_keepInSight->setInterval(0);
+  connect(m_keepInSight, &QTimer::timeout, this, [this] {
+    const QModelIndex current = m_tree->currentIndex();
+    if (m_followChosen && isVisible() && current.isValid())
+      m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+  });
+  connect(model, &QFileSystemModel::directoryLoaded, this,
+          [this](const QString &path) { keepChosenInSight(m_model->index(path)); });
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &parent) { keepChosenInSight(parent); });
+  connect(model, &QAbstractItemModel::layoutChanged, this,
+          [this] { keepChosenInSight(QModelIndex()); });
+  connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this] { m_followChosen = false; });
 
   m_saveIn = lineEdit(this);
   m_saveIn->setReadOnly(true);
@@ -133,6 +154,7 @@ void ExportPopupFrame::selectFolder(const QString &path) {
   const QModelIndex index =
       !path.isEmpty() && QFileInfo(path).isDir() ? m_model->index(path) : QModelIndex();
   m_tree->setCurrentIndex(index);
+  m_followChosen = index.isValid();
   if (index.isValid()) {
     m_tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     m_tree->scrollTo(index);
@@ -140,6 +162,16 @@ void ExportPopupFrame::selectFolder(const QString &path) {
     m_tree->clearSelection();
   }
   onIndexClicked(index);
+}
+
+void ExportPopupFrame::keepChosenInSight(const QModelIndex &changed) {
+  if (!m_followChosen || !isVisible()) return;
+  // A change below the root or above the chosen folder can move it; others cannot.
+  for (QModelIndex up = m_tree->currentIndex(); up.isValid(); up = up.parent())
+    if (up.parent() == changed) {
+      m_keepInSight->start();
+      return;
+    }
 }
 
 void ExportPopupFrame::showEvent(QShowEvent *e) {

@@ -9,6 +9,7 @@ class QFileSystemModel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 // The frame every export dialog builds on: a folder tree on the main window's shared folder model,
@@ -121,4 +122,9 @@ private:
   QPushButton *m_export;
   QPushButton *m_cancel;
   QString m_chosenFolder;
+  // Brings the chosen folder back into sight while the model reads the folders above it, until
+  // the user scrolls the tree.
+  QTimer *m_keepInSight;
+  bool m_followChosen = false;
+  void keepChosenInSight(const QModelIndex &changed);
 };

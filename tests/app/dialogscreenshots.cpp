@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QLabel>
@@ -345,6 +346,7 @@ private Q_SLOTS:
     app->setLastImageExportFolder(folder);
     QFileSystemModel model;
     model.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
     model.setRootPath(QDir::rootPath());
     std::unique_ptr<ExportPopupFrame> popup;
     QStringList rows{
@@ -367,6 +369,12 @@ private Q_SLOTS:
     }
     if (!popup->shrinkField()) rows.removeAll("Shrink:");
     popup->resize(360, 480);
+    // The model reads the folders above the chosen one after the dialog shows; the picture waits
+    // for them, as the user sees the dialog a moment later.
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 3, 10000);
+    QTest::qWait(200);
     const QImage image = shoot(popup.get(), name);
     QVERIFY(!image.isNull());
     QCOMPARE(rowTexts(popup.get()), rows);

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTreeView>
 
 namespace {
@@ -277,6 +279,52 @@ private slots:
     // Opened again: the folder Cancel remembered.
     f.initFrame("Untitled");
     QCOMPARE(f.saveInField()->text(), QString("b"));
+  }
+
+  // The remembered folder is opened in the tree and kept in sight while the file-system model
+  // reads the folders above it, which it does after the dialog shows (rows read above the folder
+  // pushed it out of sight).
+  void rememberedFolderInSight() {
+    storyBoard(1);
+    const QString deep = folder("x/y/z/w/v");
+    for (int i = 0; i < 40; ++i)
+      folder(QString("a%1").arg(i, 2, 10, QChar('0')));
+    QFileSystemModel model;
+    QSignalSpy loaded(&model, &QFileSystemModel::directoryLoaded);
+    model.setRootPath(QDir::rootPath());
+    Frame f(&model, false);
+    f.resize(360, 260);
+    f.remembered = deep;
+    f.initFrame("Untitled");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QStringList above;
+    for (QDir d(deep); d.cdUp();) {
+      above << d.absolutePath();
+      if (d.isRoot()) break;
+    }
+    const auto allRead = [&] {
+      QStringList read;
+      for (const QList<QVariant> &args : loaded)
+        read << QDir(args.at(0).toString()).absolutePath();
+      for (const QString &path : above)
+        if (!read.contains(path)) return false;
+      return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allRead(), 10000);
+    QApplication::processEvents();
+    QTreeView *tree = f.folderTree();
+    const QModelIndex current = model.index(deep);
+    QCOMPARE(tree->currentIndex(), current);
+    QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(current)));
+    for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
+      QVERIFY2(tree->isExpanded(up), qPrintable(model.filePath(up)));
+
+    // Once the user scrolls, the tree stays where they put it.
+    tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QVERIFY(model.index(folder("x/y/z/late")).isValid());
+    QTest::qWait(50);
+    QCOMPARE(tree->verticalScrollBar()->value(), 0);
   }
 
   void deletedRememberedFolder() {
