@@ -36,6 +36,8 @@ icon rotate 30 30 "stroke INK stroke-width 2 arc 6,6 24,24 200,480 stroke none f
 icon zoom 30 30 "stroke INK stroke-width 2 circle 13,13 13,20 stroke-width 4 line 18,18 24,24"
 icon edit 30 30 "stroke INK stroke-width 2 line 15,5 15,25 line 5,15 25,15 stroke none fill INK polygon 15,3 11,8 19,8 polygon 15,27 11,22 19,22 polygon 3,15 8,11 8,19 polygon 27,15 22,11 22,19"
 icon select 30 30 "stroke INK stroke-width 2 stroke-dasharray 3 3 rectangle 6,7 24,23"
+# The exposure sheet's thumbnail tool: a small framed picture.
+icon thumbnail 30 30 "stroke INK stroke-width 2 rectangle 5,7 25,23 stroke none fill INK polygon 8,21 14,13 18,18 20,16 23,21 fill INK circle 20,11 21,12"
 
 # Panel buttons, 40 x 30: the scene and panel commands.
 icon newpanel 40 30 "stroke INK stroke-width 2 rectangle 5,7 23,23 stroke-width 3 line 31,10 31,20 line 26,15 36,15"

@@ -121,6 +121,9 @@ private Q_SLOTS:
     QCOMPARE(action("Thumbnails (L)")->shortcut(), QKeySequence("L"));
     QCOMPARE(action("Preset 4")->shortcut(), QKeySequence("Ctrl+8"));
     QVERIFY(action("Pencil (P)")->isChecked());
+    for (const char *tool : {"Paintbrush (B)", "Pencil (P)", "Eraser (E)", "Selection (S)",
+                             "Thumbnails (L)", "Type (T)", "Hand (H)", "Zoom (Z)"})
+      QVERIFY2(!action(tool)->icon().pixmap(30, 30).isNull(), tool);
     QStringList menus;
     for (QAction *title : win()->menuBar()->actions()) {
       QStringList entries;
