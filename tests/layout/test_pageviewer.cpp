@@ -197,6 +197,25 @@ private Q_SLOTS:
         << "text" << 5 << QList<QPointF>{{60, 0}, {120, 0}} << 0 << QRectF(210, 175, 40, 50);
     QTest::newRow("corner past the opposite corner")
         << "text" << 4 << QList<QPointF>{{-120, 0}} << 0 << QRectF(150, 175, 100, 50);
+    // Shift on a corner: the height changes with the width (an unscaled frame: by as much).
+    const int shift = int(Qt::ShiftModifier), altShift = int(Qt::AltModifier | Qt::ShiftModifier);
+    QTest::newRow("Shift on the bottom-right corner")
+        << "text" << 4 << QList<QPointF>{{20, 5}} << shift << QRectF(150, 175, 120, 70);
+    QTest::newRow("Shift on the top-left corner")
+        << "text" << 2 << QList<QPointF>{{-20, 3}} << shift << QRectF(130, 155, 120, 70);
+    QTest::newRow("Shift on the bottom-left corner")
+        << "text" << 1 << QList<QPointF>{{-20, 0}} << shift << QRectF(130, 175, 120, 70);
+    QTest::newRow("Shift on an edge changes one side")
+        << "text" << 7 << QList<QPointF>{{10, 4}} << shift << QRectF(150, 175, 110, 50);
+    // Alt and Shift: both sides grow by twice the move, about the centre, from any handle.
+    QTest::newRow("Alt+Shift on the right edge")
+        << "text" << 7 << QList<QPointF>{{10, 0}} << altShift << QRectF(140, 165, 120, 70);
+    QTest::newRow("Alt+Shift on the top edge")
+        << "text" << 6 << QList<QPointF>{{0, -10}} << altShift << QRectF(140, 165, 120, 70);
+    QTest::newRow("Alt+Shift on the bottom-right corner")
+        << "text" << 4 << QList<QPointF>{{10, 0}} << altShift << QRectF(140, 165, 120, 70);
+    QTest::newRow("Alt+Shift shrinking to nothing is refused")
+        << "text" << 7 << QList<QPointF>{{-30, 0}} << altShift << QRectF(150, 175, 100, 50);
   }
   void scaleByHandles() {
     QFETCH(QString, kind);
