@@ -905,10 +905,13 @@ private slots:
   void dragAcceptsOnlyLocalPictures_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("png") << QUrl::fromLocalFile("/tmp/a.png") << true;
-    QTest::newRow("tif") << QUrl::fromLocalFile("/tmp/a.tif") << true;
-    QTest::newRow("JPG, suffix case counts") << QUrl::fromLocalFile("/tmp/a.JPG") << false;
-    QTest::newRow("jpeg") << QUrl::fromLocalFile("/tmp/a.jpeg") << false;
+    // Names in a folder of our own that hold no file, so the drop itself imports nothing.
+    static const QTemporaryDir dir;
+    const auto local = [](const char *name) { return QUrl::fromLocalFile(dir.filePath(name)); };
+    QTest::newRow("png") << local("a.png") << true;
+    QTest::newRow("tif") << local("a.tif") << true;
+    QTest::newRow("JPG, suffix case counts") << local("a.JPG") << false;
+    QTest::newRow("jpeg") << local("a.jpeg") << false;
     QTest::newRow("remote") << QUrl("https://example.com/a.png") << false;
   }
   void dragAcceptsOnlyLocalPictures() {
