@@ -2,6 +2,7 @@
 
 #include "layout/itemview.h"
 #include "layout/layoutitemselection.h"
+#include "layout/pagesetuppopup.h"
 #include "layout/pageviewer.h"
 
 #include "app/recentfiles.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QToolBar>
 #include <QUndoStack>
@@ -277,8 +279,14 @@ void PrintPreview::printToPDF() {
 }
 
 void PrintPreview::pageSetup() {
-  QPageSetupDialog dialog(&m_viewer->printer(), this);
-  if (dialog.exec() == QDialog::Accepted) m_viewer->viewportSetup();
+  QPrinter &printer = m_viewer->printer();
+  int result = QDialog::Rejected;
+  // Qt's page-setup dialog refuses its PDF printer, the one there is without a system printer.
+  if (printer.outputFormat() == QPrinter::NativeFormat)
+    result = QPageSetupDialog(&printer, this).exec();
+  else
+    result = PageSetupPopup(printer, this).exec();
+  if (result == QDialog::Accepted) m_viewer->viewportSetup();
 }
 
 // ---------------------------------------------------------------------------------------------
