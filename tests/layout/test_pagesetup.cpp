@@ -53,6 +53,15 @@ bool runPageSetup(PrintPreview &w, const std::function<void(PageSetupPopup &)> &
   return seen;
 }
 
+// Every file dialog answers path while it lives.
+struct FileChoice {
+  explicit FileChoice(const QString &path) {
+    FileDialogs::setHandler([path](FileDialogs::Kind, const QString &, const QString &,
+                                   const QString &) { return path; });
+  }
+  ~FileChoice() { FileDialogs::setHandler({}); }
+};
+
 QSize rounded(const QSizeF &s) { return s.toSize(); }
 
 // The printer element's attributes in a saved layout, read by Qt's own XML reader.
@@ -240,10 +249,10 @@ private Q_SLOTS:
     file.close();
     PrintPreview w(nullptr);
     prepare(w);
-    FileDialogs::setHandler(
-        [&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return path; });
-    w.doLoad();
-    FileDialogs::setHandler({});
+    {
+      const FileChoice choice(path);
+      w.doLoad();
+    }
     QCOMPARE(w.getCurrentFile(), path);
     QVERIFY(runPageSetup(w, [&](PageSetupPopup &popup) {
       QCOMPARE(popup.paperBox()->currentData().toInt(), paper);
@@ -263,11 +272,8 @@ private Q_SLOTS:
         choose(popup.orientationBox(), QPageLayout::Landscape);
         button(popup, "OK")->click();
       }));
-      FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &,
-                                  const QString &) { return path; });
-      const bool saved = w.doSaveAs();
-      FileDialogs::setHandler({});
-      QVERIFY(saved);
+      const FileChoice choice(path);
+      QVERIFY(w.doSaveAs());
     }
     const QXmlStreamAttributes printer = savedElement(path, "printer");
     QCOMPARE(printer.value("pageSize").toString(), QString("3"));
@@ -278,10 +284,10 @@ private Q_SLOTS:
 
     PrintPreview w(nullptr);
     prepare(w);
-    FileDialogs::setHandler(
-        [&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return path; });
-    w.doLoad();
-    FileDialogs::setHandler({});
+    {
+      const FileChoice choice(path);
+      w.doLoad();
+    }
     const QPageLayout page = w.getPageViewer()->printer().pageLayout();
     QCOMPARE(page.pageSize().id(), QPageSize::Legal);
     QCOMPARE(page.orientation(), QPageLayout::Landscape);
