@@ -57,8 +57,9 @@ PageSetupPopup::PageSetupPopup(QPrinter &printer, QWidget *parent)
 }
 
 void PageSetupPopup::fillPapers() {
+  const QList<QPageSize::PageSizeId> stored = PageSetup::storedPageSizes();
   for (QPageSize::PageSizeId id : kPaperOrder)
-    if (PageSetup::storedPageSizes().contains(id)) m_paper->addItem(paperText(id), int(id));
+    if (stored.contains(id)) m_paper->addItem(paperText(id), int(id));
   const QPageSize current = m_printer.pageLayout().pageSize();
   int index = m_paper->findData(int(current.id()));
   if (index < 0) {

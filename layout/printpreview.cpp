@@ -294,12 +294,10 @@ void PrintPreview::printToPDF() {
 
 void PrintPreview::pageSetup() {
   QPrinter &printer = m_viewer->printer();
-  int result = QDialog::Rejected;
   // Qt's page-setup dialog refuses its PDF printer, the one there is without a system printer.
-  if (printer.outputFormat() == QPrinter::NativeFormat)
-    result = QPageSetupDialog(&printer, this).exec();
-  else
-    result = PageSetupPopup(printer, this).exec();
+  const int result = printer.outputFormat() == QPrinter::NativeFormat
+                         ? QPageSetupDialog(&printer, this).exec()
+                         : PageSetupPopup(printer, this).exec();
   if (result == QDialog::Accepted) m_viewer->viewportSetup();
 }
 
