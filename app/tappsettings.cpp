@@ -250,53 +250,53 @@ QPoint TApp::defaultMainWindowPosition(const QSize &screenSize) {
   return QPoint(int((screenSize.width() - 1024) / 2.0), int((screenSize.height() - 768) / 2.0));
 }
 
-void TApp::restoreMainWindowGeometry() {
-  if (!m_mainWindow) return;
+namespace {
+
+// A window's geometry under the key of group "Preferences"; nothing without a window.
+void saveWindowGeometry(const QWidget *window, const QString &key) {
+  if (!window) return;
   QSettings settings;
   settings.beginGroup(preferencesGroup());
-  const QByteArray geometry = settings.value(mainWindowGeometry()).toByteArray();
+  settings.setValue(key, window->saveGeometry());
   settings.endGroup();
-  // Damaged bytes are refused by restoreGeometry(); the window is then placed as without any.
+}
+
+// False without a window or a stored geometry, or when the bytes are damaged: restoreGeometry()
+// refuses them and changes nothing.
+bool restoreWindowGeometry(QWidget *window, const QString &key) {
+  if (!window) return false;
+  QSettings settings;
+  settings.beginGroup(preferencesGroup());
+  const QByteArray geometry = settings.value(key).toByteArray();
+  settings.endGroup();
+  return !geometry.isEmpty() && window->restoreGeometry(geometry);
+}
+
+} // namespace
+
+void TApp::restoreMainWindowGeometry() {
+  if (!m_mainWindow) return;
+  // Without a usable stored geometry the window is placed as at the first start.
   QWidget *window = m_mainWindow->widget();
-  if (!geometry.isEmpty() && window->restoreGeometry(geometry)) return;
+  if (restoreWindowGeometry(window, mainWindowGeometry())) return;
   QScreen *screen = window->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (screen) window->move(defaultMainWindowPosition(screen->geometry().size()));
 }
 
 void TApp::savePreviewerGeometry() {
-  QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
-  if (!preview) return;
-  QSettings settings;
-  settings.beginGroup(preferencesGroup());
-  settings.setValue(previewerGeometry(), preview->saveGeometry());
-  settings.endGroup();
-}
-
-void TApp::savePrintPreviewGeometry() {
-  if (!m_printPreviewWindow) return;
-  QSettings settings;
-  settings.beginGroup(preferencesGroup());
-  settings.setValue(printPreviewGeometry(), m_printPreviewWindow->saveGeometry());
-  settings.endGroup();
-}
-
-void TApp::restorePrintPreviewGeometry() {
-  if (!m_printPreviewWindow) return;
-  QSettings settings;
-  settings.beginGroup(preferencesGroup());
-  const QByteArray geometry = settings.value(printPreviewGeometry()).toByteArray();
-  settings.endGroup();
-  // Damaged bytes are refused by restoreGeometry(), which then changes nothing.
-  if (!geometry.isEmpty()) m_printPreviewWindow->restoreGeometry(geometry);
+  saveWindowGeometry(m_mainWindow ? m_mainWindow->getDockPreview() : nullptr, previewerGeometry());
 }
 
 void TApp::restorePreviewerGeometry() {
-  QWidget *preview = m_mainWindow ? m_mainWindow->getDockPreview() : nullptr;
-  if (!preview) return;
-  QSettings settings;
-  settings.beginGroup(preferencesGroup());
-  const QByteArray geometry = settings.value(previewerGeometry()).toByteArray();
-  settings.endGroup();
-  if (!geometry.isEmpty()) preview->restoreGeometry(geometry);
+  restoreWindowGeometry(m_mainWindow ? m_mainWindow->getDockPreview() : nullptr,
+                        previewerGeometry());
+}
+
+void TApp::savePrintPreviewGeometry() {
+  saveWindowGeometry(m_printPreviewWindow, printPreviewGeometry());
+}
+
+void TApp::restorePrintPreviewGeometry() {
+  restoreWindowGeometry(m_printPreviewWindow, printPreviewGeometry());
 }

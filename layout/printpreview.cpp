@@ -2,6 +2,7 @@
 
 #include "layout/itemview.h"
 #include "layout/layoutitemselection.h"
+#include "layout/pagesetuppopup.h"
 #include "layout/pageviewer.h"
 
 #include "app/recentfiles.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QToolBar>
 #include <QUndoStack>
@@ -180,15 +182,29 @@ void PrintPreview::createToolBar() {
   m_toolBar->setMovable(false);
   m_toolBar->setFixedHeight(31);
   m_toolBar->setMaximumWidth(205);
+  // In a strip 205 pixels wide and 31 high the tools' 30-pixel pictures, Snap to Grid and the
+  // grid size fit only without the bars' padding and grips and the buttons' frames (their
+  // pictures show the state); the grid size's slider takes what is left.
+  m_toolBar->setStyleSheet(QStringLiteral(
+      "QToolBar#mainToolBar { border: 0px; padding: 0px; spacing: 2px; }"
+      "QToolBar#toolToolBar, QToolBar#panelToolBar { border: 0px; padding: 0px; spacing: 0px; }"
+      "QToolBar#toolToolBar QToolButton, QToolBar#panelToolBar QToolButton {"
+      " border: 0px; padding: 0px; margin: 0px; }"
+      "QToolBar#toolToolBar QToolButton { max-width: 30px; }"
+      "QToolBar#panelToolBar QToolButton { max-width: 40px; }"));
   auto *tools = new QToolBar(m_toolBar);
   tools->setObjectName(QStringLiteral("toolToolBar"));
+  tools->setMovable(false);
   tools->setIconSize(QSize(30, 30));
   tools->setFixedHeight(30);
   tools->addActions({m_editToolAct, m_handToolAct, m_zoomToolAct});
   tools->addSeparator();
   auto *panel = new QToolBar(m_toolBar);
   panel->setObjectName(QStringLiteral("panelToolBar"));
+  panel->setMovable(false);
   panel->setIconSize(QSize(40, 30));
+  for (QToolBar *bar : {tools, panel})
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   panel->addAction(m_snapToGridAct);
   m_gridSizeField = new LkSliderLineEdit(m_toolBar);
   m_gridSizeField->setRange(2, 100);
@@ -277,8 +293,12 @@ void PrintPreview::printToPDF() {
 }
 
 void PrintPreview::pageSetup() {
-  QPageSetupDialog dialog(&m_viewer->printer(), this);
-  if (dialog.exec() == QDialog::Accepted) m_viewer->viewportSetup();
+  QPrinter &printer = m_viewer->printer();
+  // Qt's page-setup dialog refuses its PDF printer, the one there is without a system printer.
+  const int result = printer.outputFormat() == QPrinter::NativeFormat
+                         ? QPageSetupDialog(&printer, this).exec()
+                         : PageSetupPopup(printer, this).exec();
+  if (result == QDialog::Accepted) m_viewer->viewportSetup();
 }
 
 // ---------------------------------------------------------------------------------------------

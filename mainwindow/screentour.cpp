@@ -279,9 +279,13 @@ void shootLayoutDocument(MainWindow *window, const QString &folder, QTextStream 
   } dialogs[] = {{"page-layout-page-setup", &PrintPreview::pageSetup},
                  {"page-layout-print", &PrintPreview::print}};
   for (const auto &d : dialogs) {
-    QTimer::singleShot(1500, editor, [window, folder, name = QString::fromLatin1(d.name)] {
+    QTimer::singleShot(1500, editor, [window, folder, list, name = QString::fromLatin1(d.name)] {
       shoot(window, folder, name);
-      if (QWidget *box = QApplication::activeModalWidget()) box->close();
+      QWidget *box = QApplication::activeModalWidget();
+      // Which dialog came up, for the script to check.
+      *list << "Dialog " << name << ": " << (box ? box->windowTitle() : QStringLiteral("none"))
+            << '\n';
+      if (box) box->close();
     });
     (editor->*d.open)();
   }

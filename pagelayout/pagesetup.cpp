@@ -56,6 +56,10 @@ int PageSetup::storedPageSize(QPageSize::PageSizeId id) {
   return kStoredCount - 1;
 }
 
+QList<QPageSize::PageSizeId> PageSetup::storedPageSizes() {
+  return QList<QPageSize::PageSizeId>(kStoredPageSizes, kStoredPageSizes + kStoredCount - 1);
+}
+
 int PageSetup::storedPageSize() const {
   return storedPageSize(m_printer->pageLayout().pageSize().id());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPageSize>
 #include <QPointF>
 #include <QSizeF>
@@ -30,6 +31,8 @@ public:
   // 1, Letter 2 ... Tabloid 29, Custom 30); sizes they did not know are stored as Custom.
   static int storedPageSize(QPageSize::PageSizeId id);
   int storedPageSize() const;
+  // Every paper a layout document can name, in the order of their stored numbers (not Custom).
+  static QList<QPageSize::PageSizeId> storedPageSizes();
 
   // Logical dots per inch of the screen page units follow.
   static QPointF screenDpi();

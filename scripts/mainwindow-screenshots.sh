@@ -52,6 +52,9 @@ expect_menu '&Help' 'Plotvane &Online|Plotvane PRO User &Guide|&About'
 expect_menu 'Exposure Sheet &File' '&Print to PDF...|-|Import &Magpie File...|-|&Close'
 expect_menu 'Page Layout &File' '&New|&Load...|&Save|Save &As...|&Open Recent >|-|Page Setup...|&Print...|&Print to PDF...|-|&Close'
 expect_menu 'Page Layout &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete'
+# The page-layout window's dialogs: its own Page Setup where there is no system printer.
+expect_menu 'Dialog page-layout-page-setup' 'Page Setup'
+expect_menu 'Dialog page-layout-print' 'Print'
 expect_menu 'Exposure Sheet &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear Sketch|&Generate Thumbnails...'
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \

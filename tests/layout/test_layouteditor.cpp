@@ -16,16 +16,22 @@
 #include "layout/pageviewer.h"
 #include "layout/printpreview.h"
 #include "mainwindow/mainwindow.h"
+#include "lksliderlineedit.h"
 #include "msgbox.h"
 #include "pagelayout/layoutfile.h"
 #include "pagelayout/pagelayoutservices.h"
+#include "startup/startup.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -213,6 +219,48 @@ private Q_SLOTS:
     undo->trigger();
     QCOMPARE(w.getPrintLayout()->getItemCount(), 0);
     QVERIFY(action(w, "&Redo")->isEnabled());
+    w.close();
+  }
+
+  // At the window's default size the narrow tool bar shows every tool, Snap to Grid and the
+  // grid size, each inside the bar: nothing is left behind an extension button.
+  void toolBarShowsEverything_data() {
+    QTest::addColumn<bool>("styled");
+    QTest::newRow("Fusion") << false;
+    QTest::newRow("the program's style sheet") << true;
+  }
+
+  void toolBarShowsEverything() {
+    QFETCH(bool, styled);
+    const QString sheet = styled ? Startup::readStyleSheet(PLOTVANE_STYLE_SHEET) : QString();
+    QVERIFY(!styled || !sheet.isEmpty());
+    qApp->setStyleSheet(sheet);
+    auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    PrintPreview w(nullptr);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *bar = w.findChild<QToolBar *>("mainToolBar");
+    QVERIFY(bar->width() <= 205);
+    QVERIFY(w.rect().contains(QRect(bar->mapTo(&w, QPoint(0, 0)), bar->size())));
+    QStringList shown;
+    for (QToolBar *b :
+         {bar, w.findChild<QToolBar *>("toolToolBar"), w.findChild<QToolBar *>("panelToolBar")}) {
+      for (QAction *a : b->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget *widget = b->widgetForAction(a);
+        QVERIFY2(widget && widget->isVisible(), qPrintable(a->text()));
+        const QRect r(widget->mapTo(bar, QPoint(0, 0)), widget->size());
+        QVERIFY2(bar->rect().contains(r), qPrintable(a->text()));
+        shown << a->text();
+      }
+      for (QToolButton *more : b->findChildren<QToolButton *>("qt_toolbar_ext_button"))
+        QVERIFY2(!more->isVisible(), qPrintable(b->objectName()));
+    }
+    // The grid size keeps a slider one can drag.
+    auto *grid = bar->findChild<LkSliderLineEdit *>();
+    QVERIFY(grid->lineEdit()->isVisible() && grid->slider()->width() >= 24);
+    for (const char *text : {"Edit (E)", "Hand (H)", "Zoom (Z)", "Snap to Grid"})
+      QVERIFY2(shown.contains(text), qPrintable(shown.join(", ")));
     w.close();
   }
 
