@@ -208,6 +208,7 @@ void TimeLineFrame::resetPanels() {
     // The tracks belong to the storyboards: the strips follow the new one's tracks, and no track
     // of either storyboard is removed.
     t->updateAudioStrips();
+    if (TimeLineHeader *header = timeLineHeader()) header->updateHeaders();
     t->setCurrentStripIndex(-1, true);
     t->reset(false);
     t->resetPanelImages();

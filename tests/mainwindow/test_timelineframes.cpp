@@ -207,8 +207,13 @@ private Q_SLOTS:
         names << sb->getAudioTrack(i)->getName();
       QCOMPARE(names, d.tracks);
       QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), d.tracks.size());
-      for (int i = 0; i < d.tracks.size(); ++i)
+      QCOMPARE(header()->getAudioHeaders().size(), d.tracks.size());
+      for (int i = 0; i < d.tracks.size(); ++i) {
         QCOMPARE(timeLine()->getAudioStrip(i)->getTrack(), sb->getAudioTrack(i));
+        auto *h = static_cast<AudioHeader *>(header()->getAudioHeaders()[i]);
+        QCOMPARE(h->getStrip(), timeLine()->getAudioStrip(i));
+        QCOMPARE(h->getTrack(), sb->getAudioTrack(i));
+      }
       QVERIFY(!app()->getStoryBoardHandle()->isModified());
     }
     showLayout(layout == "columns" ? "preview" : "columns");
