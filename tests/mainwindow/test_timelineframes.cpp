@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "documentcopy.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
 
@@ -26,8 +27,6 @@
 #include "lktabbar.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QCheckBox>
@@ -185,15 +184,9 @@ private Q_SLOTS:
   void openingKeepsTheAudioTracks() {
     QFETCH(QString, layout);
     QTemporaryDir dir;
-    for (const char *name : {"animatic/Animatic", "documents/Story"}) {
-      const QFileInfo source(QStringLiteral(PLOTVANE_TEST_DATA "/%1.plv").arg(name));
-      const QString folder = dir.filePath(source.completeBaseName());
-      QVERIFY(QDir().mkpath(folder));
-      QVERIFY(QFile::copy(source.filePath(), dir.filePath(source.fileName())));
-      for (const QFileInfo &f :
-           QDir(source.absolutePath() + "/" + source.completeBaseName()).entryInfoList(QDir::Files))
-        QVERIFY(QFile::copy(f.filePath(), folder + "/" + f.fileName()));
-    }
+    for (const char *name : {"animatic/Animatic", "documents/Story"})
+      QVERIFY(!copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/%1.plv").arg(name), dir.path())
+                   .isEmpty());
     showLayout(layout);
     const struct {
       const char *file;

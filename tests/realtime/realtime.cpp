@@ -11,6 +11,8 @@
 
 #include "startup/appsetup.h"
 
+#include "documentcopy.h"
+
 #include "app/mainwindowinterface.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -28,7 +30,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -51,20 +52,6 @@ struct Shown {
   int underruns;
 };
 
-bool copyDocument(const QString &document, const QString &into, QString *copy) {
-  const QFileInfo info(document);
-  *copy = QDir(into).filePath(info.fileName());
-  if (!QFile::copy(document, *copy)) return false;
-  const QDir folder(info.absolutePath() + "/" + info.completeBaseName());
-  if (!folder.exists()) return true;
-  QDir(into).mkdir(info.completeBaseName());
-  for (const QFileInfo &f : folder.entryInfoList(QDir::Files))
-    if (!QFile::copy(f.absoluteFilePath(),
-                     QDir(into).filePath(info.completeBaseName() + "/" + f.fileName())))
-      return false;
-  return true;
-}
-
 int fail(const char *what) {
   std::printf("FAIL: %s\n", what);
   return 1;
@@ -79,9 +66,8 @@ int main(int argc, char *argv[]) {
   if (app.arguments().size() != 2) return fail("usage: plotvane_realtime document.plv");
   QTemporaryDir stuff, scratch;
   TEnv::setStuffDir(TFilePath(stuff.path()));
-  QString document;
-  if (!copyDocument(QFileInfo(app.arguments()[1]).absoluteFilePath(), scratch.path(), &document))
-    return fail("the document cannot be copied");
+  const QString document = fixture::copyDocument(app.arguments()[1], scratch.path());
+  if (document.isEmpty()) return fail("the document cannot be copied");
   AppSetup::install();
 
   int result = 0;
