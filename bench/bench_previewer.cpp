@@ -150,7 +150,7 @@ void playback(const QStringList &files, int seconds) {
     }
     if (shownAt[size_t(f)] - f * interval > interval) ++late;
   }
-  const int period = int(out.m_sampleRate) / 100; // the silent output takes 10 ms at a time
+  const int period = int(out.m_sampleRate) * TSilentSoundSink::PeriodMs / 1000;
   std::printf("  %d frames (%.0f s) of %d panels, %d layers read from files, 4 audio tracks\n",
               frames, frames / double(kFps), kPanels, 2 * kPanels);
   std::printf("  %-32s %10s %10s\n", "", "ours", "ideal");

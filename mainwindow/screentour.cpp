@@ -11,6 +11,7 @@
 #include "layout/pageviewer.h"
 #include "layout/printpreview.h"
 #include "mainwindow/docknote.h"
+#include "mainwindow/dockpreview.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/caption.h"
@@ -19,7 +20,9 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
+#include "timeline/timelineframe.h"
 
 #include "filedialogs.h"
 #include "model/xsheetpage.h"
@@ -35,6 +38,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QCheckBox>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
@@ -293,6 +299,107 @@ void shootLayoutDocument(MainWindow *window, const QString &folder, QTextStream 
   editor->doNewLayout();
 }
 
+// A tool bar's entries as the tour lists them: an action's text, "-" for a separator, and a widget
+// as "{name}", its object name or else its class.
+QString toolBarEntries(const QToolBar *bar) {
+  QStringList texts;
+  for (QAction *a : bar->actions()) {
+    const QWidget *w = qobject_cast<QWidgetAction *>(a) ? bar->widgetForAction(a) : nullptr;
+    if (a->isSeparator())
+      texts << QStringLiteral("-");
+    else if (const auto *box = qobject_cast<const QCheckBox *>(w))
+      texts << box->text();
+    else if (w)
+      texts << QStringLiteral("{%1}").arg(w->objectName().isEmpty()
+                                              ? QString::fromLatin1(w->metaObject()->className())
+                                              : w->objectName());
+    else
+      texts << a->text();
+  }
+  return texts.join(QLatin1Char('|'));
+}
+
+// A menu's entries with those that are disabled marked "(disabled)".
+QString enabledEntries(const QMenu *menu) {
+  QStringList texts;
+  for (const QAction *a : menu->actions())
+    texts << (a->isSeparator()
+                  ? QStringLiteral("-")
+                  : a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+  return texts.join(QLatin1Char('|'));
+}
+
+QMenu *menuTitled(QMainWindow *window, const QString &title) {
+  for (QAction *a : window->menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+// The two timeline layouts over the animatic document (four panels in two scenes, a dissolve from
+// the first panel into the second, two audio tracks): Timeline Preview at frame 30 and Timeline
+// Sketch on the first panel's three layer tabs, each with an audio track selected in its header;
+// their bottom and playback tool bars and the Audio menu's state go to the list. Then the Preview
+// window plays the first panel and is paused inside its dissolve.
+bool shootTimelineLayouts(MainWindow *window, const QString &folder, QTextStream *list,
+                          const QString &animatic) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  handle->setModified(false);
+  if (!window->loadFile(animatic)) return false;
+  TimeLine *timeLine = TApp::instance()->getTimeLine();
+  QMenu *audio = menuTitled(window, QStringLiteral("&Audio"));
+  if (!timeLine || !audio) return false;
+  const struct {
+    const char *action;
+    MainWindowInterface::ViewLayout layout;
+    int frame, track;
+    const char *picture, *name;
+  } layouts[] = {{"&Timeline Preview", MainWindowInterface::TimelineLayout, 30, 0,
+                  "timeline-preview-frame-30", "Timeline Preview"},
+                 {"&Timeline Sketch", MainWindowInterface::TimelineDrawLayout, 6, 1,
+                  "timeline-sketch-layer-tabs", "Timeline Sketch"}};
+  for (const auto &l : layouts) {
+    window->getAction(l.action)->trigger();
+    auto *frame = qobject_cast<TimeLineFrame *>(window->getViewFrame(l.layout));
+    if (!frame) return false;
+    timeLine->setCurrentFrame(l.frame, true);
+    // As a click on the track's header does.
+    timeLine->setCurrentStripIndex(l.track, true);
+    shoot(window, folder, QString::fromLatin1(l.picture));
+    const QString name = QString::fromLatin1(l.name);
+    *list << name << " bottom tool bar: " << toolBarEntries(frame->getBottomToolBar()) << '\n';
+    const QAction *play = frame->getPlaybackAction(PlaybackControls::Play);
+    for (const QToolBar *bar : frame->findChildren<QToolBar *>())
+      if (bar->actions().contains(const_cast<QAction *>(play)))
+        *list << name << " playback tool bar: " << toolBarEntries(bar) << '\n';
+    *list << name << " " << audio->title() << ": " << enabledEntries(audio) << '\n';
+  }
+
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(0));
+  TApp::instance()->getPanelSelection()->selectNone(true);
+  window->getAction("&Preview")->trigger();
+  auto *dock = window->getPreview();
+  if (!dock) return false;
+  dock->move(window->geometry().topRight() - QPoint(dock->width() + 60, -140));
+  dock->raise();
+  settle(300);
+  Previewer *previewer = dock->getPreviewer();
+  // Played as the user would, and paused once the dissolve (the panel's last six frames) is on.
+  dock->getPlayAction()->trigger();
+  QElapsedTimer timer;
+  timer.start();
+  while (previewer->isPlaying() && previewer->getCurrentFrame() < 20 && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  dock->getPauseAction()->trigger();
+  if (previewer->getCurrentFrame() < 18 || previewer->getCurrentFrame() > 23) {
+    previewer->setCurrentFrame(20);
+    dock->getPauseAction()->setChecked(true);
+  }
+  shoot(window, folder, QStringLiteral("preview-dissolve"));
+  dock->hide();
+  return true;
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -335,6 +442,8 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shootXSheetWindow(window, folder, &list);
   shootPageLayout(window, folder);
   shootLayoutDocument(window, folder, &list);
+  const QString animatic = qEnvironmentVariable("PLOTVANE_TEST_ANIMATIC");
+  if (!animatic.isEmpty() && !shootTimelineLayouts(window, folder, &list, animatic)) return false;
   return true;
 }
 

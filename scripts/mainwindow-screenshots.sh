@@ -7,8 +7,11 @@
 # dropped from its palette and its text frame edited in place, then with the fixture layout loaded,
 # its menus and its page-setup and print dialogs, written into
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
-# warning that refuses a sound already imported.
-# Checks that every menu shows its entries in order.
+# warning that refuses a sound already imported; then, over the animatic fixture, Timeline Preview
+# at frame 30 with its two audio tracks, Timeline Sketch with the first panel's layer tabs and the
+# Preview window paused inside a dissolve.
+# Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
+# bars theirs, and that the Audio menu's commands are enabled in both with a track selected.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -20,12 +23,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$root/tests/data/documents/." "$work/"
 cp -a "$root/tests/data/layout" "$work/layout"
+cp -a "$root/tests/data/animatic" "$work/animatic"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
   PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$work/Story.plv" \
-  PLOTVANE_TEST_LAYOUT="$work/layout/fixture.pgl" \
+  PLOTVANE_TEST_LAYOUT="$work/layout/fixture.pgl" PLOTVANE_TEST_ANIMATIC="$work/animatic/Animatic.plv" \
   timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$root/build/bin/plotvane"
 
 fail() {
@@ -56,6 +60,13 @@ expect_menu 'Page Layout &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete'
 expect_menu 'Dialog page-layout-page-setup' 'Page Setup'
 expect_menu 'Dialog page-layout-print' 'Print'
 expect_menu 'Exposure Sheet &Edit' '&Undo|&Redo|-|&Cut|&Copy|&Paste|&Delete|-|&Clear Sketch|&Generate Thumbnails...'
+# The timeline layouts' tool bars (widgets as {name}) and, with a track selected, every Audio
+# command enabled.
+for layout in 'Timeline Preview' 'Timeline Sketch'; do
+  expect_menu "$layout bottom tool bar" '&Single Panel|&Columns|&Rows|&Thumbnails|&Timeline Sketch|&Timeline Preview|-|{QWidget}|{playBackFrame}|{QWidget}|Link Audio Tracks|{QLabel}|{QSlider}|{QLabel}|-|{TotalTime}'
+  expect_menu "$layout playback tool bar" '&Start|&Previous|&Pause|&Play|&Loop|&Next|&End'
+  expect_menu "$layout &Audio" 'Import Clip...|-|Add Track|Remove Track|Clear Track|-|Move Track Up|Move Track Down|-|Split Clip|-'
+done
 
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
   document-notepad \
@@ -64,7 +75,7 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
   sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
-  page-layout-print; do
+  page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -205,7 +205,11 @@ void TimeLineFrame::resetPanels() {
   beforeResetPanels();
   m_previewer->init(true);
   if (TimeLine *t = timeLine()) {
-    t->removeAudioStrips();
+    // The tracks belong to the storyboards: the strips follow the new one's tracks, and no track
+    // of either storyboard is removed.
+    t->updateAudioStrips();
+    if (TimeLineHeader *header = timeLineHeader()) header->updateHeaders();
+    t->setCurrentStripIndex(-1, true);
     t->reset(false);
     t->resetPanelImages();
     t->resetSoundTrackMap();

@@ -348,8 +348,30 @@ void TimeLineHeader::takeHeader(Header *header) {
   header->deleteLater();
 }
 
+// Another storyboard's tracks came in without a strip being added or removed: the headers are
+// made again for the strips the timeline holds now.
+void TimeLineHeader::followAudioStrips() {
+  QList<AudioStrip *> strips;
+  for (int i = 0; AudioStrip *strip = m_timeLine->getAudioStrip(i); ++i)
+    strips << strip;
+  bool same = strips.size() == m_audioHeaders.size();
+  for (int i = 0; same && i < strips.size(); ++i)
+    same = static_cast<AudioHeader *>(m_audioHeaders[i])->getStrip() == strips[i];
+  if (same) return;
+  for (Header *h : std::as_const(m_audioHeaders))
+    takeHeader(h);
+  m_audioHeaders.clear();
+  for (int i = 0; i < strips.size(); ++i) {
+    AudioHeader *h = createAudioHeader(strips[i]);
+    m_audioHeaders.append(h);
+    m_layout->insertWidget(int(m_animationHeaders.size()) + 3 + i, h);
+  }
+  updateMenuAndHeight();
+}
+
 void TimeLineHeader::updateHeaders() {
   if (!m_timeLine) return;
+  followAudioStrips();
   const int k = m_timeLine->getStripCount(TimeLineStrip::AnimationType);
   while (m_animationHeaders.size() > k)
     takeHeader(m_animationHeaders.takeLast());

@@ -179,6 +179,7 @@ private:
   SimpleHeader *createAnimationHeader(int number);
   AudioHeader *createAudioHeader(AudioStrip *strip);
   void takeHeader(Header *header);
+  void followAudioStrips();
 
   QPointer<TimeLine> m_timeLine;
   QToolBar *m_toolBar = nullptr;

@@ -5,7 +5,7 @@
 #include <vector>
 
 TSilentSoundSink::TSilentSoundSink(const TSoundTrackFormat &format) : m_format(format) {
-  m_timer.setInterval(10);
+  m_timer.setInterval(PeriodMs);
   connect(&m_timer, &QTimer::timeout, this, &TSilentSoundSink::pull);
 }
 
@@ -25,11 +25,13 @@ void TSilentSoundSink::stop() {
 
 bool TSilentSoundSink::isActive() const { return m_source != nullptr; }
 
-// Takes what a card would have played by now.
+// Takes what a card would have played by now, in whole periods as a card plays them, so that the
+// played count moves in steps of one period however late the timer fires.
 void TSilentSoundSink::pull() {
   if (!m_source) return;
   const qint64 frameBytes = qint64(m_format.m_channelCount) * (m_format.m_bitPerSample / 8);
-  const qint64 due = m_clock.elapsed() * qint64(m_format.m_sampleRate) / 1000 * frameBytes;
+  const qint64 periods = m_clock.elapsed() / PeriodMs;
+  const qint64 due = periods * PeriodMs * qint64(m_format.m_sampleRate) / 1000 * frameBytes;
   std::vector<char> sink(4096);
   while (m_pulled < due) {
     const qint64 n =

@@ -10,6 +10,9 @@
 // heard and drops them, so playback keeps its timing without sound.
 class TSilentSoundSink final : public QObject, public TSoundSink {
 public:
+  // It takes what a card would have played every period: the granularity of its played count.
+  static constexpr int PeriodMs = 10;
+
   explicit TSilentSoundSink(const TSoundTrackFormat &format = TSoundTrackFormat(44100, 16, 2,
                                                                                 true));
 

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "documentcopy.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
 
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLayout>
 #include <QSlider>
@@ -169,6 +171,47 @@ private Q_SLOTS:
       TimeLineFrame *hidden = frameOf(layouts[0]);
       QVERIFY(hidden->getPlaybackAction(PlaybackControls::Pause)->isChecked());
     }
+  }
+
+  // Opening a document, whatever layout is shown, keeps its audio tracks in the storyboard and on
+  // the timeline, also when another document was open before.
+  void openingKeepsTheAudioTracks_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("preview") << "preview";
+    QTest::newRow("sketch") << "sketch";
+    QTest::newRow("columns") << "columns";
+  }
+  void openingKeepsTheAudioTracks() {
+    QFETCH(QString, layout);
+    QTemporaryDir dir;
+    for (const char *name : {"animatic/Animatic", "documents/Story"})
+      QVERIFY(!copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/%1.plv").arg(name), dir.path())
+                   .isEmpty());
+    showLayout(layout);
+    const struct {
+      const char *file;
+      QStringList tracks;
+    } documents[] = {{"Animatic.plv", {"Dialogue", "Music"}}, {"Story.plv", {"Voice", "Music"}}};
+    for (const auto &d : documents) {
+      QVERIFY(m_w->loadFile(dir.filePath(d.file)));
+      Larkmere::StoryBoard *sb = app()->getStoryBoardHandle()->getStoryBoard();
+      QStringList names;
+      for (int i = 0; i < sb->getAudioTrackCount(); ++i)
+        names << sb->getAudioTrack(i)->getName();
+      QCOMPARE(names, d.tracks);
+      QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), d.tracks.size());
+      QCOMPARE(header()->getAudioHeaders().size(), d.tracks.size());
+      for (int i = 0; i < d.tracks.size(); ++i) {
+        QCOMPARE(timeLine()->getAudioStrip(i)->getTrack(), sb->getAudioTrack(i));
+        auto *h = static_cast<AudioHeader *>(header()->getAudioHeaders()[i]);
+        QCOMPARE(h->getStrip(), timeLine()->getAudioStrip(i));
+        QCOMPARE(h->getTrack(), sb->getAudioTrack(i));
+      }
+      QVERIFY(!app()->getStoryBoardHandle()->isModified());
+    }
+    showLayout(layout == "columns" ? "preview" : "columns");
+    QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 2);
+    QCOMPARE(m_w->getUndoStack()->count(), 0);
   }
 
   // The frames give the timeline and header back when the window goes: the next window finds
