@@ -1,9 +1,9 @@
 // The timeline's timing bands over a 1000-panel storyboard, every panel with a thumbnail, a
 // moving camera and three animated layers: the time to repaint the panel, camera and three
 // animation strips per scroll step (a tenth of the view) at scales 0.04, 1 and 1.8, and per zoom
-// step through the whole zoom range, beside a plain QPainter drawing the same blocks, lines, bars
-// and pictures, measured in the same run. Goals: under 16.7 ms a step (60 frames a second) and
-// within 1.5x of the plain drawing.
+// step through the whole zoom range, beside a plain QPainter drawing the same blocks, lines, bars,
+// scene numbers, markers and pictures, measured in the same run. Goals: under 16.7 ms a step (60
+// frames a second) and within 1.5x of the plain drawing.
 
 #include "benchutil.h"
 
@@ -138,9 +138,11 @@ void plainBands(const TimeLine &t, const Bands &b, const QList<QImage> &thumbnai
     p.setPen(Qt::black);
     for (int k = 0; k < b.strips.size(); ++k)
       p.drawLine(l, b.tops[k], l, b.tops[k] + b.strips[k]->height() - 1);
-    const QString text =
-        QStringLiteral(" %1.%2 ").arg(i / kPanelsPerScene + 1).arg(i % kPanelsPerScene + 1);
-    if (p.fontMetrics().horizontalAdvance(text) < r - l) p.drawText(l + 4, ph - 5, text);
+    // The scene number as the panel strip shows it, elided when it does not fit.
+    QString text = QStringLiteral(" %1 ").arg(i / kPanelsPerScene + 1);
+    if (p.fontMetrics().horizontalAdvance(text) > x1 - x0)
+      text = p.fontMetrics().elidedText(text, Qt::ElideRight, int(x1 - x0));
+    if (p.fontMetrics().horizontalAdvance(text) < x1 - x0) p.drawText(l + 4, ph - 5, text);
     if (x1 - x0 > 80) {
       const QImage &image = thumbnails[i];
       const int ix = int(x0 + (x1 - x0 - image.width()) / 2), iy = (ph - image.height()) / 2;
@@ -153,6 +155,19 @@ void plainBands(const TimeLine &t, const Bands &b, const QList<QImage> &thumbnai
     for (int k = 1; k < b.strips.size(); ++k)
       plainMotion(p, b.tops[k], b.strips[k]->height(), px(4), px(10), px(36), px(42),
                   QColor(120, 150, 200));
+  }
+  // Each band's bottom line and the current frame's marker across it.
+  const int marker = int(qint64(t.getCurrentFrame() * 10 * s) - origin);
+  for (int k = 0; k < b.strips.size(); ++k) {
+    const int top = b.tops[k], h = b.strips[k]->height();
+    p.setPen(k == 0 ? QColor(60, 60, 60) : QColor(Qt::black));
+    p.drawLine(0, top + h - (k == 0 ? 2 : 1), kWidth - 1, top + h - (k == 0 ? 2 : 1));
+    if (marker < -1 || marker > kWidth) continue;
+    p.setPen(QColor(60, 60, 60));
+    p.drawLine(marker - 1, top, marker - 1, top + h + 1);
+    p.drawLine(marker + 1, top, marker + 1, top + h + 1);
+    p.setPen(Qt::white);
+    p.drawLine(marker, top, marker, top + h + 1);
   }
 }
 

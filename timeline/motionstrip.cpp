@@ -267,13 +267,15 @@ void MotionStrip::paintEvent(QPaintEvent *e) {
   p.setClipRect(exposed);
   const int h = height();
   p.fillRect(QRect(QPoint(0, 0), QPoint(width() - 2, h - 2)), grey120);
-  p.setPen(Qt::black);
-  p.drawLine(0, h - 1, width() - 1, h - 1);
+  // A long line filled as a rectangle: the same pixels, for a fraction of a stroke's cost.
+  p.fillRect(QRect(0, h - 1, width(), 1), Qt::black);
   TimeLine *t = m_timeLine;
   const qint64 origin = t->transformedPos(0);
   const double scale = t->getScaleFactor();
   if (currentStoryBoard()) {
-    for (int i = 0; i < t->getPanelCount(); ++i) {
+    // From the panel under the exposed area's left edge, not from the storyboard's start.
+    const qint64 first = t->xToFrame(t->transformedPos(exposed.left())) * TimeLine::UnitsPerFrame;
+    for (int i = std::max(0, t->getPanelAt(first) - 1); i < t->getPanelCount(); ++i) {
       const qint64 left = qint64(t->getPanelWidth(i - 1) * scale) - origin;
       if (left > exposed.right()) break;
       if (qint64(t->getPanelWidth(i) * scale) - origin < exposed.left()) continue;
@@ -285,6 +287,7 @@ void MotionStrip::paintEvent(QPaintEvent *e) {
     }
   }
   const int marker = toInt(t->frameToX(t->getCurrentFrame()) - origin);
+  if (marker < exposed.left() - 1 || marker > exposed.right() + 1) return;
   p.setPen(grey60);
   p.drawLine(marker - 1, 0, marker - 1, h + 1);
   p.drawLine(marker + 1, 0, marker + 1, h + 1);

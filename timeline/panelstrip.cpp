@@ -26,6 +26,7 @@
 #include "timeline/timeline.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -505,29 +506,43 @@ void PanelStrip::adjustAudioStrips(bool ascending) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+// What every block of one paint shares, found once per paint rather than once per block.
+struct PanelStrip::BlockPaint {
+  QFontMetrics metrics;
+  bool panelsSelected;
+};
+
 void PanelStrip::paintEvent(QPaintEvent *e) {
   QPainter p(this);
+  QFont font = p.font();
+  font.setPointSize(8);
+  p.setFont(font);
+  const BlockPaint paint{p.fontMetrics(),
+                         !m_timeLine->isPlaying() &&
+                             TApp::instance()->getSelectionHandle()->getSelection() ==
+                                 TApp::instance()->getPanelSelection()};
   // Landed thumbnails leave a region of small rectangles: each is painted on its own.
   for (const QRect &r : e->region()) {
     p.setClipRect(r);
-    paintArea(p, r);
+    paintArea(p, r, paint);
   }
 }
 
-void PanelStrip::paintArea(QPainter &p, const QRect &exposed) {
+void PanelStrip::paintArea(QPainter &p, const QRect &exposed, const BlockPaint &paint) {
   p.fillRect(exposed, grey140);
-  p.setPen(grey60);
-  p.drawLine(0, height() - 2, exposed.right(), height() - 2);
+  // A long line filled as a rectangle: the same pixels, for a fraction of a stroke's cost.
+  p.fillRect(QRect(QPoint(0, height() - 2), QPoint(exposed.right(), height() - 2)), grey60);
   TimeLine *t = m_timeLine;
   if (currentStoryBoard()) {
     // From the panel left of the exposed area: its block reaches a little past its end.
     const qint64 first = t->xToFrame(t->transformedPos(exposed.left())) * TimeLine::UnitsPerFrame;
     for (int i = std::max(0, t->getPanelAt(first) - 1); i < t->getPanelCount(); ++i) {
       if (x(panelStart(i)) - t->transformedPos(0) > exposed.right()) break;
-      paintPanel(p, i, exposed);
+      paintPanel(p, i, exposed, paint);
     }
   }
   const int marker = toInt(x(t->getCurrentFrame()) - t->transformedPos(0));
+  if (marker < exposed.left() - 1 || marker > exposed.right() + 1) return;
   p.setPen(grey60);
   p.drawLine(marker - 1, 0, marker - 1, height() + 1);
   p.drawLine(marker + 1, 0, marker + 1, height() + 1);
@@ -558,7 +573,7 @@ void PanelStrip::updateThumbnail(int i) {
   if (!r.isEmpty()) update(r);
 }
 
-void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed) {
+void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed, const BlockPaint &paint) {
   TimeLine *t = m_timeLine;
   const auto [left, right] = blockEdges(i);
   if (right < exposed.left()) return;
@@ -566,9 +581,7 @@ void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed) {
   const int l = toInt(std::max<qint64>(left, -20));
   const int r = toInt(std::min<qint64>(right, width() + 20));
   const QRect block(l, 0, r - l, height() - 1);
-  const bool selected = i == m_selectedPanelIndex && !t->isPlaying() &&
-                        TApp::instance()->getSelectionHandle()->getSelection() ==
-                            TApp::instance()->getPanelSelection();
+  const bool selected = paint.panelsSelected && i == m_selectedPanelIndex;
   p.fillRect(block, selected ? selectedCellColor : cellColor);
   if (i > 0) {
     p.setPen(Qt::black);
@@ -577,12 +590,15 @@ void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed) {
   Larkmere::Panel *panel = storyBoardPanel(i);
   const qint64 blockWidth = right - left;
   if (panel) {
-    QFont font = p.font();
-    font.setPointSize(8);
-    p.setFont(font);
     const QString scene = TApp::instance()->getStoryBoardHandle()->getSceneNumber(panel);
-    const QString text = p.fontMetrics().elidedText(scene, Qt::ElideRight, toInt(blockWidth));
-    if (p.fontMetrics().horizontalAdvance(text) < blockWidth) {
+    // Most numbers fit whole: only one that does not is laid out again to be elided.
+    int advance = paint.metrics.horizontalAdvance(scene);
+    QString text = scene;
+    if (advance > blockWidth) {
+      text = paint.metrics.elidedText(scene, Qt::ElideRight, toInt(blockWidth));
+      advance = paint.metrics.horizontalAdvance(text);
+    }
+    if (advance < blockWidth) {
       p.setPen(textColor);
       p.drawText(toInt(left + qint64(4 * t->getScaleFactor())), height() - 5, text);
     }

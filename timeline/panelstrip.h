@@ -91,8 +91,9 @@ private:
   void revertSoundSequenceData();
   void adjustAudioStrips(bool ascending);
 
-  void paintArea(QPainter &p, const QRect &exposed);
-  void paintPanel(QPainter &p, int i, const QRect &exposed);
+  struct BlockPaint;
+  void paintArea(QPainter &p, const QRect &exposed, const BlockPaint &paint);
+  void paintPanel(QPainter &p, int i, const QRect &exposed, const BlockPaint &paint);
   // Panel i's left and right in viewport pixels, and where its thumbnail shows (an empty
   // rectangle for a block of 80 px or less).
   std::pair<qint64, qint64> blockEdges(int i) const;

@@ -25,7 +25,8 @@
 
 namespace {
 constexpr int ColumnWidth = 62;
-constexpr int ToolBarHeight = 19;
+// Opposite the ruler, so that each header stands level with its strip.
+constexpr int ToolBarHeight = TimeLine::RulerHeight;
 constexpr int AudioToolBarHeight = 16;
 
 void markModified() { TApp::instance()->getStoryBoardHandle()->setModified(true); }
@@ -136,6 +137,10 @@ AudioHeader::AudioHeader(TimeLineHeader *column, AudioStrip *strip, int width, i
   m_speaker->setFixedSize(14, 14);
   m_volume = new LkSliderLineEdit(m_toolBar);
   m_volume->setRange(0, 100);
+  // The column is too narrow for a slider and its number field beside the speaker: the bar
+  // would put the slider behind its extension button. The slider alone takes the rest.
+  m_volume->lineEdit()->hide();
+  m_volume->setMaximumWidth(width - 2 - m_speaker->width() - m_toolBar->layout()->spacing());
   if (m_track) m_volume->setValue(int(m_track->getVolume() * 100));
   m_toolBar->addWidget(m_speaker);
   m_toolBar->addWidget(m_volume);

@@ -13,12 +13,15 @@
 #include "lksliderlineedit.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QToolButton>
 
 using fixture::ShownTimeLine;
 
@@ -42,6 +45,27 @@ struct Column {
     return static_cast<AudioHeader *>(header->getAudioHeaders()[i]);
   }
   bool modified() const { return TApp::instance()->getStoryBoardHandle()->isModified(); }
+};
+
+// The header column and the timeline side by side, as the timeline's frames lay them out (no
+// margin or spacing, bottoms aligned); both go back to their owners at the end.
+struct Beside {
+  QWidget window;
+  QList<QWidget *> parts;
+  Beside(QWidget *column, QWidget *timeLine) : parts{column, timeLine} {
+    auto *row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignBottom);
+    for (QWidget *w : parts)
+      row->addWidget(w);
+    window.show();
+  }
+  ~Beside() {
+    for (QWidget *w : parts)
+      w->setParent(nullptr);
+  }
+  int top(QWidget *w) { return w->mapTo(&window, QPoint(0, 0)).y(); }
 };
 
 // Whether the reference picture shows somewhere in the area of the grabbed picture: every opaque
@@ -194,6 +218,69 @@ private Q_SLOTS:
                qPrintable(reference));
     // The other track's speaker is left as it was.
     QVERIFY(showsPicture(c.audio(1)->grab().toImage(), speaker, ":Resources/speaker.png"));
+  }
+
+  // Each header stands level with its strip in the window: the column's tool bar is as high as
+  // the ruler above the strips.
+  void headersLevelWithStrips_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"panel", "camera", "animation", "first audio", "last audio"})
+      QTest::newRow(kind) << kind;
+  }
+  void headersLevelWithStrips() {
+    QFETCH(QString, kind);
+    const bool wasVisible = TApp::instance()->isAnimationStripVisible(0);
+    const auto restore =
+        qScopeGuard([&] { TApp::instance()->setAnimationStripVisible(0, wasVisible); });
+    Column c;
+    TApp::instance()->setAnimationStripVisible(0, true);
+    Beside row(c.header.get(), c.t);
+    // As a timeline frame shows them: the timeline first, then the column, then the refresh.
+    c.t->show();
+    c.t->updateHeight();
+    c.header->show();
+    c.t->reset(true);
+    c.header->updateHeaders();
+    c.header->updateMenuAndHeight();
+    QVERIFY(QTest::qWaitForWindowExposed(&row.window));
+    row.window.layout()->activate();
+    const QMap<QString, QPair<QWidget *, QWidget *>> pairs{
+        {"panel", {c.header->getPanelHeader(), c.t->getPanelStrip()}},
+        {"camera", {c.header->getCameraHeader(), c.t->getCameraStrip()}},
+        {"animation", {c.header->getAnimationHeaders()[0], c.t->getAnimationStrip(0)}},
+        {"first audio", {c.audio(0), c.t->getAudioStrip(0)}},
+        {"last audio", {c.audio(1), c.t->getAudioStrip(1)}}};
+    const auto [header, strip] = pairs[kind];
+    QVERIFY(header->isVisible() && strip->isVisible());
+    QCOMPARE(row.top(c.header.get()), row.top(c.t));
+    QCOMPARE(row.top(header), row.top(strip));
+    QCOMPARE(header->height(), strip->height());
+  }
+
+  // At the column's width the volume slider stands in the tool bar beside the speaker, inside
+  // the header, not behind the bar's extension button.
+  void volumeSliderShown() {
+    Column c;
+    QVERIFY(QTest::qWaitForWindowExposed(c.header.get()));
+    for (int i = 0; i < 2; ++i) {
+      AudioHeader *h = c.audio(i);
+      QSlider *slider = h->getVolumeSlider()->slider();
+      QVERIFY(h->getVolumeSlider()->isVisible());
+      QVERIFY(slider->isVisible());
+      const QRect r(slider->mapTo(h, QPoint(0, 0)), slider->size());
+      QVERIFY2(h->rect().contains(r), qPrintable(QStringLiteral("slider at %1,%2 %3x%4")
+                                                     .arg(r.x())
+                                                     .arg(r.y())
+                                                     .arg(r.width())
+                                                     .arg(r.height())));
+      QVERIFY(r.top() >= h->height() - 16);
+      // Long enough to be dragged, clear of the speaker.
+      QVERIFY(r.width() >= 24);
+      const QLabel *speaker = h->getSpeaker();
+      QVERIFY(!r.intersects(QRect(speaker->mapTo(h, QPoint(0, 0)), speaker->size())));
+      for (const QToolButton *b : h->findChildren<QToolButton *>())
+        QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
+    }
   }
 
   void tracksAddedRemovedAndMoved() {

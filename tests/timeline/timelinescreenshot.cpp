@@ -151,10 +151,9 @@ private Q_SLOTS:
         {header.getAudioHeaders()[1], t->getAudioStrip(1)}};
     const QList<QColor> colours{headerPanelColor,     headerCameraColor, headerAnimationColor,
                                 headerAnimationColor, headerAudioColor,  grey140};
-    // The column's tool bar is a pixel lower than the ruler: each header sits within a pixel.
     for (int k = 0; k < rows.size(); ++k) {
       const int top = rows[k].second->mapTo(t, QPoint(0, 0)).y();
-      QVERIFY(std::abs(rows[k].first->mapTo(&header, QPoint(0, 0)).y() - top) <= 1);
+      QCOMPARE(rows[k].first->mapTo(&header, QPoint(0, 0)).y(), top);
       QCOMPARE(rows[k].first->height(), rows[k].second->height());
       QCOMPARE(image.pixelColor(2, top + 4), colours[k]);
     }
