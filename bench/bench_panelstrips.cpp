@@ -160,8 +160,9 @@ void plainBands(const TimeLine &t, const Bands &b, const QList<QImage> &thumbnai
   const int marker = int(qint64(t.getCurrentFrame() * 10 * s) - origin);
   for (int k = 0; k < b.strips.size(); ++k) {
     const int top = b.tops[k], h = b.strips[k]->height();
-    p.setPen(k == 0 ? QColor(60, 60, 60) : QColor(Qt::black));
-    p.drawLine(0, top + h - (k == 0 ? 2 : 1), kWidth - 1, top + h - (k == 0 ? 2 : 1));
+    // Filled, as the strips do: a one-pixel rectangle costs a fraction of a line this long.
+    p.fillRect(0, top + h - (k == 0 ? 2 : 1), kWidth, 1,
+               k == 0 ? QColor(60, 60, 60) : QColor(Qt::black));
     if (marker < -1 || marker > kWidth) continue;
     p.setPen(QColor(60, 60, 60));
     p.drawLine(marker - 1, top, marker - 1, top + h + 1);
