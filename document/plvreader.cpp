@@ -253,6 +253,9 @@ DocumentStatus PlvReader::read(QIODevice *device) {
 
   m_pendingTransition.reset();
   QPixmapCache::clear();
+  // Durations were set without it: the frame map is made once for all the panels read, also
+  // when the document broke off, so that what was read is consistent.
+  m_storyBoard->update();
   if (m_stream.hasError()) {
     // Pictures found unreadable belong to a storyboard that will not be used.
     Layer::takeUnreadablePictures();
@@ -260,7 +263,6 @@ DocumentStatus PlvReader::read(QIODevice *device) {
                                      errorText(m_stream), m_stream.lineNumber(),
                                      m_stream.columnNumber());
   }
-  m_storyBoard->update();
   // Clips read before the frame rate are timed again on it.
   for (int i = 0; i < m_storyBoard->getAudioTrackCount(); ++i) {
     const AudioTrack *track = m_storyBoard->getAudioTrack(i);
@@ -456,7 +458,8 @@ void PlvReader::readPanel() {
   });
   panel->setNote1(note1);
   panel->setNote2(note2);
-  panel->setTime(positive(time, MaxPanelDuration, 1));
+  // The frame map is made once, when the whole document is read.
+  panel->setTime(positive(time, MaxPanelDuration, 1), Panel::FrameMapUpdate::ByCaller);
   // Copying, saving and previewing all expect a panel to have a sketch.
   if (!panel->getSketch()) panel->createSketch();
 }

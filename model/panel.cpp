@@ -81,12 +81,13 @@ void Panel::setNote2(const QString &note) {
   emit propertiesChanged();
 }
 
-void Panel::setTime(int frames) {
+void Panel::setTime(int frames, FrameMapUpdate update) {
   // The frame map needs every panel to last at least one frame.
   const int time = std::max(1, frames);
   if (time == m_time) return;
   m_time = time;
-  if (StoryBoard *sb = currentStoryBoard()) sb->update();
+  if (update == FrameMapUpdate::Now)
+    if (StoryBoard *sb = currentStoryBoard()) sb->update();
   emit propertiesChanged();
 }
 

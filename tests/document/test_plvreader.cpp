@@ -220,6 +220,68 @@ private Q_SLOTS:
     QVERIFY(!panelAt(3)->getSketch()->getCamera());
   }
 
+  // The frame map after a read: every panel in global order with its duration, its end frame,
+  // the panel found at its first and last frame, and the scenes' lengths. A scene is written as
+  // its panels' Frames values, "x" for a panel without one; the default duration is 5.
+  void frameMapAfterRead_data() {
+    QTest::addColumn<QStringList>("scenes");
+    QTest::addColumn<QList<int>>("durations");
+    QTest::newRow("several scenes") << QStringList{"4,x,10", "0,7", "3,3,-2,100000"}
+                                    << QList<int>{4, 1, 10, 1, 7, 3, 3, 1, 99999};
+    // A duration equal to the one a new panel has changes nothing on the panel.
+    QTest::newRow("default durations") << QStringList{"5,5", "5"} << QList<int>{5, 5, 5};
+    QTest::newRow("an empty scene between") << QStringList{"2", "", "3,5"} << QList<int>{2, 3, 5};
+    QTest::newRow("one panel") << QStringList{"12"} << QList<int>{12};
+  }
+
+  void frameMapAfterRead() {
+    QFETCH(QStringList, scenes);
+    QFETCH(QList<int>, durations);
+    TApp::instance()->setDefaultPanelDuration(5);
+    QByteArray body;
+    for (const QString &frames : scenes) {
+      QByteArray panels;
+      for (const QString &f : frames.split(',', Qt::SkipEmptyParts))
+        panels += panel(f == "x" ? QByteArray() : "<Frames>" + f.toLatin1() + "</Frames>");
+      body += scene(panels);
+    }
+    QVERIFY(read(doc(body)));
+    QCOMPARE(sb()->getPanelCount(), durations.size());
+    int end = 0, index = 0;
+    for (int s = 0; s < sb()->getSceneCount(); ++s) {
+      Scene *sc = sb()->getScene(s);
+      int sceneFrames = 0;
+      for (int i = 0; i < sc->getPanelCount(); ++i, ++index) {
+        Panel *p = sc->getPanel(i);
+        const int start = end;
+        end += durations[index];
+        sceneFrames += durations[index];
+        QCOMPARE(sb()->getPanel(index), p);
+        QCOMPARE(p->getGlobalIndex(), index);
+        QCOMPARE(p->getTime(), durations[index]);
+        QCOMPARE(sb()->getFrameByPanel(index), end);
+        QCOMPARE(sb()->getPanelByFrame(start), p);
+        QCOMPARE(sb()->getPanelByFrame(end - 1), p);
+        QCOMPARE(sb()->getPanelFrame(p, end - 1), durations[index] - 1);
+      }
+      QCOMPARE(sc->getFrameCount(), sceneFrames);
+      QCOMPARE(sb()->getSceneStartFrame(sc), end - sceneFrames);
+    }
+    QCOMPARE(index, durations.size());
+    QCOMPARE(sb()->getTotalFrameCount(), end);
+    QVERIFY(!sb()->getPanelByFrame(end));
+  }
+
+  // A document that breaks off leaves what was read with a frame map of all its panels.
+  void frameMapAfterBrokenRead() {
+    QVERIFY(!read(doc(scene(panel("<Frames>3</Frames>") + panel("<Frames>4</Frames>")) +
+                      "<Scene><Panel><Frames>2</Frames><Note1><b/></Note1></Panel></Scene>")));
+    QCOMPARE(sb()->getSceneCount(), 2);
+    QCOMPARE(sb()->getPanelCount(), 3);
+    QCOMPARE(sb()->getFrameByPanel(1), 7);
+    QCOMPARE(sb()->getPanel(2)->getGlobalIndex(), 2);
+  }
+
   // --- Sketch contents
 
   void layers() {
