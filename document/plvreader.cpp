@@ -29,6 +29,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -59,9 +60,24 @@ int toInt(QStringView text) {
   return ok ? value : 0;
 }
 
+// A finite number, or 0. Documents hold numbers in plain decimal form, read here without Qt's
+// locale machinery (a tenth of a document's read time went there); anything else, and anything
+// that form does not take whole, is left to Qt's rule.
 double toDouble(QStringView text) {
+  text = text.trimmed();
+  char ascii[64];
+  if (!text.isEmpty() && text.size() <= qsizetype(sizeof ascii)) {
+    const auto n = size_t(text.size());
+    size_t i = 0;
+    for (; i < n && text[i].unicode() < 0x80; ++i)
+      ascii[i] = char(text[i].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + i, value);
+    if (i == n && error == std::errc() && end == ascii + n)
+      return std::isfinite(value) ? value : 0.0;
+  }
   bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
+  const double value = text.toDouble(&ok);
   return ok && std::isfinite(value) ? value : 0.0;
 }
 

@@ -376,6 +376,51 @@ private Q_SLOTS:
     QVERIFY(text->toHtml().contains(QStringLiteral(">Hi<")));
   }
 
+  // Numbers in every form a document may hold them: what Qt's reading of a number gives, and 0
+  // for what is no number or not finite.
+  void numbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "42" << 42.0;
+    QTest::newRow("negative") << "-7.25" << -7.25;
+    QTest::newRow("plus sign") << "+3" << 3.0;
+    QTest::newRow("spaces around") << "  1.5 " << 1.5;
+    QTest::newRow("no integer part") << ".5" << 0.5;
+    QTest::newRow("no fraction") << "5." << 5.0;
+    QTest::newRow("leading zeros") << "007.5" << 7.5;
+    QTest::newRow("exponent") << "1.5E+2" << 150.0;
+    QTest::newRow("tiny") << "4.9e-324" << 4.9e-324;
+    QTest::newRow("tenth") << "0.1" << 0.1;
+    QTest::newRow("many digits") << "0.33333333333333333333333333333333333" << 1.0 / 3;
+    QTest::newRow("long") << QString(80, '1') << 1.1111111111111111e79;
+    QTest::newRow("overflow") << "1e400" << 0.0;
+    QTest::newRow("underflow") << "2e-324" << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
+    QTest::newRow("Infinity") << "Infinity" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("comma") << "1,5" << 0.0;
+    QTest::newRow("two points") << "1.5.2" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
+    QTest::newRow("exponent cut") << "1e" << 0.0;
+    QTest::newRow("two numbers") << "1 2" << 0.0;
+    QTest::newRow("other digits") << QString::fromUtf8("\xd9\xa3") << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+  }
+
+  void numbers() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QString escaped = text.toHtmlEscaped();
+    QVERIFY(read(doc(scene(panel(sketch("<Arrow><Start X=\"" + escaped.toUtf8() +
+                                        "\" Y=\"0\"/>"
+                                        "<End X=\"100\" Y=\"0\"/><StartWidth>" +
+                                        escaped.toUtf8() + "</StartWidth></Arrow>"))))));
+    auto *arrow = static_cast<Arrow *>(panelAt(0)->getSketch()->getVectorObject(0));
+    QCOMPARE(arrow->getStart().x(), value);
+    // The width keeps its default of 10 for what is no width above 1.
+    QCOMPARE(arrow->getStartWidth(), value > 1 ? value : 10.0);
+  }
+
   void cameras() {
     QVERIFY(read(doc(scene(
         panel(sketch("<Camera><StartLabel>first</StartLabel></Camera>"
