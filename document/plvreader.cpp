@@ -7,6 +7,7 @@
 #include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/dialogue.h"
+#include "model/framemapdeferral.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
 #include "model/motiontiming.h"
@@ -251,6 +252,8 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   m_sceneCount = m_audioStripCount = 0;
   // The storyboard may not be the user's yet: what is made for it takes its defaults from it.
   const CurrentStoryBoardScope reading(m_storyBoard);
+  // The panels' durations are set without updating the frame map, which is made once below.
+  const FrameMapDeferral durations;
 
   bool hasRoot = false;
   while (!m_stream.atEnd()) {
@@ -269,8 +272,8 @@ DocumentStatus PlvReader::read(QIODevice *device) {
 
   m_pendingTransition.reset();
   QPixmapCache::clear();
-  // Durations were set without it: the frame map is made once for all the panels read, also
-  // when the document broke off, so that what was read is consistent.
+  // The frame map of all the panels read, also when the document broke off, so that what was
+  // read is consistent.
   m_storyBoard->update();
   if (m_stream.hasError()) {
     // Pictures found unreadable belong to a storyboard that will not be used.
@@ -474,8 +477,7 @@ void PlvReader::readPanel() {
   });
   panel->setNote1(note1);
   panel->setNote2(note2);
-  // The frame map is made once, when the whole document is read.
-  panel->setTime(positive(time, MaxPanelDuration, 1), Panel::FrameMapUpdate::ByCaller);
+  panel->setTime(positive(time, MaxPanelDuration, 1));
   // Copying, saving and previewing all expect a panel to have a sketch.
   if (!panel->getSketch()) panel->createSketch();
 }

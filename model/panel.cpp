@@ -2,6 +2,7 @@
 
 #include "model/camera.h"
 #include "model/caption.h"
+#include "model/framemapdeferral.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
 #include "model/scene.h"
@@ -81,12 +82,13 @@ void Panel::setNote2(const QString &note) {
   emit propertiesChanged();
 }
 
-void Panel::setTime(int frames, FrameMapUpdate update) {
+void Panel::setTime(int frames) {
   // The frame map needs every panel to last at least one frame.
   const int time = std::max(1, frames);
   if (time == m_time) return;
   m_time = time;
-  if (update == FrameMapUpdate::Now)
+  // Under a deferral its holder updates the storyboard once all durations are set.
+  if (!FrameMapDeferral::isActive())
     if (StoryBoard *sb = currentStoryBoard()) sb->update();
   emit propertiesChanged();
 }

@@ -38,12 +38,8 @@ public:
   void setNote2(const QString &note);
 
   int getTime() const { return m_time; }
-  // Who brings the current storyboard's frame map up to date after a duration changes.
-  enum class FrameMapUpdate { Now, ByCaller };
-  // Durations below one frame are stored as one frame. Updates the current storyboard, unless
-  // the caller sets many durations and updates it once afterwards (a reader: each update walks
-  // every panel).
-  void setTime(int frames, FrameMapUpdate update = FrameMapUpdate::Now);
+  // Durations below one frame are stored as one frame. Updates the current storyboard.
+  void setTime(int frames);
 
   Sketch *getSketch() const { return m_sketch; }
   void setSketch(Sketch *sketch);
