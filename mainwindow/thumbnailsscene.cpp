@@ -339,6 +339,8 @@ void ThumbnailsScene::preloadBGImages() {
 
 void ThumbnailsScene::letGoFarPictures(QGraphicsView *view) {
   const QRect sight = view->viewport()->rect();
+  // A view not laid out yet has no sight to measure from.
+  if (sight.isEmpty()) return;
   const QPoint page =
       m_placement == Horizontal ? QPoint(sight.width(), 0) : QPoint(0, sight.height());
   const QRectF kept = view->mapToScene(QRect(sight.topLeft() - kKeptPages * page,
