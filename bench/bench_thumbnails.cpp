@@ -2,8 +2,9 @@
 // full view (layout, reading the visible thumbnails and painting), one scroll step by a page
 // right after the pictures in sight were shown (reading the thumbnails that come into sight and
 // painting), the same step after the view was idle for a pause (the grid reads the pages around
-// the one in sight meanwhile), one step back over thumbnails read already (painting only), and
-// the memory the view adds, beside a plain QGraphicsView
+// the one in sight meanwhile), one step back over thumbnails read already (painting the pictures
+// kept near sight, reading again those let go far from it), and the memory the view adds,
+// beside a plain QGraphicsView
 // showing 1000 ready pixmap items of the thumbnails' size at the thumbnails' places, measured in
 // the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
 // counts the waits for worker threads to be scheduled, so the processor time of the whole
@@ -72,12 +73,22 @@ Times measure(
   return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
-int picturesRead(const ThumbnailsScene *scene) {
-  int count = 0;
-  for (int i = 0; i < scene->getItemCount(); ++i)
-    count += !scene->getItem(i)->getDisplayImage().isNull();
-  return count;
-}
+// Counts the pictures read since it last looked: thumbnails showing a picture they did not show
+// then. Far thumbnails let go of theirs, so the pictures shown at the end do not tell.
+struct ReadCounter {
+  const ThumbnailsScene *scene;
+  std::vector<qint64> shown;
+  int read = 0;
+  void look() {
+    shown.resize(size_t(scene->getItemCount()), 0);
+    for (int i = 0; i < scene->getItemCount(); ++i) {
+      const QImage &picture = scene->getItem(i)->getDisplayImage();
+      const qint64 key = picture.isNull() ? 0 : picture.cacheKey();
+      read += key != 0 && key != shown[size_t(i)];
+      shown[size_t(i)] = key;
+    }
+  }
+};
 
 void pageDown(QScrollBar *bar) {
   bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0
@@ -184,15 +195,23 @@ int main(int argc, char *argv[]) {
       3);
   const double ourBytes = rssBytes() - rssBefore;
   if (scene->getItemCount() != kPanels) std::printf("only %d items\n", scene->getItemCount());
+  // The first thumbnail's sizes, taken while it is in sight: far ones let go of their pictures.
+  const PanelItem *firstItem = scene->getItem(0);
+  if (firstItem->getDisplayImage().isNull()) std::printf("the first thumbnail has no picture\n");
+  const QSize picture(int(firstItem->width()), int(firstItem->height()));
+  const qsizetype pictureBytes = firstItem->getDisplayImage().sizeInBytes();
   QScrollBar *bar = view->verticalScrollBar();
-  const int readBefore = picturesRead(scene);
+  ReadCounter counter{scene, {}, 0};
+  counter.look();
+  counter.read = 0;
   const Times scroll = measure(
       [&] {
         pageDown(bar);
         settle(view);
       },
-      kSteps);
-  const double readPerStep = double(picturesRead(scene) - readBefore) / kSteps;
+      kSteps, [&] { counter.look(); });
+  counter.look();
+  const double readPerStep = double(counter.read) / kSteps;
   const Times scrollPaused = measure(
       [&] {
         pageDown(bar);
@@ -208,9 +227,6 @@ int main(int argc, char *argv[]) {
 
   // The baseline: ready pixmaps of the thumbnails' size at their places, in a plain view of the
   // same size: the same area of the screen painted, each thumbnail as one finished picture.
-  const PanelItem *firstItem = scene->getItem(0);
-  if (firstItem->getDisplayImage().isNull()) std::printf("the first thumbnail has no picture\n");
-  const QSize picture(int(firstItem->width()), int(firstItem->height()));
   std::vector<QPointF> places;
   for (int i = 0; i < kPanels; ++i)
     places.push_back(scene->getItem(i)->pos());
@@ -276,7 +292,7 @@ int main(int argc, char *argv[]) {
   const auto [firstTouch, again] = memoryCost();
   std::printf("  new memory: %.2f ms per MiB written the first time, %.2f ms written again;\n"
               "    a thumbnail picture is %.0f KiB\n",
-              firstTouch, again, firstItem->getDisplayImage().sizeInBytes() / 1024.0);
+              firstTouch, again, pictureBytes / 1024.0);
   TApp::instance()->getPanelHandle()->setPanel(nullptr);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/dialogue.h"
+#include "model/framemapdeferral.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
 #include "model/motiontiming.h"
@@ -29,6 +30,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -59,9 +61,24 @@ int toInt(QStringView text) {
   return ok ? value : 0;
 }
 
+// A finite number, or 0. Documents hold numbers in plain decimal form, read here without Qt's
+// locale machinery (a tenth of a document's read time went there); anything else, and anything
+// that form does not take whole, is left to Qt's rule.
 double toDouble(QStringView text) {
+  text = text.trimmed();
+  char ascii[64];
+  if (!text.isEmpty() && text.size() <= qsizetype(sizeof ascii)) {
+    const auto n = size_t(text.size());
+    size_t i = 0;
+    for (; i < n && text[i].unicode() < 0x80; ++i)
+      ascii[i] = char(text[i].unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + i, value);
+    if (i == n && error == std::errc() && end == ascii + n)
+      return std::isfinite(value) ? value : 0.0;
+  }
   bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
+  const double value = text.toDouble(&ok);
   return ok && std::isfinite(value) ? value : 0.0;
 }
 
@@ -235,6 +252,8 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   m_sceneCount = m_audioStripCount = 0;
   // The storyboard may not be the user's yet: what is made for it takes its defaults from it.
   const CurrentStoryBoardScope reading(m_storyBoard);
+  // The panels' durations are set without updating the frame map, which is made once below.
+  const FrameMapDeferral durations;
 
   bool hasRoot = false;
   while (!m_stream.atEnd()) {
@@ -253,6 +272,9 @@ DocumentStatus PlvReader::read(QIODevice *device) {
 
   m_pendingTransition.reset();
   QPixmapCache::clear();
+  // The frame map of all the panels read, also when the document broke off, so that what was
+  // read is consistent.
+  m_storyBoard->update();
   if (m_stream.hasError()) {
     // Pictures found unreadable belong to a storyboard that will not be used.
     Layer::takeUnreadablePictures();
@@ -260,7 +282,6 @@ DocumentStatus PlvReader::read(QIODevice *device) {
                                      errorText(m_stream), m_stream.lineNumber(),
                                      m_stream.columnNumber());
   }
-  m_storyBoard->update();
   // Clips read before the frame rate are timed again on it.
   for (int i = 0; i < m_storyBoard->getAudioTrackCount(); ++i) {
     const AudioTrack *track = m_storyBoard->getAudioTrack(i);

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,12 +236,24 @@ PanelItem::PictureJob PanelItem::pictureJob() {
   return job;
 }
 
+QImage PanelItem::takeDisplayImage() {
+  if (m_displayImage.isNull() || !m_displayImage.isDetached()) return QImage();
+  QImage picture = std::exchange(m_displayImage, QImage());
+  m_pictureWidth = -1;
+  picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  update();
+  return picture;
+}
+
 PanelItem::Picture PanelItem::drawPicture(const PictureJob &job) {
   Picture picture;
   picture.item = job.item;
   picture.generation = job.generation;
   if (!job.sketch) return picture;
   if (job.sketch->portable) {
+    // Drawn over memory already in use rather than into new memory, whose first touch costs more
+    // than the drawing; the drawing fills every pixel.
+    picture.image = std::move(job.buffer);
     Sketch::drawSmallImage(*job.sketch, picture.image, job.box, grey190);
     markOpaque(picture.image);
     picture.drawn = true;

@@ -47,6 +47,9 @@ public:
     quint64 generation = 0;
     QSize box;
     std::shared_ptr<const Sketch::Snapshot> sketch;
+    // The memory of a picture let go, drawn over when the new picture has its size. The job
+    // holds the only reference; the worker takes it.
+    mutable QImage buffer;
   };
   struct Picture {
     PanelItem *item = nullptr;
@@ -65,6 +68,9 @@ public:
   bool isPanelSelected() const;
   bool isDurationShown() const;
   const QImage &getDisplayImage() const { return m_displayImage; }
+  // GUI thread: gives up the picture, premultiplied again for drawing over, when nothing else
+  // holds it (a reading's results may); null otherwise. The item reads it again once in sight.
+  QImage takeDisplayImage();
 
   QRectF boundingRect() const override;
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

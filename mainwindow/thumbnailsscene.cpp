@@ -29,6 +29,12 @@ namespace {
 
 MainWindow *mainWindow() { return MainWindow::current(); }
 
+// Pages of thumbnails kept pictured each way from sight: a step back over them only paints.
+constexpr int kKeptPages = 4;
+// What the pool of pictures let go keeps at most: about two pages, what a step reads.
+constexpr size_t kPoolPictures = 64;
+constexpr qsizetype kPoolBytes = 16 << 20;
+
 // The view of the scene inside the frame of the layout, null for none.
 QGraphicsView *viewIn(const QGraphicsScene *scene, MainWindow::ViewLayout layout) {
   MainWindow *w = mainWindow();
@@ -284,6 +290,7 @@ void ThumbnailsScene::deleteItemsFrom(int count) {
 void ThumbnailsScene::resetPanels() {
   cancelImageWatcher();
   m_itemsToLoad.clear();
+  m_picturePool.clear();
   clearSelection();
   clearDragTarget();
   deleteItemsFrom(0);
@@ -309,6 +316,7 @@ void ThumbnailsScene::resetScrollBars() {
 void ThumbnailsScene::preloadBGImages() {
   QGraphicsView *view = getCurrentView();
   if (!view || m_layingOut) return;
+  letGoFarPictures(view);
   QList<PanelItem *> toLoad;
   const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
   for (PanelItem *item : thumbnailsIn(view, area)) {
@@ -326,6 +334,32 @@ void ThumbnailsScene::preloadBGImages() {
     // Around pictures all shown, the reading waits for the view to rest: the workers would only
     // slow the paint of a scroll step under way.
     m_readAheadTimer.start();
+  }
+}
+
+void ThumbnailsScene::letGoFarPictures(QGraphicsView *view) {
+  const QRect sight = view->viewport()->rect();
+  // A view not laid out yet has no sight to measure from.
+  if (sight.isEmpty()) return;
+  const QPoint page =
+      m_placement == Horizontal ? QPoint(sight.width(), 0) : QPoint(0, sight.height());
+  const QRectF kept = view->mapToScene(QRect(sight.topLeft() - kKeptPages * page,
+                                             sight.bottomRight() + kKeptPages * page))
+                          .boundingRect();
+  qsizetype pooled = 0;
+  for (const QImage &picture : m_picturePool)
+    pooled += picture.sizeInBytes();
+  for (PanelItem *item : m_items) {
+    if (item->getDisplayImage().isNull() || item->sceneBoundingRect().intersects(kept)) continue;
+    // One a reading's results still hold stays until they are let go.
+    QImage picture = item->takeDisplayImage();
+    if (picture.isNull()) continue;
+    // Read once, it is read again when it comes back into sight.
+    m_itemsToLoad.removeAll(item);
+    if (m_picturePool.size() < kPoolPictures && pooled + picture.sizeInBytes() <= kPoolBytes) {
+      pooled += picture.sizeInBytes();
+      m_picturePool.push_back(std::move(picture));
+    }
   }
 }
 
@@ -368,8 +402,13 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   // here; they touch neither the items nor the sketches.
   QList<PanelItem::PictureJob> jobs;
   jobs.reserve(m_itemsToLoad.size());
-  for (PanelItem *item : m_itemsToLoad)
+  for (PanelItem *item : m_itemsToLoad) {
     jobs.append(item->pictureJob());
+    if (jobs.back().sketch && !m_picturePool.empty()) {
+      jobs.back().buffer = std::move(m_picturePool.back());
+      m_picturePool.pop_back();
+    }
+  }
   m_imageWatcher.setFuture(QtConcurrent::mapped(std::move(jobs), &PanelItem::drawPicture));
 }
 

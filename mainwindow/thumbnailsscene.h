@@ -108,6 +108,9 @@ private:
   // take in the ones needed.
   void startReading(const QList<PanelItem *> &needed, const QList<PanelItem *> &ahead);
   void onReadingFinished();
+  // Lets go of the pictures of the thumbnails more than kKeptPages pages from sight, keeping
+  // their memory in the pool (up to its bound) for the pictures to come.
+  void letGoFarPictures(QGraphicsView *view);
 
   Placement m_placement = Grid;
   std::vector<PanelItem *> m_items; // owned
@@ -124,6 +127,9 @@ private:
   QFutureWatcher<PanelItem::Picture> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
+  // Pictures let go, each the only holder of its memory; GUI thread only. A job takes one away
+  // for its worker, so no picture here is shown or drawn into.
+  std::vector<QImage> m_picturePool;
 };
 
 // A view of the thumbnails scene; the arrow keys step the current panel.

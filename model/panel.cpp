@@ -2,6 +2,7 @@
 
 #include "model/camera.h"
 #include "model/caption.h"
+#include "model/framemapdeferral.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
 #include "model/scene.h"
@@ -86,7 +87,9 @@ void Panel::setTime(int frames) {
   const int time = std::max(1, frames);
   if (time == m_time) return;
   m_time = time;
-  if (StoryBoard *sb = currentStoryBoard()) sb->update();
+  // Under a deferral its holder updates the storyboard once all durations are set.
+  if (!FrameMapDeferral::isActive())
+    if (StoryBoard *sb = currentStoryBoard()) sb->update();
   emit propertiesChanged();
 }
 

@@ -220,6 +220,68 @@ private Q_SLOTS:
     QVERIFY(!panelAt(3)->getSketch()->getCamera());
   }
 
+  // The frame map after a read: every panel in global order with its duration, its end frame,
+  // the panel found at its first and last frame, and the scenes' lengths. A scene is written as
+  // its panels' Frames values, "x" for a panel without one; the default duration is 5.
+  void frameMapAfterRead_data() {
+    QTest::addColumn<QStringList>("scenes");
+    QTest::addColumn<QList<int>>("durations");
+    QTest::newRow("several scenes") << QStringList{"4,x,10", "0,7", "3,3,-2,100000"}
+                                    << QList<int>{4, 1, 10, 1, 7, 3, 3, 1, 99999};
+    // A duration equal to the one a new panel has changes nothing on the panel.
+    QTest::newRow("default durations") << QStringList{"5,5", "5"} << QList<int>{5, 5, 5};
+    QTest::newRow("an empty scene between") << QStringList{"2", "", "3,5"} << QList<int>{2, 3, 5};
+    QTest::newRow("one panel") << QStringList{"12"} << QList<int>{12};
+  }
+
+  void frameMapAfterRead() {
+    QFETCH(QStringList, scenes);
+    QFETCH(QList<int>, durations);
+    TApp::instance()->setDefaultPanelDuration(5);
+    QByteArray body;
+    for (const QString &frames : scenes) {
+      QByteArray panels;
+      for (const QString &f : frames.split(',', Qt::SkipEmptyParts))
+        panels += panel(f == "x" ? QByteArray() : "<Frames>" + f.toLatin1() + "</Frames>");
+      body += scene(panels);
+    }
+    QVERIFY(read(doc(body)));
+    QCOMPARE(sb()->getPanelCount(), durations.size());
+    int end = 0, index = 0;
+    for (int s = 0; s < sb()->getSceneCount(); ++s) {
+      Scene *sc = sb()->getScene(s);
+      int sceneFrames = 0;
+      for (int i = 0; i < sc->getPanelCount(); ++i, ++index) {
+        Panel *p = sc->getPanel(i);
+        const int start = end;
+        end += durations[index];
+        sceneFrames += durations[index];
+        QCOMPARE(sb()->getPanel(index), p);
+        QCOMPARE(p->getGlobalIndex(), index);
+        QCOMPARE(p->getTime(), durations[index]);
+        QCOMPARE(sb()->getFrameByPanel(index), end);
+        QCOMPARE(sb()->getPanelByFrame(start), p);
+        QCOMPARE(sb()->getPanelByFrame(end - 1), p);
+        QCOMPARE(sb()->getPanelFrame(p, end - 1), durations[index] - 1);
+      }
+      QCOMPARE(sc->getFrameCount(), sceneFrames);
+      QCOMPARE(sb()->getSceneStartFrame(sc), end - sceneFrames);
+    }
+    QCOMPARE(index, durations.size());
+    QCOMPARE(sb()->getTotalFrameCount(), end);
+    QVERIFY(!sb()->getPanelByFrame(end));
+  }
+
+  // A document that breaks off leaves what was read with a frame map of all its panels.
+  void frameMapAfterBrokenRead() {
+    QVERIFY(!read(doc(scene(panel("<Frames>3</Frames>") + panel("<Frames>4</Frames>")) +
+                      "<Scene><Panel><Frames>2</Frames><Note1><b/></Note1></Panel></Scene>")));
+    QCOMPARE(sb()->getSceneCount(), 2);
+    QCOMPARE(sb()->getPanelCount(), 3);
+    QCOMPARE(sb()->getFrameByPanel(1), 7);
+    QCOMPARE(sb()->getPanel(2)->getGlobalIndex(), 2);
+  }
+
   // --- Sketch contents
 
   void layers() {
@@ -312,6 +374,51 @@ private Q_SLOTS:
     QCOMPARE(text->getType(), int(VectorObject::TextType));
     QCOMPARE(text->boundingRect(), QRectF(3, 4, 50, 20));
     QVERIFY(text->toHtml().contains(QStringLiteral(">Hi<")));
+  }
+
+  // Numbers in every form a document may hold them: what Qt's reading of a number gives, and 0
+  // for what is no number or not finite.
+  void numbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "42" << 42.0;
+    QTest::newRow("negative") << "-7.25" << -7.25;
+    QTest::newRow("plus sign") << "+3" << 3.0;
+    QTest::newRow("spaces around") << "  1.5 " << 1.5;
+    QTest::newRow("no integer part") << ".5" << 0.5;
+    QTest::newRow("no fraction") << "5." << 5.0;
+    QTest::newRow("leading zeros") << "007.5" << 7.5;
+    QTest::newRow("exponent") << "1.5E+2" << 150.0;
+    QTest::newRow("tiny") << "4.9e-324" << 4.9e-324;
+    QTest::newRow("tenth") << "0.1" << 0.1;
+    QTest::newRow("many digits") << "0.33333333333333333333333333333333333" << 1.0 / 3;
+    QTest::newRow("long") << QString(80, '1') << 1.1111111111111111e79;
+    QTest::newRow("overflow") << "1e400" << 0.0;
+    QTest::newRow("underflow") << "2e-324" << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
+    QTest::newRow("Infinity") << "Infinity" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("comma") << "1,5" << 0.0;
+    QTest::newRow("two points") << "1.5.2" << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << 0.0;
+    QTest::newRow("exponent cut") << "1e" << 0.0;
+    QTest::newRow("two numbers") << "1 2" << 0.0;
+    QTest::newRow("other digits") << QString::fromUtf8("\xd9\xa3") << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+  }
+
+  void numbers() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QString escaped = text.toHtmlEscaped();
+    QVERIFY(read(doc(scene(panel(sketch("<Arrow><Start X=\"" + escaped.toUtf8() +
+                                        "\" Y=\"0\"/>"
+                                        "<End X=\"100\" Y=\"0\"/><StartWidth>" +
+                                        escaped.toUtf8() + "</StartWidth></Arrow>"))))));
+    auto *arrow = static_cast<Arrow *>(panelAt(0)->getSketch()->getVectorObject(0));
+    QCOMPARE(arrow->getStart().x(), value);
+    // The width keeps its default of 10 for what is no width above 1.
+    QCOMPARE(arrow->getStartWidth(), value > 1 ? value : 10.0);
   }
 
   void cameras() {

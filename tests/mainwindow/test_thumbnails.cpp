@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QtConcurrent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QUndoStack>
 
@@ -237,6 +238,79 @@ private Q_SLOTS:
     m_w->hide();
   }
 
+  // Scrolled page by page to the end and back, as a user scrolls: thumbnails far from sight let
+  // go of their pictures, the pictures drawn for those coming into sight reuse that memory, and
+  // every picture shown is the one its panel gives, never what was drawn there before. Each
+  // panel is filled with a colour of its own, so a picture drawn over another shows if any of
+  // the old one is left.
+  void farPicturesLetGoAndReused() {
+    openDocument(QList<int>(30, 10)); // 50 rows of six, three in sight
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      QImage image = m_sb->getPanel(i)->getSketch()->getImage(0);
+      QPainter(&image).fillRect(image.rect(), QColor(i % 250, 60 * (i / 250), 128));
+    }
+    m_w->resize(1200, 800);
+    m_w->show();
+    m_w->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    frame()->getSpinBox()->setValue(6);
+    QGraphicsView *view = frame()->getView();
+    const auto within = [&](int i, int pages) {
+      const int h = view->viewport()->height();
+      return view->mapFromScene(scene()->getItem(i)->sceneBoundingRect())
+          .boundingRect()
+          .intersects(view->viewport()->rect().adjusted(0, -pages * h, 0, pages * h));
+    };
+    const auto picture = [&](int i) { return scene()->getItem(i)->getDisplayImage(); };
+    const auto inSightShown = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (within(i, 0) && picture(i).isNull()) return false;
+      return true;
+    };
+    // The pictures in sight against those the GUI thread draws for their panels now.
+    const auto inSightRight = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i) {
+        if (!within(i, 0)) continue;
+        const QImage shown = picture(i).copy();
+        scene()->getItem(i)->updateImage();
+        if (shown != picture(i)) return false;
+      }
+      return true;
+    };
+    QTRY_VERIFY(inSightShown());
+    QSet<const uchar *> memory;
+    const auto note = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (!picture(i).isNull()) memory.insert(picture(i).constBits());
+    };
+    note();
+    QScrollBar *bar = view->verticalScrollBar();
+    int reused = 0;
+    for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
+      bar->setValue(bar->value() + bar->pageStep());
+      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        reused += within(i, 0) && memory.contains(picture(i).constBits());
+      QVERIFY(inSightRight());
+      note();
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(reused > 0);
+    // Only thumbnails near sight keep a picture: the first rows are far above.
+    for (int i = 0; i < scene()->getItemCount(); ++i)
+      QVERIFY2(picture(i).isNull() || within(i, 5), qPrintable(QString::number(i)));
+    QVERIFY(picture(0).isNull());
+    // Back to the top, the pictures let go are read again, at each step.
+    for (int step = 0; step < 40 && bar->value() > bar->minimum(); ++step) {
+      bar->setValue(bar->value() - bar->pageStep());
+      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
+      QVERIFY(inSightRight());
+    }
+    QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY(!picture(0).isNull());
+    m_w->hide();
+  }
+
   // A panel freed while the thumbnails are hidden (nothing is laid out then) leaves no thumbnail
   // pointing at it: showing the grid again binds the remaining panels.
   void panelFreedWhileHidden() {
@@ -300,8 +374,8 @@ private Q_SLOTS:
     const double w = first->width(), h = first->height();
     const QImage alone = paint(3), firstOfThree = paint(0), current = paint(1), selected = paint(2);
     QCOMPARE(at(alone, 2, h / 2), grey180);
-    QCOMPARE(at(alone, 1, 1), grey90);           // a cut corner
-    QCOMPARE(at(alone, w + 2, h / 2), grey90);   // alone: nothing in the margin
+    QCOMPARE(at(alone, 1, 1), grey90);                 // a cut corner
+    QCOMPARE(at(alone, w + 2, h / 2), grey90);         // alone: nothing in the margin
     QCOMPARE(at(firstOfThree, w + 2, h / 2), grey180); // towards the next of its scene
     QCOMPARE(at(firstOfThree, w + 2, 1), grey180);
     QCOMPARE(at(firstOfThree, 1, 1), grey90);
@@ -310,12 +384,11 @@ private Q_SLOTS:
     QCOMPARE(at(selected, w / 2, 0), QColor(Qt::white));
     QCOMPARE(at(alone, w / 2, 0), grey180);
     const QImage &picture = first->getDisplayImage();
-    const QPointF corner(int((w - picture.width()) * 0.5),
-                         int(0.5 * (16 + h - picture.height())));
+    const QPointF corner(int((w - picture.width()) * 0.5), int(0.5 * (16 + h - picture.height())));
     for (const QPointF &p : {corner, corner + QPointF(picture.width() - 1, picture.height() - 1),
                              corner + QPointF(picture.width() / 2, picture.height() / 2)})
-      QCOMPARE(at(firstOfThree, p.x(), p.y()), QColor(picture.pixel(int(p.x() - corner.x()),
-                                                                    int(p.y() - corner.y()))));
+      QCOMPARE(at(firstOfThree, p.x(), p.y()),
+               QColor(picture.pixel(int(p.x() - corner.x()), int(p.y() - corner.y()))));
 
     const QSizeF strip(0.8 * w, 16);
     const QImage one = scene()->captionStrip("1", "00:12", strip, 1, grey180);

@@ -6,6 +6,7 @@
 #include "model/camera.h"
 #include "model/caption.h"
 #include "model/dialogue.h"
+#include "model/framemapdeferral.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 #include "model/transition.h"
@@ -154,6 +155,31 @@ private Q_SLOTS:
     QCOMPARE(p->getTime(), stored);
     QCOMPARE(spy.count(), emitted);
     QCOMPARE(m_sb->getTotalFrameCount(), stored);
+  }
+
+  // Under a deferral a duration is stored and announced, the frame map waits for the holder's
+  // update; nested deferrals end with the outer one.
+  void setTimeUnderDeferral() {
+    fixture::addScene(m_sb, {5, 3});
+    Panel *p = m_sb->getPanel(0);
+    QSignalSpy spy(p, &Panel::propertiesChanged);
+    {
+      const FrameMapDeferral outer;
+      {
+        const FrameMapDeferral inner;
+        p->setTime(7);
+      }
+      QVERIFY(FrameMapDeferral::isActive());
+      p->setTime(9);
+      QCOMPARE(p->getTime(), 9);
+      QCOMPARE(spy.count(), 2);
+      QCOMPARE(m_sb->getTotalFrameCount(), 8);
+      m_sb->update();
+      QCOMPARE(m_sb->getFrameByPanel(0), 9);
+    }
+    QVERIFY(!FrameMapDeferral::isActive());
+    p->setTime(2);
+    QCOMPARE(m_sb->getTotalFrameCount(), 5);
   }
 
   void defaultDurationIsAtLeastOneFrame() {
