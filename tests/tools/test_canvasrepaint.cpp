@@ -5,6 +5,7 @@
 #include "model/layer.h"
 #include "tools/viewtools.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -67,19 +68,27 @@ class TestCanvasRepaint : public QObject {
   }
 
   // The window's pixels where the canvas is, as the repaints so far left them.
-  QImage onScreen() {
-    QTest::qWait(120);
+  QImage onScreen(QWidget *widget) {
     const QPixmap all = f.host.screen()->grabWindow(f.host.winId());
-    const QRect r(f.area->mapTo(&f.host, QPoint(0, 0)), f.area->size());
-    return all.copy(r).toImage();
+    return all.copy(QRect(widget->mapTo(&f.host, QPoint(0, 0)), widget->size())).toImage();
   }
-  QImage repainted() { return f.area->grab().toImage(); }
+
+  // Repaints still due (the frames after a quick repaint come after a pause) are waited for;
+  // what stays different for a second and a half is left on the screen for good.
+  int settledDifference(QWidget *widget, QRect *where = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    int n = 0;
+    do {
+      QTest::qWait(40);
+      n = differing(onScreen(widget), widget->grab().toImage(), Tolerance, where);
+    } while (n != 0 && timer.elapsed() < 1500);
+    return n;
+  }
 
   void compare(const char *step) {
-    const QImage shown = onScreen();
-    const QImage fresh = repainted();
     QRect where;
-    const int n = differing(shown, fresh, Tolerance, &where);
+    const int n = settledDifference(f.area.get(), &where);
     QVERIFY2(n == 0, qPrintable(QStringLiteral("%1: %2 pixels differ in (%3,%4 %5x%6)")
                                     .arg(step)
                                     .arg(n)
@@ -198,10 +207,7 @@ private slots:
     other.show();
     f.area->resize(640, 480);
     auto compareOther = [&](const char *step) {
-      QTest::qWait(120);
-      const QPixmap all = f.host.screen()->grabWindow(f.host.winId());
-      const int n =
-          differing(all.copy(other.geometry()).toImage(), other.grab().toImage(), Tolerance);
+      const int n = settledDifference(&other);
       QVERIFY2(n == 0, qPrintable(QStringLiteral("%1: %2 pixels differ").arg(step).arg(n)));
     };
     f.setTool("Selection");
