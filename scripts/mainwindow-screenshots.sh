@@ -8,7 +8,8 @@
 # its menus and its page-setup and print dialogs, written into
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported.
-# Checks that every menu shows its entries in order.
+# Checks that every menu shows its entries in order, and that full screen on the 4:3 canvas,
+# the Columns layout at the first-run size and the text editor over a panel show whole canvases.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -61,7 +62,13 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
   sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
-  page-layout-print; do
+  page-layout-print full-screen-4x3-canvas columns-first-run-size columns-text-editor; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
+# Full screen, the Columns layout at the first-run size and the text editor over a panel each
+# show the whole canvas, and the editor stays inside its canvas.
+[ -s "$out/canvases.txt" ] || fail "no canvases.txt"
+grep -q 'columns-text-editor: editor inside' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
+! grep -q ' cut' "$out/canvases.txt" || fail "a canvas is cut: $(grep ' cut' "$out/canvases.txt")"
+
 echo "PASS: every menu shows its entries; pictures in $out"
