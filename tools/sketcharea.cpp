@@ -531,9 +531,13 @@ void SketchArea::forgetStrokeBase() {
 
 // The general path: the paint event has already tried the stroke's fast path.
 void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
-  const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
-  if (r.width() > canvas.width() && r.height() > canvas.height()) {
+  const QRect wanted = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
+  // Only canvas pixels: a piece reaching past the edge would bring transparent pixels that the
+  // smooth scaling blends into the edge, a fringe a whole repaint does not draw.
+  const QRect r = wanted & QRect(QPoint(0, 0), canvas);
+  if (r.isEmpty()) return;
+  if (wanted.width() > canvas.width() && wanted.height() > canvas.height()) {
     const QImage image = m_sketch->getOverallImage(false, false, Qt::white, 1.0, true);
     if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
   } else {

@@ -223,6 +223,32 @@ private slots:
     other.setSketch(nullptr);
   }
 
+  // A canvas much smaller than its view: a repaint of a piece at the canvas's edge shows the
+  // edge as a whole repaint does, without a fringe blended from outside the canvas.
+  void edgePieceMatchesWholeRepaint() {
+    f.teardown();
+    const QSize canvas(64, 48);
+    TApp::instance()->setCanvasSize(canvas);
+    TApp::instance()->setCameraSize(canvas);
+    f.sb = fixture::freshStoryBoard(f.stack);
+    TApp::instance()->getStoryBoardHandle()->setCanvasSize(canvas);
+    TApp::instance()->getStoryBoardHandle()->setCameraSize(canvas);
+    f.scene = fixture::addScene(f.sb, {5});
+    TApp::instance()->getPanelHandle()->setPanel(f.scene->getPanel(0));
+    f.area = std::make_unique<SketchArea>(&f.host);
+    f.area->setShowVectorObjects(false);
+    f.area->setSketch(f.sketch());
+    f.area->resize(1280, 960);
+    f.area->show();
+    f.setTool("PaintBrush");
+    compare("whole");
+    // What a tool invalidates near the top-left corner, 20 window pixels a canvas unit.
+    f.area->update(QRect(0, 0, 300, 200));
+    compare("corner piece");
+    f.area->update(QRect(1000, 700, 280, 260));
+    compare("opposite corner piece");
+  }
+
   // A user's sequence over a zoomed and rotated view: after every step the screen shows what a
   // whole repaint shows.
   void mixedSequence() {

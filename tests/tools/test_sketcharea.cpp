@@ -902,13 +902,14 @@ private slots:
     delete data;
   }
 
+  // Files that do not exist, so that no file another program left in /tmp is imported.
   void dragAcceptsOnlyLocalPictures_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("png") << QUrl::fromLocalFile("/tmp/a.png") << true;
-    QTest::newRow("tif") << QUrl::fromLocalFile("/tmp/a.tif") << true;
-    QTest::newRow("JPG, suffix case counts") << QUrl::fromLocalFile("/tmp/a.JPG") << false;
-    QTest::newRow("jpeg") << QUrl::fromLocalFile("/tmp/a.jpeg") << false;
+    QTest::newRow("png") << QUrl::fromLocalFile("/nonexistent-plotvane-drop/a.png") << true;
+    QTest::newRow("tif") << QUrl::fromLocalFile("/nonexistent-plotvane-drop/a.tif") << true;
+    QTest::newRow("JPG, suffix case counts") << QUrl::fromLocalFile("/nonexistent-plotvane-drop/a.JPG") << false;
+    QTest::newRow("jpeg") << QUrl::fromLocalFile("/nonexistent-plotvane-drop/a.jpeg") << false;
     QTest::newRow("remote") << QUrl("https://example.com/a.png") << false;
   }
   void dragAcceptsOnlyLocalPictures() {
