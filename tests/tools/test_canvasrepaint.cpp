@@ -227,19 +227,9 @@ private slots:
   // edge as a whole repaint does, without a fringe blended from outside the canvas.
   void edgePieceMatchesWholeRepaint() {
     f.teardown();
-    const QSize canvas(64, 48);
-    TApp::instance()->setCanvasSize(canvas);
-    TApp::instance()->setCameraSize(canvas);
-    f.sb = fixture::freshStoryBoard(f.stack);
-    TApp::instance()->getStoryBoardHandle()->setCanvasSize(canvas);
-    TApp::instance()->getStoryBoardHandle()->setCameraSize(canvas);
-    f.scene = fixture::addScene(f.sb, {5});
-    TApp::instance()->getPanelHandle()->setPanel(f.scene->getPanel(0));
-    f.area = std::make_unique<SketchArea>(&f.host);
+    f.build(0, QSize(64, 48));
     f.area->setShowVectorObjects(false);
-    f.area->setSketch(f.sketch());
-    f.area->resize(1280, 960);
-    f.area->show();
+    f.area->update();
     f.setTool("PaintBrush");
     compare("whole");
     // What a tool invalidates near the top-left corner, 20 window pixels a canvas unit.
