@@ -3,6 +3,7 @@
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
@@ -23,6 +24,9 @@
 #include "timeline/previewer.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineframe.h"
+#include "tools/sketcharea.h"
+#include "tools/textedit.h"
+#include "tools/texttool.h"
 
 #include "filedialogs.h"
 #include "model/xsheetpage.h"
@@ -42,7 +46,11 @@
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QPixmap>
+#include <QGraphicsTextItem>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QTextStream>
 #include <QTimer>
 #include <QUndoStack>
@@ -400,6 +408,111 @@ bool shootTimelineLayouts(MainWindow *window, const QString &folder, QTextStream
   return true;
 }
 
+// --- The whole canvas in sight: full screen over the whole screen on the document's 4:3 canvas,
+// the Columns layout at the first-run size, and the text tool's editor open over a text box of a
+// panel there. Each canvas shown is noted in canvases.txt as "whole" or "cut".
+
+QRect canvasOnScreen(const SketchArea *area) {
+  const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
+  return area->getMatrix().mapRect(QRectF(QPointF(0, 0), QSizeF(canvas))).toAlignedRect();
+}
+
+void noteCanvases(MainWindow *window, QTextStream &list, const QString &shot) {
+  for (SketchArea *area : window->findChildren<SketchArea *>()) {
+    if (!area->isVisible() || !area->getSketch()) continue;
+    // A pixel of rounding at the edges is no cut.
+    const QRect r = canvasOnScreen(area).adjusted(1, 1, -1, -1);
+    const bool whole = (QRegion(r) - area->visibleRegion()).isEmpty();
+    const QRect g(area->mapTo(window, r.topLeft()), r.size());
+    list << shot << ": " << (whole ? "whole" : "cut") << " canvas " << g.width() << 'x'
+         << g.height() << " at " << g.x() << ',' << g.y() << '\n';
+  }
+}
+
+SketchArea *canvasOf(MainWindow *window, Larkmere::Panel *panel) {
+  for (SketchArea *area : window->findChildren<SketchArea *>())
+    if (area->isVisible() && area->getSketch() && area->getSketch()->getPanel() == panel)
+      return area;
+  return nullptr;
+}
+
+void shootWholeCanvases(MainWindow *window, const QString &folder) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (!sb || sb->getPanelCount() == 0) return;
+  QFile file(QDir(folder).filePath(QStringLiteral("canvases.txt")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+  QTextStream list(&file);
+  const bool modified = handle->isModified();
+  QUndoStack *stack = window->getUndoStack();
+  const int start = stack->index();
+  Larkmere::Panel *first = sb->getPanel(0);
+  Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+  TApp::instance()->getPanelHandle()->setPanel(first);
+
+  // Without a window manager full screen takes no room by itself: the window is given the
+  // screen, as a window manager would.
+  const QRect before = window->geometry();
+  window->getAction("&Columns")->trigger();
+  window->getAction("&Full Screen")->trigger();
+  if (QScreen *screen = window->screen()) window->setGeometry(screen->geometry());
+  shoot(window, folder, QStringLiteral("full-screen-4x3-canvas"));
+  noteCanvases(window, list, QStringLiteral("full-screen-4x3-canvas"));
+  window->getAction("&Full Screen")->trigger();
+  window->setGeometry(before);
+  settle(200);
+
+  shoot(window, folder, QStringLiteral("columns-first-run-size"));
+  noteCanvases(window, list, QStringLiteral("columns-first-run-size"));
+  // The main tool bar, tool options included, fits the first-run size: no button folds away.
+  bool folds = false;
+  for (QToolButton *b :
+       window->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+    folds = folds || b->isVisible();
+  list << "columns-first-run-size: main tool bar " << (folds ? "cut, buttons folded away" : "whole")
+       << '\n';
+
+  // A click of the text tool on the first panel's canvas makes a text box and opens its editor.
+  ToolHandle *tools = TApp::instance()->getToolHandle();
+  const QString previousTool = tools->getToolName();
+  tools->setTool(QStringLiteral("Text"));
+  auto *textTool = dynamic_cast<TextTool *>(tools->getTool());
+  if (SketchArea *area = canvasOf(window, first); area && textTool) {
+    const QRect r = canvasOnScreen(area) & area->rect();
+    const QPointF at(r.left() + r.width() * 0.3, r.top() + r.height() * 0.55);
+    for (QEvent::Type type :
+         {QEvent::Enter, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      if (type == QEvent::Enter) {
+        QEnterEvent e(at, at, area->mapToGlobal(at));
+        QApplication::sendEvent(area, &e);
+        continue;
+      }
+      const bool press = type == QEvent::MouseButtonPress;
+      QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                    press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(area, &e);
+    }
+    if (TextEdit *editor = textTool->getTextEdit(); editor && editor->isVisible()) {
+      QTextCursor c = editor->textItem()->textCursor();
+      c.insertText(QStringLiteral("Dawn, looking west"));
+      editor->textItem()->setTextCursor(c);
+      shoot(window, folder, QStringLiteral("columns-text-editor"));
+      noteCanvases(window, list, QStringLiteral("columns-text-editor"));
+      const QRect g(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+      const bool inside = area->visibleGlobalRect().contains(g);
+      list << "columns-text-editor: " << (inside ? "editor inside" : "editor cut")
+           << " its canvas\n";
+    } else {
+      list << "columns-text-editor: cut, no editor opened\n";
+    }
+  }
+  tools->setTool(previousTool.isEmpty() ? QStringLiteral("Pencil") : previousTool);
+  while (stack->index() > start)
+    stack->undo();
+  TApp::instance()->getPanelHandle()->setPanel(current);
+  handle->setModified(modified);
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -432,6 +545,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
     shoot(window, folder, QStringLiteral("layout-") + name);
   }
   shootPanelViews(window, folder);
+  shootWholeCanvases(window, folder);
   window->getAction("&Columns")->trigger();
   window->getAction("&Full Screen")->trigger();
   shoot(window, folder, QStringLiteral("full-screen"));

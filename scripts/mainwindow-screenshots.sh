@@ -11,7 +11,9 @@
 # at frame 30 with its two audio tracks, Timeline Sketch with the first panel's layer tabs and the
 # Preview window paused inside a dissolve.
 # Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
-# bars theirs, and that the Audio menu's commands are enabled in both with a track selected.
+# bars theirs, that the Audio menu's commands are enabled in both with a track selected, and that
+# full screen on the 4:3 canvas, the Columns layout at the first-run size and the text editor over a
+# panel show whole canvases.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -75,7 +77,14 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   after-full-screen thumbnails-14-panels single-panel-strip full-screen-panel import-progress \
   sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
-  page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve; do
+  page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve \
+  full-screen-4x3-canvas columns-first-run-size columns-text-editor; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
+# Full screen, the Columns layout at the first-run size and the text editor over a panel each
+# show the whole canvas, and the editor stays inside its canvas.
+[ -s "$out/canvases.txt" ] || fail "no canvases.txt"
+grep -q 'columns-text-editor: editor inside' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
+! grep -q ' cut' "$out/canvases.txt" || fail "a canvas is cut: $(grep ' cut' "$out/canvases.txt")"
+
 echo "PASS: every menu shows its entries; pictures in $out"

@@ -101,7 +101,10 @@ SketchArea::SketchArea(QWidget *parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   connect(m_toolHandle, &ToolHandle::toolSwitched, this, &SketchArea::onToolSwitched);
   connect(m_toolHandle, &ToolHandle::toolAboutToSwitch, this, &SketchArea::endGesture);
-  connect(m_panelHandle, &PanelHandle::panelSwitched, this, &SketchArea::endGesture);
+  connect(m_panelHandle, &PanelHandle::panelSwitched, this, &SketchArea::onPanelSwitched);
+  m_overlayTimer.setSingleShot(true);
+  m_overlayTimer.setInterval(80);
+  connect(&m_overlayTimer, &QTimer::timeout, this, [this] { update(); });
   m_hiddenCursor = centredCursor(QStringLiteral(":Resources/nodraw_visibility.png"));
   m_lockedCursor = centredCursor(QStringLiteral(":Resources/nodraw_lock.png"));
 }
@@ -145,6 +148,7 @@ void SketchArea::setSketch(Sketch *sketch) {
   m_workPixmap = canvas.isValid() ? QPixmap(canvas) : QPixmap();
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_backupImage = m_sketch->getCurrentImageCopy();
+  m_showsCurrentPanel = m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel();
   connect(m_sketch.data(), &Sketch::sketchModified, this, &SketchArea::onSketchModified);
   connect(m_sketch.data(), &Sketch::layerChanged, this, &SketchArea::onLayerChanged);
   if (isVisible()) update();
@@ -172,15 +176,28 @@ void SketchArea::onLayerChanged() {
     lendTo(edit);
     edit->onEnter();
   }
+  // The frame drawn is the current layer's: the previous one's must not stay on the screen.
+  if (isVisible() && m_sketch) update();
 }
 
 void SketchArea::onToolSwitched() {
   TTool *tool = currentTool();
-  if (!isVisible() || !tool || tool->getToolType() == TTool::RasterType || !m_sketch) return;
+  if (!isVisible() || !tool || !m_sketch) return;
   Layer *layer = m_sketch->getCurrentLayer();
-  if (!layer || layer->isBackground()) return;
-  layer->updatePixmapBBox();
+  if (tool->getToolType() != TTool::RasterType && layer && !layer->isBackground())
+    layer->updatePixmapBBox();
+  // Each kind of tool shows other frames and another overlay.
   update();
+}
+
+// Only the current panel's canvas shows the tool's overlay: a canvas that gains or loses it
+// repaints.
+void SketchArea::onPanelSwitched() {
+  endGesture();
+  const bool current =
+      m_sketch && m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel();
+  if (current != m_showsCurrentPanel && isVisible()) update();
+  m_showsCurrentPanel = current;
 }
 
 // --- Coordinates
@@ -281,6 +298,7 @@ void SketchArea::quickRepaint() {
   m_quickRepaint = true;
   repaint();
   m_quickRepaint = false;
+  m_overlayTimer.start();
 }
 
 void SketchArea::panQt(const QPoint &delta) {
@@ -513,9 +531,13 @@ void SketchArea::forgetStrokeBase() {
 
 // The general path: the paint event has already tried the stroke's fast path.
 void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
-  const QRect r = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
-  if (r.width() > canvas.width() && r.height() > canvas.height()) {
+  const QRect wanted = winToWorld(updateRect).adjusted(-1, -1, 1, 1);
+  // Only canvas pixels: a piece reaching past the edge would bring transparent pixels that the
+  // smooth scaling blends into the edge, a fringe a whole repaint does not draw.
+  const QRect r = wanted & QRect(QPoint(0, 0), canvas);
+  if (r.isEmpty()) return;
+  if (wanted.width() > canvas.width() && wanted.height() > canvas.height()) {
     const QImage image = m_sketch->getOverallImage(false, false, Qt::white, 1.0, true);
     if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
   } else {
@@ -612,7 +634,9 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
   // Kept only once painted: a second holder would make the painter above copy the pixels.
   if (m_drawing) m_strokeLayerImage = img;
   m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
-  update(getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1));
+  const QRect repaint = getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1);
+  if (m_drawing) m_strokeRepaint |= repaint;
+  update(repaint);
 }
 
 void SketchArea::updateBackupAndWorkImages() {
@@ -638,6 +662,14 @@ void SketchArea::updateBackupAndWorkImages() {
   m_drawingArea = QRect();
   m_workDirty = QRect();
   forgetStrokeBase();
+  repaintStrokeArea();
+}
+
+// The stroke's repaints left out the layer frames and the overlay; they come back where the
+// stroke was once the drawing flag is lowered, which the tool does right after this.
+void SketchArea::repaintStrokeArea() {
+  if (!m_strokeRepaint.isEmpty()) update(m_strokeRepaint);
+  m_strokeRepaint = QRect();
 }
 
 // The pixels of a stroke no tool recorded go back to the backup taken before it.
@@ -654,6 +686,7 @@ void SketchArea::rollBackStroke() {
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_drawingArea = QRect();
   m_workDirty = QRect();
+  m_strokeRepaint = QRect(); // all of it repaints below
   forgetStrokeBase();
   if (m_sketch) m_sketch->notifySketchModified();
   update();

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QTransform>
 #include <QWidget>
 
@@ -146,6 +147,8 @@ private:
   void refreshBackup();
   void storeViewMatrix();
   void quickRepaint();
+  void onPanelSwitched();
+  void repaintStrokeArea();
 
   void paintLayers(QPainter &p, const QRect &updateRect);
   QRect paintStrokeArea(QPainter &p, const QRect &updateRect);
@@ -168,6 +171,13 @@ private:
   QTransform m_fitMatrix;
   bool m_showVectorObjects = true;
   bool m_quickRepaint = false;
+  // A quick repaint leaves out the layer frames and the tool's overlay; once the view has been
+  // still for a moment they are painted back.
+  QTimer m_overlayTimer;
+  // Whether the canvas showed the current panel, and so the tool's overlay, at the last switch.
+  bool m_showsCurrentPanel = false;
+  // The window area the current stroke repainted without the frames and the overlay.
+  QRect m_strokeRepaint;
   QRect m_drawingArea;
   EraserEndSwitch m_eraserEnd;
   ToolHandle *m_toolHandle;

@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int OptionsWidth = 280;
+
 QToolBar *makeToolBar(QWidget *parent, const char *objectName, QSize iconSize) {
   auto *toolBar = new QToolBar(parent);
   toolBar->setObjectName(QLatin1String(objectName));
@@ -59,7 +61,9 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   buildSlot(m_slots[1], tr("Opacity:"));
   buildToolBars();
   buildLayout();
-  setFixedWidth(280);
+  // As wide as the main tool bar leaves at the window's smallest width, so that no button folds
+  // away; the sliders take what the labels, fields and tool bars leave.
+  setFixedWidth(OptionsWidth);
 
   // A small type, so that two slots fit the height of one tool bar row and everything the bar
   // holds fits its width. Set on each widget: a style sheet stops the bar's own font from
@@ -68,6 +72,11 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
   small.setPixelSize(10);
   for (QWidget *w : findChildren<QWidget *>())
     w->setFont(small);
+  // The labels a point smaller still: the sliders get the room.
+  QFont labels = small;
+  labels.setPixelSize(9);
+  for (const OptionSlot &slot : m_slots)
+    slot.label->setFont(labels);
 
   connect(m_slots[0].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue1Changed);
   connect(m_slots[1].slider, &LkSliderLineEdit::valueChanged, this, &ToolOptions::onValue2Changed);
@@ -82,7 +91,8 @@ ToolOptions::ToolOptions(QWidget *parent) : QWidget(parent) {
 }
 
 void ToolOptions::buildToolBars() {
-  m_drawingToolBar = makeToolBar(this, "panelToolBar", QSize(40, 30));
+  // The pen-pressure picture at the height of the bar, a little narrower, leaves the sliders room.
+  m_drawingToolBar = makeToolBar(this, "panelToolBar", QSize(30, 30));
   m_drawingToolBar->setFixedHeight(30);
   m_movementToolBar = makeToolBar(this, "toolOptionsToolBar", QSize(30, 30));
   m_selectionToolBar = makeToolBar(this, "toolOptionsToolBar", QSize(30, 30));
@@ -128,10 +138,10 @@ void ToolOptions::buildLayout() {
   spacer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
 
   auto *layout = new QHBoxLayout(this);
-  layout->setContentsMargins(8, 0, 0, 0);
-  layout->setSpacing(5);
+  layout->setContentsMargins(2, 0, 0, 0);
+  layout->setSpacing(2);
   layout->addLayout(labels);
-  layout->addLayout(values);
+  layout->addLayout(values, 1);
   layout->addWidget(m_movementToolBar);
   layout->addWidget(m_selectionToolBar);
   layout->addWidget(m_drawingToolBar);
@@ -142,9 +152,10 @@ void ToolOptions::buildSlot(OptionSlot &slot, const QString &labelText) {
   slot.label = new QLabel(labelText, this);
   slot.label->setStyleSheet(QStringLiteral("color: white"));
   slot.label->setFixedHeight(14);
-  slot.label->setMinimumWidth(50);
   slot.slider = new LkSliderLineEdit(this);
   slot.slider->setFixedHeight(15);
+  slot.slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  if (QLayout *row = slot.slider->layout()) row->setSpacing(2);
   slot.field = new QLineEdit(this);
   slot.field->setMaximumSize(80, 14);
   slot.field->setStyleSheet(QStringLiteral("border: 0px"));

@@ -36,9 +36,9 @@ public:
     host.show();
   }
 
-  // Shows the panel's sketch on a fresh storyboard; the panel becomes the current one.
-  void build(int panel = 0) {
-    const QSize canvas(640, 480);
+  // Shows the panel's sketch on a fresh storyboard; the panel becomes the current one. The
+  // canvas may be another size; the canvas widget stays as wide.
+  void build(int panel = 0, const QSize &canvas = QSize(640, 480)) {
     TApp::instance()->setCanvasSize(canvas);
     TApp::instance()->setCameraSize(canvas);
     sb = fixture::freshStoryBoard(stack);

@@ -902,6 +902,7 @@ private slots:
     delete data;
   }
 
+  // Files that do not exist, so that no file another program left in /tmp is imported.
   void dragAcceptsOnlyLocalPictures_data() {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("accepted");
