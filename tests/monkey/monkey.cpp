@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -111,6 +112,15 @@ private:
   }
 
   void act() {
+    // A drag started by the random input runs its own event loop, where these steps go on: no
+    // other drag may start inside it (the pointer belongs to the drag, and a second drag loses
+    // the first one's loop), so it is given up first, as a user would with Escape.
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (!top->findChildren<QDrag *>().isEmpty()) {
+        log(QStringLiteral("cancel the drag in progress"));
+        QDrag::cancel();
+        return;
+      }
     // An open popup or dialog is answered first, as a user would.
     if (QWidget *popup = QApplication::activePopupWidget()) {
       log(QStringLiteral("Escape on the popup %1").arg(popup->metaObject()->className()));
@@ -237,6 +247,8 @@ private:
     std::printf("seed %u: %d steps, the window still answers\n", m_seed, m_done);
     std::fflush(stdout);
     running = false;
+    // A user cannot quit in the middle of a drag either.
+    QDrag::cancel();
     FileDialogs::setHandler({});
     // Nothing asks to save on the way out.
     TApp::instance()->getStoryBoardHandle()->setModified(false);
