@@ -95,9 +95,10 @@ void pageDown(QScrollBar *bar) {
                                                                 : bar->value() + bar->pageStep());
 }
 
-// Whether every thumbnail in sight shows its picture.
+// Whether every thumbnail in sight shows its picture. Asked after every event of a wait, so by
+// bounding rectangles: testing the items' shapes would count more than what is waited for.
 bool picturesShown(QGraphicsView *view) {
-  for (QGraphicsItem *item : view->items(view->viewport()->rect()))
+  for (QGraphicsItem *item : view->items(view->viewport()->rect(), Qt::IntersectsItemBoundingRect))
     if (item->type() == PanelItem::Type &&
         static_cast<PanelItem *>(item)->getDisplayImage().isNull())
       return false;

@@ -42,6 +42,27 @@ bool isLastInScene(const Larkmere::Panel *p) {
   return p && p->getScene() && p->getScene()->isLastPanel(const_cast<Larkmere::Panel *>(p));
 }
 
+// Draws the picture at the item's corner but the part under `hole` (item coordinates), which
+// something opaque covers: a few copies of its bands in place of one of the whole.
+void drawAround(QPainter *painter, const QImage &image, const QRect &hole) {
+  const qreal ratio = image.devicePixelRatio();
+  const QRect whole(QPoint(), image.deviceIndependentSize().toSize());
+  const QRect cut = hole & whole;
+  // Fractional ratios would leave seams between the bands.
+  if (cut.isEmpty() || ratio != std::round(ratio)) {
+    painter->drawImage(QPointF(0, 0), image);
+    return;
+  }
+  const auto band = [&](const QRect &r) {
+    if (!r.isEmpty())
+      painter->drawImage(QRectF(r), image,
+                         QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+  };
+  band(QRect(0, 0, whole.width(), cut.top()));
+  band(QRect(0, cut.top(), cut.left(), cut.height()));
+  band(QRect(cut.right() + 1, cut.top(), whole.width() - cut.right() - 1, cut.height()));
+  band(QRect(0, cut.bottom() + 1, whole.width(), whole.height() - cut.bottom() - 1));
+}
 } // namespace
 
 PanelItem::PanelItem(double width, double height, ThumbnailsScene *scene)
@@ -140,7 +161,12 @@ void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     m_framePosition = m_cachedPosition;
     m_frameSize = QSizeF(m_width, m_height);
   }
-  painter->drawImage(QPointF(0, 0), m_frameImage);
+  // An opaque picture covers its part of the outline: only the rest is copied.
+  const QRect picture =
+      m_displayImage.isNull() || m_displayImage.hasAlphaChannel()
+          ? QRect()
+          : QRect(pictureCorner().toPoint(), m_displayImage.deviceIndependentSize().toSize());
+  drawAround(painter, m_frameImage, picture);
   if (isPanelSelected()) {
     painter->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);

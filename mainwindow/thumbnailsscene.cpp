@@ -29,8 +29,10 @@ namespace {
 
 MainWindow *mainWindow() { return MainWindow::current(); }
 
-// Pages of thumbnails kept pictured each way from sight: a step back over them only paints.
-constexpr int kKeptPages = 4;
+// Pages of thumbnails kept pictured each way from sight: a step back over them only paints. Few,
+// so that a scroll soon draws into the memory of pictures let go: new memory costs more than the
+// drawing.
+constexpr int kKeptPages = 2;
 // What the pool of pictures let go keeps at most: about two pages, what a step reads.
 constexpr size_t kPoolPictures = 64;
 constexpr qsizetype kPoolBytes = 16 << 20;
@@ -48,10 +50,32 @@ QGraphicsView *viewIn(const QGraphicsScene *scene, MainWindow::ViewLayout layout
 // The thumbnails in an area of the view (viewport coordinates), in panel order.
 QList<PanelItem *> thumbnailsIn(QGraphicsView *view, const QRect &area) {
   QList<PanelItem *> items;
-  const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemShape);
+  // The outlines' bounding rectangles are near enough, and far cheaper to test than their shapes.
+  const QList<QGraphicsItem *> found = view->items(area, Qt::IntersectsItemBoundingRect);
   for (auto it = found.crbegin(); it != found.crend(); ++it)
     if ((*it)->type() == PanelItem::Type) items.append(static_cast<PanelItem *>(*it));
   return items;
+}
+
+// Appends the jobs to the tasks of a reading, in order.
+void appendTasks(QList<QList<PanelItem::PictureJob>> &tasks,
+                 const QList<PanelItem::PictureJob> &jobs, qint64 canvasPixels, int workers) {
+  qint64 pixels = 0;
+  for (const PanelItem::PictureJob &job : jobs)
+    pixels += canvasPixels * qint64(job.sketch ? std::max<size_t>(1, job.sketch->layers.size()) : 1);
+  qsizetype from = 0;
+  for (qsizetype size : ThumbnailsScene::taskSizes(jobs.size(), pixels, workers)) {
+    tasks.append(jobs.mid(from, size));
+    from += size;
+  }
+}
+
+QList<PanelItem::Picture> drawPictures(const QList<PanelItem::PictureJob> &jobs) {
+  QList<PanelItem::Picture> pictures;
+  pictures.reserve(jobs.size());
+  for (const PanelItem::PictureJob &job : jobs)
+    pictures.append(PanelItem::drawPicture(job));
+  return pictures;
 }
 
 // The picture kept under the key, drawn by `draw` the first time. Items keep their own copies, so
@@ -81,6 +105,16 @@ ThumbnailsScene::GridCells ThumbnailsScene::gridCells(int viewportWidth, int pan
   cells.height = cellWidth - widthMinusHeight;
   cells.left = int(0.5 * ((viewportWidth - margin) % cellWidth));
   return cells;
+}
+
+QList<qsizetype> ThumbnailsScene::taskSizes(qsizetype count, qint64 pixels, int workers) {
+  if (count <= 0) return {};
+  const qint64 byPixels = (std::max<qint64>(pixels, 0) + kTaskPixels - 1) / kTaskPixels;
+  const qsizetype tasks = std::clamp<qsizetype>(std::max<qint64>(byPixels, workers), 1, count);
+  QList<qsizetype> sizes;
+  for (qsizetype i = 0; i < tasks; ++i)
+    sizes.append(count * (i + 1) / tasks - count * i / tasks);
+  return sizes;
 }
 
 ThumbnailsScene::TextStyle::TextStyle()
@@ -158,10 +192,12 @@ ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
           &ThumbnailsScene::updatePanels);
   connect(app->getStoryBoardHandle(), &StoryBoardHandle::sceneNumberingChanged, this,
           &ThumbnailsScene::updatePanels);
-  connect(&m_imageWatcher, &QFutureWatcher<PanelItem::Picture>::resultReadyAt, this,
+  connect(&m_imageWatcher, &QFutureWatcher<QList<PanelItem::Picture>>::resultReadyAt, this,
           &ThumbnailsScene::onBGImagePreloaded);
-  connect(&m_imageWatcher, &QFutureWatcher<PanelItem::Picture>::finished, this,
+  connect(&m_imageWatcher, &QFutureWatcher<QList<PanelItem::Picture>>::finished, this,
           &ThumbnailsScene::onReadingFinished);
+  // The GUI thread paints the pictures shown while the next are drawn: one core is left to it.
+  m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
   m_readAheadTimer.setSingleShot(true);
   m_readAheadTimer.setInterval(50);
   connect(&m_readAheadTimer, &QTimer::timeout, this, &ThumbnailsScene::readAhead);
@@ -290,6 +326,7 @@ void ThumbnailsScene::deleteItemsFrom(int count) {
 void ThumbnailsScene::resetPanels() {
   cancelImageWatcher();
   m_itemsToLoad.clear();
+  m_catchingUp = false;
   m_picturePool.clear();
   clearSelection();
   clearDragTarget();
@@ -329,11 +366,18 @@ void ThumbnailsScene::preloadBGImages() {
     // A step onto pictures not read reads those of the next pages with them: scrolling on at
     // once then finds its pictures drawn or under way.
     m_readAheadTimer.stop();
+    m_catchingUp = true;
     startReading(toLoad, picturesAhead(view, toLoad));
   } else if (!m_imageWatcher.isRunning()) {
-    // Around pictures all shown, the reading waits for the view to rest: the workers would only
-    // slow the paint of a scroll step under way.
-    m_readAheadTimer.start();
+    if (std::exchange(m_catchingUp, false)) {
+      // The view moves on as fast as the pictures come: the next ones are drawn while these are
+      // painted, on the cores left to the workers.
+      readAhead();
+    } else {
+      // Around pictures all shown, the reading waits for the view to rest: the workers would
+      // only slow the paint of a scroll step under way.
+      m_readAheadTimer.start();
+    }
   }
 }
 
@@ -403,13 +447,20 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   QList<PanelItem::PictureJob> jobs;
   jobs.reserve(m_itemsToLoad.size());
   for (PanelItem *item : m_itemsToLoad) {
-    jobs.append(item->pictureJob());
-    if (jobs.back().sketch && !m_picturePool.empty()) {
-      jobs.back().buffer = std::move(m_picturePool.back());
+    PanelItem::PictureJob &job = jobs.emplace_back(item->pictureJob());
+    if (job.sketch && !m_picturePool.empty()) {
+      job.buffer = std::move(m_picturePool.back());
       m_picturePool.pop_back();
     }
   }
-  m_imageWatcher.setFuture(QtConcurrent::mapped(std::move(jobs), &PanelItem::drawPicture));
+  // The pictures in sight come back in tasks of their own, ahead of the others.
+  const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
+  const qint64 canvasPixels = std::max<qint64>(1, qint64(canvas.width()) * canvas.height());
+  QList<QList<PanelItem::PictureJob>> tasks;
+  const qsizetype inSight = std::min(needed.size(), jobs.size());
+  appendTasks(tasks, jobs.mid(0, inSight), canvasPixels, m_workers.maxThreadCount());
+  appendTasks(tasks, jobs.mid(inSight), canvasPixels, m_workers.maxThreadCount());
+  m_imageWatcher.setFuture(QtConcurrent::mapped(&m_workers, std::move(tasks), &drawPictures));
 }
 
 void ThumbnailsScene::onReadingFinished() {
@@ -418,15 +469,16 @@ void ThumbnailsScene::onReadingFinished() {
 }
 
 void ThumbnailsScene::onBGImagePreloaded(int index) {
-  QFuture<PanelItem::Picture> future = m_imageWatcher.future();
+  QFuture<QList<PanelItem::Picture>> future = m_imageWatcher.future();
   // A cancelled mapping may have dropped its results.
   if (!future.isResultReadyAt(index)) return;
-  const PanelItem::Picture picture = future.resultAt(index);
-  // An item deleted since the mapping started is no longer among the scene's items.
-  if (!picture.item || std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
-    return;
-  // An old picture is dropped, and the reading after this one is not taken for a repeat.
-  if (!picture.item->takePicture(picture)) m_itemsToLoad.removeAll(picture.item);
+  for (const PanelItem::Picture &picture : future.resultAt(index)) {
+    // An item deleted since the mapping started is no longer among the scene's items.
+    if (!picture.item || std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
+      continue;
+    // An old picture is dropped, and the reading after this one is not taken for a repeat.
+    if (!picture.item->takePicture(picture)) m_itemsToLoad.removeAll(picture.item);
+  }
 }
 
 void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -36,6 +37,15 @@ public:
   };
   static GridCells gridCells(int viewportWidth, int panelsPerRow, int margin,
                              double widthMinusHeight);
+
+  // The layer pixels one task of a reading draws from at most: a page of small sketches, one
+  // picture of a full HD canvas. Each task's result takes the reading's lock and wakes the GUI
+  // thread, which costs as much as drawing a small picture; a large task keeps the pictures it
+  // drew from sight until its last is drawn.
+  static constexpr qint64 kTaskPixels = 2 << 20;
+  // The sizes of the tasks, in order, that draw `count` pictures from `pixels` layer pixels in
+  // all: enough tasks for every worker, none over kTaskPixels but of one picture.
+  static QList<qsizetype> taskSizes(qsizetype count, qint64 pixels, int workers);
 
   // The fonts and colour of the thumbnails' texts, made once for all of them.
   struct TextStyle {
@@ -124,9 +134,12 @@ private:
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;
   QGraphicsRectItem *m_dropMarker = nullptr;
-  QFutureWatcher<PanelItem::Picture> m_imageWatcher;
+  QThreadPool m_workers;
+  QFutureWatcher<QList<PanelItem::Picture>> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
+  // The last scroll step came onto pictures not drawn yet: the next are read without a rest.
+  bool m_catchingUp = false;
   // Pictures let go, each the only holder of its memory; GUI thread only. A job takes one away
   // for its worker, so no picture here is shown or drawn into.
   std::vector<QImage> m_picturePool;

@@ -103,6 +103,36 @@ private Q_SLOTS:
     QCOMPARE(cells.left, left);
   }
 
+  // A reading's pictures cut into tasks: every worker gets one, a task draws from at most
+  // kTaskPixels of layers unless it has a single picture, and the tasks take the pictures in
+  // order, each one once.
+  void readingTasks_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("pixels");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<QList<qsizetype>>("sizes");
+    const qint64 small = 320 * 180, hd = 1920 * 1080;
+    QTest::newRow("nothing") << 0 << qint64(0) << 4 << QList<qsizetype>{};
+    QTest::newRow("a page of small sketches, one worker")
+        << 24 << 24 * small << 1 << QList<qsizetype>{24};
+    QTest::newRow("a page of small sketches, seven workers")
+        << 24 << 24 * small << 7 << QList<qsizetype>{3, 3, 4, 3, 4, 3, 4};
+    QTest::newRow("full HD pictures, one each")
+        << 3 << 3 * hd << 1 << QList<qsizetype>{1, 1, 1};
+    QTest::newRow("two layers of 960x540")
+        << 5 << qint64(5 * 2 * 960 * 540) << 1 << QList<qsizetype>{1, 2, 2};
+    QTest::newRow("fewer pictures than workers") << 2 << 2 * small << 7 << QList<qsizetype>{1, 1};
+    QTest::newRow("one huge picture") << 1 << 40 * hd << 1 << QList<qsizetype>{1};
+    QTest::newRow("no worker counted") << 4 << 4 * small << 0 << QList<qsizetype>{4};
+  }
+  void readingTasks() {
+    QFETCH(int, count);
+    QFETCH(qint64, pixels);
+    QFETCH(int, workers);
+    QFETCH(QList<qsizetype>, sizes);
+    QCOMPARE(ThumbnailsScene::taskSizes(count, pixels, workers), sizes);
+  }
+
   // Items of the grid take the cells less the margin; below 110 pixels the duration goes.
   void durationNeedsRoom_data() {
     QTest::addColumn<double>("width");
@@ -389,6 +419,12 @@ private Q_SLOTS:
                              corner + QPointF(picture.width() / 2, picture.height() / 2)})
       QCOMPARE(at(firstOfThree, p.x(), p.y()),
                QColor(picture.pixel(int(p.x() - corner.x()), int(p.y() - corner.y()))));
+    // The band is painted around the picture on every side, up to its edges.
+    const double right = corner.x() + picture.width(), bottom = corner.y() + picture.height();
+    for (const QPointF &p : {corner - QPointF(1, 1), QPointF(right, bottom),
+                             QPointF(corner.x() - 1, bottom - 1), QPointF(right, corner.y()),
+                             QPointF(w / 2, corner.y() - 1), QPointF(w / 2, bottom)})
+      QCOMPARE(at(firstOfThree, p.x(), p.y()), grey180);
 
     const QSizeF strip(0.8 * w, 16);
     const QImage one = scene()->captionStrip("1", "00:12", strip, 1, grey180);
