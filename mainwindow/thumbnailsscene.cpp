@@ -29,10 +29,8 @@ namespace {
 
 MainWindow *mainWindow() { return MainWindow::current(); }
 
-// Pages of thumbnails kept pictured each way from sight: a step back over them only paints. Few,
-// so that a scroll soon draws into the memory of pictures let go: new memory costs more than the
-// drawing.
-constexpr int kKeptPages = 2;
+// Pages of thumbnails kept pictured each way from sight: a step back over them only paints.
+constexpr int kKeptPages = 4;
 // What the pool of pictures let go keeps at most: about two pages, what a step reads.
 constexpr size_t kPoolPictures = 64;
 constexpr qsizetype kPoolBytes = 16 << 20;
@@ -200,7 +198,10 @@ ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
   m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
   m_readAheadTimer.setSingleShot(true);
   m_readAheadTimer.setInterval(50);
-  connect(&m_readAheadTimer, &QTimer::timeout, this, &ThumbnailsScene::readAhead);
+  connect(&m_readAheadTimer, &QTimer::timeout, this, [this] {
+    m_aheadOfSteps = false;
+    readAhead();
+  });
 }
 
 ThumbnailsScene::~ThumbnailsScene() {
@@ -327,6 +328,7 @@ void ThumbnailsScene::resetPanels() {
   cancelImageWatcher();
   m_itemsToLoad.clear();
   m_catchingUp = false;
+  m_aheadOfSteps = false;
   m_picturePool.clear();
   clearSelection();
   clearDragTarget();
@@ -356,7 +358,8 @@ void ThumbnailsScene::preloadBGImages() {
   letGoFarPictures(view);
   QList<PanelItem *> toLoad;
   const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
-  for (PanelItem *item : thumbnailsIn(view, area)) {
+  const QList<PanelItem *> inSight = thumbnailsIn(view, area);
+  for (PanelItem *item : inSight) {
     if (item->getDisplayImage().isNull())
       toLoad.append(item);
     else
@@ -367,11 +370,18 @@ void ThumbnailsScene::preloadBGImages() {
     // once then finds its pictures drawn or under way.
     m_readAheadTimer.stop();
     m_catchingUp = true;
+    m_aheadOfSteps = true;
     startReading(toLoad, picturesAhead(view, toLoad));
   } else if (!m_imageWatcher.isRunning()) {
-    if (std::exchange(m_catchingUp, false)) {
-      // The view moves on as fast as the pictures come: the next ones are drawn while these are
-      // painted, on the cores left to the workers.
+    // The view moves on as fast as the pictures come: it came onto pictures still being drawn,
+    // or onto those drawn ahead for such a step. The next are drawn while these are painted, on
+    // the cores left to the workers.
+    const bool ontoAhead =
+        m_aheadOfSteps && std::any_of(inSight.begin(), inSight.end(), [this](PanelItem *item) {
+          return m_itemsToLoad.contains(item);
+        });
+    if (std::exchange(m_catchingUp, false) || ontoAhead) {
+      m_aheadOfSteps = true;
       readAhead();
     } else {
       // Around pictures all shown, the reading waits for the view to rest: the workers would
@@ -410,7 +420,9 @@ void ThumbnailsScene::letGoFarPictures(QGraphicsView *view) {
 void ThumbnailsScene::readAhead() {
   QGraphicsView *view = getCurrentView();
   if (!view || m_layingOut || m_imageWatcher.isRunning()) return;
-  startReading({}, picturesAhead(view, {}));
+  // Nothing to read leaves the last reading's pictures known: a step onto them tells.
+  const QList<PanelItem *> ahead = picturesAhead(view, {});
+  if (!ahead.isEmpty()) startReading({}, ahead);
 }
 
 QList<PanelItem *> ThumbnailsScene::picturesAhead(QGraphicsView *view,

@@ -140,6 +140,8 @@ private:
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
   // The last scroll step came onto pictures not drawn yet: the next are read without a rest.
   bool m_catchingUp = false;
+  // The last reading drew ahead of scroll steps, not of a view at rest.
+  bool m_aheadOfSteps = false;
   // Pictures let go, each the only holder of its memory; GUI thread only. A job takes one away
   // for its worker, so no picture here is shown or drawn into.
   std::vector<QImage> m_picturePool;

@@ -316,14 +316,29 @@ private Q_SLOTS:
     note();
     QScrollBar *bar = view->verticalScrollBar();
     int reused = 0;
+    // Below the sight, pictures are drawn one page ahead and no farther, also while the steps
+    // keep coming onto pages drawn ahead.
+    const auto aheadBounded = [&] {
+      const int bottom = view->viewport()->rect().bottom();
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (!picture(i).isNull() &&
+            view->mapFromScene(scene()->getItem(i)->sceneBoundingRect()).boundingRect().top() >
+                bottom &&
+            !within(i, 1))
+          return false;
+      return true;
+    };
     for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
       bar->setValue(bar->value() + bar->pageStep());
       QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
       for (int i = 0; i < scene()->getItemCount(); ++i)
         reused += within(i, 0) && memory.contains(picture(i).constBits());
       QVERIFY(inSightRight());
+      QVERIFY(aheadBounded());
       note();
     }
+    QTest::qWait(100); // the view rests: the pages around it are read
+    QVERIFY(aheadBounded());
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(reused > 0);
     // Only thumbnails near sight keep a picture: the first rows are far above.
