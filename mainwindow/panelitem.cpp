@@ -299,7 +299,7 @@ bool PanelItem::takePicture(const Picture &picture) {
   }
   if (!m_scene || !m_scene->getCurrentView() || !m_panel) return false;
   m_pictureWidth = m_width;
-  m_displayImage = picture.image;
+  m_displayImage = std::move(picture.image);
   update();
   return true;
 }

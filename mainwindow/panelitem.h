@@ -54,15 +54,17 @@ public:
   struct Picture {
     PanelItem *item = nullptr;
     quint64 generation = 0;
-    QImage image;
+    // Taken by the item that shows it: the reading's results, which share it, keep no hold on
+    // its memory, and a picture let go can be drawn over.
+    mutable QImage image;
     bool drawn = false; // false: the layers were read, the picture is left to the GUI thread
   };
   // GUI thread.
   PictureJob pictureJob();
   // Any thread: reads the layers' pixels (into the image cache) and draws the picture.
   static Picture drawPicture(const PictureJob &job);
-  // GUI thread: shows a picture drawn off it, or draws it when the job could not; false when the
-  // picture is old.
+  // GUI thread: shows a picture drawn off it, taking it, or draws it when the job could not; false
+  // when the picture is old.
   bool takePicture(const Picture &picture);
   bool isCurrentPanel() const;
   bool isPanelSelected() const;

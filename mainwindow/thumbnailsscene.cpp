@@ -484,7 +484,9 @@ void ThumbnailsScene::onBGImagePreloaded(int index) {
   QFuture<QList<PanelItem::Picture>> future = m_imageWatcher.future();
   // A cancelled mapping may have dropped its results.
   if (!future.isResultReadyAt(index)) return;
-  for (const PanelItem::Picture &picture : future.resultAt(index)) {
+  // Read without a copy of its own: the pictures taken go out of the results as well.
+  const QList<PanelItem::Picture> pictures = future.resultAt(index);
+  for (const PanelItem::Picture &picture : pictures) {
     // An item deleted since the mapping started is no longer among the scene's items.
     if (!picture.item || std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
       continue;

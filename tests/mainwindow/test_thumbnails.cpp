@@ -328,9 +328,17 @@ private Q_SLOTS:
           return false;
       return true;
     };
+    // A picture shown is its thumbnail's alone, not also the reading's that drew it: it can be
+    // let go as soon as it is far.
+    const auto inSightOwned = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (within(i, 0) && !scene()->getItem(i)->getDisplayImage().isDetached()) return false;
+      return true;
+    };
     for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
       bar->setValue(bar->value() + bar->pageStep());
       QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
+      QVERIFY(inSightOwned());
       for (int i = 0; i < scene()->getItemCount(); ++i)
         reused += within(i, 0) && memory.contains(picture(i).constBits());
       QVERIFY(inSightRight());
