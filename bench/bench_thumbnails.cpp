@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <ctime>
 
 namespace {
@@ -55,9 +56,11 @@ double rssBytes() {
 struct Times {
   double wall = 0;
   double cpu = 0;
+  double meanWall = 0; // steps that alternate between cheap and dear put the median on either
 };
 
-// Medians of wall and processor time over the runs; `before` runs ahead of each, untimed.
+// Medians of wall and processor time over the runs, and the mean wall time; `before` runs ahead
+// of each, untimed.
 template <class F, class B = void (*)()>
 Times measure(
     F f, int runs, B before = [] {}) {
@@ -68,9 +71,10 @@ Times measure(
     wall.push_back(medianMs(f, 1));
     cpu.push_back((std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
   }
+  const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
   std::sort(wall.begin(), wall.end());
   std::sort(cpu.begin(), cpu.end());
-  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2], mean};
 }
 
 // Counts the pictures read since it last looked: thumbnails showing a picture they did not show
@@ -272,11 +276,14 @@ int main(int argc, char *argv[]) {
       },
       kSteps);
 
-  std::printf("Thumbnails grid, %d panels, 1280x800 window (median; wall, then processor time)\n",
+  std::printf("Thumbnails grid, %d panels, 1280x800 window (median wall, median processor time, "
+              "mean wall)\n",
               kPanels);
   const auto row = [](const char *what, const Times &t, const Times *base) {
-    std::printf("  %-38s %8.2f ms %8.2f ms cpu", what, t.wall, t.cpu);
-    if (base) std::printf("  ratio %.2f, cpu %.2f", t.wall / base->wall, t.cpu / base->cpu);
+    std::printf("  %-38s %8.2f ms %8.2f ms cpu %8.2f ms mean", what, t.wall, t.cpu, t.meanWall);
+    if (base)
+      std::printf("  ratio %.2f, cpu %.2f, mean %.2f", t.wall / base->wall, t.cpu / base->cpu,
+                  t.meanWall / base->meanWall);
     std::printf("\n");
   };
   row("first full view: plain QGraphicsView", plainFirst, nullptr);
