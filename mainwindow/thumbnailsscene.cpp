@@ -327,7 +327,6 @@ void ThumbnailsScene::deleteItemsFrom(int count) {
 void ThumbnailsScene::resetPanels() {
   cancelImageWatcher();
   m_itemsToLoad.clear();
-  m_catchingUp = false;
   m_aheadOfSteps = false;
   m_picturePool.clear();
   clearSelection();
@@ -369,19 +368,17 @@ void ThumbnailsScene::preloadBGImages() {
     // A step onto pictures not read reads those of the next pages with them: scrolling on at
     // once then finds its pictures drawn or under way.
     m_readAheadTimer.stop();
-    m_catchingUp = true;
     m_aheadOfSteps = true;
     startReading(toLoad, picturesAhead(view, toLoad));
   } else if (!m_imageWatcher.isRunning()) {
-    // The view moves on as fast as the pictures come: it came onto pictures still being drawn,
-    // or onto those drawn ahead for such a step. The next are drawn while these are painted, on
-    // the cores left to the workers.
-    const bool ontoAhead =
+    // The view moves on as fast as the pictures come: the pictures in sight were read for a
+    // scroll step (missing when it came, or read ahead of it). The next are drawn while these
+    // are painted, on the cores left to the workers.
+    const bool keepingUp =
         m_aheadOfSteps && std::any_of(inSight.begin(), inSight.end(), [this](PanelItem *item) {
           return m_itemsToLoad.contains(item);
         });
-    if (std::exchange(m_catchingUp, false) || ontoAhead) {
-      m_aheadOfSteps = true;
+    if (keepingUp) {
       readAhead();
     } else {
       // Around pictures all shown, the reading waits for the view to rest: the workers would
@@ -469,9 +466,8 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
   const qint64 canvasPixels = std::max<qint64>(1, qint64(canvas.width()) * canvas.height());
   QList<QList<PanelItem::PictureJob>> tasks;
-  const qsizetype inSight = std::min(needed.size(), jobs.size());
-  appendTasks(tasks, jobs.mid(0, inSight), canvasPixels, m_workers.maxThreadCount());
-  appendTasks(tasks, jobs.mid(inSight), canvasPixels, m_workers.maxThreadCount());
+  appendTasks(tasks, jobs.mid(0, needed.size()), canvasPixels, m_workers.maxThreadCount());
+  appendTasks(tasks, jobs.mid(needed.size()), canvasPixels, m_workers.maxThreadCount());
   m_imageWatcher.setFuture(QtConcurrent::mapped(&m_workers, std::move(tasks), &drawPictures));
 }
 

@@ -138,9 +138,8 @@ private:
   QFutureWatcher<QList<PanelItem::Picture>> m_imageWatcher;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
-  // The last scroll step came onto pictures not drawn yet: the next are read without a rest.
-  bool m_catchingUp = false;
-  // The last reading drew ahead of scroll steps, not of a view at rest.
+  // The last reading was for scroll steps (pictures missing in sight, or read ahead of such
+  // steps), not for a view at rest: a step onto its pictures reads on without a rest.
   bool m_aheadOfSteps = false;
   // Pictures let go, each the only holder of its memory; GUI thread only. A job takes one away
   // for its worker, so no picture here is shown or drawn into.
