@@ -8,7 +8,9 @@
 // showing 1000 ready pixmap items of the thumbnails' size at the thumbnails' places, measured in
 // the same run. Goal: within 2x of the plain view. Wall time on a busy machine also
 // counts the waits for worker threads to be scheduled, so the processor time of the whole
-// process (all threads) is printed beside it.
+// process (all threads) is printed beside it. The scroll steps of the two views are timed in
+// alternate rounds, so that a shared machine's load, which changes over seconds, weighs on both
+// alike. `--steps` prints every step's wall time in order.
 
 #include "benchutil.h"
 
@@ -32,6 +34,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -40,7 +43,8 @@
 namespace {
 
 constexpr int kPanels = 1000;
-constexpr int kSteps = 15; // scroll steps each way, well within the 1000 panels
+constexpr int kSteps = 15; // scroll steps of a round
+constexpr int kRounds = 3;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 double rssBytes() {
@@ -52,6 +56,8 @@ double rssBytes() {
   return 0;
 }
 
+bool printSteps = false;
+
 // Wall and processor time of one run, in ms.
 struct Times {
   double wall = 0;
@@ -59,22 +65,53 @@ struct Times {
   double meanWall = 0; // steps that alternate between cheap and dear put the median on either
 };
 
-// Medians of wall and processor time over the runs, and the mean wall time; `before` runs ahead
-// of each, untimed.
-template <class F, class B = void (*)()>
-Times measure(
-    F f, int runs, B before = [] {}) {
+// The wall and processor times of steps, in the order taken.
+struct Steps {
   std::vector<double> wall, cpu;
-  for (int i = 0; i < runs; ++i) {
-    before();
-    const std::clock_t c = std::clock();
-    wall.push_back(medianMs(f, 1));
-    cpu.push_back((std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
+
+  // Times `f` `runs` times, `before` running untimed ahead of each.
+  template <class F, class B> void take(F f, int runs, B before) {
+    for (int i = 0; i < runs; ++i) {
+      before();
+      const std::clock_t c = std::clock();
+      QElapsedTimer timer;
+      timer.start();
+      f();
+      wall.push_back(timer.nsecsElapsed() / 1e6);
+      cpu.push_back((std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
+    }
   }
-  const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
-  std::sort(wall.begin(), wall.end());
-  std::sort(cpu.begin(), cpu.end());
-  return {wall[wall.size() / 2], cpu[cpu.size() / 2], mean};
+  template <class F> void take(F f, int runs) {
+    take(f, runs, [] {});
+  }
+
+  // Medians of wall and processor time and the mean wall time of the steps [from, to).
+  Times times(size_t from = 0, size_t to = SIZE_MAX) const {
+    to = std::min(to, wall.size());
+    from = std::min(from, to);
+    std::vector<double> w(wall.begin() + long(from), wall.begin() + long(to));
+    std::vector<double> c(cpu.begin() + long(from), cpu.begin() + long(to));
+    if (w.empty()) return {};
+    const double mean = std::accumulate(w.begin(), w.end(), 0.0) / double(w.size());
+    std::sort(w.begin(), w.end());
+    std::sort(c.begin(), c.end());
+    return {w[w.size() / 2], c[c.size() / 2], mean};
+  }
+
+  void print() const {
+    if (!printSteps) return;
+    std::printf("   ");
+    for (double ms : wall)
+      std::printf(" %.2f", ms);
+    std::printf("\n");
+  }
+};
+
+template <class F> Times measure(F f, int runs) {
+  Steps steps;
+  steps.take(f, runs);
+  steps.print();
+  return steps.times();
 }
 
 // Counts the pictures read since it last looked: thumbnails showing a picture they did not show
@@ -94,9 +131,14 @@ struct ReadCounter {
   }
 };
 
+// A page down, from the end back to the top; a page up, from the top to the end.
 void pageDown(QScrollBar *bar) {
   bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0
                                                                 : bar->value() + bar->pageStep());
+}
+void pageUp(QScrollBar *bar) {
+  bar->setValue(bar->value() - bar->pageStep() < bar->minimum() ? bar->maximum()
+                                                                : bar->value() - bar->pageStep());
 }
 
 // Whether every thumbnail in sight shows its picture. Asked after every event of a wait, so by
@@ -179,6 +221,8 @@ void buildStoryBoard() {
 
 int main(int argc, char *argv[]) {
   BenchApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    printSteps = printSteps || std::strcmp(argv[i], "--steps") == 0;
   MainWindow window;
   window.resize(1280, 800);
   window.show();
@@ -205,30 +249,6 @@ int main(int argc, char *argv[]) {
   if (firstItem->getDisplayImage().isNull()) std::printf("the first thumbnail has no picture\n");
   const QSize picture(int(firstItem->width()), int(firstItem->height()));
   const qsizetype pictureBytes = firstItem->getDisplayImage().sizeInBytes();
-  QScrollBar *bar = view->verticalScrollBar();
-  ReadCounter counter{scene, {}, 0};
-  counter.look();
-  counter.read = 0;
-  const Times scroll = measure(
-      [&] {
-        pageDown(bar);
-        settle(view);
-      },
-      kSteps, [&] { counter.look(); });
-  counter.look();
-  const double readPerStep = double(counter.read) / kSteps;
-  const Times scrollPaused = measure(
-      [&] {
-        pageDown(bar);
-        settle(view);
-      },
-      kSteps, pause);
-  const Times scrollBack = measure(
-      [&] {
-        bar->setValue(bar->value() - bar->pageStep());
-        settle(view);
-      },
-      kSteps);
 
   // The baseline: ready pixmaps of the thumbnails' size at their places, in a plain view of the
   // same size: the same area of the screen painted, each thumbnail as one finished picture.
@@ -256,25 +276,65 @@ int main(int argc, char *argv[]) {
       },
       3);
   const double plainBytes = rssBytes() - plainBefore;
+
+  // The scroll steps, a round of each view's in turn; a pause between rounds lets the reading
+  // one view started end before the other's round.
+  QScrollBar *bar = view->verticalScrollBar();
   QScrollBar *plainBar = plain.verticalScrollBar();
-  const Times plainScroll = measure(
-      [&] {
-        pageDown(plainBar);
-        settle(&plain);
-      },
-      kSteps);
-  const Times plainScrollPaused = measure(
-      [&] {
-        pageDown(plainBar);
-        settle(&plain);
-      },
-      kSteps, pause);
-  const Times plainScrollBack = measure(
-      [&] {
-        plainBar->setValue(plainBar->value() - plainBar->pageStep());
-        settle(&plain);
-      },
-      kSteps);
+  ReadCounter counter{scene, {}, 0};
+  counter.look();
+  counter.read = 0;
+  Steps scroll, scrollPaused, scrollBack, plainScroll, plainScrollPaused, plainScrollBack;
+  std::vector<double> roundRatios;
+  for (int round = 0; round < kRounds; ++round) {
+    const size_t from = scroll.wall.size();
+    scroll.take(
+        [&] {
+          pageDown(bar);
+          settle(view);
+        },
+        kSteps, [&] { counter.look(); });
+    counter.look();
+    pause();
+    plainScroll.take(
+        [&] {
+          pageDown(plainBar);
+          settle(&plain);
+        },
+        kSteps);
+    roundRatios.push_back(scroll.times(from).wall / plainScroll.times(from).wall);
+    pause();
+    scrollPaused.take(
+        [&] {
+          pageDown(bar);
+          settle(view);
+        },
+        kSteps, pause);
+    plainScrollPaused.take(
+        [&] {
+          pageDown(plainBar);
+          settle(&plain);
+        },
+        kSteps, pause);
+    scrollBack.take(
+        [&] {
+          pageUp(bar);
+          settle(view);
+        },
+        kSteps);
+    pause();
+    plainScrollBack.take(
+        [&] {
+          pageUp(plainBar);
+          settle(&plain);
+        },
+        kSteps);
+    pause();
+  }
+  const double readPerStep = double(counter.read) / double(scroll.wall.size());
+  for (const Steps *steps :
+       {&scroll, &plainScroll, &scrollPaused, &plainScrollPaused, &scrollBack, &plainScrollBack})
+    steps->print();
 
   std::printf("Thumbnails grid, %d panels, 1280x800 window (median wall, median processor time, "
               "mean wall)\n",
@@ -288,13 +348,21 @@ int main(int argc, char *argv[]) {
   };
   row("first full view: plain QGraphicsView", plainFirst, nullptr);
   row("first full view: thumbnails", first, &plainFirst);
-  row("scroll by a page: plain QGraphicsView", plainScroll, nullptr);
-  row("scroll by a page: thumbnails", scroll, &plainScroll);
-  std::printf("    (%.1f thumbnails read each page, in sight and ahead)\n", readPerStep);
-  row("scroll after a pause: plain QGraphicsView", plainScrollPaused, nullptr);
-  row("scroll after a pause: thumbnails", scrollPaused, &plainScrollPaused);
-  row("scroll back a page: plain QGraphicsView", plainScrollBack, nullptr);
-  row("scroll back a page: thumbnails, read", scrollBack, &plainScrollBack);
+  const Times plainScrollTimes = plainScroll.times(), plainPausedTimes = plainScrollPaused.times(),
+              plainBackTimes = plainScrollBack.times();
+  row("scroll by a page: plain QGraphicsView", plainScrollTimes, nullptr);
+  row("scroll by a page: thumbnails", scroll.times(), &plainScrollTimes);
+  std::printf("    (%.1f thumbnails read each page, in sight and ahead; ratio by round:",
+              readPerStep);
+  for (double ratio : roundRatios)
+    std::printf(" %.2f", ratio);
+  // The first pages scrolled after the first view take new memory for their pictures.
+  std::printf(";\n     the first round's mean %.2f ms beside %.2f ms)\n",
+              scroll.times(0, kSteps).meanWall, plainScroll.times(0, kSteps).meanWall);
+  row("scroll after a pause: plain QGraphicsView", plainPausedTimes, nullptr);
+  row("scroll after a pause: thumbnails", scrollPaused.times(), &plainPausedTimes);
+  row("scroll back a page: plain QGraphicsView", plainBackTimes, nullptr);
+  row("scroll back a page: thumbnails, read", scrollBack.times(), &plainBackTimes);
   std::printf("  memory added: plain QGraphicsView      %8.1f MiB\n", plainBytes / kMiB);
   std::printf("  memory added: thumbnails              %8.1f MiB\n", ourBytes / kMiB);
   const auto [firstTouch, again] = memoryCost();
