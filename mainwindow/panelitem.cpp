@@ -55,8 +55,9 @@ void drawAround(QPainter *painter, const QImage &image, const QRect &hole) {
   }
   const auto band = [&](const QRect &r) {
     if (!r.isEmpty())
-      painter->drawImage(QRectF(r), image,
-                         QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+      painter->drawImage(
+          QRectF(r), image,
+          QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
   };
   band(QRect(0, 0, whole.width(), cut.top()));
   band(QRect(0, cut.top(), cut.left(), cut.height()));
@@ -191,6 +192,7 @@ void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
                                            m_captionRect.size(), ratio, background);
     m_captionBackground = background;
     m_captionWidth = m_captionRect.width();
+    m_scene->holding(this);
   }
   painter->drawImage(m_captionRect.topLeft(), m_captionImage);
 }
@@ -245,6 +247,7 @@ void PanelItem::updateImage() {
   m_displayImage.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   sketch->drawSmallImage(m_displayImage, pictureBox(m_width, m_height), grey190);
   markOpaque(m_displayImage);
+  m_scene->holding(this);
   update();
 }
 
@@ -300,6 +303,7 @@ bool PanelItem::takePicture(const Picture &picture) {
   if (!m_scene || !m_scene->getCurrentView() || !m_panel) return false;
   m_pictureWidth = m_width;
   m_displayImage = std::move(picture.image);
+  m_scene->holding(this);
   update();
   return true;
 }

@@ -73,6 +73,9 @@ public:
   // GUI thread: gives up the picture, premultiplied again for drawing over, when nothing else
   // holds it (a reading's results may); null otherwise. The item reads it again once in sight.
   QImage takeDisplayImage();
+  // GUI thread: lets go of the caption strip, whose memory the scene then draws other strips over;
+  // the next paint fetches it again.
+  void letGoOfCaption() { m_captionImage = QImage(); }
 
   QRectF boundingRect() const override;
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -142,6 +145,9 @@ private:
   int m_framePosition = -1;
   QSizeF m_frameSize;
   int m_cachedPosition = 3;
+  // Listed by the scene among the items that may hold a picture or a caption strip.
+  bool m_holding = false;
+  friend class ThumbnailsScene;
   double m_pictureWidth = -1; // the width the picture was rendered for, -1 before any
   quint64 m_generation = 0;   // counts the changes that make pictures under way old
   QImage m_displayImage;

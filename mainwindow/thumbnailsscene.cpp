@@ -60,7 +60,8 @@ void appendTasks(QList<QList<PanelItem::PictureJob>> &tasks,
                  const QList<PanelItem::PictureJob> &jobs, qint64 canvasPixels, int workers) {
   qint64 pixels = 0;
   for (const PanelItem::PictureJob &job : jobs)
-    pixels += canvasPixels * qint64(job.sketch ? std::max<size_t>(1, job.sketch->layers.size()) : 1);
+    pixels +=
+        canvasPixels * qint64(job.sketch ? std::max<size_t>(1, job.sketch->layers.size()) : 1);
   qsizetype from = 0;
   for (qsizetype size : ThumbnailsScene::taskSizes(jobs.size(), pixels, workers)) {
     tasks.append(jobs.mid(from, size));
@@ -76,14 +77,26 @@ QList<PanelItem::Picture> drawPictures(const QList<PanelItem::PictureJob> &jobs)
   return pictures;
 }
 
-// The picture kept under the key, drawn by `draw` the first time. Items keep their own copies, so
-// a cache grown to its limit only starts again.
-template <class Draw>
-QImage sharedPicture(QHash<QString, QImage> &cache, const QString &key, int limit, Draw draw) {
+// The picture kept under the key, drawn by `draw` into an opaque picture of `pixels` the first
+// time. Items keep their own copies. A new picture is drawn over the memory of one kept that no
+// item holds any longer, when one of its size is there: new memory costs more to touch the
+// first time than the drawing. A cache grown to its limit starts again.
+template <class Key, class Draw>
+QImage sharedPicture(QHash<Key, QImage> &cache, const Key &key, int limit, const QSize &pixels,
+                     qreal pixelRatio, Draw draw) {
   const auto found = cache.constFind(key);
   if (found != cache.cend()) return *found;
-  const QImage picture = draw();
+  QImage picture;
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (it->isDetached() && it->size() == pixels) {
+      picture = std::move(*it);
+      cache.erase(it);
+      break;
+    }
+  if (picture.isNull()) picture = QImage(pixels, QImage::Format_RGB32);
   if (picture.isNull()) return picture;
+  picture.setDevicePixelRatio(pixelRatio);
+  draw(picture);
   if (cache.size() >= limit) cache.clear();
   cache.insert(key, picture);
   return picture;
@@ -124,35 +137,27 @@ ThumbnailsScene::TextStyle::TextStyle()
 QImage ThumbnailsScene::captionStrip(const QString &number, const QString &duration,
                                      const QSizeF &size, qreal pixelRatio,
                                      const QColor &background) {
-  const QString key = QStringLiteral("%1\n%2\n%3 %4 %5 %6")
-                          .arg(number, duration)
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(pixelRatio)
-                          .arg(background.rgba());
-  return sharedPicture(m_captionStrips, key, 512, [&] {
-    // The texts sit at the strip's top, 4 pixels in from its ends; taller ones reach below it.
-    constexpr double inset = 4;
-    const QSizeF picture(size.width(), std::max(size.height(), m_textStyle.lineHeight));
-    QImage image((picture * pixelRatio).toSize(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(background);
-    QPainter p(&image);
-    p.fillRect(QRectF(QPointF(), size), grey230);
-    p.setPen(m_textStyle.color);
-    QStaticText text(number);
-    text.setTextFormat(Qt::PlainText);
-    p.setFont(m_textStyle.number);
-    p.drawStaticText(QPointF(inset, 0), text);
-    if (!duration.isEmpty()) {
-      text.setText(duration);
-      p.setFont(m_textStyle.duration);
-      text.prepare(QTransform(), m_textStyle.duration);
-      p.drawStaticText(QPointF(size.width() - inset - text.size().width(), 0), text);
-    }
-    return image;
-  });
+  const StripKey key{number, duration, size.width(), size.height(), pixelRatio, background.rgba()};
+  // The texts sit at the strip's top, 4 pixels in from its ends; taller ones reach below it.
+  constexpr double inset = 4;
+  const QSizeF picture(size.width(), std::max(size.height(), m_textStyle.lineHeight));
+  return sharedPicture(
+      m_captionStrips, key, 512, (picture * pixelRatio).toSize(), pixelRatio, [&](QImage &image) {
+        image.fill(background);
+        QPainter p(&image);
+        p.fillRect(QRectF(QPointF(), size), grey230);
+        p.setPen(m_textStyle.color);
+        QStaticText text(number);
+        text.setTextFormat(Qt::PlainText);
+        p.setFont(m_textStyle.number);
+        p.drawStaticText(QPointF(inset, 0), text);
+        if (!duration.isEmpty()) {
+          text.setText(duration);
+          p.setFont(m_textStyle.duration);
+          text.prepare(QTransform(), m_textStyle.duration);
+          p.drawStaticText(QPointF(size.width() - inset - text.size().width(), 0), text);
+        }
+      });
 }
 
 QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor &fill,
@@ -163,19 +168,17 @@ QImage ThumbnailsScene::itemFrame(const QSizeF &size, int position, const QColor
                           .arg(position)
                           .arg(fill.rgba())
                           .arg(pixelRatio);
-  return sharedPicture(m_itemFrames, key, 64, [&] {
-    const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
-    const QRectF area = QPolygonF(outline).boundingRect();
-    QImage image((QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(backgroundBrush().color());
-    QPainter p(&image);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawPolygon(outline.constData(), int(outline.size()), Qt::OddEvenFill);
-    return image;
-  });
+  const QVector<QPointF> outline = PanelItem::outline(size.width(), size.height(), position);
+  const QRectF area = QPolygonF(outline).boundingRect();
+  return sharedPicture(m_itemFrames, key, 64,
+                       (QSizeF(area.right(), area.bottom()) * pixelRatio).toSize(), pixelRatio,
+                       [&](QImage &image) {
+                         image.fill(backgroundBrush().color());
+                         QPainter p(&image);
+                         p.setPen(Qt::NoPen);
+                         p.setBrush(fill);
+                         p.drawPolygon(outline.constData(), int(outline.size()), Qt::OddEvenFill);
+                       });
 }
 
 ThumbnailsScene::ThumbnailsScene(QObject *parent) : QGraphicsScene(parent) {
@@ -319,6 +322,7 @@ void ThumbnailsScene::deleteItemsFrom(int count) {
     PanelItem *item = m_items.back();
     m_items.pop_back();
     m_itemsToLoad.removeAll(item);
+    if (item->m_holding) m_holders.erase(std::find(m_holders.begin(), m_holders.end(), item));
     removeItem(item);
     delete item;
   }
@@ -400,18 +404,28 @@ void ThumbnailsScene::letGoFarPictures(QGraphicsView *view) {
   qsizetype pooled = 0;
   for (const QImage &picture : m_picturePool)
     pooled += picture.sizeInBytes();
-  for (PanelItem *item : m_items) {
-    if (item->getDisplayImage().isNull() || item->sceneBoundingRect().intersects(kept)) continue;
-    // One a reading's results still hold stays until they are let go.
-    QImage picture = item->takeDisplayImage();
-    if (picture.isNull()) continue;
-    // Read once, it is read again when it comes back into sight.
-    m_itemsToLoad.removeAll(item);
-    if (m_picturePool.size() < kPoolPictures && pooled + picture.sizeInBytes() <= kPoolBytes) {
-      pooled += picture.sizeInBytes();
-      m_picturePool.push_back(std::move(picture));
+  size_t holding = 0;
+  for (PanelItem *item : m_holders) {
+    if (!item->sceneBoundingRect().intersects(kept)) {
+      item->letGoOfCaption();
+      // One a reading's results still hold stays until they are let go.
+      QImage picture = item->takeDisplayImage();
+      if (!picture.isNull()) {
+        // Read once, it is read again when it comes back into sight.
+        m_itemsToLoad.removeAll(item);
+        if (m_picturePool.size() < kPoolPictures && pooled + picture.sizeInBytes() <= kPoolBytes) {
+          pooled += picture.sizeInBytes();
+          m_picturePool.push_back(std::move(picture));
+        }
+      }
+      if (item->getDisplayImage().isNull()) {
+        item->m_holding = false;
+        continue;
+      }
     }
+    m_holders[holding++] = item;
   }
+  m_holders.resize(holding);
 }
 
 void ThumbnailsScene::readAhead() {

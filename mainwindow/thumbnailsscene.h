@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 class QGraphicsRectItem;
@@ -95,6 +96,10 @@ public:
   QGraphicsRectItem *getDragTarget() const { return m_dropMarker; }
   // Whether the scene lays out now: the shown layout shows thumbnails.
   bool isShown() const;
+  // GUI thread: the item took a picture or a caption strip, which it gives up far from sight.
+  void holding(PanelItem *item) {
+    if (!std::exchange(item->m_holding, true)) m_holders.push_back(item);
+  }
 
 public slots:
   void updatePanels();
@@ -124,12 +129,31 @@ private:
 
   Placement m_placement = Grid;
   std::vector<PanelItem *> m_items; // owned
+  // The items that may hold a picture or a caption strip: the scene looks through these alone
+  // for what is far from sight at every scroll step.
+  std::vector<PanelItem *> m_holders;
   int m_margin = 5;
   int m_panelsPerRow = 6;
   double m_itemWidth = 130;
   double m_itemHeight = 110;
   TextStyle m_textStyle;
-  QHash<QString, QImage> m_captionStrips;
+  // What a caption strip shows, at its size.
+  struct StripKey {
+    QString number;
+    QString duration;
+    double width, height, pixelRatio;
+    QRgb background;
+    bool operator==(const StripKey &other) const {
+      return number == other.number && duration == other.duration && width == other.width &&
+             height == other.height && pixelRatio == other.pixelRatio &&
+             background == other.background;
+    }
+    friend size_t qHash(const StripKey &key, size_t seed = 0) {
+      return qHashMulti(seed, key.number, key.duration, key.width, key.height, key.pixelRatio,
+                        key.background);
+    }
+  };
+  QHash<StripKey, QImage> m_captionStrips;
   QHash<QString, QImage> m_itemFrames;
   bool m_layingOut = false;
   bool m_scrollBarsReset = false;

@@ -117,8 +117,7 @@ private Q_SLOTS:
         << 24 << 24 * small << 1 << QList<qsizetype>{24};
     QTest::newRow("a page of small sketches, seven workers")
         << 24 << 24 * small << 7 << QList<qsizetype>{3, 3, 4, 3, 4, 3, 4};
-    QTest::newRow("full HD pictures, one each")
-        << 3 << 3 * hd << 1 << QList<qsizetype>{1, 1, 1};
+    QTest::newRow("full HD pictures, one each") << 3 << 3 * hd << 1 << QList<qsizetype>{1, 1, 1};
     QTest::newRow("two layers of 960x540")
         << 5 << qint64(5 * 2 * 960 * 540) << 1 << QList<qsizetype>{1, 2, 2};
     QTest::newRow("fewer pictures than workers") << 2 << 2 * small << 7 << QList<qsizetype>{1, 1};
@@ -444,9 +443,9 @@ private Q_SLOTS:
                QColor(picture.pixel(int(p.x() - corner.x()), int(p.y() - corner.y()))));
     // The band is painted around the picture on every side, up to its edges.
     const double right = corner.x() + picture.width(), bottom = corner.y() + picture.height();
-    for (const QPointF &p : {corner - QPointF(1, 1), QPointF(right, bottom),
-                             QPointF(corner.x() - 1, bottom - 1), QPointF(right, corner.y()),
-                             QPointF(w / 2, corner.y() - 1), QPointF(w / 2, bottom)})
+    for (const QPointF &p :
+         {corner - QPointF(1, 1), QPointF(right, bottom), QPointF(corner.x() - 1, bottom - 1),
+          QPointF(right, corner.y()), QPointF(w / 2, corner.y() - 1), QPointF(w / 2, bottom)})
       QCOMPARE(at(firstOfThree, p.x(), p.y()), grey180);
 
     const QSizeF strip(0.8 * w, 16);
@@ -462,6 +461,28 @@ private Q_SLOTS:
     QCOMPARE(scene()->itemFrame(QSizeF(w, h), 1, grey180, 1).cacheKey(), frame.cacheKey());
     QCOMPARE(scene()->itemFrame(QSizeF(w, h), 0, grey180, 2).size(), QSize(2 * int(w), 2 * int(h)));
     m_w->hide();
+  }
+
+  // A caption strip no thumbnail holds any longer gives its memory to the next new strip of its
+  // size, which shows only its own texts; one still held is never drawn over.
+  void captionStripMemoryReused() {
+    openDocument({1});
+    const QSizeF size(123.5, 16); // a size no other strip of this scene has
+    QImage one = scene()->captionStrip("71", "00:12", size, 1, grey180);
+    const QImage two = scene()->captionStrip("72", "00:12", size, 1, grey180);
+    const QImage oneDrawn = one.copy(), twoDrawn = two.copy();
+    QVERIFY(oneDrawn != twoDrawn);
+    const uchar *memory = one.constBits();
+    one = QImage();
+    const QImage three = scene()->captionStrip("73", "00:13", size, 1, grey180);
+    QCOMPARE(three.constBits(), memory);
+    QCOMPARE(two, twoDrawn);
+    // The strips drawn over let-go memory look as strips drawn into new memory.
+    ThumbnailsScene fresh(nullptr);
+    QCOMPARE(three, fresh.captionStrip("73", "00:13", size, 1, grey180));
+    const QImage oneAgain = scene()->captionStrip("71", "00:12", size, 1, grey180);
+    QVERIFY(oneAgain.constBits() != three.constBits() && oneAgain.constBits() != two.constBits());
+    QCOMPARE(oneAgain, oneDrawn);
   }
 
   // A picture drawn on a worker is the one the GUI thread draws. One whose item changed in
