@@ -3,6 +3,7 @@
 #include "app/aboutpopup.h"
 #include "app/popuputils.h"
 #include "app/camerapopup.h"
+#include "app/colorhandle.h"
 #include "app/panelhandle.h"
 #include "app/preferencespopup.h"
 #include "app/recentfiles.h"
@@ -12,6 +13,7 @@
 #include "app/storyboardsettingspopup.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "app/xsheetpagehandle.h"
 #include "commands/stylepopup.h"
 #include "commands/vectorobjectselection.h"
 #include "exportdialogs/clipexportrunner.h"
@@ -269,6 +271,17 @@ ThumbnailsScene *MainWindow::currentThumbnailsScene() {
 }
 
 MainWindow::~MainWindow() {
+  // Child windows going after this body (the exposure sheet hands the tools back) set off the
+  // application's signals: none may reach a window whose own part is already gone.
+  const QObject *senders[] = {m_app,
+                              m_app->getStoryBoardHandle(),
+                              m_app->getPanelHandle(),
+                              m_app->getSelectionHandle(),
+                              m_app->getToolHandle(),
+                              m_app->getXSheetPageHandle(),
+                              m_app->getColorHandle()};
+  for (const QObject *sender : senders)
+    if (sender) sender->disconnect(this);
   if (m_forbiddenCursor) QApplication::restoreOverrideCursor();
   m_app->setMovieSettingsOpener({});
   if (m_app->getMainWindow() == this) {

@@ -882,6 +882,18 @@ private Q_SLOTS:
     TApp::instance()->getToolHandle()->setTool(QString("Zoom"));
     QVERIFY(action("Zoom (Z)")->isChecked());
   }
+
+  // Closing the main window with the exposure sheet open and holding the text tool: the sheet
+  // hands the tools back as it goes, and nothing it sets off may reach the half-gone window.
+  void closingWithTheExposureSheetHoldingTheTools() {
+    openDocument();
+    action("&Exposure Sheet Editor")->trigger();
+    QVERIFY(m_w->getXSheetWindow()->isVisible());
+    TApp::instance()->getToolHandle()->setTool(QString("Text"));
+    QCOMPARE(currentToolName(), QString("TextTool"));
+    m_w.reset();
+    QVERIFY(!TApp::instance()->getMainWindow());
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestMainWindowActions)
