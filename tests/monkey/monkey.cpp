@@ -12,7 +12,9 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "export/exportcmd.h"
 #include "mainwindow/mainwindow.h"
+#include "pagelayout/pagelayoutservices.h"
 
 #include "filedialogs.h"
 #include "tsystem.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,7 +72,9 @@ public:
       if (!a->isSeparator() && !a->menu() && !a->text().isEmpty() && !excluded(a))
         m_actions.append(a);
     std::sort(m_actions.begin(), m_actions.end(),
-              [](QAction *x, QAction *y) { return x->text() < y->text(); });
+              [](const QPointer<QAction> &x, const QPointer<QAction> &y) {
+                return x->text() < y->text();
+              });
     FileDialogs::setHandler([this](FileDialogs::Kind kind, const QString &, const QString &,
                                    const QString &) { return chooseFile(kind); });
     m_clock.start();
@@ -195,6 +200,8 @@ private:
       break;
     }
     default: {
+      // Actions of widgets made again since the start (a panel's caption editor) are gone.
+      m_actions.removeAll(QPointer<QAction>());
       if (m_actions.isEmpty()) break;
       QAction *a = m_actions[pick(int(m_actions.size()))];
       if (!a->isEnabled()) {
@@ -261,7 +268,7 @@ private:
   int m_steps, m_seconds;
   QStringList m_documents;
   QString m_scratch;
-  QList<QAction *> m_actions;
+  QList<QPointer<QAction>> m_actions;
   QElapsedTimer m_clock;
   int m_done = 0;
 };
@@ -298,6 +305,14 @@ int main(int argc, char *argv[]) {
   }
   QGuiApplication::clipboard()->clear();
   AppSetup::install();
+  // Written movies and printed pages would start the desktop's viewer.
+  const auto noViewer = [](const QString &path) {
+    std::printf("a viewer asked for %s\n", qPrintable(QFileInfo(path).fileName()));
+    std::fflush(stdout);
+    return true;
+  };
+  ExportCmd::setDocumentOpener(noViewer);
+  PrintSeams::setDocumentOpener(noViewer);
 
   int result = 0;
   {
