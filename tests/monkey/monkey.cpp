@@ -56,8 +56,8 @@ qint64 nowMs() {
 // Commands that leave the program or the machine: quitting, the web site and user guide, which
 // start the desktop's browser or viewer.
 bool excluded(const QAction *a) {
-  const QString t = a->text();
-  for (const char *word : {"Quit", "Exit", "Web Site", "User Guide", "Update"})
+  const QString t = QString(a->text()).remove(QLatin1Char('&'));
+  for (const char *word : {"Quit", "Exit", "Web Site", "Online", "User Guide", "Update"})
     if (t.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
   return false;
 }
