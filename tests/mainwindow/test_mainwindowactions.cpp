@@ -883,14 +883,24 @@ private Q_SLOTS:
     QVERIFY(action("Zoom (Z)")->isChecked());
   }
 
-  // Closing the main window with the exposure sheet open and holding the text tool: the sheet
-  // hands the tools back as it goes, and nothing it sets off may reach the half-gone window.
+  // Closing the main window with the page layout and the exposure sheet open, the sheet holding
+  // each tool: the sheet hands the tools back as it goes, and nothing it sets off may reach the
+  // half-gone window.
+  void closingWithTheExposureSheetHoldingTheTools_data() {
+    QTest::addColumn<QString>("tool");
+    for (const char *tool : {"Pencil", "PaintBrush", "AirBrush", "Eraser", "Pick", "Arrow",
+                             "Camera", "Text", "Pan", "Rotate", "Zoom", "Edit", "Selection"})
+      QTest::newRow(tool) << QString(tool);
+  }
   void closingWithTheExposureSheetHoldingTheTools() {
+    QFETCH(QString, tool);
     openDocument();
+    action("Page &Layout")->trigger();
     action("&Exposure Sheet Editor")->trigger();
     QVERIFY(m_w->getXSheetWindow()->isVisible());
-    TApp::instance()->getToolHandle()->setTool(QString("Text"));
-    QCOMPARE(currentToolName(), QString("TextTool"));
+    TApp::instance()->getToolHandle()->setTool(tool);
+    QVERIFY(TApp::instance()->getToolHandle()->getTool() ==
+            TApp::instance()->getToolHandle()->getTool(tool));
     m_w.reset();
     QVERIFY(!TApp::instance()->getMainWindow());
   }
