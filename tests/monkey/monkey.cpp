@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -61,6 +62,17 @@ bool excluded(const QAction *a) {
     if (t.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
   return false;
 }
+
+// Takes every address the program hands to the desktop (help pages, links, written files), so
+// that no browser or viewer starts.
+class UrlSink : public QObject {
+  Q_OBJECT
+public:
+  Q_INVOKABLE void open(const QUrl &url) {
+    std::printf("the desktop asked to open %s\n", qPrintable(url.toDisplayString()));
+    std::fflush(stdout);
+  }
+};
 
 class Monkey : public QObject {
 public:
@@ -313,6 +325,9 @@ int main(int argc, char *argv[]) {
   };
   ExportCmd::setDocumentOpener(noViewer);
   PrintSeams::setDocumentOpener(noViewer);
+  UrlSink urls;
+  for (const char *scheme : {"http", "https", "file", "mailto"})
+    QDesktopServices::setUrlHandler(QLatin1String(scheme), &urls, "open");
 
   int result = 0;
   {
@@ -343,5 +358,9 @@ int main(int argc, char *argv[]) {
     watchdog.join();
     TApp::instance()->getStoryBoardHandle()->setModified(false);
   }
+  for (const char *scheme : {"http", "https", "file", "mailto"})
+    QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
   return result;
 }
+
+#include "monkey.moc"
