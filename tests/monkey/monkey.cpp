@@ -12,9 +12,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
-#include "export/exportcmd.h"
 #include "mainwindow/mainwindow.h"
-#include "pagelayout/pagelayoutservices.h"
 
 #include "filedialogs.h"
 #include "tsystem.h"
@@ -63,11 +61,12 @@ bool excluded(const QAction *a) {
   return false;
 }
 
-// Takes every address the program hands to the desktop (help pages, links, written files), so
-// that no browser or viewer starts.
+// Takes every address the program hands to the desktop (help pages, links, written movies and
+// printed pages), so that no browser or viewer starts.
 class UrlSink : public QObject {
   Q_OBJECT
 public:
+  static constexpr const char *schemes[] = {"http", "https", "file", "mailto"};
   Q_INVOKABLE void open(const QUrl &url) {
     std::printf("the desktop asked to open %s\n", qPrintable(url.toDisplayString()));
     std::fflush(stdout);
@@ -138,6 +137,13 @@ private:
         QDrag::cancel();
         return;
       }
+    // Quit reached through the menus by the mouse closes the window: the run goes on with it
+    // shown again, as when the program starts anew.
+    if (!m_window->isVisible()) {
+      log(QStringLiteral("the window was closed: shown again"));
+      m_window->show();
+      return;
+    }
     // An open popup or dialog is answered first, as a user would.
     if (QWidget *popup = QApplication::activePopupWidget()) {
       log(QStringLiteral("Escape on the popup %1").arg(popup->metaObject()->className()));
@@ -290,6 +296,8 @@ private:
 int main(int argc, char *argv[]) {
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
+  // Only the end of the run ends the program.
+  app.setQuitOnLastWindowClosed(false);
   quint32 seed = quint32(std::random_device()());
   int steps = 0, seconds = 120;
   QStringList documents;
@@ -317,16 +325,8 @@ int main(int argc, char *argv[]) {
   }
   QGuiApplication::clipboard()->clear();
   AppSetup::install();
-  // Written movies and printed pages would start the desktop's viewer.
-  const auto noViewer = [](const QString &path) {
-    std::printf("a viewer asked for %s\n", qPrintable(QFileInfo(path).fileName()));
-    std::fflush(stdout);
-    return true;
-  };
-  ExportCmd::setDocumentOpener(noViewer);
-  PrintSeams::setDocumentOpener(noViewer);
   UrlSink urls;
-  for (const char *scheme : {"http", "https", "file", "mailto"})
+  for (const char *scheme : UrlSink::schemes)
     QDesktopServices::setUrlHandler(QLatin1String(scheme), &urls, "open");
 
   int result = 0;
@@ -358,7 +358,7 @@ int main(int argc, char *argv[]) {
     watchdog.join();
     TApp::instance()->getStoryBoardHandle()->setModified(false);
   }
-  for (const char *scheme : {"http", "https", "file", "mailto"})
+  for (const char *scheme : UrlSink::schemes)
     QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
   return result;
 }
