@@ -1,6 +1,7 @@
 #pragma once
 
-// Entry point for the test executables: one QApplication on the offscreen platform, settings in
+// Entry point for the test executables: one QApplication on the offscreen platform (or on the X
+// server tests/wm-run.sh starts with a window manager), settings in
 // Qt's test location, and the stuff folder in a temporary folder removed at the end. A test of
 // the whole program has the application set up as start-up does (tools bound, selections and
 // the model's services installed); a test of one layer installs what it needs itself.
@@ -24,7 +25,8 @@
 
 #define PLOTVANE_TEST_MAIN(TestClass)                                                              \
   int main(int argc, char *argv[]) {                                                               \
-    qputenv("QT_QPA_PLATFORM", "offscreen");                                                       \
+    if (!qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"))                                     \
+      qputenv("QT_QPA_PLATFORM", "offscreen");                                                     \
     QStandardPaths::setTestModeEnabled(true);                                                      \
     QApplication app(argc, argv);                                                                  \
     app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \

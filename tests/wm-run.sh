@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own with the openbox window manager, as a user's
+# desktop has it: windows get frames, focus and stacking from a real window manager, so a dialog
+# that opens behind its parent or takes no keys shows here as it does for a user.
+#   wm-run.sh <command> [arguments...]
+# The command sees QT_QPA_PLATFORM=xcb and PLOTVANE_WINDOW_MANAGER=openbox. Exit code 77 (skipped)
+# when Xvfb or openbox is not installed (Debian packages xvfb and openbox).
+set -euo pipefail
+
+for tool in Xvfb openbox xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=
+wm=
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display itself and writes its number: tests may run side by side.
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb gave no display"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+# The window manager is ready once it names itself on the root window.
+for _ in $(seq 1 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log"; echo "FAIL: openbox did not start"; exit 1; }
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "FAIL: openbox did not take the display"; exit 1; }
+
+export QT_QPA_PLATFORM=xcb
+export PLOTVANE_WINDOW_MANAGER=openbox
+status=0
+"$@" || status=$?
+exit "$status"
