@@ -28,14 +28,24 @@ QMessageBox::Icon iconOf(LkMsgType type) {
   }
 }
 
+// A button labelled "Cancel", as written or in the program's language.
+bool isCancel(QString text) {
+  text.remove(QLatin1Char('&'));
+  return text == QLatin1String("Cancel") || text == QApplication::translate("MsgBox", "Cancel");
+}
+
 int showModal(QWidget *parent, LkMsgType type, const QString &text,
               const std::vector<QString> &buttons, int defaultButton) {
   QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton,
                   parent ? parent : QApplication::activeWindow());
   fitMessageBoxToTitle(&box);
   std::vector<QAbstractButton *> added;
-  for (const QString &b : buttons)
+  // One role for all keeps the buttons in the order given. Escape and the window's close button
+  // press Cancel; a lone button is pressed by them too.
+  for (const QString &b : buttons) {
     added.push_back(box.addButton(b, QMessageBox::AcceptRole));
+    if (isCancel(b)) box.setEscapeButton(added.back());
+  }
   if (defaultButton >= 1 && defaultButton <= int(added.size()))
     box.setDefaultButton(static_cast<QPushButton *>(added[defaultButton - 1]));
   box.exec();

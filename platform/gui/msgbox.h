@@ -12,7 +12,8 @@ class QWidget;
 enum LkMsgType { LkInformation = 0, LkQuestion = 1, LkWarning = 2, LkCritical = 3 };
 
 // Modal messages and questions. Each returns the 1-based index of the pressed button, or 0 when
-// the box is closed without one.
+// the box is closed without one. Escape and the window's close button press the button labelled
+// "Cancel" (or the only button).
 
 // A question with three buttons; defaultButton is 1-based, 0 for none.
 int MsgBox(const QString &text, const QString &button1, const QString &button2,

@@ -364,6 +364,36 @@ private Q_SLOTS:
     QCOMPARE(shownText, QString("Save changes?"));
   }
 
+  // Escape and the window's close button press Cancel where the box has one, and a lone button:
+  // the answer is that button's.
+  void msgBoxEscapePressesCancel_data() {
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("escape"); // else the window's close button
+    QTest::addColumn<int>("answer");
+    const QStringList question{"Yes", "No", "Cancel"};
+    QTest::newRow("save question, Escape") << question << true << 3;
+    QTest::newRow("save question, closed") << question << false << 3;
+    QTest::newRow("notice, Escape") << QStringList{"Visit Web Site", "Cancel"} << true << 2;
+    QTest::newRow("warning, Escape") << QStringList{"OK"} << true << 1;
+  }
+  void msgBoxEscapePressesCancel() {
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QTimer::singleShot(0, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return;
+      if (escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->close();
+      // A box that ignored it is answered with its first button, so that the test goes on.
+      for (QAbstractButton *b : box->buttons())
+        if (box->isVisible() && b->text() == buttons.first()) b->click();
+    });
+    QCOMPARE(MsgBox(LkWarning, "Save changes?", {buttons.cbegin(), buttons.cend()}, 0), answer);
+  }
+
   // A short text does not cut the title: the box is wider than the title's text.
   void msgBoxShowsItsWholeTitle() {
     const QString title = "Plotvane 3.4 PRO ML - a long storyboard name.plv";
