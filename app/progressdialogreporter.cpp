@@ -2,9 +2,9 @@
 
 #include "app/tapp.h"
 #include "msgbox.h"
+#include "progressbox.h"
 
 #include <QApplication>
-#include <QProgressDialog>
 
 ProgressDialogReporter::ProgressDialogReporter(QWidget *parent, bool cancellable)
     : m_parent(parent), m_cancellable(cancellable) {}
@@ -13,15 +13,9 @@ ProgressDialogReporter::~ProgressDialogReporter() = default;
 void ProgressDialogReporter::warning(const QString &text) { MsgBox(LkWarning, text); }
 
 void ProgressDialogReporter::startProgress(const QString &label, int maximum) {
-  m_dialog = std::make_unique<QProgressDialog>(
-      label, m_cancellable ? QObject::tr("Cancel") : QString(), 0, maximum, m_parent,
-      Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  if (!m_cancellable) m_dialog->setCancelButton(nullptr);
-  m_dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
-  m_dialog->setWindowModality(m_cancellable ? Qt::ApplicationModal : Qt::WindowModal);
-  m_dialog->setMinimumDuration(400);
-  m_dialog->setMinimumWidth(300);
-  m_dialog->setValue(0);
+  m_dialog =
+      std::make_unique<ProgressBox>(m_parent, TApp::instance()->getApplicationTitle(), label, 0,
+                                    maximum, m_cancellable ? QObject::tr("Cancel") : QString());
 }
 
 void ProgressDialogReporter::setProgressLabel(const QString &label) {
@@ -32,7 +26,7 @@ bool ProgressDialogReporter::setProgress(int value) {
   if (!m_dialog) return true;
   m_dialog->setValue(value);
   QApplication::processEvents();
-  return !m_dialog->wasCanceled();
+  return !m_dialog->isCancelled();
 }
 
 void ProgressDialogReporter::endProgress() { m_dialog.reset(); }

@@ -2,10 +2,11 @@
 
 #include "export/exportreporter.h"
 
+#include "progressbox.h"
+
 #include <functional>
 #include <memory>
 
-class QProgressDialog;
 class QWidget;
 
 // An export's progress as the application-modal progress dialog with a Cancel button (without
@@ -21,12 +22,12 @@ public:
   bool setProgress(int value) override;
   void endProgress() override;
 
-  QProgressDialog *dialog() const { return m_dialog.get(); }
+  ProgressBox *dialog() const { return m_dialog.get(); }
 
 private:
   QWidget *m_parent;
   bool m_cancellable;
-  std::unique_ptr<QProgressDialog> m_dialog;
+  std::unique_ptr<ProgressBox> m_dialog;
 };
 
 // Where the windows get the reporter of an export they run: a ProgressDialogReporter, or what a

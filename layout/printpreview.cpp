@@ -13,6 +13,7 @@
 #include "lkicons.h"
 #include "lksliderlineedit.h"
 #include "msgbox.h"
+#include "progressbox.h"
 #include "pagelayout/layoutfile.h"
 #include "pagelayout/pageprinter.h"
 #include "pagelayout/pagesetup.h"
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -390,16 +390,14 @@ bool PrintPreview::doSaveAs() {
 }
 
 bool PrintPreview::saveFile(const QString &name) {
-  QProgressDialog progress(tr("Saving Layout..."), QString(), 0, getPrintLayout()->getItemCount(),
-                           m_viewer, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  progress.setWindowTitle(TApp::instance()->getApplicationTitle());
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(400);
-  progress.setMinimumWidth(300);
-  const DocumentStatus status =
-      LayoutFile::save(name, getPrintLayout(), m_viewer->getViewMatrix(), m_viewer->printer(),
-                       [&progress](int done, int) { progress.setValue(done); });
-  progress.reset();
+  DocumentStatus status;
+  {
+    ProgressBox progress(m_viewer, TApp::instance()->getApplicationTitle(), tr("Saving Layout..."),
+                         0, getPrintLayout()->getItemCount());
+    status =
+        LayoutFile::save(name, getPrintLayout(), m_viewer->getViewMatrix(), m_viewer->printer(),
+                         [&progress](int done, int) { progress.setValue(done); });
+  }
   if (!status.ok()) {
     // The old file stays as it was and the layout stays modified.
     warn(status.message());

@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProgressDialog>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -67,14 +66,8 @@ DocumentStatus readDocument(QFile &file, Larkmere::StoryBoard *storyBoard) {
 void DocumentProgressDialog::start(const QString &label, int maximum) {
   QWidget *parent = MainWindow::current();
   if (!parent) return;
-  m_dialog = std::make_unique<QProgressDialog>(label, QString(), 0, maximum, parent);
-  m_dialog->setWindowTitle(TApp::instance()->getApplicationTitle());
-  m_dialog->setCancelButton(nullptr);
-  m_dialog->setWindowModality(Qt::WindowModal);
-  m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  m_dialog->setMinimumDuration(400);
-  m_dialog->setMinimumWidth(300);
-  m_dialog->setValue(0);
+  m_dialog = std::make_unique<ProgressBox>(parent, TApp::instance()->getApplicationTitle(), label,
+                                           0, maximum);
 }
 
 void DocumentProgressDialog::setValue(int value) {

@@ -2,12 +2,13 @@
 
 #include "document/documentstatus.h"
 
+#include "progressbox.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class QFileInfo;
-class QProgressDialog;
 namespace Larkmere {
 class StoryBoard;
 }
@@ -23,10 +24,10 @@ public:
   void start(const QString &label, int maximum) override;
   void setValue(int value) override;
   // Null until started, and without a main window.
-  QProgressDialog *dialog() const { return m_dialog.get(); }
+  ProgressBox *dialog() const { return m_dialog.get(); }
 
 private:
-  std::unique_ptr<QProgressDialog> m_dialog;
+  std::unique_ptr<ProgressBox> m_dialog;
 };
 
 // The document commands without a window: reading a document into a new storyboard, writing the

@@ -8,11 +8,11 @@
 #include "export/pdffile.h"
 #include "model/storyboard.h"
 #include "msgbox.h"
+#include "progressbox.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -128,16 +128,12 @@ void printToPdf(QWidget *parent, PrintLayout *layout, const QPrinter &setup) {
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
 
   const int pages = PageRenderer::pageCount(layout, sb);
-  QProgressDialog progress(QObject::tr("Printing..."), QString(), 0, pages, parent,
-                           Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  progress.setWindowTitle(services->applicationTitle());
-  progress.setCancelButton(nullptr);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(200);
-  progress.setMinimumWidth(300);
-  const DocumentStatus status =
-      writePdf(path, layout, setup, [&progress](int page) { progress.setValue(page); });
-  progress.reset();
+  DocumentStatus status;
+  {
+    ProgressBox progress(parent, services->applicationTitle(), QObject::tr("Printing..."), 0, pages,
+                         QString(), 200);
+    status = writePdf(path, layout, setup, [&progress](int page) { progress.setValue(page); });
+  }
   if (!status.ok()) {
     MsgBox(LkWarning, status.message());
     return;

@@ -9,10 +9,10 @@
 #include "xsheet/xsheetviewer.h"
 
 #include "msgbox.h"
+#include "progressbox.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProgressDialog>
 
 namespace {
 
@@ -68,16 +68,13 @@ bool ExportXSheetPDFPopup::print(QWidget *parent, const QString &path, int from,
     return MsgBox(parent, LkQuestion, question, {tr("Remove"), tr("Keep")}, 2) == 1;
   });
   // The bar runs over the scenes written.
-  QProgressDialog progress(tr("Printing..."), QString(), from, to + 1, parent,
-                           Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  progress.setWindowTitle(TApp::instance()->getApplicationTitle());
-  progress.setCancelButton(nullptr);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(200);
-  progress.setMinimumWidth(300);
-  const DocumentStatus status = SheetPdf::write(
-      path, sb, from, to, r, [&progress](int scene) { progress.setValue(scene + 1); });
-  progress.reset();
+  DocumentStatus status;
+  {
+    ProgressBox progress(parent, TApp::instance()->getApplicationTitle(), tr("Printing..."), from,
+                         to + 1, QString(), 200);
+    status = SheetPdf::write(path, sb, from, to, r,
+                             [&progress](int scene) { progress.setValue(scene + 1); });
+  }
   if (!status.ok()) {
     MsgBox(parent, LkWarning, status.message(), {tr("OK")});
     return false;

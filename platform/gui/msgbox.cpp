@@ -1,5 +1,7 @@
 #include "msgbox.h"
 
+#include "progressbox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
@@ -34,10 +36,18 @@ bool isCancel(QString text) {
   return text == QLatin1String("Cancel") || text == QApplication::translate("MsgBox", "Cancel");
 }
 
-int showModal(QWidget *parent, LkMsgType type, const QString &text,
+// The window the box stands over: the one given or the active one, or the nearest window holding
+// it that stays in sight (a progress box closes for the box).
+QWidget *ownerOf(QWidget *parent) {
+  QWidget *owner = parent ? parent : QApplication::activeWindow();
+  while (owner && (!owner->isVisible() || qobject_cast<QProgressDialog *>(owner)))
+    owner = owner->parentWidget();
+  return owner ? owner->window() : nullptr;
+}
+
+int showModal(QWidget *owner, LkMsgType type, const QString &text,
               const std::vector<QString> &buttons, int defaultButton) {
-  QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton,
-                  parent ? parent : QApplication::activeWindow());
+  QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton, owner);
   fitMessageBoxToTitle(&box);
   std::vector<QAbstractButton *> added;
   // One role for all keeps the buttons in the order given. Escape and the window's close button
@@ -56,8 +66,11 @@ int showModal(QWidget *parent, LkMsgType type, const QString &text,
 
 int dispatch(QWidget *parent, LkMsgType type, const QString &text,
              const std::vector<QString> &buttons, int defaultButton) {
+  QWidget *owner = ownerOf(parent);
+  // A job's progress box must neither hide the box nor, coming up later, block it.
+  ProgressBox::closeAll();
   if (handler()) return handler()(type, text, buttons, defaultButton);
-  return showModal(parent, type, text, buttons, defaultButton);
+  return showModal(owner, type, text, buttons, defaultButton);
 }
 } // namespace
 

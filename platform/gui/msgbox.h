@@ -13,7 +13,7 @@ enum LkMsgType { LkInformation = 0, LkQuestion = 1, LkWarning = 2, LkCritical = 
 
 // Modal messages and questions. Each returns the 1-based index of the pressed button, or 0 when
 // the box is closed without one. Escape and the window's close button press the button labelled
-// "Cancel" (or the only button).
+// "Cancel" (or the only button); a job's progress boxes are closed before any box shows.
 
 // A question with three buttons; defaultButton is 1-based, 0 for none.
 int MsgBox(const QString &text, const QString &button1, const QString &button2,

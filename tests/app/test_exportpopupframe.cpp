@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "progressprobe.h"
 #include "storyboardfixture.h"
 
 #include "app/exportpopupframe.h"
@@ -375,14 +376,22 @@ private slots:
     QCOMPARE(defaultButton, 0);
   }
 
-  // The exports' progress: the dialog by default, cancelled by its button; a test's stand-in
-  // when one is installed.
+  // The exports' progress: the dialog by default, cancelled by its button, out of the way of the
+  // export's warnings; a test's stand-in when one is installed.
   void progressReporters() {
     std::unique_ptr<ExportReporter> standard = ExportProgress::makeReporter();
     auto *dialogReporter = dynamic_cast<ProgressDialogReporter *>(standard.get());
     QVERIFY(dialogReporter);
     dialogReporter->startProgress("Working", 3);
     QVERIFY(dialogReporter->setProgress(1));
+    bool upAtWarning = true;
+    setMsgBoxHandler([&](LkMsgType, const QString &, const std::vector<QString> &, int) {
+      upAtWarning = fixture::progressBoxUp();
+      return 1;
+    });
+    dialogReporter->warning("Cannot write file.");
+    setMsgBoxHandler({});
+    QVERIFY(!upAtWarning);
     dialogReporter->dialog()->cancel();
     QVERIFY(!dialogReporter->setProgress(2));
     dialogReporter->endProgress();

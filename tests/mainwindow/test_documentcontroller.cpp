@@ -1,12 +1,15 @@
 #include "testmain.h"
 
+#include "progressprobe.h"
 #include "soundfixture.h"
+#include "storyboardfixture.h"
 
 #include "../app/settingsfixture.h"
 
 #include "app/panelhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "document/fileops.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/audiotrack.h"
@@ -143,6 +146,36 @@ private Q_SLOTS:
     QCOMPARE(m_stack.undoLimit(), 7);
     app->setUndoLimit(before);
     QCOMPARE(m_stack.undoLimit(), before); // an empty stack takes it at once
+  }
+
+  // A save that fails says so with no progress box in sight or still to come over the window: a
+  // progress box coming up over the warning would take the keys and clicks that close it.
+  void failedSaveShowsNoProgressBox() {
+    QTemporaryDir dir;
+    MainWindow window;
+    TApp::instance()->getStoryBoardHandle()->setStoryBoard(new Larkmere::StoryBoard());
+    fixture::addScene(currentStoryBoard(), {5, 5});
+    const FileOps::StepHook previous =
+        FileOps::setStepHook([](FileOps::Step step, const QString &path, QString *error) {
+          if (step != FileOps::Step::Write || !path.endsWith(".plv.new")) return true;
+          *error = QStringLiteral("No space left on device");
+          return false;
+        });
+    QStringList messages;
+    QList<bool> progressUp;
+    setMsgBoxHandler([&](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      messages << text;
+      progressUp << fixture::progressBoxUp();
+      return 1;
+    });
+    DocumentController controller;
+    const bool saved = controller.saveFile(dir.filePath("Full.plv"));
+    setMsgBoxHandler({});
+    FileOps::setStepHook(previous);
+    QVERIFY(!saved);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains("No space left on device"), qPrintable(messages[0]));
+    QCOMPARE(progressUp, QList<bool>{false});
   }
 
   // A document that does not read is said once and refused before anything is given up: the

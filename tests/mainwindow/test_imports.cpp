@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "progressprobe.h"
 #include "windowfixture.h"
 
 #include "exportdialogs/psdsettingspopup.h"
@@ -79,6 +80,9 @@ class TestImports : public QObject {
   std::deque<QString> m_fileAnswers;
   QStringList m_fileAsks;
   QStringList m_boxTexts;
+  // For each message and layered-import dialog in turn: whether a progress box was in sight or
+  // about to come up over the window.
+  QList<bool> m_progressUp;
   // How the layered-import dialog is answered each time it shows: mode, then "apply" for Apply
   // To All, "ok" or "cancel".
   std::deque<QPair<int, QString>> m_psdAnswers;
@@ -98,6 +102,7 @@ class TestImports : public QObject {
         return;
       }
       ++m_psdShown;
+      m_progressUp << fixture::progressBoxUp();
       const auto [mode, how] =
           m_psdAnswers.empty() ? qMakePair(0, QStringLiteral("cancel")) : m_psdAnswers.front();
       if (!m_psdAnswers.empty()) m_psdAnswers.pop_front();
@@ -125,6 +130,7 @@ private Q_SLOTS:
     m_fileAnswers.clear();
     m_fileAsks.clear();
     m_boxTexts.clear();
+    m_progressUp.clear();
     m_psdAnswers.clear();
     m_psdShown = 0;
     FileDialogs::setHandler(
@@ -137,6 +143,7 @@ private Q_SLOTS:
         });
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
       m_boxTexts << text;
+      m_progressUp << fixture::progressBoxUp();
       return 2; // "No" to the save question
     });
     m_window = std::make_unique<MainWindow>();
@@ -301,7 +308,8 @@ private Q_SLOTS:
   }
 
   // Files that cannot be read are named with the reason in one message; the rest come in, and a
-  // refused layered file never brings in the previous file's layers.
+  // refused layered file never brings in the previous file's layers. Neither the message nor the
+  // layered-import dialog has the import's progress box over it.
   void unreadableFilesNamed() {
     QFile whole(data("psd-groups.psd"));
     QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -321,6 +329,7 @@ private Q_SLOTS:
     QVERIFY(m_boxTexts[0].contains("truncated.png"));
     QVERIFY(m_boxTexts[0].contains("cut.psd"));
     QCOMPARE(m_boxTexts[0].count("Cannot read file"), 2);
+    QCOMPARE(m_progressUp, (QList<bool>{false, false}));
   }
 
   // A sound lands on the current track of the shown timeline frame at the current frame (in

@@ -4,9 +4,12 @@
 #include "lkdialog.h"
 #include "lksliderlineedit.h"
 #include "msgbox.h"
+#include "progressbox.h"
+#include "progressprobe.h"
 #include "timecode.h"
 #include "timewidget.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -392,6 +395,65 @@ private Q_SLOTS:
         if (box->isVisible() && b->text() == buttons.first()) b->click();
     });
     QCOMPARE(MsgBox(LkWarning, "Save changes?", {buttons.cbegin(), buttons.cend()}, 0), answer);
+  }
+
+  // A job's progress box, in sight or still to come, gives way to a message (answered by a test
+  // or shown) and to any modal dialog: at that moment none is in sight or about to come, the box
+  // shown stands over the window the job works for, and the job's next step brings its progress
+  // box back.
+  void progressBoxGivesWay_data() {
+    QTest::addColumn<int>("kind"); // 0 message answered by the test, 1 message box, 2 dialog
+    QTest::addColumn<bool>("inSight");
+    const std::pair<const char *, int> kinds[] = {
+        {"answered message", 0}, {"message box", 1}, {"modal dialog", 2}};
+    for (const auto &[name, kind] : kinds) {
+      QTest::addRow("%s over a box in sight", name) << kind << true;
+      QTest::addRow("%s before the box shows", name) << kind << false;
+    }
+  }
+  void progressBoxGivesWay() {
+    QFETCH(int, kind);
+    QFETCH(bool, inSight);
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // In sight at once, or only after an hour.
+    ProgressBox progress(&window, "Plotvane", "Working...", 0, 10, QString(),
+                         inSight ? 0 : 3600000);
+    QCOMPARE(progress.windowModality(), Qt::WindowModal);
+    if (inSight) QTRY_VERIFY(progress.isVisible());
+    progress.setValue(3);
+    bool upAtMessage = true;
+    QWidget *owner = nullptr;
+    if (kind == 0) {
+      setMsgBoxHandler([&](LkMsgType, const QString &, const std::vector<QString> &, int) {
+        upAtMessage = fixture::progressBoxUp();
+        return 1;
+      });
+      MsgBox(LkWarning, "Cannot write file.");
+      setMsgBoxHandler({});
+    } else if (kind == 1) {
+      QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        upAtMessage = fixture::progressBoxUp();
+        owner = box->parentWidget();
+        box->buttons().first()->click();
+      });
+      MsgBox(LkWarning, "Cannot write file.");
+      QCOMPARE(owner, &window);
+    } else {
+      QDialog dialog(&window);
+      QTimer::singleShot(0, [&] {
+        upAtMessage = fixture::progressBoxUp();
+        dialog.accept();
+      });
+      dialog.exec();
+    }
+    QVERIFY(!upAtMessage);
+    progress.setValue(4);
+    QCOMPARE(progress.isVisible(), inSight);
   }
 
   // A short text does not cut the title: the box is wider than the title's text.
