@@ -3,6 +3,7 @@
 #include "tsystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <cerrno>
@@ -143,6 +144,20 @@ bool syncFolder(const QString &folder, QString *error) {
   ::close(fd);
   errno = saved;
   return ok || systemFailure(error);
+}
+
+bool fitsFileSystem(const QString &path) {
+  const QFileInfo info(path);
+  QString folder = info.absolutePath();
+  while (!QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+    folder = QFileInfo(folder).absolutePath();
+  const QByteArray where = QFile::encodeName(folder);
+  const long nameMax = ::pathconf(where.constData(), _PC_NAME_MAX);
+  const long pathMax = ::pathconf(where.constData(), _PC_PATH_MAX);
+  // Where the system names no limit, the common ones hold.
+  const qsizetype name = QFile::encodeName(info.fileName()).size();
+  const qsizetype whole = QFile::encodeName(info.absoluteFilePath()).size();
+  return name <= (nameMax > 0 ? nameMax : 255) && whole < (pathMax > 0 ? pathMax : 4096);
 }
 
 } // namespace FileOps

@@ -36,4 +36,8 @@ bool syncFile(const QString &path, QString *error);
 // Makes the folder's entries (files made, renamed or removed in it) durable.
 bool syncFolder(const QString &folder, QString *error);
 
+// Whether the file system can hold the path: its name and the whole path within the lengths it
+// takes (asked of the nearest folder of the path that exists).
+bool fitsFileSystem(const QString &path);
+
 } // namespace FileOps

@@ -42,6 +42,27 @@ QString backupDraft(const QString &fileName) {
   return backup.absolutePath() + QStringLiteral("/.") + backup.fileName() + QStringLiteral(".new");
 }
 
+// The companion folder, its pictures and what a save makes beside them and the document are all
+// named after the document: a name the file system cannot hold for any of them is refused before
+// anything is written.
+DocumentStatus checkNameLengths(Larkmere::StoryBoard *storyBoard, const QFileInfo &document) {
+  const QString base = document.baseName();
+  QStringList pictures;
+  for (const auto &named : CompanionFolder::namedLayerEnds(storyBoard))
+    pictures << base + named.second + QStringLiteral(".png");
+  QStringList paths = SaveTransaction::pathsMade(CompanionFolder::folderPath(document),
+                                                 document.absoluteFilePath(), pictures);
+  paths << document.absoluteFilePath() << CompanionFolder::backupPath(document.absoluteFilePath())
+        << backupDraft(document.absoluteFilePath());
+  for (const QString &path : std::as_const(paths))
+    if (!FileOps::fitsFileSystem(path))
+      return DocumentStatus::cannotWrite(
+          document.absoluteFilePath(),
+          QObject::tr("The name is too long: the storyboard's folder and its pictures are named "
+                      "after it. Choose a shorter name"));
+  return DocumentStatus();
+}
+
 DocumentStatus makeBackup(const QString &fileName) {
   if (!QFileInfo(fileName).isFile()) return DocumentStatus();
   const QString backup = CompanionFolder::backupPath(fileName);
@@ -74,11 +95,13 @@ DocumentStatus save(Larkmere::StoryBoard *storyBoard, const QString &fileName, b
   if (!storyBoard || fileName.isEmpty())
     return DocumentStatus::cannotWrite(fileName, QObject::tr("Nothing to write"));
   const QFileInfo info(fileName);
+  if (DocumentStatus fits = checkNameLengths(storyBoard, info); !fits.ok()) return fits;
   // A save of this document cut short is finished or taken back before anything else: the
   // backup and the renaming start from the document as it really is.
   if (DocumentStatus recovered = recover(fileName); !recovered.ok()) return recovered;
   if (info.isDir())
-    return DocumentStatus::cannotWrite(fileName, QObject::tr("A folder of that name is in the way"));
+    return DocumentStatus::cannotWrite(fileName,
+                                       QObject::tr("A folder of that name is in the way"));
   // The writer takes back whatever it did when it goes without having completed the save.
   PlvWriter writer(storyBoard, info);
   writer.setProgress(progress);

@@ -282,6 +282,18 @@ void SaveTransaction::rollback() {
   if (m_begun || m_documentStaged) cleanUp(m_staging, m_documentStaged ? m_document : QString());
 }
 
+QStringList SaveTransaction::pathsMade(const QString &folder, const QString &documentPath,
+                                       const QStringList &names) {
+  const QString cleanFolder = QDir::cleanPath(folder);
+  const QString document = QDir::cleanPath(QFileInfo(documentPath).absoluteFilePath());
+  const QString staging = stagingPath(cleanFolder, document);
+  QStringList paths{besideDocument(document, kNew), besideDocument(document, kOld), staging,
+                    journalPath(staging) + kNew, abortedPath(staging)};
+  for (const QString &name : names)
+    paths << cleanFolder + '/' + name << staging + '/' + name + kNew << staging + '/' + name + kOld;
+  return paths;
+}
+
 bool SaveTransaction::recover(const QString &folderPath, const QString &documentPath,
                               QString *failedPath, QString *error) {
   const QString folder = QDir::cleanPath(folderPath);

@@ -50,6 +50,11 @@ public:
   // Removes everything staged; the previous files were never touched.
   void rollback();
 
+  // Every path a save of the document makes for the files of the companion folder named (plain
+  // names): the files themselves and what it makes beside them and beside the document.
+  static QStringList pathsMade(const QString &folder, const QString &documentPath,
+                               const QStringList &names);
+
   // Finishes (journal written) or takes back (failed in place) an interrupted save of the
   // document, and removes what it left. True when nothing remains to be done.
   static bool recover(const QString &folder, const QString &documentPath, QString *failedPath,

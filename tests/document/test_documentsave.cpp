@@ -620,6 +620,41 @@ private Q_SLOTS:
     QVERIFY(handle()->isModified());
   }
 
+  // Every name a save makes comes from the document's base name: the folder, each picture with
+  // the ".new" copy staged beside it, and the hidden files beside the document. A name the file
+  // system cannot hold for any of them is refused with the reason before anything is written; the
+  // longest that fits (three panels: "_1_3_2.png.new" after it) saves and opens.
+  void namesTooLongForTheFileSystem_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("longest that fits") << 241 << true;
+    QTest::newRow("one more") << 242 << false;
+    QTest::newRow("246 characters") << 246 << false;
+  }
+  void namesTooLongForTheFileSystem() {
+    QFETCH(int, length);
+    QFETCH(bool, fits);
+    buildThreePanels();
+    const QString path = file(QString(length, QLatin1Char('n')) + ".plv");
+    QCOMPARE(save(path), fits);
+    if (fits) {
+      QVERIFY(m_messages.isEmpty());
+      QVERIFY(m_ctl->loadFile(path));
+      QCOMPARE(panelLayers(fixture::current()).size(), 6);
+      QVERIFY(m_messages.isEmpty());
+      return;
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0], "Cannot write file " + QDir::toNativeSeparators(path) +
+                                ":\nThe name is too long: the storyboard's folder and its "
+                                "pictures are named after it. Choose a shorter name.");
+    QVERIFY(QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+    QVERIFY(handle()->isModified());
+    QVERIFY(m_ctl->currentFile().isEmpty());
+  }
+
   // A picture file that does not decode is never written over: saving in place carries it to
   // its new name as it is, Save As copies it, also under another suffix.
   void undecodablePicturesAreCarriedAsTheyAre() {
