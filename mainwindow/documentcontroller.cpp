@@ -185,7 +185,8 @@ void DocumentController::resetStoryBoard(Larkmere::StoryBoard *next) {
   app->getStoryBoardHandle()->setStoryBoard(next ? next : new Larkmere::StoryBoard());
   app->getSelectionHandle()->selectNone(true);
   app->getPanelHandle()->setPanel(nullptr);
-  app->clearAnimationStripVisible();
+  // The animation strips' visibility is the storyboard's own: a storyboard just read keeps the
+  // strips its document shows, a new one starts with none.
   Clipboard::instance()->setData(nullptr, std::string(), false);
   if (TTool *arrow = app->getToolHandle()->getTool(QStringLiteral("Arrow"))) arrow->onLeave();
   if (window) window->resetDocumentWindows();

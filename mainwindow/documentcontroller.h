@@ -61,9 +61,8 @@ public:
   void setCurrentFile(const QString &fileName);
 
   // Installs next (owned; a new empty storyboard when null) and clears everything that belongs to
-  // the previous one: cached pictures, current page, selection, current panel, animation-strip
-  // visibility, clipboard, the arrow tool's state and the main window's exposure-sheet window,
-  // text editor and notepad.
+  // the previous one: cached pictures, current page, selection, current panel, clipboard, the
+  // arrow tool's state and the main window's exposure-sheet window, text editor and notepad.
   void resetStoryBoard(Larkmere::StoryBoard *next = nullptr);
 
 signals:

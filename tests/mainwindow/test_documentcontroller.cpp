@@ -13,13 +13,20 @@
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/audiotrack.h"
+#include "model/layer.h"
 #include "model/modelservices.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -39,6 +46,31 @@ void copyFixtures(const QString &dir) {
 QByteArray contents(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The visible attribute of each AnimationStrip of the document, as xmllint reads it; empty
+// without the tool.
+QString stripsOf(const QString &path) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (tool.isEmpty()) return QString();
+  QProcess p;
+  p.start(tool, {"--xpath", "//AnimationStrip/@visible", path});
+  p.waitForFinished(-1);
+  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// A panel whose sketch has n layers moving from one place to another over the background.
+void addAnimatedPanel(Larkmere::StoryBoard *sb, int n) {
+  Larkmere::Panel *panel = fixture::addScene(sb, {12})->getPanel(0);
+  for (int i = 0; i < n; ++i) {
+    auto *layer = new Layer(false);
+    Placement end;
+    end.pos = QPointF(10 * (i + 1), 5);
+    end.updateMatrix();
+    layer->setPlacement(end, Layer::EndMatrix);
+    panel->getSketch()->addLayer(layer);
+  }
+  sb->update();
 }
 } // namespace
 
@@ -146,6 +178,38 @@ private Q_SLOTS:
     QCOMPARE(m_stack.undoLimit(), 7);
     app->setUndoLimit(before);
     QCOMPARE(m_stack.undoLimit(), before); // an empty stack takes it at once
+  }
+
+  // The animation strips a document shows are shown once it is open, in the timeline too, and
+  // the next save writes them back as they were read.
+  void openShowsTheAnimationStripsRead() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Moving.plv");
+    addAnimatedPanel(currentStoryBoard(), 3);
+    TApp *app = TApp::instance();
+    app->setAnimationStripVisible(0, true);
+    app->setAnimationStripVisible(1, false);
+    app->setAnimationStripVisible(2, true);
+    DocumentController controller;
+    QVERIFY(controller.saveFile(path));
+    const QByteArray saved = contents(path);
+    const QString written = stripsOf(path);
+    if (!written.isEmpty())
+      QCOMPARE(written, QStringLiteral("visible=\"1\" visible=\"0\" visible=\"1\""));
+
+    auto timeLine = std::make_unique<TimeLine>();
+    app->setTimeLine(timeLine.get());
+    const auto noTimeLine = qScopeGuard([app] { app->setTimeLine(nullptr); });
+    QVERIFY(controller.loadFile(path));
+    QCOMPARE(app->getAnimationStripVisibility(), (QList<bool>{true, false, true}));
+    QStringList shown;
+    for (int i = 0; TimeLineStrip *strip = timeLine->getStrip(i); ++i)
+      if (strip->getType() == TimeLineStrip::AnimationType)
+        shown << QString::number(strip->getAnimationNumber()) + (strip->isHidden() ? "-" : "+");
+    shown.sort();
+    QCOMPARE(shown.join(' '), QStringLiteral("1+ 2- 3+"));
+    QVERIFY(controller.saveFile(path));
+    QCOMPARE(contents(path), saved);
   }
 
   // A save that fails says so with no progress box in sight or still to come over the window: a
