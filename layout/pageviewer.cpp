@@ -24,8 +24,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextDocument>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +60,46 @@ private:
   TSmartPointerT<ImageItem> m_item;
   TSmartPointerT<PrintLayout> m_layout;
   State m_old, m_new;
+};
+
+// A frame's text before and after the typing of one editing session in place, typed keys and
+// formatting merged into one step. The typing itself was the first redo: it only marks the
+// layout modified.
+class UndoEditText : public QUndoCommand {
+public:
+  UndoEditText(PageViewer *viewer, LayoutItem *item, PrintLayout *layout, const QString &before,
+               const QString &after, int session)
+      : m_viewer(viewer), m_item(item), m_layout(layout), m_before(before), m_after(after),
+        m_session(session) {
+    setText(QObject::tr("Edit Text"));
+  }
+  int id() const override { return 0x7e47; }
+  bool mergeWith(const QUndoCommand *other) override {
+    const auto *next = static_cast<const UndoEditText *>(other);
+    if (next->m_item.getPointer() != m_item.getPointer() || next->m_session != m_session)
+      return false;
+    m_after = next->m_after;
+    return true;
+  }
+  void redo() override { std::exchange(m_typed, false) ? notify() : apply(m_after); }
+  void undo() override { apply(m_before); }
+
+private:
+  void apply(const QString &html) {
+    if (m_viewer)
+      m_viewer->setItemText(m_item.getPointer(), html);
+    else
+      m_item->getDocument()->setHtml(html);
+    notify();
+  }
+  void notify() { m_layout->notifyLayoutModified(); }
+
+  QPointer<PageViewer> m_viewer;
+  TSmartPointerT<LayoutItem> m_item;
+  TSmartPointerT<PrintLayout> m_layout;
+  QString m_before, m_after;
+  int m_session;
+  bool m_typed = true;
 };
 
 // "N" and a whole number of at least 1: the caption number; 0 otherwise.
@@ -105,6 +147,7 @@ PageViewer::PageViewer(PrintPreview *editor)
   viewport()->setAcceptDrops(true);
   m_textEdit->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   m_textEdit->hide();
+  connect(m_textEdit.get(), &TextEdit::contentsChanged, this, &PageViewer::onTextEdited);
   auto *layout = new PrintLayout();
   setPrintLayout(layout);
   viewportSetup();
@@ -410,10 +453,37 @@ void PageViewer::showTextEdit(LayoutItem *item) {
   m_textEdit->resize(qRound(r.width() * s), qRound(r.height() * s));
   m_textEdit->setTransform(QTransform::fromScale(s, s));
   m_textEdit->setLayoutItem(item);
+  m_editedText = item->getText();
+  ++m_editSession;
   m_textEdit->setFocus();
   m_textEdit->selectText(true);
   m_textEdit->show();
   m_textEdit->activateWindow();
+}
+
+// What the user types or formats in the editor is an undoable change of the layout. The editor
+// follows its last frame also while hidden, when only undo and the canvas change the text.
+void PageViewer::onTextEdited() {
+  LayoutItem *item = m_textEdit->getLayoutItem();
+  if (m_applyingText || !m_textEdit->isVisible() || !item || !m_layout ||
+      m_layout->getItemIndex(item) < 0)
+    return;
+  const QString html = item->getText();
+  if (html == m_editedText) return;
+  Undo::push(new UndoEditText(this, item, m_layout, std::exchange(m_editedText, html), html,
+                              m_editSession));
+}
+
+void PageViewer::setItemText(LayoutItem *item, const QString &html) {
+  if (!item || !item->getDocument()) return;
+  const bool wasApplying = std::exchange(m_applyingText, true);
+  item->getDocument()->setHtml(html);
+  m_applyingText = wasApplying;
+  // Typing after an undo is a step of its own.
+  if (item == m_textEdit->getLayoutItem()) {
+    m_editedText = item->getText();
+    ++m_editSession;
+  }
 }
 
 void PageViewer::focusInEvent(QFocusEvent *e) {

@@ -62,7 +62,10 @@ public:
   void snapItemPosAndSize(LayoutItem *item) const;
   int posToItem(const QPoint &pagePoint) const;
 
+  // Edits the frame's text in place; each session's typing is one undo step.
   void showTextEdit(LayoutItem *item);
+  // Gives the frame the text (HTML) an undo step holds, without recording a step.
+  void setItemText(LayoutItem *item, const QString &html);
   void drawPageLayout(QPainter *p, bool margins, bool grid, bool border);
   // Draws page (0-based) of the current storyboard, page units times scale.
   void drawPage(QPainter *p, int page, double scale);
@@ -92,6 +95,7 @@ protected:
 
 private slots:
   void onLayoutModified();
+  void onTextEdited();
 
 private:
   void leftPress(const QPoint &p, Qt::KeyboardModifiers modifiers);
@@ -106,6 +110,9 @@ private:
   std::unique_ptr<LayoutItemDragTool> m_dragTool;
   std::unique_ptr<PageSetup> m_pageSetup;
   std::unique_ptr<TextEdit> m_textEdit;
+  QString m_editedText; // the edited frame's text as last recorded
+  int m_editSession = 0;
+  bool m_applyingText = false;
   QTransform m_viewMatrix;
   QPoint m_lastPos, m_pressPos;
   bool m_leftHeld = false, m_panning = false;

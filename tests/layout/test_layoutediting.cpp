@@ -121,6 +121,45 @@ private Q_SLOTS:
     QVERIFY(!edit->isVisible());
   }
 
+  // What is typed into a frame marks the layout modified, so that New, Load and quitting ask
+  // first; each editing session is one undo step back to the text before it.
+  void typingIsAnUndoableChange() {
+    CanvasFixture f;
+    auto *text = f.add(new TextItem(), QPointF(200, 200), QSizeF(160, 60));
+    text->setText("hello");
+    QVERIFY(!f.layout()->m_modified);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    TextEdit *edit = f.viewer->getTextEdit();
+    for (const QString &typed : {QStringLiteral(" world"), QStringLiteral("!")}) {
+      doubleClick(f, text);
+      QVERIFY(edit->isVisible());
+      typeInto(edit, typed);
+      QApplication::sendEvent(f.viewer.get(), &focusIn);
+    }
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello world!"));
+    QVERIFY(f.layout()->m_modified);
+    QCOMPARE(f.stack->count(), 2);
+    QCOMPARE(f.stack->text(0), QString("Edit Text"));
+
+    f.layout()->m_modified = false;
+    f.stack->undo();
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello world"));
+    QVERIFY(f.layout()->m_modified);
+    f.stack->undo();
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello"));
+    // Undo changes the text, not the history.
+    QCOMPARE(f.stack->count(), 2);
+    f.stack->redo();
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello world"));
+    // Typing again after an undo is a step of its own.
+    doubleClick(f, text);
+    typeInto(edit, "?");
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello world?"));
+    QCOMPARE(f.stack->count(), 2);
+    f.stack->undo();
+    QCOMPARE(text->getDocument()->toPlainText(), QString("hello world"));
+  }
+
   void fieldTextIsOnlySelectable() {
     CanvasFixture f;
     f.sb->setTitle("Pilot");
