@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileOps {
@@ -117,8 +119,12 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error) {
 
 bool rename(const QString &from, const QString &to, QString *error) {
   if (!allowed(Step::Rename, to, error)) return false;
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  struct stat replaced;
+  if (::lstat(target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      ::chmod(source.constData(), replaced.st_mode & 07777) != 0)
     return systemFailure(error);
+  if (std::rename(source.constData(), target.constData()) != 0) return systemFailure(error);
   return true;
 }
 
@@ -158,6 +164,44 @@ bool fitsFileSystem(const QString &path) {
   const qsizetype name = QFile::encodeName(info.fileName()).size();
   const qsizetype whole = QFile::encodeName(info.absoluteFilePath()).size();
   return name <= (nameMax > 0 ? nameMax : 255) && whole < (pathMax > 0 ? pathMax : 4096);
+}
+
+BesideFile::BesideFile(const QString &target, const QString &suffix)
+    : m_target(QFileInfo(target).absoluteFilePath()) {
+  const QFileInfo info(m_target);
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString unique;
+    for (int i = 0; i < 6; ++i)
+      unique += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QString path = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                         QLatin1Char('.') + unique + suffix;
+    // Made as every new file of the user is: the umask decides, not a private 0600.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      m_path = path;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  m_error = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+BesideFile::~BesideFile() {
+  if (!m_path.isEmpty()) ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool BesideFile::commit(QString *error) {
+  if (m_path.isEmpty()) {
+    if (error) *error = m_error;
+    return false;
+  }
+  if (!rename(m_path, m_target, error)) return false;
+  m_path.clear();
+  syncFolder(QFileInfo(m_target).absolutePath(), nullptr);
+  return true;
 }
 
 } // namespace FileOps

@@ -28,6 +28,8 @@ bool copyFile(const QString &from, const QString &to, QString *error);
 // be free.
 bool linkOrCopy(const QString &from, const QString &to, QString *error);
 // Renames a file, replacing an entry of the new name in one step (never a moment without one).
+// A file put in the place of another takes that file's mode: a replaced file keeps who may read
+// and write it.
 bool rename(const QString &from, const QString &to, QString *error);
 // Removes a file; a file that is not there is no failure.
 bool remove(const QString &path, QString *error);
@@ -39,5 +41,30 @@ bool syncFolder(const QString &folder, QString *error);
 // Whether the file system can hold the path: its name and the whole path within the lengths it
 // takes (asked of the nearest folder of the path that exists).
 bool fitsFileSystem(const QString &path);
+
+// A new empty file beside a target, under a hidden name of its own (".<target's name>.XXXXXX"
+// and the suffix), to be written and then put in the target's place with commit(). It is made
+// as any new file of the user is (0666 less the umask), not private as temporary files are; a
+// target it replaces gives it its own mode. Removed when it goes, unless committed.
+class BesideFile {
+public:
+  explicit BesideFile(const QString &target, const QString &suffix = QString());
+  ~BesideFile();
+  BesideFile(const BesideFile &) = delete;
+  BesideFile &operator=(const BesideFile &) = delete;
+
+  // False when the file could not be made; errorString() then says why.
+  bool isValid() const { return !m_path.isEmpty(); }
+  const QString &errorString() const { return m_error; }
+  const QString &fileName() const { return m_path; }
+  // Renames the file over the target and makes the folder's entry durable. The file's data must
+  // already be synced.
+  bool commit(QString *error);
+
+private:
+  QString m_target;
+  QString m_path;
+  QString m_error;
+};
 
 } // namespace FileOps

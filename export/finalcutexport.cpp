@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -26,20 +25,6 @@ QString warningText(const char *text) {
 QString cannotWrite(const QString &path, const QString &why) {
   return QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
       .arg(QDir::toNativeSeparators(path), why);
-}
-
-// Names a file beside the target under a hidden name; it takes the target's place when renamed.
-QString besideTemplate(const QString &target) {
-  const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-         QStringLiteral(".XXXXXX.") + info.suffix();
-}
-
-bool renameOver(QTemporaryFile &temp, const QString &target, QString *why) {
-  if (!FileOps::rename(temp.fileName(), target, why)) return false;
-  temp.setAutoRemove(false);
-  FileOps::syncFolder(QFileInfo(target).absolutePath(), nullptr);
-  return true;
 }
 
 struct ClipRun {
@@ -91,12 +76,11 @@ struct ClipRun {
   // into place. The warning when it failed.
   QString writeClip(int i, Larkmere::Scene *scene) {
     const QString clip = FinalCutWriter::clipPath(file, i, suffix());
-    QTemporaryFile temp(besideTemplate(clip));
+    // The writer takes its format from the suffix.
+    FileOps::BesideFile temp(clip, QLatin1Char('.') + suffix());
     std::unique_ptr<TLevelWriter> writer;
     try {
-      if (!temp.open()) throw TImageException(temp.errorString());
-      temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+      if (!temp.isValid()) throw TImageException(temp.errorString());
       writer = std::make_unique<TLevelWriter>(TFilePath(temp.fileName()), settings.properties);
       writer->setFrameRate(sb->getFPS());
     } catch (const TImageException &e) {
@@ -116,7 +100,7 @@ struct ClipRun {
       why = e.getMessage();
     }
     writer.reset();
-    if (why.isEmpty()) renameOver(temp, clip, &why);
+    if (why.isEmpty()) temp.commit(&why);
     if (!why.isEmpty())
       return warningText("It is not possible to generate movie clips.\n") + cannotWrite(clip, why);
     return QString();
@@ -132,13 +116,10 @@ QString writeXml(Larkmere::StoryBoard *sb, const QFileInfo &file, int first, int
   writer.setClipSuffix(quickTime ? QStringLiteral("mov") : QStringLiteral("avi"));
   writer.setAudio(audio);
   writer.writeFile(&buffer);
-  QTemporaryFile temp(besideTemplate(file.absoluteFilePath()));
-  if (!temp.open()) return temp.errorString();
-  temp.close();
+  FileOps::BesideFile temp(file.absoluteFilePath());
+  if (!temp.isValid()) return temp.errorString();
   QString why;
-  if (!FileOps::writeFile(temp.fileName(), buffer.data(), &why) ||
-      !renameOver(temp, file.absoluteFilePath(), &why))
-    return why;
+  if (!FileOps::writeFile(temp.fileName(), buffer.data(), &why) || !temp.commit(&why)) return why;
   return QString();
 }
 

@@ -11,9 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -84,24 +84,19 @@ struct FlashRun {
 
 // Writes the movie beside the target and renames it over the target; the reason of a failure.
 QString writeBeside(TFlash &flash, const QFileInfo &target) {
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                      QStringLiteral(".XXXXXX.swf"));
-  if (!temp.open()) return temp.errorString();
-  temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                      QFileDevice::ReadOther);
+  FileOps::BesideFile temp(target.absoluteFilePath(), QStringLiteral(".swf"));
+  if (!temp.isValid()) return temp.errorString();
+  QFile file(temp.fileName());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
   try {
-    flash.writeMovie(&temp);
+    flash.writeMovie(&file);
   } catch (const TException &e) {
     return e.getMessage();
   }
-  if (!temp.flush()) return temp.errorString();
-  temp.close();
+  if (!file.flush()) return file.errorString();
+  file.close();
   QString why;
-  if (!FileOps::syncFile(temp.fileName(), &why) ||
-      !FileOps::rename(temp.fileName(), target.absoluteFilePath(), &why))
-    return why;
-  temp.setAutoRemove(false);
-  FileOps::syncFolder(target.absolutePath(), nullptr);
+  if (!FileOps::syncFile(temp.fileName(), &why) || !temp.commit(&why)) return why;
   return QString();
 }
 

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -93,14 +92,12 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
   }
   // Written beside the target under a hidden name and renamed over it once complete.
   const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                      QStringLiteral(".XXXXXX.") + (quickTime ? "mov" : "avi"));
+  // The writer takes its format from the suffix.
+  FileOps::BesideFile temp(target.absoluteFilePath(),
+                           quickTime ? QStringLiteral(".mov") : QStringLiteral(".avi"));
   std::unique_ptr<TLevelWriter> writer;
   try {
-    if (!temp.open()) throw TImageException(temp.errorString());
-    // A temporary file is private to its owner; a movie is not.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    if (!temp.isValid()) throw TImageException(temp.errorString());
     writer = std::make_unique<TLevelWriter>(TFilePath(temp.fileName()), settings.properties);
     writer->setFrameRate(sb->getFPS());
   } catch (const TImageException &e) {
@@ -126,10 +123,7 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
     why = e.getMessage();
   }
   writer.reset();
-  if (why.isEmpty() && FileOps::rename(temp.fileName(), target.absoluteFilePath(), &why)) {
-    temp.setAutoRemove(false);
-    FileOps::syncFolder(target.absolutePath(), nullptr);
-  }
+  if (why.isEmpty()) temp.commit(&why);
   report.setProgress(frameCount);
   report.endProgress();
   if (!why.isEmpty()) {

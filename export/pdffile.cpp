@@ -3,9 +3,7 @@
 #include "document/fileops.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -26,32 +24,25 @@ bool looksComplete(const QString &path, QString *error) {
   return false;
 }
 
-DocumentStatus failed(const QString &path, const QString &temp, const QString &reason) {
-  QString ignored;
-  if (!temp.isEmpty()) FileOps::remove(temp, &ignored);
+DocumentStatus failed(const QString &path, const QString &reason) {
   return DocumentStatus::cannotWrite(path, reason);
 }
 
 } // namespace
 
 DocumentStatus write(const QString &path, QPrinter::PrinterMode mode, const Draw &draw) {
-  const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) return failed(path, QString(), temp.errorString());
-  temp.setAutoRemove(false);
-  const QString tempPath = temp.fileName();
-  temp.close();
-
-  QPrinter out(mode);
-  out.setOutputFormat(QPrinter::PdfFormat);
-  out.setOutputFileName(tempPath);
-  if (!draw(out)) return failed(path, tempPath, QObject::tr("The document could not be drawn"));
+  FileOps::BesideFile temp(path);
+  if (!temp.isValid()) return failed(path, temp.errorString());
+  {
+    QPrinter out(mode);
+    out.setOutputFormat(QPrinter::PdfFormat);
+    out.setOutputFileName(temp.fileName());
+    if (!draw(out)) return failed(path, QObject::tr("The document could not be drawn"));
+  }
   QString error;
-  if (!looksComplete(tempPath, &error) || !FileOps::syncFile(tempPath, &error) ||
-      !FileOps::rename(tempPath, path, &error))
-    return failed(path, tempPath, error);
-  FileOps::syncFolder(target.absolutePath(), &error);
+  if (!looksComplete(temp.fileName(), &error) || !FileOps::syncFile(temp.fileName(), &error) ||
+      !temp.commit(&error))
+    return failed(path, error);
   return DocumentStatus();
 }
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 namespace LayoutFile {
 
@@ -28,22 +27,14 @@ void copyGeometry(PrintLayout *to, const PrintLayout *from) {
   to->m_pageTopLeft = from->m_pageTopLeft;
 }
 
-// A hidden name beside the target, made unique; it takes the target's place when renamed.
+// Written under a hidden name beside the target, which it then replaces.
 bool writeBeside(const QString &path, const QByteArray &bytes, QString *why) {
-  const QFileInfo info(path);
-  QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) {
+  FileOps::BesideFile temp(path);
+  if (!temp.isValid()) {
     *why = temp.errorString();
     return false;
   }
-  temp.close();
-  if (!FileOps::writeFile(temp.fileName(), bytes, why) ||
-      !FileOps::rename(temp.fileName(), info.absoluteFilePath(), why))
-    return false; // the temporary file removes itself
-  temp.setAutoRemove(false);
-  FileOps::syncFolder(info.absolutePath(), nullptr);
-  return true;
+  return FileOps::writeFile(temp.fileName(), bytes, why) && temp.commit(why);
 }
 
 } // namespace
