@@ -129,13 +129,16 @@ QString warningText(const char *text) {
 
 } // namespace
 
-void setDocumentOpener(DocumentOpener o) { opener() = std::move(o); }
+DocumentOpener setDocumentOpener(DocumentOpener o) {
+  std::swap(opener(), o);
+  return o;
+}
 
 QString showDocument(const TFilePath &file) {
   const QString path = file.getQString();
   const bool opened = opener() ? opener()(path) : systemOpener(path);
   if (opened) return QString();
-  const QString type = QFileInfo(path).suffix();
+  const QString type = QFileInfo(path).suffix().toLower();
   if (type == QLatin1String("swf"))
     return warningText("It is not possible to display the generated animatic\nbecause a Flash "
                        "player was not found.");

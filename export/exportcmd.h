@@ -42,8 +42,8 @@ void drawLabels(QPainter *painter, const QSize &frameSize, short position, const
 
 // Opens a file in the system's viewer. True when it was handed to one.
 using DocumentOpener = std::function<bool(const QString &path)>;
-// Replaces the opener (tests); an empty function puts the system's back.
-void setDocumentOpener(DocumentOpener opener);
+// Replaces the opener (tests); an empty function puts the system's back. Returns the previous.
+DocumentOpener setDocumentOpener(DocumentOpener opener);
 // Opens the file; when no viewer takes it, returns the warning for the user that its type calls
 // for ("swf", "mov", "3gp", "avi", "pdf"), else an empty text.
 QString showDocument(const TFilePath &file);

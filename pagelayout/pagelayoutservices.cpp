@@ -1,5 +1,6 @@
 #include "pagelayout/pagelayoutservices.h"
 
+#include "export/exportcmd.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -7,13 +8,11 @@
 #include "msgbox.h"
 #include "timecode.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace {
 PageLayoutServices *g_services = nullptr;
@@ -59,7 +58,6 @@ namespace PrintSeams {
 namespace {
 PrintDialog g_printDialog;
 PdfFileDialog g_pdfFileDialog;
-DocumentOpener g_opener;
 
 template <class F> F exchange(F &slot, F f) {
   F old = std::move(slot);
@@ -70,7 +68,9 @@ template <class F> F exchange(F &slot, F f) {
 
 PrintDialog setPrintDialog(PrintDialog f) { return exchange(g_printDialog, std::move(f)); }
 PdfFileDialog setPdfFileDialog(PdfFileDialog f) { return exchange(g_pdfFileDialog, std::move(f)); }
-DocumentOpener setDocumentOpener(DocumentOpener f) { return exchange(g_opener, std::move(f)); }
+DocumentOpener setDocumentOpener(DocumentOpener f) {
+  return ExportCmd::setDocumentOpener(std::move(f));
+}
 
 bool runPrintDialog(QPrinter &printer, int pageCount, QWidget *parent) {
   if (g_printDialog) return g_printDialog(printer, pageCount, parent);
@@ -93,11 +93,7 @@ QString askPdfFileName(QWidget *parent, const QString &caption, const QString &f
 void showDocument(const QString &path) {
   // Only a PDF of ours goes to the viewer.
   if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) return;
-  const bool shown =
-      g_opener ? g_opener(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-  if (!shown)
-    MsgBox(LkWarning, QObject::tr("It is not possible to display the generated document\n"
-                                  "because a PDF reader was not found.",
-                                  "WARNING"));
+  const QString noViewer = ExportCmd::showDocument(TFilePath(path));
+  if (!noViewer.isEmpty()) MsgBox(LkWarning, noViewer);
 }
 } // namespace PrintSeams

@@ -52,7 +52,8 @@ using PrintDialog = std::function<bool(QPrinter &printer, int pageCount, QWidget
 // and asks before an existing file is replaced.
 using PdfFileDialog = std::function<QString(QWidget *parent, const QString &caption,
                                             const QString &folder, const QString &filter)>;
-// Shows a written document in the system's viewer; false when there is none.
+// Shows a written document in the system's viewer; false when there is none. The one opener of
+// every export's document.
 using DocumentOpener = std::function<bool(const QString &path)>;
 
 // Each setter returns the previous function; an empty one puts the built-in one back.
@@ -63,6 +64,6 @@ DocumentOpener setDocumentOpener(DocumentOpener f);
 bool runPrintDialog(QPrinter &printer, int pageCount, QWidget *parent);
 QString askPdfFileName(QWidget *parent, const QString &caption, const QString &folder,
                        const QString &filter);
-// Opens the document; a ".pdf" without a viewer is told with a warning.
+// Opens the document; a ".pdf" without a viewer is told with the exports' warning.
 void showDocument(const QString &path);
 } // namespace PrintSeams
