@@ -133,19 +133,23 @@ QImage StoryBoardHandle::importPSDFlatImage(const QString &path) const {
 }
 
 bool StoryBoardHandle::addSceneWithImage(const QString &path, QString *error) {
-  if (!m_storyBoard) return false;
-  QImage image;
-  if (isLayeredFile(path)) {
-    try {
-      image = importPSDFlatImage(path);
-    } catch (const TImageException &e) {
-      if (error) *error = e.getMessage();
-      return false;
-    }
-  } else {
-    image = importImage(path, error);
+  const QImage image = sceneImage(path, error);
+  return !image.isNull() && addSceneWithImage(image);
+}
+
+QImage StoryBoardHandle::sceneImage(const QString &path, QString *error) const {
+  if (!m_storyBoard) return QImage();
+  if (!isLayeredFile(path)) return importImage(path, error);
+  try {
+    return importPSDFlatImage(path);
+  } catch (const TImageException &e) {
+    if (error) *error = e.getMessage();
+    return QImage();
   }
-  if (image.isNull()) return false;
+}
+
+bool StoryBoardHandle::addSceneWithImage(const QImage &image) {
+  if (!m_storyBoard || image.isNull()) return false;
 
   PanelHandle *panelHandle = TApp::instance()->getPanelHandle();
   Larkmere::Panel *current = panelHandle->getPanel();

@@ -61,6 +61,10 @@ public:
   // white; its panel becomes current. Nothing without a storyboard or a readable picture: false
   // then, with the reason when asked (a damaged layered file included).
   bool addSceneWithImage(const QString &path, QString *error = nullptr);
+  // Its two halves: the picture read and fitted as importImage() or importPSDFlatImage() give
+  // it (null when unreadable, with the reason when asked), then the scene made with it.
+  QImage sceneImage(const QString &path, QString *error = nullptr) const;
+  bool addSceneWithImage(const QImage &image);
   // Whether the file goes to the layered-image reader: suffix "psd" in any case.
   static bool isLayeredFile(const QString &path);
 

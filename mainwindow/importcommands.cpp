@@ -18,6 +18,7 @@
 #include "timeline/audiostrip.h"
 
 #include "filedialogs.h"
+#include "frontdialog.h"
 #include "msgbox.h"
 #include "texception.h"
 #include "tpsdparser.h"
@@ -29,6 +30,8 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QUndoStack>
+
+#include <optional>
 
 namespace {
 StoryBoardHandle *handle() { return TApp::instance()->getStoryBoardHandle(); }
@@ -115,32 +118,50 @@ void ImportCommands::importImagesAsPanel() {
   DocumentProgressDialog progress;
   progress.start(QObject::tr("Import Image As Sketch..."), int(files.size()));
   {
-    Undo::MacroGuard macro(QObject::tr("Import Image As Sketch"));
+    // The step opens with the first change: an import that brings nothing in (every file
+    // cancelled or unreadable) leaves no step and the storyboard unmodified.
+    std::optional<Undo::MacroGuard> macro;
+    const Change change = [&macro] {
+      if (!macro) macro.emplace(QObject::tr("Import Image As Sketch"));
+    };
     m_psdSettings->setApplyToAll(false);
     for (int i = 0; i < files.size(); ++i) {
       const QString &file = files[i];
-      QString why;
       if (StoryBoardHandle::isLayeredFile(file))
-        importLayeredFile(file, failures);
-      else if (!handle()->addSceneWithImage(file, &why))
-        failures << cannotRead(file, why);
+        importLayeredFile(file, failures, change);
+      else
+        addScene(file, failures, change);
       progress.setValue(i + 1);
     }
   }
   showFailures(failures);
 }
 
-bool ImportCommands::importLayeredFile(const QString &path, QStringList &failures) {
+void ImportCommands::addScene(const QString &path, QStringList &failures, const Change &change) {
+  QString why;
+  const QImage image = handle()->sceneImage(path, &why);
+  if (image.isNull()) {
+    failures << cannotRead(path, why);
+    return;
+  }
+  change();
+  handle()->addSceneWithImage(image);
+}
+
+bool ImportCommands::importLayeredFile(const QString &path, QStringList &failures,
+                                       const Change &change) {
   if (!m_psdSettings->setPath(TFilePath(path))) {
     // Nothing of the previous file is imported in its place.
     failures << cannotRead(path, m_psdSettings->errorString());
     return false;
   }
-  if (!m_psdSettings->isApplyToAll() && m_psdSettings->exec() != QDialog::Accepted) return false;
+  if (!m_psdSettings->isApplyToAll() &&
+      FrontDialog::exec(m_psdSettings, m_window) != QDialog::Accepted)
+    return false;
   if (m_psdSettings->getMode() == PsdSettingsPopup::FLAT) {
-    QString why;
-    if (!handle()->addSceneWithImage(path, &why)) failures << cannotRead(path, why);
+    addScene(path, failures, change);
   } else {
+    change();
     importPSDLayers(failures);
   }
   return true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class AudioStrip;
 class MainWindow;
 class PsdSettingsPopup;
@@ -37,10 +39,15 @@ public:
   void importFinalDraft();
 
 private:
+  // Called before an import changes the storyboard.
+  using Change = std::function<void()>;
+
   QStringList getImages(const QString &caption, const QString &filter);
+  // A picture, flattened when layered, as a new scene; an unreadable one is named in failures.
+  void addScene(const QString &path, QStringList &failures, const Change &change);
   // A layered file through the dialog; false when it was skipped (refused by the reader, which
   // failures then names, or the dialog cancelled).
-  bool importLayeredFile(const QString &path, QStringList &failures);
+  bool importLayeredFile(const QString &path, QStringList &failures, const Change &change);
   void showFailures(const QStringList &failures);
 
   MainWindow *m_window;

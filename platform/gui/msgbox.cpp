@@ -1,5 +1,6 @@
 #include "msgbox.h"
 
+#include "frontdialog.h"
 #include "progressbox.h"
 
 #include <QAbstractButton>
@@ -36,15 +37,6 @@ bool isCancel(QString text) {
   return text == QLatin1String("Cancel") || text == QApplication::translate("MsgBox", "Cancel");
 }
 
-// The window the box stands over: the one given or the active one, or the nearest window holding
-// it that stays in sight (a progress box closes for the box).
-QWidget *ownerOf(QWidget *parent) {
-  QWidget *owner = parent ? parent : QApplication::activeWindow();
-  while (owner && (!owner->isVisible() || qobject_cast<QProgressDialog *>(owner)))
-    owner = owner->parentWidget();
-  return owner ? owner->window() : nullptr;
-}
-
 int showModal(QWidget *owner, LkMsgType type, const QString &text,
               const std::vector<QString> &buttons, int defaultButton) {
   QMessageBox box(iconOf(type), msgBoxCaption(), text, QMessageBox::NoButton, owner);
@@ -58,7 +50,7 @@ int showModal(QWidget *owner, LkMsgType type, const QString &text,
   }
   if (defaultButton >= 1 && defaultButton <= int(added.size()))
     box.setDefaultButton(static_cast<QPushButton *>(added[defaultButton - 1]));
-  box.exec();
+  FrontDialog::exec(&box, owner);
   for (size_t i = 0; i < added.size(); ++i)
     if (box.clickedButton() == added[i]) return int(i) + 1;
   return 0;
@@ -66,7 +58,7 @@ int showModal(QWidget *owner, LkMsgType type, const QString &text,
 
 int dispatch(QWidget *parent, LkMsgType type, const QString &text,
              const std::vector<QString> &buttons, int defaultButton) {
-  QWidget *owner = ownerOf(parent);
+  QWidget *owner = FrontDialog::owner(parent);
   // A job's progress box must neither hide the box nor, coming up later, block it.
   ProgressBox::closeAll();
   if (handler()) return handler()(type, text, buttons, defaultButton);

@@ -1,25 +1,79 @@
 #include "testmain.h"
 #include "windowfixture.h"
 
+#include "exportdialogs/psdsettingspopup.h"
 #include "layout/printpreview.h"
+#include "mainwindow/documentcontroller.h"
 #include "pagelayout/layoutitems.h"
 #include "pagelayout/pagelayoutservices.h"
 #include "pagelayout/printlayout.h"
 
+#include "filedialogs.h"
 #include "msgbox.h"
 
 #include <QAction>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
-// What only a real desktop shows, on a virtual X server with a window manager: a PDF with no
+// What only a real desktop shows, on a virtual X server with a window manager: dialogs opened
+// while a job runs come to the front of its progress box and the main window, and a PDF with no
 // viewer on the desktop is told.
 class TestDesktopDialogs : public QObject {
   Q_OBJECT
 
   std::unique_ptr<MainWindow> m_window;
   QTemporaryDir m_bin; // the desktop's tools, as the test makes them
+
+  // The windows the window manager manages, bottom first.
+  static QList<WId> stacking() {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    if (!xprop.waitForFinished(-1)) return {};
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<WId> ids;
+    for (const QString &id : out.section('#', 1).split(',', Qt::SkipEmptyParts))
+      ids << id.trimmed().toULongLong(nullptr, 16);
+    return ids;
+  }
+  static WId activeWindow() {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+    if (!xprop.waitForFinished(-1)) return 0;
+    return QString::fromLatin1(xprop.readAllStandardOutput())
+        .section('#', 1)
+        .trimmed()
+        .section(',', 0, 0)
+        .toULongLong(nullptr, 16);
+  }
+  static QProgressDialog *shownProgress() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->isVisible()) return box;
+    return nullptr;
+  }
+
+  // Once the dialog shows, whether it is the active window on top of the stack (no progress box
+  // of the job over it); then the dialog is closed.
+  void watch(std::function<QDialog *()> find, bool *inFront) {
+    QTimer::singleShot(0, this, [this, find, inFront] {
+      QDialog *dialog = find();
+      if (!dialog || !dialog->isVisible()) {
+        watch(find, inFront);
+        return;
+      }
+      const WId id = dialog->winId();
+      // The window manager answers in its own time: wait for it to settle.
+      *inFront = QTest::qWaitFor(
+          [id] { return stacking().value(stacking().size() - 1) == id && activeWindow() == id; },
+          20000);
+      *inFront = *inFront && !shownProgress();
+      dialog->reject();
+    });
+  }
 
 private Q_SLOTS:
   void init() {
@@ -32,8 +86,42 @@ private Q_SLOTS:
   }
   void cleanup() {
     fixture::closeWindow(m_window);
+    FileDialogs::setHandler({});
     setMsgBoxHandler({});
     PrintSeams::setPdfFileDialog({});
+  }
+
+  // The layered-import dialog over Import Image As Sketch's progress box.
+  void layeredImportDialogInFront() {
+    FileDialogs::setHandler(
+        [](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+          return QStringLiteral(PLOTVANE_TEST_DATA "/psd-groups.psd");
+        });
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    bool inFront = false;
+    watch([this] { return m_window->getPsdSettingsPopup(); }, &inFront);
+    m_window->importImagesAsPanel();
+    QVERIFY(inFront);
+    QCOMPARE(m_window->getUndoStack()->count(), 0);
+  }
+
+  // A message box asked while a job runs (as the image export asks before replacing a file).
+  void messageBoxInFront() {
+    bool inFront = false;
+    watch(
+        [] {
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) return box;
+          return static_cast<QMessageBox *>(nullptr);
+        },
+        &inFront);
+    DocumentProgressDialog job;
+    job.start(QStringLiteral("Working..."), 3);
+    job.setValue(1);
+    MsgBox(LkWarning, QStringLiteral("File a.png already exists.\nDo you want to replace it?"),
+           {QStringLiteral("Yes"), QStringLiteral("No")});
+    QVERIFY(inFront);
   }
 
   // A PDF written from the page layout with no PDF reader on the desktop is told, as the other

@@ -307,6 +307,32 @@ private Q_SLOTS:
     QCOMPARE(m_sb->getSceneCount(), 8);
   }
 
+  // An import that brings nothing in (a layered file whose dialog is cancelled, a file that does
+  // not read) records no step, leaves the storyboard unmodified and keeps what Redo would do.
+  void nothingImportedLeavesNoStep_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("layered file cancelled") << "psd-groups.psd";
+    QTest::newRow("unreadable picture") << "truncated.png";
+  }
+  void nothingImportedLeavesNoStep() {
+    QFETCH(QString, file);
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    m_window->onAddLayerToPanel();
+    stack()->undo();
+    handle()->setModified(false);
+    m_fileAnswers.push_back(data(file));
+    if (file.endsWith(".psd")) {
+      m_psdAnswers.push_back({1, "cancel"});
+      answerPsdDialog();
+    }
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, file.endsWith(".psd") ? 1 : 0);
+    QCOMPARE(m_sb->getSceneCount(), 1);
+    QCOMPARE(stack()->count(), 1);
+    QVERIFY(stack()->canRedo());
+    QVERIFY(!handle()->isModified());
+  }
+
   // Files that cannot be read are named with the reason in one message; the rest come in, and a
   // refused layered file never brings in the previous file's layers. Neither the message nor the
   // layered-import dialog has the import's progress box over it.
