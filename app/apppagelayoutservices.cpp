@@ -18,5 +18,9 @@ QString AppPageLayoutServices::applicationTitle() const {
 }
 
 QString AppPageLayoutServices::outputsFolder() const {
-  return TApp::instance()->getStuffOutputsPath();
+  return TApp::startFolder(TApp::instance()->getPdfPath());
+}
+
+void AppPageLayoutServices::setOutputsFolder(const QString &folder) {
+  TApp::instance()->setPdfPath(folder);
 }

@@ -11,4 +11,5 @@ public:
   int timeCodeMode() const override;
   QString applicationTitle() const override;
   QString outputsFolder() const override;
+  void setOutputsFolder(const QString &folder) override;
 };

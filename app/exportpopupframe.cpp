@@ -98,19 +98,7 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   m_name = lineEdit(this);
   addWidget(nameLabel, m_name);
 
-  m_from = intEdit(this, 3, 999);
-  m_to = intEdit(this, 3, 999);
-  auto *range = new QWidget(this);
-  range->setFixedHeight(22);
-  auto *rangeLayout = new QHBoxLayout(range);
-  rangeLayout->setSpacing(15);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->setSizeConstraint(QLayout::SetFixedSize);
-  rangeLayout->setAlignment(Qt::AlignLeft);
-  rangeLayout->addWidget(m_from);
-  rangeLayout->addWidget(new QLabel(tr("To Scene:"), range));
-  rangeLayout->addWidget(m_to);
-  addWidget(tr("From Scene:"), range);
+  addWidget(tr("From Scene:"), sceneRangeRow(this, &m_from, &m_to));
 
   if (setup.hasShrink) {
     m_shrink = intEdit(this, 2, 99);
@@ -123,6 +111,39 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   connect(m_export, &QPushButton::clicked, this, &ExportPopupFrame::onExportClicked);
   connect(m_cancel, &QPushButton::clicked, this, &ExportPopupFrame::onCancelClicked);
   addButtonBarWidget(m_export, m_cancel);
+}
+
+QWidget *ExportPopupFrame::sceneRangeRow(QWidget *parent, IntLineEdit **from, IntLineEdit **to) {
+  auto *range = new QWidget(parent);
+  *from = intEdit(range, 3, 999);
+  *to = intEdit(range, 3, 999);
+  range->setFixedHeight(22);
+  auto *rangeLayout = new QHBoxLayout(range);
+  rangeLayout->setSpacing(15);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  rangeLayout->setSizeConstraint(QLayout::SetFixedSize);
+  rangeLayout->setAlignment(Qt::AlignLeft);
+  rangeLayout->addWidget(*from);
+  rangeLayout->addWidget(new QLabel(tr("To Scene:"), range));
+  rangeLayout->addWidget(*to);
+  return range;
+}
+
+void ExportPopupFrame::resetSceneRange(IntLineEdit *from, IntLineEdit *to) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  const int scenes = sb ? sb->getSceneCount() : 0;
+  from->validator->setTop(scenes);
+  to->validator->setTop(scenes);
+  from->setValue(1);
+  to->setValue(scenes);
+}
+
+bool ExportPopupFrame::sceneRange(const IntLineEdit *from, const IntLineEdit *to, int *first,
+                                  int *last) {
+  *first = from->text().toInt() - 1;
+  *last = to->text().toInt() - 1;
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && *first >= 0 && *last >= *first && sb->getScene(*first) && sb->getScene(*last);
 }
 
 void ExportPopupFrame::onIndexClicked(const QModelIndex &index) {
@@ -138,12 +159,7 @@ void ExportPopupFrame::onCancelClicked() {
 
 void ExportPopupFrame::initFrame(const QString &name) {
   m_name->setText(name);
-  Larkmere::StoryBoard *sb = currentStoryBoard();
-  const int scenes = sb ? sb->getSceneCount() : 0;
-  m_from->validator->setTop(scenes);
-  m_to->validator->setTop(scenes);
-  m_from->setValue(1);
-  m_to->setValue(scenes);
+  resetSceneRange(m_from, m_to);
   // The field holds two digits: a larger stored value would show cut short.
   if (m_shrink) m_shrink->setValue(std::clamp(TApp::instance()->getShrink(), 1, 99));
   selectFolder(rememberedFolder());
@@ -193,10 +209,7 @@ QString ExportPopupFrame::checkedFolderPath() const {
 }
 
 bool ExportPopupFrame::checkedSceneRange(int *from, int *to) const {
-  *from = m_from->text().toInt() - 1;
-  *to = m_to->text().toInt() - 1;
-  Larkmere::StoryBoard *sb = currentStoryBoard();
-  return sb && *from >= 0 && *to >= *from && sb->getScene(*from) && sb->getScene(*to);
+  return sceneRange(m_from, m_to, from, to);
 }
 
 int ExportPopupFrame::checkedShrink() const {

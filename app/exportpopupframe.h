@@ -54,6 +54,14 @@ public:
   // The chosen folder as the folder model names it; empty while none is chosen.
   const QString &chosenFolder() const { return m_chosenFolder; }
 
+  // The scene-range row of an export ("From Scene:" is the row's label, "To Scene:" inside it):
+  // two edits taking 1 to 999 until reset.
+  static QWidget *sceneRangeRow(QWidget *parent, IntLineEdit **from, IntLineEdit **to);
+  // From 1 To the current storyboard's scene count, the validators' tops at that count.
+  static void resetSceneRange(IntLineEdit *from, IntLineEdit *to);
+  // The range typed, 0-based and both ends included: ascending, both scenes in the storyboard.
+  static bool sceneRange(const IntLineEdit *from, const IntLineEdit *to, int *first, int *last);
+
   // Answers of the overwrite question; closing the box answers Cancel.
   enum class Overwrite { Yes, No, Cancel };
   static QString overwriteQuestion(const QString &fileName);

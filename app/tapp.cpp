@@ -17,6 +17,9 @@
 #include "tsystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -26,8 +29,7 @@ TApp *TApp::instance() {
 }
 
 TApp::TApp()
-    : m_storyBoardPath(getStuffStoriesPath()), m_layoutPath(getStuffLayoutsPath()),
-      m_lastCvoExportFolder(getStuffOutputsPath()), m_lastImageExportFolder(getStuffOutputsPath()),
+    : m_lastCvoExportFolder(getStuffOutputsPath()), m_lastImageExportFolder(getStuffOutputsPath()),
       m_lastMovieExportFolder(getStuffOutputsPath()),
       m_lastFinalCutExportFolder(getStuffOutputsPath()),
       m_lastMagpieImportFolder(getStuffStoriesPath()) {
@@ -151,6 +153,12 @@ QString TApp::getStuffOutputsPath() const {
 
 QString TApp::getStuffStoriesPath() const {
   return (TEnv::getStuffDir() + TFilePath("stories")).getQString();
+}
+
+QString TApp::startFolder(const QString &lastUsed) {
+  if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir()) return lastUsed;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 TFilePath TApp::getLanguagePath() const { return TEnv::getStuffDir() + TFilePath("config/loc"); }

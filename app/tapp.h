@@ -188,7 +188,7 @@ public:
   const QColor &getCameraEndColor() const { return m_cameraEndColor; }
   void setCameraEndColor(const QColor &c) { m_cameraEndColor = c; }
 
-  // Folders of the file dialogs.
+  // Folders of the file dialogs: the folder last used, empty before the first use.
   const QString &getImportImagesPath() const { return m_importImagesPath; }
   void setImportImagesPath(const QString &p) { m_importImagesPath = p; }
   const QString &getImportSoundPath() const { return m_importSoundPath; }
@@ -197,6 +197,12 @@ public:
   void setStoryBoardPath(const QString &p) { m_storyBoardPath = p; }
   const QString &getLayoutPath() const { return m_layoutPath; }
   void setLayoutPath(const QString &p) { m_layoutPath = p; }
+  // Of the PDF exports (exposure sheets, page layouts).
+  const QString &getPdfPath() const { return m_pdfPath; }
+  void setPdfPath(const QString &p) { m_pdfPath = p; }
+  // Where a file dialog opens: the folder last used while it is still there, else the user's
+  // documents folder (the home folder where there is none).
+  static QString startFolder(const QString &lastUsed);
   const QString &getCurrentDocumentBaseName() const { return m_documentBaseName; }
   void setCurrentDocumentBaseName(const QString &n) { m_documentBaseName = n; }
   const QString &getLastCvoExportFolder() const { return m_lastCvoExportFolder; }
@@ -293,6 +299,7 @@ private:
   QString m_importSoundPath;
   QString m_storyBoardPath;
   QString m_layoutPath;
+  QString m_pdfPath;
   QString m_documentBaseName;
   QString m_lastCvoExportFolder;
   QString m_lastImageExportFolder;

@@ -145,6 +145,7 @@ const std::vector<TApp::Preference> &TApp::preferences() {
       stringPreference("ImportSoundPath", &TApp::m_importSoundPath),
       stringPreference("StoryBoardPath", &TApp::m_storyBoardPath),
       stringPreference("LayoutPath", &TApp::m_layoutPath),
+      stringPreference("PdfPath", &TApp::m_pdfPath),
       sizePreference("CanvasSize", &TApp::m_canvasSize, MaxCanvasSide),
       sizePreference("CameraSize", &TApp::m_cameraSize, MaxCameraSide),
       boolPreference("CameraVerticalFit", &TApp::m_cameraVerticalFit),

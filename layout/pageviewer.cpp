@@ -6,6 +6,7 @@
 #include "layout/printpreview.h"
 
 #include "app/popuputils.h"
+#include "app/tapp.h"
 #include "commands/undo.h"
 #include "model/palette.h"
 #include "pagelayout/layoutitems.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -420,10 +422,12 @@ void PageViewer::mouseDoubleClickEvent(QMouseEvent *e) {
 
 // One undo step; a file that does not decode is told and changes nothing.
 void PageViewer::changePicture(LayoutItem *item) {
-  const QString path =
-      FileDialogs::getOpenFileName(this, tr("Import Image"), QDir::currentPath(),
-                                   tr("Images (*.png *.jpg *.bmp *.gif *.tif *.tiff)"));
+  TApp *app = TApp::instance();
+  const QString path = FileDialogs::getOpenFileName(
+      this, tr("Import Image"), TApp::startFolder(app->getImportImagesPath()),
+      tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
   if (path.isEmpty()) return;
+  app->setImportImagesPath(QFileInfo(path).absolutePath());
   QPixmap pixmap;
   if (!pixmap.load(path)) {
     PopupUtils::warning(this,

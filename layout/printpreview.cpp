@@ -336,7 +336,8 @@ void PrintPreview::doNewLayout() {
 void PrintPreview::doLoad() {
   if (!saveIfNeeded()) return;
   const QString name = FileDialogs::getOpenFileName(
-      this, tr("Load Layout"), TApp::instance()->getLayoutPath(), tr("Layout Files (*.pgl)"));
+      this, tr("Load Layout"), TApp::startFolder(TApp::instance()->getLayoutPath()),
+      tr("Layout Files (*.pgl)"));
   if (!name.isEmpty()) loadFile(name);
 }
 
@@ -380,8 +381,9 @@ bool PrintPreview::doSave() {
 }
 
 bool PrintPreview::doSaveAs() {
-  QString name = FileDialogs::getSaveFileName(
-      this, tr("Save Layout"), TApp::instance()->getLayoutPath(), tr("Layout Files (*.pgl)"));
+  QString name = FileDialogs::getSaveFileName(this, tr("Save Layout"),
+                                              TApp::startFolder(TApp::instance()->getLayoutPath()),
+                                              tr("Layout Files (*.pgl)"));
   if (name.isEmpty()) return false;
   QFileInfo info(name);
   TApp::instance()->setLayoutPath(info.absolutePath());

@@ -98,8 +98,8 @@ ImportCommands::ImportCommands(MainWindow *window, PsdSettingsPopup *psdSettings
 QStringList ImportCommands::getImages(const QString &caption, const QString &filter) {
   TApp *app = TApp::instance();
   if (!handle()->getStoryBoard()) return {};
-  const QStringList files =
-      FileDialogs::getOpenFileNames(m_window, caption, app->getImportImagesPath(), filter);
+  const QStringList files = FileDialogs::getOpenFileNames(
+      m_window, caption, TApp::startFolder(app->getImportImagesPath()), filter);
   if (!files.isEmpty()) app->setImportImagesPath(QFileInfo(files.first()).absolutePath());
   return files;
 }
@@ -112,7 +112,7 @@ void ImportCommands::showFailures(const QStringList &failures) {
 void ImportCommands::importImagesAsPanel() {
   const QStringList files =
       getImages(QObject::tr("Import Image As Sketch"),
-                QObject::tr("Images (*.png *.jpg *.psd *.bmp *.gif *.tif *.tiff)"));
+                QObject::tr("Images (*.png *.jpg *.jpeg *.psd *.bmp *.gif *.tif *.tiff)"));
   if (files.isEmpty()) return;
   QStringList failures;
   DocumentProgressDialog progress;
@@ -215,8 +215,9 @@ void ImportCommands::importImagesAsLayer() {
   // Without a panel to put them on, no file is asked for.
   Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
   if (!panel) return;
-  const QStringList files = getImages(QObject::tr("Import Image As Layer"),
-                                      QObject::tr("Images (*.png *.jpg *.bmp *.gif *.tif *.tiff)"));
+  const QStringList files =
+      getImages(QObject::tr("Import Image As Layer"),
+                QObject::tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
   if (files.isEmpty()) return;
   QStringList failures;
   DocumentProgressDialog progress;
@@ -241,9 +242,9 @@ void ImportCommands::importSound(AudioStrip *strip, int frame) {
   Larkmere::StoryBoard *sb = handle()->getStoryBoard();
   if (!strip || !sb) return;
   TApp *app = TApp::instance();
-  const QString file =
-      FileDialogs::getOpenFileName(nullptr, QObject::tr("Import Sound"), app->getImportSoundPath(),
-                                   QObject::tr("Audio (*.wav *.aiff)"));
+  const QString file = FileDialogs::getOpenFileName(m_window, QObject::tr("Import Sound"),
+                                                    TApp::startFolder(app->getImportSoundPath()),
+                                                    QObject::tr("Audio (*.wav *.aif *.aiff)"));
   if (file.isEmpty()) return;
   const QString name = QFileInfo(file).fileName();
   for (int t = 0; t < sb->getAudioTrackCount(); ++t) {
@@ -264,7 +265,7 @@ void ImportCommands::importFinalDraft() {
   TApp *app = TApp::instance();
   if (!m_window->saveIfNeeded()) return;
   const QString path = FileDialogs::getOpenFileName(m_window, QObject::tr("Final Draft Script"),
-                                                    app->getStoryBoardPath(),
+                                                    TApp::startFolder(app->getStoryBoardPath()),
                                                     QObject::tr("Final Draft Documents (*.fdx)"));
   if (path.isEmpty()) return;
   DocumentController *documents = m_window->getDocumentController();

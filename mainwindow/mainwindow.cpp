@@ -683,7 +683,7 @@ void MainWindow::createDialogs() {
   m_exportAviPopup = std::make_unique<ExportAnimaticPopup>(folders, ExportAnimaticPopup::Avi);
   m_exportFlashPopup = std::make_unique<ExportAnimaticPopup>(folders, ExportAnimaticPopup::Flash);
   m_exportCelActionPopup = std::make_unique<ExportCelActionPopup>(folders);
-  m_exportXSheetPDFPopup = new ExportXSheetPDFPopup(m_xsheetWindow, folders);
+  m_exportXSheetPDFPopup = new ExportXSheetPDFPopup(m_xsheetWindow);
   m_xsheetWindow->setPdfExporter([this] { exportXSheetPDF(); });
   m_exportFinalCutPopup = std::make_unique<ExportFinalCutPopup>(folders);
   m_psdSettingsPopup = std::make_unique<PsdSettingsPopup>();
@@ -1023,7 +1023,8 @@ void MainWindow::doNewStoryBoard() {
 void MainWindow::doLoad() {
   if (!saveIfNeeded()) return;
   const QString fileName = FileDialogs::getOpenFileName(
-      this, tr("Load Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
+      this, tr("Load Storyboard"), TApp::startFolder(m_app->getStoryBoardPath()),
+      tr("StoryBoard Files (*.plv)"));
   if (!fileName.isEmpty()) loadFile(fileName);
 }
 
@@ -1039,8 +1040,9 @@ bool MainWindow::doSave() {
 }
 
 bool MainWindow::doSaveAs() {
-  QString fileName = FileDialogs::getSaveFileName(
-      this, tr("Save Storyboard"), m_app->getStoryBoardPath(), tr("StoryBoard Files (*.plv)"));
+  QString fileName = FileDialogs::getSaveFileName(this, tr("Save Storyboard"),
+                                                  TApp::startFolder(m_app->getStoryBoardPath()),
+                                                  tr("StoryBoard Files (*.plv)"));
   if (fileName.isEmpty()) return false;
   const QFileInfo info(fileName);
   m_app->setStoryBoardPath(info.absolutePath());

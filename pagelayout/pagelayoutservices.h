@@ -31,8 +31,9 @@ public:
   virtual int timeCodeMode() const { return 2; }
   // Caption of messages and title of progress dialogs.
   virtual QString applicationTitle() const { return QStringLiteral("Plotvane"); }
-  // Where the PDF file dialog starts.
+  // Where the PDF file dialog starts, and where it was last used.
   virtual QString outputsFolder() const;
+  virtual void setOutputsFolder(const QString &) {}
 
   // Texts derived from the above.
   QString panelTimeCode(Larkmere::Panel *panel) const;

@@ -125,6 +125,7 @@ void printToPdf(QWidget *parent, PrintLayout *layout, const QPrinter &setup) {
       PrintSeams::askPdfFileName(parent, QObject::tr("Print to PDF"), services->outputsFolder(),
                                  QObject::tr("PDF Files (*.pdf)"));
   if (path.isEmpty()) return;
+  services->setOutputsFolder(QFileInfo(path).absolutePath());
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
 
   const int pages = PageRenderer::pageCount(layout, sb);

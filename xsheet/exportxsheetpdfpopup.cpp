@@ -1,9 +1,12 @@
 #include "xsheet/exportxsheetpdfpopup.h"
 
+#include "app/exportpopupframe.h"
+#include "app/intlineedit.h"
 #include "app/tapp.h"
 #include "export/exportcmd.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
+#include "pagelayout/pagelayoutservices.h"
 #include "sheet/sheetpages.h"
 #include "sheet/sheetpdf.h"
 #include "xsheet/xsheetviewer.h"
@@ -12,7 +15,7 @@
 #include "progressbox.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -26,36 +29,34 @@ const SheetRenderer &renderer() {
 
 } // namespace
 
-ExportXSheetPDFPopup::ExportXSheetPDFPopup(QWidget *parent, QFileSystemModel *model)
-    : ExportPopupFrame(model, [parent] {
-        Setup setup;
-        setup.title = tr("Print PDF");
-        setup.nameLabel = tr("Filename:");
-        setup.narrowLabels = false;
-        setup.acceptText = tr("Print");
-        setup.parent = parent;
-        return setup;
-      }()) {}
-
-QString ExportXSheetPDFPopup::rememberedFolder() const {
-  return TApp::instance()->getLastCvoExportFolder();
+ExportXSheetPDFPopup::ExportXSheetPDFPopup(QWidget *parent) : LkDialog(parent, true, 12) {
+  setWindowTitle(tr("Print PDF"));
+  beginVLayout();
+  addWidget(ExportPopupFrame::tr("From Scene:"),
+            ExportPopupFrame::sceneRangeRow(this, &m_from, &m_to));
+  endVLayout();
+  m_print = new QPushButton(tr("Print"), this);
+  auto *cancel = new QPushButton(tr("Cancel"), this);
+  connect(m_print, &QPushButton::clicked, this, &ExportXSheetPDFPopup::onPrintClicked);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  addButtonBarWidget(m_print, cancel);
 }
 
-void ExportXSheetPDFPopup::init() {
-  const QString name = TApp::instance()->getCurrentDocumentBaseName();
-  initFrame(name.isEmpty() ? QStringLiteral("Untitled") : name);
-}
+void ExportXSheetPDFPopup::init() { ExportPopupFrame::resetSceneRange(m_from, m_to); }
 
-void ExportXSheetPDFPopup::onExportClicked() {
-  const QString folder = checkedFolderPath();
+void ExportXSheetPDFPopup::onPrintClicked() {
   int from = 0, to = 0;
-  if (folder.isEmpty() || !checkedSceneRange(&from, &to)) return;
-  QString name = nameField()->text();
-  if (!isPlainName(name)) return;
+  if (!ExportPopupFrame::sceneRange(m_from, m_to, &from, &to)) return;
+  TApp *app = TApp::instance();
+  const QString name = app->getCurrentDocumentBaseName();
+  const QString start = TApp::startFolder(app->getPdfPath()) + QLatin1Char('/') +
+                        (name.isEmpty() ? QStringLiteral("Untitled") : name) +
+                        QStringLiteral(".pdf");
+  QString path = PrintSeams::askPdfFileName(this, tr("Print PDF"), start, tr("PDF Files (*.pdf)"));
+  if (path.isEmpty()) return;
   // A name with another suffix is written as typed (and not opened).
-  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
-  const QString path = folder + QLatin1Char('/') + name;
-  if (QFileInfo::exists(path) && askOverwrite(name) != Overwrite::Yes) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+  app->setPdfPath(QFileInfo(path).absolutePath());
   accept();
   print(parentWidget(), path, from, to);
 }

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "app/exportpopupframe.h"
+#include "lkdialog.h"
+
+class IntLineEdit;
+class QPushButton;
 
 // "Print PDF": the exposure sheets of a range of scenes as one A3 PDF, one PDF page per sheet
-// page, drawn by the exposure-sheet view and opened afterwards. Built by the main window as a
-// child of the exposure-sheet window.
-class ExportXSheetPDFPopup : public ExportPopupFrame {
+// page, drawn by the exposure-sheet view and opened afterwards. The dialog asks for the range;
+// Print then asks for the file in the desktop's save dialog, which starts in the folder last
+// used for a PDF (else the documents folder) with the document's name. Built by the main window
+// as a child of the exposure-sheet window.
+class ExportXSheetPDFPopup : public LkDialog {
   Q_OBJECT
 public:
-  ExportXSheetPDFPopup(QWidget *parent, QFileSystemModel *model);
+  explicit ExportXSheetPDFPopup(QWidget *parent);
 
-  // Before each opening: the document's name (or "Untitled"), scenes 1 to the last, and the
-  // folder last used for a Celvio export.
+  // Before each opening: scenes 1 to the last.
   void init();
+
+  IntLineEdit *fromSceneField() const { return m_from; }
+  IntLineEdit *toSceneField() const { return m_to; }
+  QPushButton *printButton() const { return m_print; }
 
   // The pages fitted to the scenes (asking before pages holding work go), the sheets of scenes
   // from to to (0-based, both included) written under a window-modal progress dialog, a failure
@@ -20,10 +28,12 @@ public:
   static bool print(QWidget *parent, const QString &path, int from, int to);
 
 public slots:
-  void onExportClicked() override;
+  // A range that is not ascending or names a missing scene, or a save dialog cancelled, leaves
+  // the dialog open and writes nothing.
+  void onPrintClicked();
 
-protected:
-  QString rememberedFolder() const override;
-  // This dialog never changes the folder it starts in.
-  void setRememberedFolder(const QString &) override {}
+private:
+  IntLineEdit *m_from;
+  IntLineEdit *m_to;
+  QPushButton *m_print;
 };

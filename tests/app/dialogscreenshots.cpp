@@ -312,17 +312,16 @@ private Q_SLOTS:
                                             "From Frame:", "Column:", "Import | Cancel"}));
   }
 
+  // The range only: the file is asked for in the desktop's save dialog.
   void printPdf() {
-    QFileSystemModel folders;
-    folders.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    folders.setRootPath(QDir::rootPath());
-    ExportXSheetPDFPopup popup(nullptr, &folders);
+    ExportXSheetPDFPopup popup(nullptr);
     popup.init();
     const QImage image = shoot(&popup, "print-pdf");
     QVERIFY(!image.isNull());
     QCOMPARE(popup.windowTitle(), QString("Print PDF"));
     const QStringList rows = rowTexts(&popup);
-    QVERIFY2(rows.filter(QRegularExpression("^Filename:")).size() == 1, qPrintable(rows.join('/')));
+    QVERIFY2(rows.filter(QRegularExpression("^From Scene:")).size() == 1,
+             qPrintable(rows.join('/')));
     QCOMPARE(rows.last(), QString("Print | Cancel"));
   }
 

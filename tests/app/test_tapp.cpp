@@ -58,7 +58,10 @@ private Q_SLOTS:
     QCOMPARE(app->getStuffLayoutsPath(), stuff + "/layouts");
     QCOMPARE(app->getStuffOutputsPath(), stuff + "/outputs");
     QCOMPARE(app->getLanguagePath().getQString(), stuff + "/config/loc");
-    QCOMPARE(app->getStoryBoardPath(), stuff + "/stories");
+    // The storyboard dialogs start in the documents folder until one is used, never in the
+    // program's own stuff folder.
+    QVERIFY(app->getStoryBoardPath().isEmpty());
+    QVERIFY(!TApp::startFolder(app->getStoryBoardPath()).startsWith(stuff));
     QCOMPARE(app->getLastMovieExportFolder(), stuff + "/outputs");
     QCOMPARE(app->getLastMagpieImportFolder(), stuff + "/stories");
   }

@@ -60,10 +60,13 @@ private Q_SLOTS:
       opened << p;
       return true;
     });
+    TApp::instance()->setPdfPath(QString());
     action(w, "&Print to PDF...")->trigger();
     PrintSeams::setPdfFileDialog({});
     PrintSeams::setDocumentOpener({});
-    QCOMPARE(folder, TApp::instance()->getStuffOutputsPath());
+    // The documents folder at first, never the program's own stuff folder; then the one used.
+    QCOMPARE(folder, TApp::startFolder(QString()));
+    QCOMPARE(TApp::instance()->getPdfPath(), dir.path());
     QCOMPARE(opened, QStringList{dir.filePath("layout.pdf")});
     QProcess text;
     text.start("pdftotext", {"-layout", dir.filePath("layout.pdf"), "-"});

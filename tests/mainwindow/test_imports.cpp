@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "exportdialogs/psdsettingspopup.h"
+#include "layout/printpreview.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/importcommands.h"
 #include "model/audiotrack.h"
@@ -16,11 +17,13 @@
 
 #include "filedialogs.h"
 #include "msgbox.h"
+#include "tsystem.h"
 
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -79,6 +82,8 @@ class TestImports : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   std::deque<QString> m_fileAnswers;
   QStringList m_fileAsks;
+  QStringList m_fileFolders; // where each file dialog started
+  QStringList m_fileFilters;
   QStringList m_boxTexts;
   // For each message and layered-import dialog in turn: whether a progress box was in sight or
   // about to come up over the window.
@@ -117,6 +122,14 @@ class TestImports : public QObject {
     });
   }
 
+  // Whether a file dialog's filter shows the file.
+  static bool offers(const QString &filter, const QString &fileName) {
+    const QString patterns = filter.section('(', 1).section(')', 0, 0);
+    for (const QString &pattern : patterns.split(' ', Qt::SkipEmptyParts))
+      if (QRegularExpression::fromWildcard(pattern).match(fileName).hasMatch()) return true;
+    return false;
+  }
+
   QString copyTo(const QString &fixture, const QString &name) {
     const QString to = path(name);
     QFile::remove(to);
@@ -129,18 +142,22 @@ private Q_SLOTS:
     m_dir = std::make_unique<QTemporaryDir>();
     m_fileAnswers.clear();
     m_fileAsks.clear();
+    m_fileFolders.clear();
+    m_fileFilters.clear();
     m_boxTexts.clear();
     m_progressUp.clear();
     m_psdAnswers.clear();
     m_psdShown = 0;
-    FileDialogs::setHandler(
-        [this](FileDialogs::Kind kind, const QString &caption, const QString &, const QString &) {
-          m_fileAsks << QString::number(int(kind)) + " " + caption;
-          if (m_fileAnswers.empty()) return QString();
-          const QString answer = m_fileAnswers.front();
-          m_fileAnswers.pop_front();
-          return answer;
-        });
+    FileDialogs::setHandler([this](FileDialogs::Kind kind, const QString &caption,
+                                   const QString &folder, const QString &filter) {
+      m_fileAsks << QString::number(int(kind)) + " " + caption;
+      m_fileFolders << folder;
+      m_fileFilters << filter;
+      if (m_fileAnswers.empty()) return QString();
+      const QString answer = m_fileAnswers.front();
+      m_fileAnswers.pop_front();
+      return answer;
+    });
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
       m_boxTexts << text;
       m_progressUp << fixture::progressBoxUp();
@@ -333,6 +350,49 @@ private Q_SLOTS:
     QVERIFY(!handle()->isModified());
   }
 
+  // The image filters show ".jpeg" files (and layered ones where they can come in).
+  void imageFilters_data() {
+    QTest::addColumn<bool>("asLayer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("sketch, jpeg") << false << "shot.jpeg" << true;
+    QTest::newRow("sketch, jpg") << false << "shot.jpg" << true;
+    QTest::newRow("sketch, psd") << false << "shot.psd" << true;
+    QTest::newRow("layer, jpeg") << true << "shot.jpeg" << true;
+    QTest::newRow("layer, psd") << true << "shot.psd" << false;
+  }
+  void imageFilters() {
+    QFETCH(bool, asLayer);
+    QFETCH(QString, file);
+    QFETCH(bool, offered);
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    asLayer ? m_window->importImagesAsLayer() : m_window->importImagesAsPanel();
+    QCOMPARE(m_fileFilters.size(), 1);
+    QCOMPARE(offers(m_fileFilters[0], file), offered);
+  }
+
+  // Load and Save Layout start in the documents folder, never in the program's own stuff
+  // folder, then in the folder last used while it is there.
+  void documentDialogsStartInTheFolderLastUsed() {
+    TApp *app = TApp::instance();
+    app->setStoryBoardPath(QString());
+    app->setLayoutPath(QString());
+    m_window->doLoad();
+    m_window->getPrintPreview()->doSaveAs();
+    QVERIFY(QDir().mkpath(path("stories")) && QDir().mkpath(path("layouts")));
+    app->setStoryBoardPath(path("stories"));
+    m_fileAnswers.push_back(path("layouts/pages"));
+    m_window->getPrintPreview()->doSaveAs();
+    m_window->doLoad();
+    m_window->getPrintPreview()->doSaveAs();
+    app->setStoryBoardPath(path("gone"));
+    m_window->doLoad();
+    const QString documents = TApp::startFolder(QString());
+    QVERIFY(!documents.startsWith(TEnv::getStuffDir().getQString()));
+    QCOMPARE(m_fileFolders, QStringList({documents, documents, documents, path("stories"),
+                                         path("layouts"), documents}));
+  }
+
   // Files that cannot be read are named with the reason in one message; the rest come in, and a
   // refused layered file never brings in the previous file's layers. Neither the message nor the
   // layered-import dialog has the import's progress box over it.
@@ -382,8 +442,12 @@ private Q_SLOTS:
     QVERIFY(QDir().mkpath(path("a")) && QDir().mkpath(path("b")));
     QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("a/") + name));
     QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("b/") + name));
+    TApp::instance()->setImportSoundPath(QString());
     m_fileAnswers.push_back(path("a/") + name);
     m_window->onImportSound();
+    // The documents folder the first time, never the program's own; ".aif" files offered.
+    QCOMPARE(m_fileFolders.last(), TApp::startFolder(QString()));
+    QVERIFY(offers(m_fileFilters.last(), "take.aif"));
     QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
     QCOMPARE(strip->getTrack()->getSoundSequence(0)->startFrame, 3);
     QCOMPARE(stack()->text(0), QStringLiteral("Import Audio Clip"));
@@ -391,6 +455,7 @@ private Q_SLOTS:
 
     m_fileAnswers.push_back(path("b/") + name);
     m_window->onImportSound();
+    QCOMPARE(m_fileFolders.last(), path("a"));
     QCOMPARE(strip->getTrack()->getSoundSequenceCount(), 1);
     QCOMPARE(m_boxTexts.size(), 1);
     QVERIFY2(m_boxTexts[0].contains("\"" + name + "\""), qPrintable(m_boxTexts[0]));

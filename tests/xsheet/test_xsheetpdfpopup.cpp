@@ -6,37 +6,38 @@
 #include "app/intlineedit.h"
 #include "document/fileops.h"
 #include "export/exportcmd.h"
+#include "pagelayout/pagelayoutservices.h"
 #include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetviewer.h"
 
 #include "msgbox.h"
+#include "tsystem.h"
 
 #include <QDir>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 using namespace pdftools;
 
-// "Print PDF" as the user drives it: folder, name and scene range checked, the overwrite
-// question, the file written and opened, a failure told.
+// "Print PDF" as the user drives it: the scene range checked, the file asked for in the save
+// dialog (starting in the folder last used for a PDF, else the documents folder), the file
+// written and opened, a failure told.
 class TestXSheetPdfPopup : public QObject {
   Q_OBJECT
   std::unique_ptr<QUndoStack> m_stack;
   Larkmere::StoryBoard *m_sb = nullptr;
   std::unique_ptr<XSheetViewer> m_viewer;
-  std::unique_ptr<QFileSystemModel> m_model;
   std::unique_ptr<ExportXSheetPDFPopup> m_popup;
   QTemporaryDir m_dir;
   QStringList m_messages;
   QStringList m_opened;
+  QStringList m_asked; // where the save dialog started
+  QString m_saveAs;    // what the save dialog answers; empty: cancelled
   int m_answer = 1;
 
   void choose(const QString &name, int from, int to) {
     m_popup->init();
-    m_popup->onIndexClicked(m_model->index(m_dir.path()));
-    m_popup->nameField()->setText(name);
+    m_saveAs = name.isEmpty() ? QString() : m_dir.filePath(name);
     m_popup->fromSceneField()->setText(QString::number(from));
     m_popup->toSceneField()->setText(QString::number(to));
   }
@@ -46,17 +47,20 @@ private Q_SLOTS:
     m_viewer = std::make_unique<XSheetViewer>();
     TApp::instance()->setXSheetViewer(m_viewer.get());
     m_sb = fixture::sheetStoryBoard(m_stack); // 250 and 100 frames
-    m_model = std::make_unique<QFileSystemModel>();
-    m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m_model->setRootPath(QDir::rootPath());
-    m_popup = std::make_unique<ExportXSheetPDFPopup>(nullptr, m_model.get());
+    m_popup = std::make_unique<ExportXSheetPDFPopup>(nullptr);
     m_messages.clear();
     m_opened.clear();
+    m_asked.clear();
     m_answer = 1;
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
       m_messages << text;
       return m_answer;
     });
+    PrintSeams::setPdfFileDialog(
+        [this](QWidget *, const QString &caption, const QString &start, const QString &) {
+          m_asked << caption + " " + start;
+          return m_saveAs;
+        });
     ExportCmd::setDocumentOpener([this](const QString &path) {
       m_opened << path;
       return true;
@@ -67,43 +71,44 @@ private Q_SLOTS:
   void cleanup() {
     m_popup.reset();
     setMsgBoxHandler({});
+    PrintSeams::setPdfFileDialog({});
     ExportCmd::setDocumentOpener({});
     FileOps::setStepHook({});
     TApp::instance()->setXSheetViewer(nullptr);
-    m_viewer.reset();
+    TApp::instance()->setPdfPath(QString());
   }
 
   void initialFields() {
-    TApp::instance()->setCurrentDocumentBaseName(QString());
     m_popup->init();
     QCOMPARE(m_popup->windowTitle(), QString("Print PDF"));
-    QCOMPARE(m_popup->nameField()->text(), QString("Untitled"));
     QCOMPARE(m_popup->fromSceneField()->text(), QString("1"));
     QCOMPARE(m_popup->toSceneField()->text(), QString("2"));
   }
 
   void printChecksAndNames_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name"); // what the save dialog answers; empty: cancelled
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("written"); // empty: nothing written, the dialog stays open
     QTest::addColumn<bool>("opened");
-    QTest::newRow("bare name gets .pdf") << "sheets" << 1 << 2 << "sheets.pdf" << true;
+    QTest::newRow("bare name gets .pdf") << "sheets" << 1 << 2 << true << "sheets.pdf" << true;
     QTest::newRow("other suffix as typed, not opened")
-        << "sheets.txt" << 1 << 1 << "sheets.txt" << false;
-    QTest::newRow("reversed range") << "sheets" << 2 << 1 << "" << false;
-    QTest::newRow("past the last scene") << "sheets" << 1 << 3 << "" << false;
-    QTest::newRow("empty name") << "" << 1 << 2 << "" << false;
-    QTest::newRow("name with a folder") << "../up" << 1 << 2 << "" << false;
+        << "sheets.txt" << 1 << 1 << true << "sheets.txt" << false;
+    QTest::newRow("save dialog cancelled") << "" << 1 << 2 << true << "" << false;
+    QTest::newRow("reversed range") << "sheets" << 2 << 1 << false << "" << false;
+    QTest::newRow("past the last scene") << "sheets" << 1 << 3 << false << "" << false;
   }
   void printChecksAndNames() {
     QFETCH(QString, name);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(bool, asked);
     QFETCH(QString, written);
     QFETCH(bool, opened);
     choose(name, from, to);
-    m_popup->onExportClicked();
+    m_popup->onPrintClicked();
+    QCOMPARE(m_asked.size(), asked ? 1 : 0);
     const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
     QCOMPARE(m_popup->result(), written.isEmpty() ? 0 : int(QDialog::Accepted));
@@ -113,25 +118,33 @@ private Q_SLOTS:
     QVERIFY(m_messages.isEmpty());
   }
 
-  void existingFileAsked_data() {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("yes") << 1 << true;
-    QTest::newRow("cancel") << 2 << false;
+  // The save dialog starts in the documents folder, never the program's stuff folder, with the
+  // document's name; then in the folder last used.
+  void startsInTheFolderLastUsed() {
+    TApp::instance()->setCurrentDocumentBaseName("board");
+    choose("sheets", 1, 1);
+    m_popup->onPrintClicked();
+    choose("sheets", 1, 1);
+    m_popup->onPrintClicked();
+    TApp::instance()->setCurrentDocumentBaseName(QString());
+    choose("", 1, 1);
+    m_popup->onPrintClicked();
+    QCOMPARE(m_asked, QStringList({"Print PDF " + TApp::startFolder(QString()) + "/board.pdf",
+                                   "Print PDF " + m_dir.path() + "/board.pdf",
+                                   "Print PDF " + m_dir.path() + "/Untitled.pdf"}));
+    QVERIFY(!TApp::startFolder(QString()).startsWith(TEnv::getStuffDir().getQString()));
   }
-  void existingFileAsked() {
-    QFETCH(int, answer);
-    QFETCH(bool, replaced);
+
+  // The save dialog asked before replacing: the file is replaced.
+  void existingFileReplaced() {
     QFile old(m_dir.filePath("sheets.pdf"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    m_answer = answer;
-    choose("sheets", 2, 2);
-    m_popup->onExportClicked();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages[0].contains("sheets.pdf"));
-    QCOMPARE(QFileInfo(old.fileName()).size() > 3, replaced);
+    choose("sheets.pdf", 2, 2);
+    m_popup->onPrintClicked();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(info(old.fileName(), "Pages"), QString("1"));
   }
 
   void failedWriteIsToldAndNothingOpens() {
@@ -141,7 +154,7 @@ private Q_SLOTS:
       return false;
     });
     choose("full", 1, 2);
-    m_popup->onExportClicked();
+    m_popup->onPrintClicked();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].startsWith("Cannot write file " + m_dir.filePath("full.pdf") + ":\n"),
              qPrintable(m_messages[0]));
