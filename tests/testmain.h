@@ -22,7 +22,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The application every test case runs in; the case's own work is run(argc, argv).
 int plotvaneRunTestCase(int argc, char *argv[], int (*run)(int, char **));
