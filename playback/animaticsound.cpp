@@ -124,7 +124,8 @@ void AnimaticSound::onComputedBuffer() {
 
 int AnimaticSound::dueFrame() const {
   if (!m_running) return m_anchorFrame;
-  const qint64 played = m_device->playedSamples() - m_anchorSample;
+  m_judgedSample = m_device->playedSamples();
+  const qint64 played = m_judgedSample - m_anchorSample;
   if (played < 0) return m_anchorFrame - 1;
   const unsigned int rate = std::max(1u, m_device->streamFormat().m_sampleRate);
   // The last frame whose first sample, on the mix's grid, has been played.

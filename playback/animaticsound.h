@@ -50,6 +50,9 @@ public:
   // The frame whose first sample the output has played; before a restarted sound is heard, the
   // frame before the one it restarted at.
   int dueFrame() const;
+  // The played samples the last dueFrame() went by: on a busy machine the output may have played
+  // more by the time anyone looks.
+  qint64 judgedSample() const { return m_judgedSample; }
   // The clock of a playback with sound: dueFrame(), and jumpTo() on a jump.
   PlaybackClock &clock() { return m_clock; }
   int bufferFrames() const { return m_bufferFrames; }
@@ -98,6 +101,7 @@ private:
   // The stream sample at which the anchor frame's sound begins.
   int m_anchorFrame = 0;
   qint64 m_anchorSample = 0;
+  mutable qint64 m_judgedSample = 0;
   // Counts starts and jumps: a buffer of an earlier one is dropped.
   int m_generation = 0;
 };

@@ -7,7 +7,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
-test_exe="$build/tests/pagelayout/test_pagelayout_pdf"
+test_exe="$build/tests/pagelayout/tests_pagelayout_pagelayout"
 
 skip() {
   echo "skipped: $*"
@@ -69,7 +69,7 @@ if ! lpadmin -p plotvane-pdf -E -v cups-pdf:/ ${ppd:+-P "$ppd"} 2>"$work/lpadmin
 fi
 
 PLOTVANE_CUPS_PRINTER=plotvane-pdf QT_QPA_PLATFORM=offscreen \
-  "$test_exe" printsOnANamedQueue || { echo "FAILED: printing through the queue"; exit 1; }
+  "$test_exe" test_pagepdf printsOnANamedQueue || { echo "FAILED: printing through the queue"; exit 1; }
 
 # The job is done when the queue is empty and the file has stopped growing.
 pdf=""

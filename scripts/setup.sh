@@ -40,7 +40,14 @@ export CCACHE_BASEDIR="$root"
 # Builds run in build folders of different clones: the folder is left out of the hash so that
 # one clone's compilations serve another's (debug info then names the first clone's folder).
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The tests compile against a precompiled header, which the cache serves only with these.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 if [ ! -f "$build/build.ninja" ]; then
+  # clang compiles the project in about two thirds of GCC's time (the tests' Qt-heavy sources
+  # most of all), which keeps a cold build on a two-core machine well inside CI's limit.
+  if [ -z "${CXX:-}" ] && command -v clang++ > /dev/null; then
+    export CC=clang CXX=clang++
+  fi
   cmake -S "$root" -B "$build" -G Ninja "${options[@]}"
 fi
 cmake --build "$build" --parallel "$(nproc)"

@@ -26,7 +26,7 @@ trap cleanup EXIT
 # The fixture: the test's two still panels of 10 and 5 frames, 160 x 120, the last one
 # (20, 100, 200).
 PLOTVANE_WRITE_SWF="$work/fixture.swf" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/export/test_export_flash" headerAndFrames >/dev/null 2>&1 || true
+  "$build/tests/export/tests_export_commands" test_flashexport headerAndFrames >/dev/null 2>&1 || true
 [ -s "$work/fixture.swf" ] || { echo "FAIL: no fixture written"; exit 1; }
 
 cp -r "$work/node_modules/@ruffle-rs/ruffle" "$work/ruffle"

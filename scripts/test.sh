@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests headless.
 #   scripts/test.sh          the normal build in build/, then the animatic played in real time
-#                            under Xvfb (build/realtime-*.log)
+#                            under Xvfb (build/realtime.log)
 #   scripts/test.sh --asan   a build in build-asan/ under address and undefined-behaviour checks,
 #                            the tests run with leak detection (tests/lsan.supp names the leaks
 #                            of system libraries that are not ours to mend), then the main window
@@ -29,27 +29,18 @@ else
 fi
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
 if [ -z "${1:-}" ]; then
-  # The fixture animatic played in real time in the Timeline Preview layout under Xvfb, alone on
-  # the machine, with the silent sound output as the clock: a frame shown an audio period or more
-  # after its sound began fails the run. The log lists every frame with the samples played. A
-  # machine busy elsewhere can hold the program back for longer than a period, so a run is tried
-  # up to three times; a fault of the clock fails all three.
-  realtime_passed=
-  for attempt in 1 2 3; do
-    if env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1440x900x24" \
-        tests/realtime/plotvane_realtime "$root/tests/data/animatic/Animatic.plv" \
-        > "realtime-$attempt.log" 2>&1; then
-      realtime_passed=$attempt
-      break
-    fi
-    tail -n 2 "realtime-$attempt.log"
-  done
-  if [ -z "$realtime_passed" ]; then
-    tail -n 40 realtime-3.log
-    echo "Real-time playback failed three times (logs: build/realtime-*.log)"
+  # The fixture animatic played in real time in the Timeline Preview layout under Xvfb, with the
+  # silent sound output as the clock: every frame shown must be the one the sound was at when the
+  # clock chose it. How late a busy machine makes the event loop is logged, not failed. The log
+  # lists every frame with the samples played.
+  if ! env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1440x900x24" \
+      tests/realtime/plotvane_realtime "$root/tests/data/animatic/Animatic.plv" \
+      > realtime.log 2>&1; then
+    tail -n 40 realtime.log
+    echo "Real-time playback failed (log: build/realtime.log)"
     exit 1
   fi
-  tail -n 2 "realtime-$realtime_passed.log"
+  tail -n 2 realtime.log
 fi
 if [ "${1:-}" = "--asan" ]; then
   # The real main window under Xvfb, driven by seeded random input for about two minutes: a

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Runs a test that keeps pictures. A display given from outside (Xvfb) is used; otherwise no
 // window system is needed. A first argument that is not a QtTest option names the output folder,

@@ -20,20 +20,56 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
+// The application every test case runs in; the case's own work is run(argc, argv).
+int plotvaneRunTestCase(int argc, char *argv[], int (*run)(int, char **));
+
+// What starts this test case again in a child process: the executable and these arguments first.
+QStringList plotvaneTestCaseArguments();
+
+#if defined(PLOTVANE_TEST_SUITE)
+// Several cases share one executable (tests/testsuite.cpp): each registers itself under the stem
+// of its source file, which the suite's first argument names.
+namespace plotvane_test {
+bool add(const char *sourceFile, int (*run)(int, char **));
+}
 #define PLOTVANE_TEST_MAIN(TestClass)                                                              \
-  int main(int argc, char *argv[]) {                                                               \
-    if (!qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"))                                     \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                                                     \
-    QStandardPaths::setTestModeEnabled(true);                                                      \
-    QApplication app(argc, argv);                                                                  \
-    app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
-    QTemporaryDir stuff;                                                                           \
-    TEnv::setStuffDir(TFilePath(stuff.path()));                                                    \
-    PLOTVANE_TEST_SETUP();                                                                         \
+  namespace {                                                                                      \
+  int plotvaneRunTest(int argc, char *argv[]) {                                                    \
     TestClass tc;                                                                                  \
     QTEST_SET_MAIN_SOURCE_PATH                                                                     \
     return QTest::qExec(&tc, argc, argv);                                                          \
+  }                                                                                                \
+  [[maybe_unused]] const bool plotvaneTestAdded = plotvane_test::add(__FILE__, plotvaneRunTest);   \
   }
+#else
+#define PLOTVANE_TEST_MAIN(TestClass)                                                              \
+  int main(int argc, char *argv[]) {                                                               \
+    return plotvaneRunTestCase(argc, argv, [](int argc, char **argv) {                             \
+      TestClass tc;                                                                                \
+      QTEST_SET_MAIN_SOURCE_PATH                                                                   \
+      return QTest::qExec(&tc, argc, argv);                                                        \
+    });                                                                                            \
+  }                                                                                                \
+  int plotvaneRunTestCase(int argc, char *argv[], int (*run)(int, char **)) {                      \
+    PLOTVANE_TEST_APPLICATION(argc, argv, run);                                                    \
+  }                                                                                                \
+  QStringList plotvaneTestCaseArguments() { return {}; }
+#endif
+
+// Offscreen unless tests/wm-run.sh gave an X server with a window manager; settings in the test
+// location; the stuff folder temporary; the layers set up as the case needs them.
+#define PLOTVANE_TEST_APPLICATION(argc, argv, run)                                                 \
+  if (!qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"))                                       \
+    qputenv("QT_QPA_PLATFORM", "offscreen");                                                       \
+  QStandardPaths::setTestModeEnabled(true);                                                        \
+  QApplication app(argc, argv);                                                                    \
+  app.setAttribute(Qt::AA_Use96Dpi, true);                                                         \
+  QTemporaryDir stuff;                                                                             \
+  TEnv::setStuffDir(TFilePath(stuff.path()));                                                      \
+  PLOTVANE_TEST_SETUP();                                                                           \
+  return run(argc, argv)

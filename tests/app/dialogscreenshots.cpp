@@ -55,7 +55,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>

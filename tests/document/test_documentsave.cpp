@@ -995,7 +995,8 @@ private Q_SLOTS:
       env.insert("PLOTVANE_SAVE_FOLDER", run);
       env.insert("PLOTVANE_SAVE_ABORT_AT", QString::number(k));
       child.setProcessEnvironment(env);
-      child.start(QCoreApplication::applicationFilePath(), {"abortedSave"});
+      child.start(QCoreApplication::applicationFilePath(),
+                  plotvaneTestCaseArguments() << "abortedSave");
       QVERIFY(child.waitForFinished(60000));
       const QString where = QStringLiteral("abort at step %1 of %2").arg(k).arg(sweep.steps);
       QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 86,

@@ -31,7 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>

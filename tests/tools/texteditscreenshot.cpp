@@ -26,7 +26,7 @@ QString g_outputDir;
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
 
