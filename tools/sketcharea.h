@@ -83,6 +83,9 @@ public:
   // picture is refused with a message.
   void importImage(const QString &path);
 
+  // Whether the frames and the tool's overlay a quick repaint left out are still to come back.
+  bool isOverlayDue() const { return m_overlayTimer.isActive(); }
+
   void setLockedLayerCursor() { setCursor(m_lockedCursor); }
   void setHiddenLayerCursor() { setCursor(m_hiddenCursor); }
 
