@@ -47,6 +47,19 @@ void dab(Layer *layer, const QPoint &c, int r) {
   p.setBrush(QColor(30, 30, 30));
   p.drawEllipse(c, r, r);
 }
+
+// Counts the paint events a widget gets: a repaint that paints nothing (a window not exposed
+// there) would time nothing.
+class PaintCounter : public QObject {
+public:
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -73,14 +86,20 @@ int main(int argc, char *argv[]) {
   sketch->setCurrentLayerIndex(2);
 
   SketchArea area;
-  area.resize(1920, 100);
+  area.resize(1920, 1080);
   area.setSketch(sketch);
   area.show();
   PlainView plain(sketch->getOverallImage(false, false, Qt::white, 1.0, false));
   plain.resize(area.size());
   plain.show();
   QApplication::processEvents();
-  if (area.size() != QSize(1920, 1080)) std::printf("canvas not at 1920x1080\n");
+  // Figures of another size, or of a scaled view, would be another benchmark's.
+  if (area.size() != QSize(1920, 1080) || plain.size() != area.size() ||
+      !area.getMatrix().isIdentity()) {
+    std::printf("canvas not at 1920x1080 shown at its own size (%dx%d)\n", area.width(),
+                area.height());
+    return 1;
+  }
 
   // A stroke across the canvas: each step a dab of radius 12, then the canvas brings the layer
   // up to date and repaints what the dab touched. The paintbrush is the current tool, as in a
@@ -88,6 +107,9 @@ int main(int argc, char *argv[]) {
   tapp->getToolHandle()->setTool(QStringLiteral("PaintBrush"));
   area.startDrawing();
   Layer *layer = sketch->getCurrentLayer();
+  PaintCounter areaPaints, plainPaints;
+  area.installEventFilter(&areaPaints);
+  plain.installEventFilter(&plainPaints);
   // Only the canvas's part is timed: the dab is the tool's.
   std::vector<double> canvasUs, plainUs;
   for (int step = 0; step < 401; ++step) {
@@ -107,6 +129,11 @@ int main(int argc, char *argv[]) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
+  if (areaPaints.count != int(canvasUs.size()) || plainPaints.count != int(plainUs.size())) {
+    std::printf("a stroke step's repaint painted nothing (%d and %d paints for %zu steps)\n",
+                areaPaints.count, plainPaints.count, canvasUs.size());
+    return 1;
+  }
   const double strokeMs = median(canvasUs), plainStrokeMs = median(plainUs);
   area.m_drawing = false;
   area.updateBackupAndWorkImages();

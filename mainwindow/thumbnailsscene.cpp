@@ -341,6 +341,7 @@ void ThumbnailsScene::resetPanels() {
 }
 
 void ThumbnailsScene::cancelImageWatcher() {
+  m_readingDue = false;
   if (!m_imageWatcher.isRunning()) return;
   m_imageWatcher.cancel();
   m_imageWatcher.waitForFinished();
@@ -482,10 +483,13 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   QList<QList<PanelItem::PictureJob>> tasks;
   appendTasks(tasks, jobs.mid(0, needed.size()), canvasPixels, m_workers.maxThreadCount());
   appendTasks(tasks, jobs.mid(needed.size()), canvasPixels, m_workers.maxThreadCount());
+  m_readingDue = true;
   m_imageWatcher.setFuture(QtConcurrent::mapped(&m_workers, std::move(tasks), &drawPictures));
 }
 
 void ThumbnailsScene::onReadingFinished() {
+  // The end of the reading under watch, not a late word of one replaced.
+  if (m_imageWatcher.isFinished()) m_readingDue = false;
   // Once the pictures in sight are shown, those around them; a cancelled reading was replaced.
   if (!m_imageWatcher.isCanceled()) preloadBGImages();
 }

@@ -89,6 +89,8 @@ public:
   void ensurePanelVisible(const QPointF &scenePos);
   // Stops the thumbnail reading and waits for it; no worker reads a panel afterwards.
   void cancelImageWatcher();
+  // Whether pictures are being read, or will be once the view rests.
+  bool isReading() const { return m_readingDue || m_readAheadTimer.isActive(); }
   void resetScrollBars();
   // The yellow marker where a drag of panels would land.
   void setDragTarget(const QRectF &rect, const QPointF &pos);
@@ -160,6 +162,8 @@ private:
   QGraphicsRectItem *m_dropMarker = nullptr;
   QThreadPool m_workers;
   QFutureWatcher<QList<PanelItem::Picture>> m_imageWatcher;
+  // A reading was started whose end the watcher has not yet told.
+  bool m_readingDue = false;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
   // The last reading was for scroll steps (pictures missing in sight, or read ahead of such

@@ -205,19 +205,35 @@ bool Camera::isPointInsideShape(const QPoint &p) const {
   return shape().containsPoint(QPointF(p), Qt::OddEvenFill);
 }
 
-bool Camera::drawsNothingIn(const QRectF &rect, double scale) const {
-  if (hasStart && hasEnd && !linkHidden) return false;
+QRectF Camera::clearBox(int pos, double scale) const {
   // The outline's pen and its antialiasing, and the label's band below the top edge (its baseline
   // lies 25 units down; the band leaves room for any font size a screen gives 20 points).
   const double margin = 2 + 3 / usableScale(scale);
   const double labelBand = 100;
+  const QRectF box = pos == 0 ? getStartRect() : getEndRect();
+  return box.adjusted(margin, margin + labelBand, -margin, -margin);
+}
+
+bool Camera::drawsNothingIn(const QRectF &rect, double scale) const {
+  if (hasStart && hasEnd && !linkHidden) return false;
   for (int pos : {0, 1}) {
     if (!(pos == 0 ? hasStart : hasEnd)) continue;
-    const QRectF box = pos == 0 ? getStartRect() : getEndRect();
     const QRectF inBox = getRotationMatrix(pos, true).inverted().mapRect(rect);
-    if (!box.adjusted(margin, margin + labelBand, -margin, -margin).contains(inBox)) return false;
+    if (!clearBox(pos, scale).contains(inBox)) return false;
   }
   return true;
+}
+
+QRectF Camera::clearArea(double scale) const {
+  if (hasStart && hasEnd && !linkHidden) return QRectF();
+  const double huge = 1e15;
+  QRectF area(-huge, -huge, 2 * huge, 2 * huge);
+  for (int pos : {0, 1}) {
+    if (!(pos == 0 ? hasStart : hasEnd)) continue;
+    if ((pos == 0 ? startAngle : endAngle) != 0) return QRectF();
+    area &= clearBox(pos, scale);
+  }
+  return area;
 }
 
 void Camera::draw(QPainter &painter, bool plain) {

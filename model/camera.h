@@ -65,6 +65,10 @@ public:
   // Whether a world rectangle lies inside every box, clear of its outline and its label, with no
   // corner links drawn: draw then leaves its pixels alone. Scale is the view's.
   bool drawsNothingIn(const QRectF &rect, double scale) const;
+  // Where drawsNothingIn holds, as one upright world rectangle, for a caller that asks often.
+  // Null where that is no rectangle (a box turned, the boxes apart) or none (links drawn): ask
+  // drawsNothingIn then.
+  QRectF clearArea(double scale) const;
   // The editing handles of both boxes and the path between their centres.
   void drawTools(QPainter &painter, double scale) override;
   void drawRectTools(QPainter &painter, const QRectF &rect, int pos);
@@ -106,6 +110,8 @@ public:
 
 private:
   QRectF boxRect(const QPointF &pos, double scale) const;
+  // Box pos, unrotated, less its outline and its label.
+  QRectF clearBox(int pos, double scale) const;
   QPolygonF boxPolygon(const QRectF &rect, double angle, const QTransform &matrix,
                        int margin) const;
 };

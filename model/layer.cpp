@@ -219,6 +219,7 @@ void Layer::cacheRaster(const TRaster32P &raster) {
   // Pixels given to the layer, or reshaped (enlarged, cropped), are not the file's form: they stay.
   forgetShown();
   TImageCache::instance()->add(m_cacheId, TImageP(new TRasterImage(raster)), true);
+  ++m_pixelsSerial;
 }
 
 TRaster32P Layer::getRaster(bool markLoaded) {

@@ -120,6 +120,10 @@ public:
   QPixmap getPixmap() { return QPixmap::fromImage(getImage()); }
   // Replaces the cached raster; the box, form and status are the caller's business.
   void setRaster(const TRaster32P &raster);
+  // Changes whenever the layer's pixels are replaced (set, enlarged, cropped). Pixels someone
+  // holds are never given back, so an image taken from getImage() is still the layer's while
+  // this stays the same.
+  quint64 getPixelsSerial() const { return m_pixelsSerial.load(); }
   // Fills the raster with white (background) or transparency.
   void clear();
 
@@ -207,6 +211,8 @@ private:
   // Both may change on a preloading thread.
   std::atomic<Status> m_status{Modified};
   std::atomic<bool> m_unreadable{false};
+  // Raised wherever the pixels are replaced, on whichever thread.
+  std::atomic<quint64> m_pixelsSerial{0};
   bool m_enlarged = true;
 };
 

@@ -461,8 +461,9 @@ QRect SketchArea::paintStrokeArea(QPainter &p, const QRect &updateRect) {
     Layer *l = m_sketch->getLayer(i);
     if (l->isHidden()) continue;
     // The stroke's layer as the latest update took it, which spares asking the layer again.
-    const QImage image =
-        i == index && !m_strokeLayerImage.isNull() ? m_strokeLayerImage : l->getImage();
+    const bool stroke = i == index && !m_strokeLayerImage.isNull();
+    const QImage other = stroke ? QImage() : l->getImage();
+    const QImage &image = stroke ? m_strokeLayerImage : other;
     const QRect source = r.translated(-offsets[i]) & image.rect();
     if (!source.isEmpty()) p.drawImage(source.topLeft() + offsets[i] + view, image, source);
   }
@@ -505,20 +506,25 @@ bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
   // Other kinds of tool show the layers' animation arrows too.
   if (tool->getToolType() != TTool::RasterType) return false;
   const int count = m_sketch->getVectorObjectCount();
+  const VectorObject *first = count > 0 ? m_sketch->getVectorObject(0) : nullptr;
+  const auto *camera = first && first->getType() == VectorObject::CameraType
+                           ? static_cast<const Camera *>(first)
+                           : nullptr;
   if (!m_strokeObjectsKnown) {
     m_strokeObjectAreas.clear();
     const int selected = getSelectedObjectIndex(); // its handles may be anywhere near it
     for (int i = 1; i < count; ++i)
       m_strokeObjectAreas.push_back(i == selected ? everywhere()
                                                   : paintedArea(m_sketch->getVectorObject(i)));
+    m_strokeCameraClear = camera ? camera->clearArea(1) : QRectF();
     m_strokeObjectsKnown = true;
   }
   const QRectF a(area);
   for (const QRectF &painted : m_strokeObjectAreas)
     if (painted.intersects(a)) return false;
-  const VectorObject *first = count > 0 ? m_sketch->getVectorObject(0) : nullptr;
-  return !first || first->getType() != VectorObject::CameraType ||
-         static_cast<const Camera *>(first)->drawsNothingIn(a, 1);
+  if (!camera) return true;
+  return m_strokeCameraClear.isNull() ? camera->drawsNothingIn(a, 1)
+                                      : m_strokeCameraClear.contains(a);
 }
 
 void SketchArea::forgetStrokeBase() {
@@ -609,13 +615,21 @@ void SketchArea::startDrawing() {
 void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
   Layer *layer = m_drawingLayer;
   if (!layer) return;
-  // The image is taken after the enlargement, so that it is the memory the layer keeps.
-  if (!layer->isBackground()) layer->enlargePixmap();
-  QImage img = layer->getImage();
+  // A stroke takes the layer's image once, and again only once the layer's pixels were replaced:
+  // asking the layer at every step costs as much as repainting the step. The image is taken after
+  // the enlargement, so that it is the memory the layer keeps, and it has no second holder, which
+  // would make the painter below copy the pixels.
+  QImage taken;
+  QImage &img = m_drawing ? m_strokeLayerImage : taken;
+  if (img.isNull() || layer->getPixelsSerial() != m_strokeLayerSerial) {
+    if (!layer->isBackground()) layer->enlargePixmap();
+    m_strokeLayerSerial = layer->getPixelsSerial();
+    img = layer->getImage();
+  }
   if (img.isNull()) return;
   const QRect r1 = rect & img.rect();
-  const QRect r2 = layer->getCurrentMatrix().inverted().mapRect(rect) & img.rect();
   if (opacity != 1.0) {
+    const QRect r2 = layer->getCurrentMatrix().inverted().mapRect(rect) & img.rect();
     m_workDirty |= r2;
     QPainter p(&img);
     if (layer->isBackground()) {
@@ -631,8 +645,6 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
       p.drawPixmap(r2.topLeft(), m_workPixmap, r2);
     }
   }
-  // Kept only once painted: a second holder would make the painter above copy the pixels.
-  if (m_drawing) m_strokeLayerImage = img;
   m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
   const QRect repaint = getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1);
   if (m_drawing) m_strokeRepaint |= repaint;

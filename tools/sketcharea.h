@@ -83,6 +83,9 @@ public:
   // picture is refused with a message.
   void importImage(const QString &path);
 
+  // Whether the frames and the tool's overlay a quick repaint left out are still to come back.
+  bool isOverlayDue() const { return m_overlayTimer.isActive(); }
+
   void setLockedLayerCursor() { setCursor(m_lockedCursor); }
   void setHiddenLayerCursor() { setCursor(m_hiddenCursor); }
 
@@ -194,11 +197,15 @@ private:
   // blending; and whether every pixel of the base is opaque, known once per stroke.
   QImage m_strokeBaseView;
   bool m_strokeBaseOpaque = false;
-  // The stroke's layer's image, as the latest update took it after enlarging the layer.
+  // The stroke's layer's image, as an update took it after enlarging the layer, and the layer's
+  // pixel serial then.
   QImage m_strokeLayerImage;
+  quint64 m_strokeLayerSerial = 0;
   // Where the arrows and text boxes may paint, in sketch units; found once per stroke, as a
   // stroke changes no object.
   std::vector<QRectF> m_strokeObjectAreas;
+  // Where the camera draws nothing, when that is one rectangle; null: the camera is asked.
+  QRectF m_strokeCameraClear;
   bool m_strokeObjectsKnown = false;
 
   GestureRouter m_gestures;

@@ -88,12 +88,25 @@ class TestMainWindowActions : public QObject {
     return QTest::qWaitForWindowActive(m_w.get());
   }
 
+  // The tables of a fresh window's actions and menus only read it, so their rows share one: a
+  // window for each of their hundred rows took most of the test's time, over its limit on a
+  // busy machine.
+  static bool readsFreshWindow() {
+    const QByteArray function = QTest::currentTestFunction();
+    return function == "actionTable" || function == "menus";
+  }
+  QByteArray m_keptFor; // the table whose rows share the window kept
+
 private Q_SLOTS:
   void init() {
+    if (m_w && m_keptFor == QTest::currentTestFunction()) return;
+    m_w.reset();
     m_settings.clear();
     m_w = std::make_unique<MainWindow>();
   }
   void cleanup() {
+    m_keptFor = readsFreshWindow() ? QByteArray(QTest::currentTestFunction()) : QByteArray();
+    if (!m_keptFor.isEmpty()) return;
     m_w.reset();
     TApp::instance()->getPanelHandle()->setPanel(nullptr);
     TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);

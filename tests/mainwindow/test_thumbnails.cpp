@@ -39,12 +39,21 @@ class TestThumbnails : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
   std::unique_ptr<MainWindow> m_w;
+  // Pictures are drawn on worker threads, which a busy machine may hold back for long: a wait for
+  // pictures ends when they come, and fails only when they never do.
+  static constexpr int kReading = 120 * 1000;
   Larkmere::StoryBoard *m_sb = nullptr;
 
   TApp *app() { return TApp::instance(); }
-  ThumbnailsScene *scene() { return m_w->getThumbnailsScene(); }
+  // The window, built by the cases that use one: the tables of rules need none, and a window
+  // for each of their rows costs more than all the rest on a busy machine.
+  MainWindow *win() {
+    if (!m_w) m_w = std::make_unique<MainWindow>();
+    return m_w.get();
+  }
+  ThumbnailsScene *scene() { return win()->getThumbnailsScene(); }
   ThumbViewFrame *frame() {
-    return static_cast<ThumbViewFrame *>(m_w->getViewFrame(MainWindow::ThumbnailsLayout));
+    return static_cast<ThumbViewFrame *>(win()->getViewFrame(MainWindow::ThumbnailsLayout));
   }
 
   // Scenes of the given panel counts, nothing current or selected, an empty undo stack.
@@ -52,23 +61,20 @@ class TestThumbnails : public QObject {
     QList<QList<int>> durations;
     for (int n : scenes)
       durations << QList<int>(n, 12);
-    m_sb = fixture::openStoryBoard(m_w.get(), durations);
+    m_sb = fixture::openStoryBoard(win(), durations);
   }
   void selectPanels(const QString &indices) { fixture::selectPanels(indices); }
   // The document shown in the Thumbnails layout of a 1200x800 window; false if never exposed.
   bool showGrid(const QList<int> &scenes) {
     openDocument(scenes);
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    return QTest::qWaitForWindowExposed(m_w.get());
+    win()->resize(1200, 800);
+    win()->show();
+    win()->setThumbnailsLayout();
+    return QTest::qWaitForWindowExposed(win());
   }
 
 private Q_SLOTS:
-  void init() {
-    m_settings.clear();
-    m_w = std::make_unique<MainWindow>();
-  }
+  void init() { m_settings.clear(); }
   void cleanup() {
     fixture::closeWindow(m_w);
     m_sb = nullptr;
@@ -175,7 +181,7 @@ private Q_SLOTS:
   // The items of a laid-out scene: one band per scene, rebuilt when a panel changes place.
   void itemOutlinesFollowTheScenes() {
     openDocument({1, 3});
-    m_w->setThumbnailsLayout();
+    win()->setThumbnailsLayout();
     scene()->updatePanels();
     QCOMPARE(scene()->getItemCount(), 4);
     PanelItem *alone = scene()->getItem(0);
@@ -222,7 +228,7 @@ private Q_SLOTS:
     // Fewer panels: the surplus items go.
     PanelCmd::deleteScene(2);
     QCOMPARE(scene()->getItemCount(), 9);
-    m_w->hide();
+    win()->hide();
   }
 
   // After every reset and relayout the thumbnails in sight get their pictures, then those of the
@@ -250,7 +256,7 @@ private Q_SLOTS:
     for (int round = 0; round < 5; ++round) {
       scene()->resetPanels();
       scene()->updatePanels();
-      QTRY_VERIFY(picturesFollowSight());
+      QTRY_VERIFY_WITH_TIMEOUT(picturesFollowSight(), kReading);
     }
     QVERIFY(!within(59, 1));
     QScrollBar *bar = view->verticalScrollBar();
@@ -262,9 +268,9 @@ private Q_SLOTS:
         if (inSight(i) && scene()->getItem(i)->getDisplayImage().isNull()) return false;
       return true;
     };
-    QTRY_VERIFY(allInSightShown());
+    QTRY_VERIFY_WITH_TIMEOUT(allInSightShown(), kReading);
     QVERIFY(!scene()->getItem(59)->getDisplayImage().isNull());
-    m_w->hide();
+    win()->hide();
   }
 
   // Scrolled page by page to the end and back, as a user scrolls: thumbnails far from sight let
@@ -278,10 +284,10 @@ private Q_SLOTS:
       QImage image = m_sb->getPanel(i)->getSketch()->getImage(0);
       QPainter(&image).fillRect(image.rect(), QColor(i % 250, 60 * (i / 250), 128));
     }
-    m_w->resize(1200, 800);
-    m_w->show();
-    m_w->setThumbnailsLayout();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    win()->resize(1200, 800);
+    win()->show();
+    win()->setThumbnailsLayout();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
     frame()->getSpinBox()->setValue(6);
     QGraphicsView *view = frame()->getView();
     const auto within = [&](int i, int pages) {
@@ -306,7 +312,7 @@ private Q_SLOTS:
       }
       return true;
     };
-    QTRY_VERIFY(inSightShown());
+    QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
     QSet<const uchar *> memory;
     const auto note = [&] {
       for (int i = 0; i < scene()->getItemCount(); ++i)
@@ -336,7 +342,7 @@ private Q_SLOTS:
     };
     for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
       bar->setValue(bar->value() + bar->pageStep());
-      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
       QVERIFY(inSightOwned());
       for (int i = 0; i < scene()->getItemCount(); ++i)
         reused += within(i, 0) && memory.contains(picture(i).constBits());
@@ -344,7 +350,8 @@ private Q_SLOTS:
       QVERIFY(aheadBounded());
       note();
     }
-    QTest::qWait(100); // the view rests: the pages around it are read
+    // The view rests: the pages around it are read, and no more.
+    QTRY_VERIFY_WITH_TIMEOUT(!scene()->isReading(), kReading);
     QVERIFY(aheadBounded());
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(reused > 0);
@@ -355,12 +362,12 @@ private Q_SLOTS:
     // Back to the top, the pictures let go are read again, at each step.
     for (int step = 0; step < 40 && bar->value() > bar->minimum(); ++step) {
       bar->setValue(bar->value() - bar->pageStep());
-      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
       QVERIFY(inSightRight());
     }
     QCOMPARE(bar->value(), bar->minimum());
     QVERIFY(!picture(0).isNull());
-    m_w->hide();
+    win()->hide();
   }
 
   // A panel freed while the thumbnails are hidden (nothing is laid out then) leaves no thumbnail
@@ -368,15 +375,15 @@ private Q_SLOTS:
   void panelFreedWhileHidden() {
     QVERIFY(showGrid({3}));
     QCOMPARE(scene()->getItemCount(), 3);
-    m_w->setVerticalLayout();
+    win()->setVerticalLayout();
     QVERIFY(!scene()->isShown());
     PanelCmd::deletePanel({0, 0});
-    m_w->getUndoStack()->clear(); // the command holding the deleted panel goes, and the panel
-    m_w->setThumbnailsLayout();
+    win()->getUndoStack()->clear(); // the command holding the deleted panel goes, and the panel
+    win()->setThumbnailsLayout();
     QCOMPARE(scene()->getItemCount(), 2);
     for (int i = 0; i < 2; ++i)
       QCOMPARE(scene()->getItem(i)->getPanel(), m_sb->getPanel(i));
-    m_w->hide();
+    win()->hide();
   }
 
   // Deleting panels or the storyboard while thumbnails are read: the reading stops first, so no
@@ -388,7 +395,7 @@ private Q_SLOTS:
       scene()->updatePanels();
       PanelCmd::deleteScene(m_sb->getSceneCount() - 1);
       QCOMPARE(scene()->getItemCount(), m_sb->getPanelCount());
-      m_w->getUndoStack()->undo();
+      win()->getUndoStack()->undo();
       QCOMPARE(scene()->getItemCount(), 60);
     }
     scene()->updatePanels();
@@ -396,7 +403,7 @@ private Q_SLOTS:
     m_sb = nullptr;
     QCOMPARE(scene()->getItemCount(), 0);
     QCoreApplication::processEvents();
-    m_w->hide();
+    win()->hide();
   }
 
   // What a thumbnail paints: its band in the item colour (the current panel's in the selection
@@ -409,7 +416,7 @@ private Q_SLOTS:
     app()->getPanelHandle()->setPanel(m_sb->getPanel(1));
     selectPanels("2");
     for (int i = 0; i < 4; ++i)
-      QTRY_VERIFY(!scene()->getItem(i)->getDisplayImage().isNull());
+      QTRY_VERIFY_WITH_TIMEOUT(!scene()->getItem(i)->getDisplayImage().isNull(), kReading);
     const auto paint = [&](int i) {
       PanelItem *item = scene()->getItem(i);
       const QRectF area = item->sceneBoundingRect();
@@ -460,7 +467,7 @@ private Q_SLOTS:
     QCOMPARE(frame.size(), QSize(int(w) + 4, int(h)));
     QCOMPARE(scene()->itemFrame(QSizeF(w, h), 1, grey180, 1).cacheKey(), frame.cacheKey());
     QCOMPARE(scene()->itemFrame(QSizeF(w, h), 0, grey180, 2).size(), QSize(2 * int(w), 2 * int(h)));
-    m_w->hide();
+    win()->hide();
   }
 
   // A caption strip no thumbnail holds any longer gives its memory to the next new strip of its
@@ -492,7 +499,7 @@ private Q_SLOTS:
   void picturesDrawnOffTheGuiThread() {
     QVERIFY(showGrid({3}));
     PanelItem *item = scene()->getItem(0);
-    QTRY_VERIFY(!item->getDisplayImage().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!item->getDisplayImage().isNull(), kReading);
     Sketch *sketch = item->getPanel()->getSketch();
     {
       QImage image = sketch->getImage(0);
@@ -522,9 +529,9 @@ private Q_SLOTS:
 
     job = scene()->getItem(1)->pictureJob();
     PanelCmd::deletePanel({0, 1});
-    m_w->getUndoStack()->clear(); // the panel, its sketch and its layers go
+    win()->getUndoStack()->clear(); // the panel, its sketch and its layers go
     QVERIFY(!QtConcurrent::run(&PanelItem::drawPicture, job).result().image.isNull());
-    m_w->hide();
+    win()->hide();
   }
 
   // Clicks, a double click and keys in the shown grid reach the selection and the current panel.
@@ -565,7 +572,7 @@ private Q_SLOTS:
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
     QVERIFY(selection->isEmpty());
-    m_w->hide();
+    win()->hide();
   }
 
   void clickSelection_data() {
@@ -732,8 +739,8 @@ private Q_SLOTS:
     QCOMPARE(m_sb->getSceneIndex(moved->getScene()), scene);
     QCOMPARE(moved->getScene()->getPanelIndex(moved), place);
     QCOMPARE(app()->getPanelSelection()->getIndices(), std::set<int>{moved->getGlobalIndex()});
-    QCOMPARE(m_w->getUndoStack()->count(), 1);
-    m_w->getUndoStack()->undo();
+    QCOMPARE(win()->getUndoStack()->count(), 1);
+    win()->getUndoStack()->undo();
     QCOMPARE(m_sb->getPanel(4), moved);
     QCOMPARE(m_sb->getSceneCount(), 3);
   }
@@ -742,7 +749,7 @@ private Q_SLOTS:
     openDocument({3, 2});
     selectPanels("3");
     PanelItem::dropSelectedPanels(PanelItem::NoDrop, m_sb->getPanel(1));
-    QCOMPARE(m_w->getUndoStack()->count(), 0);
+    QCOMPARE(win()->getUndoStack()->count(), 0);
   }
 
   void droppableFiles_data() {
@@ -766,13 +773,13 @@ private Q_SLOTS:
     Larkmere::Panel *panel = m_sb->getPanel(1);
     const QImage before = panel->getSketch()->getCurrentImageCopy();
     QVERIFY(PanelItem::dropImageFile(panel, fixturePath("import-300x200.png")));
-    QCOMPARE(m_w->getUndoStack()->count(), 1);
-    QCOMPARE(m_w->getUndoStack()->text(0), QStringLiteral("Import Image"));
+    QCOMPARE(win()->getUndoStack()->count(), 1);
+    QCOMPARE(win()->getUndoStack()->text(0), QStringLiteral("Import Image"));
     QVERIFY(panel->getSketch()->getCurrentImageCopy() != before);
-    m_w->getUndoStack()->undo();
+    win()->getUndoStack()->undo();
     QCOMPARE(panel->getSketch()->getCurrentImageCopy(), before);
     QVERIFY(!PanelItem::dropImageFile(panel, fixturePath("truncated.png")));
-    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    QCOMPARE(win()->getUndoStack()->count(), 1);
   }
 };
 

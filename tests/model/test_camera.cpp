@@ -942,6 +942,10 @@ private Q_SLOTS:
     c->linkHidden = linkHidden;
     for (double scale : {1.0, 0.5, 2.0}) {
       QCOMPARE(c->drawsNothingIn(rect, scale), expected);
+      // The upright clear area, where there is one, answers the same.
+      const QRectF clear = c->clearArea(scale);
+      QCOMPARE(clear.isNull(), angle != 0 || (withEnd && !linkHidden));
+      if (!clear.isNull()) QCOMPARE(clear.contains(rect), expected);
       if (!expected) continue;
       QImage img(QSize(1400, 1000), QImage::Format_ARGB32_Premultiplied);
       img.fill(Qt::transparent);

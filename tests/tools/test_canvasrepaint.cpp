@@ -5,7 +5,6 @@
 #include "model/layer.h"
 #include "tools/viewtools.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -73,17 +72,14 @@ class TestCanvasRepaint : public QObject {
     return all.copy(QRect(widget->mapTo(&f.host, QPoint(0, 0)), widget->size())).toImage();
   }
 
-  // Repaints still due (the frames after a quick repaint come after a pause) are waited for;
-  // what stays different for a second and a half is left on the screen for good.
-  int settledDifference(QWidget *widget, QRect *where = nullptr) {
-    QElapsedTimer timer;
-    timer.start();
-    int n = 0;
-    do {
-      QTest::qWait(40);
-      n = differing(onScreen(widget), widget->grab().toImage(), Tolerance, where);
-    } while (n != 0 && timer.elapsed() < 1500);
-    return n;
+  // Repaints still due are waited for, the frames after a quick repaint (they come after a pause)
+  // and the updates posted: what differs then is left on the screen for good. The pause is sure
+  // to end, however busy the machine; the bound only keeps a fault from hanging the test.
+  int settledDifference(SketchArea *canvas, QRect *where = nullptr) {
+    if (!QTest::qWaitFor([canvas] { return !canvas->isOverlayDue(); }, 120 * 1000)) return -1;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    return differing(onScreen(canvas), canvas->grab().toImage(), Tolerance, where);
   }
 
   void compare(const char *step) {

@@ -537,6 +537,43 @@ private slots:
     m_area->m_drawing = false;
   }
 
+  // Pixels of the stroke's layer replaced during the stroke (as an undo of a layer edit does)
+  // are the ones the next steps paint at partial opacity and the repaint shows, not the memory
+  // the stroke took first.
+  void strokeFollowsReplacedLayerPixels() {
+    auto *layer = new Layer(false);
+    sketch()->addLayer(layer);
+    sketch()->setCurrentLayerIndex(1);
+    m_area->resize(640, 480); // window pixels are world pixels
+    m_area->startDrawing();
+    const QRect first(20, 20, 16, 16), second(200, 120, 16, 16), third(300, 200, 16, 16);
+    for (const QRect &dab : {first, second}) {
+      {
+        QImage img = layer->getImage();
+        QPainter(&img).fillRect(dab, Qt::blue);
+      }
+      m_area->updateDrawing(dab, 1.0, false);
+      if (dab == first) {
+        TRaster32P green(640, 480);
+        green->fill(TPixelRGBM32(0, 160, 0, 255));
+        layer->setRaster(green);
+      }
+    }
+    const QRect shown = second.adjusted(-8, -8, 8, 8);
+    const QImage during = m_area->grab(shown).toImage();
+    QCOMPARE(during.pixelColor(1, 1), QColor(0, 160, 0));
+    QCOMPARE(during.pixelColor(12, 12), QColor(Qt::blue));
+
+    m_area->getSketchBackupImage()->fill(Qt::transparent);
+    m_area->getSketchWorkPixmap()->fill(Qt::red);
+    m_area->updateDrawing(third, 0.5, false);
+    const QColor painted = layer->getImage().pixelColor(third.center());
+    QVERIFY2(painted.red() > 200 && painted.green() < 50, qPrintable(painted.name()));
+    m_area->m_drawing = false;
+    m_area->updateBackupAndWorkImages();
+    QCOMPARE(m_area->grab(shown).toImage(), during);
+  }
+
   // A repaint during a stroke shows the very pixels of a repaint between strokes, whichever
   // layer takes the stroke and however the layers are placed, shown and see-through.
   void strokeRepaintShowsTheComposedLayers_data() {
