@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QPixmap>
@@ -54,6 +55,16 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUndoStack>
+#include <QUrl>
+
+// Stands in for the desktop's document viewer while the tour opens the user guide.
+class TourViewer : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl &url) { opened << url; }
+};
 
 namespace {
 
@@ -513,6 +524,29 @@ void shootWholeCanvases(MainWindow *window, const QString &folder) {
   handle->setModified(modified);
 }
 
+// Help > User Guide as the user chooses it: the file it hands the viewer goes to "user-guide.txt"
+// (the script draws its first page); a warning shown instead is closed and noted there.
+void noteUserGuide(MainWindow *window, const QString &folder) {
+  TourViewer viewer;
+  const QString scheme = QStringLiteral("file");
+  QDesktopServices::setUrlHandler(scheme, &viewer, "open");
+  bool warned = false;
+  QTimer::singleShot(800, &viewer, [&warned] {
+    if (QWidget *box = QApplication::activeModalWidget()) {
+      warned = true;
+      box->close();
+    }
+  });
+  window->getAction("Plotvane PRO User &Guide")->trigger();
+  QDesktopServices::unsetUrlHandler(scheme);
+  QFile file(QDir(folder).filePath(QStringLiteral("user-guide.txt")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+  QTextStream out(&file);
+  for (const QUrl &url : std::as_const(viewer.opened))
+    out << "opened: " << url.toLocalFile() << '\n';
+  if (warned) out << "warning instead of the guide\n";
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -526,6 +560,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream list(&file);
   shootMenus(window, folder, QStringLiteral("no-document-"), &list);
+  noteUserGuide(window, folder);
   if (document.isEmpty()) return true;
   if (!window->loadFile(document)) return false;
   shootMenus(window, folder, QStringLiteral("document-"), nullptr);
@@ -562,3 +597,5 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
 }
 
 } // namespace ScreenTour
+
+#include "screentour.moc"

@@ -11,9 +11,10 @@
 # at frame 30 with its two audio tracks, Timeline Sketch with the first panel's layer tabs and the
 # Preview window paused inside a dissolve.
 # Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
-# bars theirs, that the Audio menu's commands are enabled in both with a track selected, and that
+# bars theirs, that the Audio menu's commands are enabled in both with a track selected, that
 # full screen on the 4:3 canvas, the Columns layout at the first-run size and the text editor over a
-# panel show whole canvases.
+# panel show whole canvases, and that Help > User Guide opens the guide the build made, whose first
+# page it draws (pdftoppm) as user-guide-first-page.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -70,6 +71,15 @@ for layout in 'Timeline Preview' 'Timeline Sketch'; do
   expect_menu "$layout &Audio" 'Import Clip...|-|Add Track|Remove Track|Clear Track|-|Move Track Up|Move Track Down|-|Split Clip|-'
 done
 
+# Help > User Guide hands the viewer the guide the build laid out in the stuff folder.
+guide=$(sed -n 's/^opened: //p' "$out/user-guide.txt" 2>/dev/null | head -n 1)
+[ -n "$guide" ] && [ -f "$guide" ] ||
+  fail "Help > User Guide opened no guide: $(cat "$out/user-guide.txt" 2>/dev/null || echo nothing)"
+pdftoppm -f 1 -l 1 -r 96 -png -singlefile "$guide" "$out/user-guide-first-page" ||
+  fail "pdftoppm cannot draw the first page of $guide"
+pdftotext -f 1 -l 1 "$guide" - | grep -q 'Plotvane PRO User Guide' ||
+  fail "the first page of $guide has no title"
+
 for shot in window-no-document no-document-menu-file no-document-menu-help document-menu-view \
   document-notepad \
   layout-single-panel layout-columns layout-rows layout-thumbnails layout-timeline-preview \
@@ -78,7 +88,7 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
   page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve \
-  full-screen-4x3-canvas columns-first-run-size columns-text-editor; do
+  full-screen-4x3-canvas columns-first-run-size columns-text-editor user-guide-first-page; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 # Full screen, the Columns layout at the first-run size and the text editor over a panel each

@@ -1,19 +1,25 @@
 #include "testmain.h"
 
+#include "pdftools.h"
+
 #include "app/resolutionlist.h"
+#include "mainwindow/mainwindow.h"
 #include "startup/startup.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "app/tool.h"
 
+#include "msgbox.h"
 #include "timagecache.h"
 #include "tproperty.h"
 #include "tsystem.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -40,6 +46,11 @@ qint64 endedProcessId() {
 // The folders, translations, style sheet and cache clean-up of start-up and exit.
 class TestStartup : public QObject {
   Q_OBJECT
+  QList<QUrl> m_opened;
+
+public Q_SLOTS:
+  void open(const QUrl &url) { m_opened << url; }
+
 private Q_SLOTS:
   void names() {
     Startup::setApplicationNames();
@@ -230,6 +241,67 @@ private Q_SLOTS:
     QCoreApplication::removeTranslator(&config);
     TApp::instance()->updateToolsPropertiesTranslation();
     QCOMPARE(pencil->getProperties(0)->getProperty(0)->getQStringName(), QString("Size:"));
+  }
+
+  // The user guide the build lays out in its stuff folder is a whole PDF, as readers see it: its
+  // title, every chapter in order, each on a page of its own, and every picture of its source.
+  // Help > User Guide hands it to the document viewer instead of warning that it is missing.
+  void userGuide() {
+    using namespace pdftools;
+    const QString stuff = QString(PLOTVANE_BUILD_STUFF);
+    const QString guide = stuff + "/User Guide/PlotvanePRO_userguide.pdf";
+    QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide + " is missing"));
+    QVERIFY(qpdfClean(guide));
+    QCOMPARE(info(guide, "Title"), QString("Plotvane PRO User Guide"));
+    QVERIFY(info(guide, "Page size").endsWith("(A4)"));
+    QVERIFY(pageText(guide, 1).contains("Plotvane PRO User Guide"));
+
+    const QStringList chapters = {"1. Starting a storyboard",
+                                  "2. The main window and its layouts",
+                                  "3. Drawing on a panel",
+                                  "4. Building the storyboard",
+                                  "5. Timing on the timeline",
+                                  "6. Playing the animatic",
+                                  "7. Exports",
+                                  "8. Page layout and printing",
+                                  "9. The exposure sheet",
+                                  "10. Preferences and help",
+                                  "11. Limits"};
+    const int pages = info(guide, "Pages").toInt();
+    int page = 1;
+    for (const QString &chapter : chapters) {
+      // The chapter's first line is the first text of a later page.
+      while (++page <= pages && !pageText(guide, page).trimmed().startsWith(chapter)) {
+      }
+      QVERIFY2(page <= pages, qPrintable(chapter + " does not start a page in order"));
+    }
+
+    const QDir source(QString(PLOTVANE_TEST_DATA) + "/../../docs/userguide/pictures");
+    const int pictures = source.entryList({"*.png"}, QDir::Files).size();
+    QVERIFY(pictures > 0);
+    const QStringList images = run("pdfimages", {"-list", guide})
+                                   .split('\n')
+                                   .filter(QRegularExpression("^ *\\d+ +\\d+ +image "));
+    QCOMPARE(images.size(), pictures);
+
+    const TFilePath before = TEnv::getStuffDir();
+    TEnv::setStuffDir(TFilePath(stuff));
+    QStringList boxes;
+    setMsgBoxHandler([&boxes](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      boxes << text;
+      return 1;
+    });
+    QDesktopServices::setUrlHandler("file", this, "open");
+    m_opened.clear();
+    {
+      MainWindow window;
+      window.onOpenPlotvaneManual();
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    setMsgBoxHandler({});
+    TEnv::setStuffDir(before);
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
   }
 };
 
