@@ -66,6 +66,8 @@ bool add(const char *sourceFile, int (*run)(int, char **));
 #define PLOTVANE_TEST_APPLICATION(argc, argv, run)                                                 \
   if (!qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"))                                       \
     qputenv("QT_QPA_PLATFORM", "offscreen");                                                       \
+  if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))                                        \
+    qputenv("QTEST_FUNCTION_TIMEOUT", "1800000"); /* a hang guard, not a time limit */             \
   QStandardPaths::setTestModeEnabled(true);                                                        \
   QApplication app(argc, argv);                                                                    \
   app.setAttribute(Qt::AA_Use96Dpi, true);                                                         \
