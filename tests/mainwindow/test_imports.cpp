@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 
 using Larkmere::Scene;
@@ -301,6 +302,48 @@ private Q_SLOTS:
     }
     stack()->undo();
     QCOMPARE(m_sb->getSceneCount(), 1);
+  }
+
+  // The layers of a layered file keep clean edges on any canvas: an opaque red box layer shows
+  // red up to its edges and nothing beyond them, at the file's size, centred on a larger canvas
+  // and scaled down to a smaller one (where only the rows and columns cut by the box's scaled
+  // edges blend, and they blend red, never grey or dark).
+  void layerEdgesClean_data() {
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QRectF>("box"); // where the box lands on the canvas
+    QTest::newRow("same size") << QSize(96, 72) << QRectF(20, 15, 40, 30);
+    QTest::newRow("larger canvas") << QSize(200, 150) << QRectF(72, 54, 40, 30);
+    QTest::newRow("scaled down") << QSize(64, 48) << QRectF(40 / 3., 10, 80 / 3., 20);
+  }
+  void layerEdgesClean() {
+    QFETCH(QSize, canvas);
+    QFETCH(QRectF, box);
+    handle()->setCanvasSize(canvas);
+    m_fileAnswers.push_back(data("psd-edges.psd"));
+    m_psdAnswers.push_back({1, "ok"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    QVERIFY2(m_boxTexts.isEmpty(), qPrintable(m_boxTexts.join("|")));
+    Sketch *sketch = m_sb->getScene(0)->getPanel(0)->getSketch();
+    QCOMPARE(sketch->getLayerCount(), 3);
+    const QImage layer = placed(sketch->getLayer(1), canvas);
+    // The pixels the box covers whole, and those it touches.
+    const QRect inner(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),
+                      QPoint(int(std::floor(box.right())) - 1, int(std::floor(box.bottom())) - 1));
+    const QRect outer = box.toAlignedRect();
+    QStringList wrong;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const QRgb px = layer.pixel(x, y);
+        const bool clean =
+            inner.contains(x, y) ? px == qRgba(255, 0, 0, 255)
+            : !outer.contains(x, y)
+                ? qAlpha(px) == 0
+                : qAlpha(px) == 0 || (qRed(px) >= 250 && qGreen(px) <= 4 && qBlue(px) <= 4);
+        if (!clean && wrong.size() < 8)
+          wrong << QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(px, 8, 16, QLatin1Char('0'));
+      }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
   }
 
   // A capital suffix is a layered file too; Apply To All serves the second file unasked.
