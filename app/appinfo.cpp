@@ -2,7 +2,9 @@
 
 namespace AppInfo {
 const char applicationName[] = "Plotvane";
-const char applicationVersion[] = "3.4";
+// Both from the build's project version.
+const char applicationVersion[] = PLOTVANE_VERSION_SERIES;
+const char releaseVersion[] = PLOTVANE_VERSION;
 const char rootVarName[] = "PLOTVANEROOT";
 const char systemVarPrefix[] = "PLOTVANE";
 } // namespace AppInfo

@@ -251,6 +251,11 @@ bool ExportPopupFrame::acceptChoice(const QString &extension, Choice *choice) {
   return true;
 }
 
+QString ExportPopupFrame::documentName() {
+  const QString name = TApp::instance()->getCurrentDocumentBaseName();
+  return name.isEmpty() ? tr("Untitled") : name;
+}
+
 QString ExportPopupFrame::overwriteQuestion(const QString &fileName) {
   return tr("File %1 already exists.\nDo you want to replace it?", "WARNING").arg(fileName);
 }

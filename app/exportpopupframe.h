@@ -65,6 +65,9 @@ public:
   // Answers of the overwrite question; closing the box answers Cancel.
   enum class Overwrite { Yes, No, Cancel };
   static QString overwriteQuestion(const QString &fileName);
+  // The name a dialog offers for what it writes: the current document's name without its
+  // extension, "Untitled" for a document never saved.
+  static QString documentName();
   static Overwrite askOverwrite(const QString &fileName);
 
 public slots:

@@ -17,17 +17,28 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 // Only one side is fitted, so a scaled picture can still exceed the canvas on the other side.
+// The other side is rounded to whole pixels: where it comes within a pixel of the canvas, it
+// takes the canvas's size, since a row or column left empty there shows as a line at the
+// picture's edge that the file does not have.
 QImage StoryBoardHandle::fitToCanvas(const QImage &image, const QSize &canvas) {
   if (image.isNull() || image.size() == canvas) return image;
-  if (image.width() > canvas.width() || image.height() > canvas.height()) {
-    // Qt's smooth scaling loses the colours of 1-bit and palette pictures: scale 32-bit pixels.
-    const QImage src = image.depth() < 32 ? image.convertToFormat(QImage::Format_ARGB32) : image;
-    return src.width() > src.height()
-               ? src.scaledToWidth(canvas.width(), Qt::SmoothTransformation)
-               : src.scaledToHeight(canvas.height(), Qt::SmoothTransformation);
-  }
-  return image;
+  if (image.width() <= canvas.width() && image.height() <= canvas.height()) return image;
+  // Qt's smooth scaling loses the colours of 1-bit and palette pictures: scale 32-bit pixels.
+  const QImage src = image.depth() < 32 ? image.convertToFormat(QImage::Format_ARGB32) : image;
+  const bool toWidth = src.width() > src.height();
+  const double scale =
+      toWidth ? double(canvas.width()) / src.width() : double(canvas.height()) / src.height();
+  const auto side = [scale](int length, int fitted) {
+    const double exact = length * scale;
+    return std::abs(exact - fitted) < 1.0 ? fitted : std::max(1, int(std::lround(exact)));
+  };
+  const QSize size = toWidth ? QSize(canvas.width(), side(src.height(), canvas.height()))
+                             : QSize(side(src.width(), canvas.width()), canvas.height());
+  return src.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void StoryBoardHandle::setStoryBoard(Larkmere::StoryBoard *storyBoard) {

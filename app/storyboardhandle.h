@@ -54,8 +54,9 @@ public:
   // The same for the flattened picture of a layered (.psd) file. Throws TImageException when the
   // file is damaged or of a kind the reader does not know.
   QImage importPSDFlatImage(const QString &path) const;
-  // The fitting of both imports: a picture larger than the canvas on either side (and not of
-  // its size) scaled down to the canvas width when wider than tall, else to its height.
+  // The fitting of every import: a picture larger than the canvas on either side (and not of
+  // its size) scaled down smoothly to the canvas width when wider than tall, else to its height,
+  // keeping its aspect; the other side, when it comes within a pixel of the canvas's, takes it.
   static QImage fitToCanvas(const QImage &image, const QSize &canvas);
   // A new scene after the current panel's scene whose background shows the picture, centred on
   // white; its panel becomes current. Nothing without a storyboard or a readable picture: false

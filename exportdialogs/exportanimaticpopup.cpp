@@ -36,7 +36,7 @@ QString ExportAnimaticPopup::extension() const {
   }
 }
 
-void ExportAnimaticPopup::init() { initFrame(tr("Untitled")); }
+void ExportAnimaticPopup::init() { initFrame(documentName()); }
 
 void ExportAnimaticPopup::setDefaultFlashExport(FlashExport f) { defaultFlash() = std::move(f); }
 

@@ -15,7 +15,7 @@
 ExportCelActionPopup::ExportCelActionPopup(QFileSystemModel *model)
     : ExportPopupFrame(model, Setup{tr("Export Cel Action")}) {}
 
-void ExportCelActionPopup::init() { initFrame(tr("Untitled")); }
+void ExportCelActionPopup::init() { initFrame(documentName()); }
 
 QString ExportCelActionPopup::rememberedFolder() const {
   return TApp::instance()->getLastImageExportFolder();

@@ -13,7 +13,8 @@ class ExportCelActionPopup : public ExportPopupFrame {
 public:
   explicit ExportCelActionPopup(QFileSystemModel *model);
 
-  // Name "Untitled", scenes 1 to the scene count, the remembered image export folder selected.
+  // The document's name (or "Untitled"), scenes 1 to the scene count, the remembered image export
+  // folder selected.
   void init();
   // The document path the current choices give: the chosen folder and the name, ".c2D" added
   // to a name without an extension (a name with one stays as typed). Empty when a choice is

@@ -70,8 +70,7 @@ ExportCelvioPopup::ExportCelvioPopup(QFileSystemModel *model)
 }
 
 void ExportCelvioPopup::init() {
-  const QString name = TApp::instance()->getCurrentDocumentBaseName();
-  initFrame(name.isEmpty() ? QStringLiteral("Untitled") : name);
+  initFrame(documentName());
   m_sceneName->setText(QStringLiteral("Scene"));
   m_reference->clear();
 }

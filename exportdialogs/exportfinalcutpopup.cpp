@@ -23,7 +23,7 @@ void finalCutUnavailable(const QString &, int, int, int, bool) {
 ExportFinalCutPopup::ExportFinalCutPopup(QFileSystemModel *model)
     : ExportPopupFrame(model, Setup::titled(tr("Export Final Cut XML"), true)) {}
 
-void ExportFinalCutPopup::init() { initFrame(tr("Untitled")); }
+void ExportFinalCutPopup::init() { initFrame(documentName()); }
 
 void ExportFinalCutPopup::setDefaultFinalCutExport(FinalCutExport f) {
   defaultExport() = std::move(f);

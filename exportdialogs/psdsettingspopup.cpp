@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -17,6 +20,8 @@ namespace {
 const QString SingleImage = QStringLiteral("Single Image");
 const QString Layers = QStringLiteral("Layers");
 const QString Scenes = QStringLiteral("Scenes");
+
+constexpr int DescriptionWidth = 320, DescriptionMinHeight = 40;
 
 QLabel *valueLabel(QWidget *parent) {
   auto *label = new QLabel(parent);
@@ -66,8 +71,10 @@ PsdSettingsPopup::PsdSettingsPopup() : LkDialog(nullptr, true, 12) {
   m_modeCombo->setMinimumWidth(140);
   m_description = new QTextEdit(this);
   m_description->setReadOnly(true);
-  m_description->setFixedHeight(40);
-  m_description->setMinimumWidth(250);
+  // As wide as the description needs to read in two lines; its height follows its text.
+  m_description->setFixedWidth(DescriptionWidth);
+  m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *modeGrid = new QGridLayout;
   modeGrid->setContentsMargins(0, 0, 0, 0);
   modeGrid->setColumnMinimumWidth(0, 65);
@@ -228,7 +235,23 @@ void PsdSettingsPopup::setGroupOptionsEnabled(bool on) {
 void PsdSettingsPopup::showModeDescription() {
   if (!m_error.isEmpty()) {
     m_description->setPlainText(tr("Cannot read file %1:\n%2.").arg(m_path.getQName(), m_error));
-    return;
+  } else {
+    m_description->setPlainText(modesDescription().value(std::min(m_mode, 2)));
   }
-  m_description->setPlainText(modesDescription().value(std::min(m_mode, 2)));
+  fitDescription();
+}
+
+// The box takes the height of its whole text, never cutting a line.
+void PsdSettingsPopup::fitDescription() {
+  const int frame = 2 * m_description->frameWidth();
+  QTextDocument *document = m_description->document();
+  document->setTextWidth(DescriptionWidth - frame);
+  const int height = int(std::ceil(document->size().height())) + frame;
+  m_description->setFixedHeight(std::max(DescriptionMinHeight, height));
+}
+
+void PsdSettingsPopup::showEvent(QShowEvent *e) {
+  // The style and the font are settled now.
+  fitDescription();
+  LkDialog::showEvent(e);
 }

@@ -63,8 +63,12 @@ protected slots:
   void onModeChanged(const QString &mode);
   void onFolderOptionChange(int id);
 
+protected:
+  void showEvent(QShowEvent *e) override;
+
 private:
   void showModeDescription();
+  void fitDescription();
   void setGroupOptionsEnabled(bool on);
   // The layer id of entry i, -1 without a parser or out of range.
   int levelId(int i) const;

@@ -165,13 +165,11 @@ bool DocumentController::confirmSharedFolder(const QFileInfo &document, const QS
 
 void DocumentController::setCurrentFile(const QString &fileName) {
   m_currentFile = fileName;
-  if (!fileName.isEmpty()) {
-    // The name without its last four characters, whatever they are.
-    const QString name = QFileInfo(fileName).fileName();
-    TApp::instance()->setCurrentDocumentBaseName(
-        name.left(std::max<qsizetype>(0, name.size() - 4)));
-    RecentFiles::add(QStringLiteral("recentFileList"), fileName);
-  }
+  // The name without its last four characters, whatever they are; a document never saved has
+  // none, so that nothing is offered or written under the previous document's name.
+  const QString name = QFileInfo(fileName).fileName();
+  TApp::instance()->setCurrentDocumentBaseName(name.left(std::max<qsizetype>(0, name.size() - 4)));
+  if (!fileName.isEmpty()) RecentFiles::add(QStringLiteral("recentFileList"), fileName);
   emit currentFileChanged(fileName);
 }
 

@@ -78,11 +78,7 @@ QImage loadLayer(TPSDParser &parser, int layerId, QStringList &failures) {
 } // namespace
 
 QPixmap adjustImportedImage(const QImage &image, const QSize &size, bool fit) {
-  QImage scaled = image;
-  if (fit && (image.width() > size.width() || image.height() > size.height()))
-    scaled = image.width() > image.height()
-                 ? image.scaledToWidth(size.width(), Qt::SmoothTransformation)
-                 : image.scaledToHeight(size.height(), Qt::SmoothTransformation);
+  const QImage scaled = fit ? StoryBoardHandle::fitToCanvas(image, size) : image;
   if (scaled.size() == size) return QPixmap::fromImage(scaled);
   QPixmap pixmap(size);
   pixmap.fill(Qt::transparent);

@@ -13,9 +13,8 @@ class MainWindow;
 class PsdSettingsPopup;
 
 // An image made to fill a canvas-sized transparent picture: with fit, a larger image is first
-// scaled smoothly, keeping its aspect, to the canvas width when wider than tall, else to its
-// height; the result is centred and cut at the canvas edges. An image of exactly the canvas
-// size comes through unchanged.
+// scaled as StoryBoardHandle::fitToCanvas does; the result is centred and cut at the canvas
+// edges. An image of exactly the canvas size comes through unchanged.
 QPixmap adjustImportedImage(const QImage &image, const QSize &size, bool fit);
 
 // The main window's imports: pictures as new scenes or as layers of the current panel, layered

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/aboutpopup.h"
+#include "app/appinfo.h"
 #include "app/popuputils.h"
 #include "app/camerapopup.h"
 #include "app/colorhandle.h"
@@ -186,7 +187,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
 
   m_app = TApp::instance();
   StoryBoardHandle *storyBoardHandle = m_app->getStoryBoardHandle();
-  m_app->setApplicationTitle(QStringLiteral("Plotvane 3.4.2 PRO ML"));
+  m_app->setApplicationTitle(QStringLiteral("%1 %2 PRO ML")
+                                 .arg(QString::fromLatin1(AppInfo::applicationName),
+                                      QString::fromLatin1(AppInfo::releaseVersion)));
   // File > Export's Flash and Final Cut dialogs start the real exports.
   ExportAnimaticPopup::setDefaultFlashExport(
       [](const QString &path, int first, int end) { ExportCmd::exportFlash(path, first, end); });

@@ -419,6 +419,54 @@ bool shootTimelineLayouts(MainWindow *window, const QString &folder, QTextStream
   return true;
 }
 
+// The controls of the window's shown tool bars that do not show whole: folded behind a bar's
+// arrow, hidden, or narrower than they need.
+QStringList cutControls(QWidget *window) {
+  QStringList cut;
+  for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+    if (!bar->isVisible()) continue;
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>(
+             QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
+      if (arrow->isVisible()) cut << bar->objectName() + QStringLiteral(" arrow");
+    for (QAction *a : bar->actions()) {
+      QWidget *w = a->isVisible() && !a->isSeparator() ? bar->widgetForAction(a) : nullptr;
+      if (w && (!w->isVisible() || w->width() < w->minimumSizeHint().width()))
+        cut << bar->objectName() + QLatin1Char(' ') +
+                   (a->text().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                        : a->text());
+    }
+  }
+  return cut;
+}
+
+// Every layout at the first-run size (the window's smallest): whether each shown tool bar shows
+// all its controls, noted in toolbars.txt, and pictures of the two timeline layouts, whose
+// bottom bars hold the most.
+void shootFirstRunToolBars(MainWindow *window, const QString &folder) {
+  QFile file(QDir(folder).filePath(QStringLiteral("toolbars.txt")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+  QTextStream list(&file);
+  const QRect before = window->geometry();
+  window->resize(window->minimumSize());
+  const char *const layouts[] = {"&Single Panel", "&Columns",          "&Rows",
+                                 "&Thumbnails",   "&Timeline Preview", "&Timeline Sketch"};
+  for (const char *text : layouts) {
+    QAction *layout = window->getAction(text);
+    layout->trigger();
+    const QString name = layout->text().remove(QLatin1Char('&'));
+    if (name.startsWith(QLatin1String("Timeline")))
+      shoot(window, folder, name.toLower().replace(' ', '-') + QStringLiteral("-first-run-size"));
+    else
+      settle(300);
+    const QStringList cut = cutControls(window);
+    list << name << " at " << window->width() << 'x' << window->height() << ": "
+         << (cut.isEmpty() ? QStringLiteral("whole") : QStringLiteral("cut ") + cut.join(", "))
+         << '\n';
+  }
+  window->setGeometry(before);
+  settle(200);
+}
+
 // --- The whole canvas in sight: full screen over the whole screen on the document's 4:3 canvas,
 // the Columns layout at the first-run size, and the text tool's editor open over a text box of a
 // panel there. Each canvas shown is noted in canvases.txt as "whole" or "cut".
@@ -593,6 +641,7 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   shootLayoutDocument(window, folder, &list);
   const QString animatic = qEnvironmentVariable("PLOTVANE_TEST_ANIMATIC");
   if (!animatic.isEmpty() && !shootTimelineLayouts(window, folder, &list, animatic)) return false;
+  shootFirstRunToolBars(window, folder);
   return true;
 }
 

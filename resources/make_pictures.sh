@@ -33,4 +33,5 @@ picture() {
 }
 
 picture splash.png 'Storyboards and animatics'
-picture about.png 'Version 3.4'
+# The about box writes the build's version at the caption's place.
+picture about.png ''

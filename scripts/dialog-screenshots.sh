@@ -2,8 +2,9 @@
 # Builds Plotvane and writes pictures of the settings dialogs, the export dialogs (QuickTime, AVI,
 # Flash, Final Cut, Sketches), the about box, the tool options bar, the CelAction export dialog,
 # the layered-image import dialog in each mode, the Generate Thumbnails, Import Dialogue and
-# Print PDF dialogs of the exposure-sheet window, the update notice and the missing-user-guide
-# warning, shown on an X server (Xvfb), into build/screenshots (or the folder given).
+# Print PDF dialogs of the exposure-sheet window, the update notice, the missing-user-guide
+# warning and the page-number field, shown on an X server (Xvfb), into build/screenshots (or the
+# folder given).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"

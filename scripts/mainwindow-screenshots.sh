@@ -9,12 +9,13 @@
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported; then, over the animatic fixture, Timeline Preview
 # at frame 30 with its two audio tracks, Timeline Sketch with the first panel's layer tabs and the
-# Preview window paused inside a dissolve.
+# Preview window paused inside a dissolve; then the two timeline layouts at the first-run size.
 # Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
 # bars theirs, that the Audio menu's commands are enabled in both with a track selected, that
 # full screen on the 4:3 canvas, the Columns layout at the first-run size and the text editor over a
-# panel show whole canvases, and that Help > User Guide opens the guide the build made, whose first
-# page it draws (pdftoppm) as user-guide-first-page.png.
+# panel show whole canvases, that every layout's tool bars show all their controls at the first-run
+# size, and that Help > User Guide opens the guide the build made, whose first page it draws
+# (pdftoppm) as user-guide-first-page.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -88,7 +89,8 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   sound-refused xsheet-window xsheet-menu-file xsheet-menu-edit page-layout page-layout-text-editor \
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
   page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve \
-  full-screen-4x3-canvas columns-first-run-size columns-text-editor user-guide-first-page; do
+  full-screen-4x3-canvas columns-first-run-size columns-text-editor user-guide-first-page \
+  timeline-preview-first-run-size timeline-sketch-first-run-size; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 # Full screen, the Columns layout at the first-run size and the text editor over a panel each
@@ -96,5 +98,10 @@ done
 [ -s "$out/canvases.txt" ] || fail "no canvases.txt"
 grep -q 'columns-text-editor: editor inside' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
 ! grep -q ' cut' "$out/canvases.txt" || fail "a canvas is cut: $(grep ' cut' "$out/canvases.txt")"
+# At the first-run size every layout's tool bars show all their controls, the timeline layouts'
+# playback controls included.
+[ -s "$out/toolbars.txt" ] || fail "no toolbars.txt"
+[ "$(grep -c ' at 1024x560: whole$' "$out/toolbars.txt")" = 6 ] ||
+  fail "tool bars at the first-run size: $(cat "$out/toolbars.txt")"
 
 echo "PASS: every menu shows its entries; pictures in $out"

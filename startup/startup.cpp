@@ -31,6 +31,7 @@ void setApplicationNames() {
   QCoreApplication::setOrganizationName(QStringLiteral("Larkmere"));
   QCoreApplication::setOrganizationDomain(QStringLiteral("larkmere.example"));
   QCoreApplication::setApplicationName(settingsApplicationName());
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::releaseVersion));
 }
 
 QString bundleFolder() {

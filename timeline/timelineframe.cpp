@@ -128,6 +128,8 @@ void TimeLineFrame::createBottomBar() {
   m_zoomSlider->setRange(TimeLine::MinZoom, TimeLine::MaxZoom);
   m_zoomSlider->setValue(0);
   m_zoomSlider->setMaximumWidth(80);
+  // Room for the handle to travel, however narrow the window.
+  m_zoomSlider->setMinimumWidth(60);
   // Only a drag of the handle zooms at once; the wheel and the document's zoom move it quietly.
   connect(m_zoomSlider, &QSlider::sliderMoved, this, [](int zoom) {
     if (TimeLine *t = timeLine()) t->setZoomFactor(zoom);
@@ -308,9 +310,16 @@ void TimeLineFrame::onCurrentFrameChanged(int frame) {
 
 void TimeLineFrame::resizeEvent(QResizeEvent *e) {
   MainView::resizeEvent(e);
-  const int w = e->size().width();
-  m_leftSpacer->setFixedWidth(std::max(0, int((w - ControlsWidth - SpacerWidth) * 0.5)));
+  fitLeftSpacer(e->size().width());
   if (TimeLine *t = timeLine()) t->updateWidth(true);
+}
+
+// The spacer centres the playback controls only with the room the bar has left: every other
+// control keeps its whole width, and no control folds away behind the bar's extension arrow.
+void TimeLineFrame::fitLeftSpacer(int width) {
+  const int centring = std::max(0, int((width - ControlsWidth - SpacerWidth) * 0.5));
+  const int others = m_bottomToolBar->sizeHint().width() - m_leftSpacer->minimumWidth();
+  m_leftSpacer->setFixedWidth(std::min(centring, std::max(0, width - others)));
 }
 
 void TimeLineFrame::showEvent(QShowEvent *e) {

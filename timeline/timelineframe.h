@@ -26,7 +26,7 @@ class TimeLineFrame : public MainView {
   Q_OBJECT
 public:
   // The left spacer of the bottom tool bar centres the playback controls: half of what the
-  // frame is wider than these two.
+  // frame is wider than these two, as far as the other controls leave room.
   static constexpr int SpacerWidth = 100;
   static constexpr int ControlsWidth = 525;
 
@@ -103,6 +103,7 @@ protected:
 
 private:
   void createBottomBar();
+  void fitLeftSpacer(int width);
   QWidget *createPlaybackFrame();
 
   Previewer *m_previewer;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLabel>
@@ -62,6 +63,21 @@ SimpleHeader::SimpleHeader(TimeLineHeader *column, int width, int height)
 }
 
 SimpleHeader::~SimpleHeader() = default;
+
+void SimpleHeader::setText(const QString &text) {
+  Header::setText(text);
+  updateToolTip();
+}
+
+void SimpleHeader::changeEvent(QEvent *e) {
+  Header::changeEvent(e);
+  if (e->type() == QEvent::FontChange) updateToolTip();
+}
+
+// A text the header's width cuts short is read in full under the pointer.
+void SimpleHeader::updateToolTip() {
+  setToolTip(fontMetrics().horizontalAdvance(m_text) > width() ? m_text : QString());
+}
 
 void SimpleHeader::paintEvent(QPaintEvent *) {
   QPainter p(this);

@@ -62,6 +62,8 @@ public:
   SimpleHeader(TimeLineHeader *column, int width, int height);
   ~SimpleHeader() override;
 
+  void setText(const QString &text) override;
+
   void setAudioHeader(AudioHeader *header) { m_audioHeader = header; }
   void setShowCurrent(bool on) { m_showCurrent = on; }
   QLineEdit *getEditor() const { return m_editor.get(); }
@@ -75,8 +77,11 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
   void mouseDoubleClickEvent(QMouseEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
+  void changeEvent(QEvent *e) override;
 
 private:
+  void updateToolTip();
+
   AudioHeader *m_audioHeader = nullptr; // the audio header this is the name part of
   // A frameless window of its own over the text; the header owns it.
   std::unique_ptr<QLineEdit> m_editor;

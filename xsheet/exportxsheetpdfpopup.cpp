@@ -48,10 +48,8 @@ void ExportXSheetPDFPopup::onPrintClicked() {
   int from = 0, to = 0;
   if (!ExportPopupFrame::sceneRange(m_from, m_to, &from, &to)) return;
   TApp *app = TApp::instance();
-  const QString name = app->getCurrentDocumentBaseName();
   const QString start = TApp::startFolder(app->getPdfPath()) + QLatin1Char('/') +
-                        (name.isEmpty() ? QStringLiteral("Untitled") : name) +
-                        QStringLiteral(".pdf");
+                        ExportPopupFrame::documentName() + QStringLiteral(".pdf");
   QString path = PrintSeams::askPdfFileName(this, tr("Print PDF"), start, tr("PDF Files (*.pdf)"));
   if (path.isEmpty()) return;
   // A name with another suffix is written as typed (and not opened).

@@ -1,7 +1,7 @@
 // Builds the settings dialogs, the export dialogs, the caption style dialog, the CelAction export
 // and layered-image import dialogs, the about box, the tool options bar, the exposure-sheet
-// window's dialogs (Generate Thumbnails, Import Dialogue, Print PDF) and
-// the boxes of the Help menu's commands (the update notice, the missing user guide) as the
+// window's dialogs (Generate Thumbnails, Import Dialogue, Print PDF), the boxes of the Help
+// menu's commands (the update notice, the missing user guide) and the page-number field as the
 // program shows them, checks the texts of their rows in screen order and writes a picture of
 // each into a folder (the first argument, or the build folder's "screenshots"). Runs offscreen
 // under CTest, and on a real X server (Xvfb) through scripts/dialog-screenshots.sh.
@@ -24,6 +24,7 @@
 #include "exportdialogs/exportcelviopopup.h"
 #include "exportdialogs/moviesettingspopup.h"
 #include "exportdialogs/psdsettingspopup.h"
+#include "lkpageedit.h"
 #include "lksliderlineedit.h"
 #include "tlevelwriter.h"
 #include "toutputproperties.h"
@@ -378,6 +379,14 @@ private Q_SLOTS:
     QVERIFY(!image.isNull());
     QCOMPARE(rowTexts(popup.get()), rows);
     QCOMPARE(popup->saveInField()->text(), QString("outputs"));
+  }
+
+  // The page-number field of the GUI layer, which no window places yet.
+  void pageEdit() {
+    LkPageEdit edit;
+    const QImage image = shoot(&edit, "page-edit");
+    QVERIFY(!image.isNull());
+    QCOMPARE(rowTexts(&edit), QStringList({"Page", "Prev | Next"}));
   }
 
   void about() {

@@ -73,6 +73,10 @@ private Q_SLOTS:
     QTest::newRow("square goes by height") << picture({1000, 1000}) << QSize(480, 480);
     QTest::newRow("one side too large") << picture({700, 300}) << QSize(640, 274);
     QTest::newRow("canvas size") << picture({640, 480}) << QSize(640, 480);
+    // 479.4 and 480.9 rows: within a pixel of the canvas, the picture fills it, leaving no
+    // empty row to show as a line at its edge.
+    QTest::newRow("a hair short of the canvas") << picture({1283, 961}) << QSize(640, 480);
+    QTest::newRow("a hair over the canvas") << picture({1279, 961}) << QSize(640, 480);
   }
   void fittedToTheCanvas() {
     QFETCH(QString, file);

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +58,11 @@ private Q_SLOTS:
     QCOMPARE(QCoreApplication::organizationName(), QString("Larkmere"));
     QCOMPARE(QCoreApplication::applicationName(), QString("Plotvane 3.4"));
     QCOMPARE(Startup::stuffFolder("/opt/pv").getQString(), QString("/opt/pv/Plotvane 3.4 stuff"));
+    // The application object carries the release, and the build lays out the stuff folder the
+    // program looks for.
+    QCOMPARE(QCoreApplication::applicationVersion(), QString("3.4.2"));
+    const QString built = QFileInfo(QStringLiteral(PLOTVANE_BUILD_STUFF)).absoluteFilePath();
+    QCOMPARE(Startup::stuffFolder(QFileInfo(built).absolutePath()).getQString(), built);
   }
 
   // The built-in pictures of the splash screen and the about box.

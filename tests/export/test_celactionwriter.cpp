@@ -409,8 +409,9 @@ private Q_SLOTS:
     TApp::instance()->setLastImageExportFolder(m_dir->path());
     popup.init();
     QLineEdit *name = popup.nameField();
-    QCOMPARE(name->text(), QStringLiteral("Untitled"));
-    QCOMPARE(popup.documentPath(), file(QStringLiteral("Untitled.c2D")));
+    // The saved document's name is offered.
+    QCOMPARE(name->text(), QStringLiteral("Story"));
+    QCOMPARE(popup.documentPath(), file(QStringLiteral("Story.c2D")));
     QStringList texts;
     int answer = 2;
     setMsgBoxHandler([&](LkMsgType, const QString &text, const std::vector<QString> &, int) {
@@ -425,6 +426,7 @@ private Q_SLOTS:
     QCOMPARE(popup.result(), int(QDialog::Rejected));
 
     name->setText(QStringLiteral("Story"));
+    // Here, the storyboard's own folder is refused.
     exportButton->click();
     QCOMPARE(texts.size(), 1);
     QVERIFY(texts[0].startsWith(QLatin1String("Cannot write file Story.c2D")));

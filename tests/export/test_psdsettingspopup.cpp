@@ -178,6 +178,41 @@ private Q_SLOTS:
     QCOMPARE(description(d)->toPlainText(), modesDescription().at(2));
   }
 
+  // Each mode's description, and the reason a file was refused, reads whole in the shown
+  // dialog: the box holds every line of its text.
+  void descriptionShowsWhole_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("refused");
+    for (int mode : {0, 1, 2, 3})
+      QTest::addRow("mode %d", mode) << mode << false;
+    QTest::newRow("refused file") << 0 << true;
+  }
+  void descriptionShowsWhole() {
+    QFETCH(int, mode);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    PsdSettingsPopup d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    chooseMode(d, mode);
+    if (refused) {
+      const QString path = dir.filePath(QStringLiteral("a layered file with a long name.psd"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("8BPS");
+      file.close();
+      QVERIFY(!d.setPath(TFilePath(path)));
+    }
+    QTextEdit *box = description(d);
+    QApplication::processEvents();
+    const QSizeF text = box->document()->size();
+    QVERIFY2(
+        text.height() <= box->viewport()->height(),
+        qPrintable(QStringLiteral("%1 of %2").arg(text.height()).arg(box->viewport()->height())));
+    QVERIFY(text.width() <= box->viewport()->width());
+    QVERIFY(box->isVisible() && box->geometry().bottom() < d.height());
+  }
+
   // Apply To All keeps the mode for the next file, which is parsed without being asked.
   void applyToAllReusesTheMode() {
     PsdSettingsPopup d;

@@ -5,6 +5,7 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/exportpopupframe.h"
 #include "app/panelhandle.h"
 #include "app/recentfiles.h"
 #include "app/storyboardhandle.h"
@@ -16,11 +17,16 @@
 #include "mainwindow/mainwindow.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
+#include "pagelayout/pagelayoutservices.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -369,6 +375,47 @@ private Q_SLOTS:
     handle()->setModified(true);
     QVERIFY(!m_window->doSaveAs());
     QVERIFY(handle()->isModified());
+  }
+
+  // Every export dialog offers the saved document's name for what it writes, and "Untitled" for
+  // a new document never saved, not the name of the document open before it. The sheets' "Print
+  // PDF" offers it in the save dialog its Print button opens.
+  void exportDialogsOfferTheDocumentName() {
+    const QList<void (MainWindow::*)()> exports{
+        &MainWindow::onExportQuicktime,   &MainWindow::onExportFlash,
+        &MainWindow::onExportAVI,         &MainWindow::onExportCelAction,
+        &MainWindow::onExportFinalCutXML, &MainWindow::onExportSceneToCelvio,
+        &MainWindow::exportXSheetPDF};
+    QStringList names;
+    PrintSeams::setPdfFileDialog(
+        [&](QWidget *, const QString &, const QString &start, const QString &) {
+          names << QFileInfo(start).completeBaseName();
+          return QString();
+        });
+    const auto restore = qScopeGuard([] { PrintSeams::setPdfFileDialog({}); });
+    const auto offered = [&] {
+      names.clear();
+      for (auto run : exports) {
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+          auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+          if (!dialog) return;
+          answer.stop();
+          if (auto *frame = qobject_cast<ExportPopupFrame *>(dialog))
+            names << frame->nameField()->text();
+          else if (auto *pdf = qobject_cast<ExportXSheetPDFPopup *>(dialog))
+            pdf->printButton()->click();
+          dialog->reject();
+        });
+        answer.start(10);
+        (m_window.get()->*run)();
+      }
+      return names;
+    };
+    open(path("Story.plv"));
+    QCOMPARE(offered(), QStringList(exports.size(), QStringLiteral("Story")));
+    newStoryBoard(true);
+    QCOMPARE(offered(), QStringList(exports.size(), QStringLiteral("Untitled")));
   }
 
   // The recent list: newest first, no duplicates, at most five; only files that still exist

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 
 using Larkmere::Scene;
@@ -120,6 +121,16 @@ class TestImports : public QObject {
           b->click();
       if (!m_psdAnswers.empty()) answerPsdDialog();
     });
+  }
+
+  // Imports the fixture as layers of a new first scene on a canvas of the size; its sketch.
+  Sketch *importAsLayers(const QString &file, const QSize &canvas) {
+    handle()->setCanvasSize(canvas);
+    m_fileAnswers.push_back(data(file));
+    m_psdAnswers.push_back({1, "ok"});
+    answerPsdDialog();
+    m_window->importImagesAsPanel();
+    return m_sb->getScene(0)->getPanel(0)->getSketch();
   }
 
   // Whether a file dialog's filter shows the file.
@@ -301,6 +312,79 @@ private Q_SLOTS:
     }
     stack()->undo();
     QCOMPARE(m_sb->getSceneCount(), 1);
+  }
+
+  // The layers of a layered file keep clean edges on any canvas: an opaque red box layer shows
+  // red up to its edges and nothing beyond them, at the file's size, centred on a larger canvas
+  // and scaled down to a smaller one (where only the rows and columns cut by the box's scaled
+  // edges blend, and they blend red, never grey or dark).
+  void layerEdgesClean_data() {
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QRectF>("box"); // where the box lands on the canvas
+    QTest::newRow("same size") << QSize(96, 72) << QRectF(20, 15, 40, 30);
+    QTest::newRow("larger canvas") << QSize(200, 150) << QRectF(72, 54, 40, 30);
+    QTest::newRow("scaled down") << QSize(64, 48) << QRectF(40 / 3., 10, 80 / 3., 20);
+  }
+  void layerEdgesClean() {
+    QFETCH(QSize, canvas);
+    QFETCH(QRectF, box);
+    Sketch *sketch = importAsLayers("psd-edges.psd", canvas);
+    QVERIFY2(m_boxTexts.isEmpty(), qPrintable(m_boxTexts.join("|")));
+    QCOMPARE(sketch->getLayerCount(), 3);
+    const QImage layer = placed(sketch->getLayer(1), canvas);
+    // The pixels the box covers whole, and those it touches.
+    const QRect inner(QPoint(int(std::ceil(box.left())), int(std::ceil(box.top()))),
+                      QPoint(int(std::floor(box.right())) - 1, int(std::floor(box.bottom())) - 1));
+    const QRect outer = box.toAlignedRect();
+    QStringList wrong;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const QRgb px = layer.pixel(x, y);
+        const bool clean =
+            inner.contains(x, y) ? px == qRgba(255, 0, 0, 255)
+            : !outer.contains(x, y)
+                ? qAlpha(px) == 0
+                : qAlpha(px) == 0 || (qRed(px) >= 250 && qGreen(px) <= 4 && qBlue(px) <= 4);
+        if (!clean && wrong.size() < 8)
+          wrong << QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(px, 8, 16, QLatin1Char('0'));
+      }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+  }
+
+  // A layered file that fills its canvas fills the panel's wherever its fitted size comes within
+  // a pixel of it: a row left over by rounding would show the panel's white as a line along the
+  // picture's edge. The 8x6 file, blue with a yellow box, scaled to 7 wide is 5.25 rows high, to
+  // 3 wide 2.25; every pixel of the panel is the blue, the yellow or a mix of the two.
+  void layersFillTheCanvas_data() {
+    QTest::addColumn<QSize>("canvas");
+    QTest::newRow("the file's size") << QSize(8, 6);
+    QTest::newRow("scaled, rows a hair short") << QSize(7, 6);
+    QTest::newRow("scaled, a quarter row short") << QSize(3, 3);
+    QTest::newRow("scaled exactly") << QSize(4, 3);
+  }
+  void layersFillTheCanvas() {
+    QFETCH(QSize, canvas);
+    Sketch *sketch = importAsLayers("psd-fill.psd", canvas);
+    QVERIFY2(m_boxTexts.isEmpty(), qPrintable(m_boxTexts.join("|")));
+    QCOMPARE(sketch->getLayerCount(), 2);
+    const QImage panel =
+        sketch->getOverallImage(QRect(QPoint(), canvas)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(panel.size(), canvas);
+    const QColor blue(40, 60, 120), yellow(230, 200, 0);
+    QStringList stray;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const QColor c = panel.pixelColor(x, y);
+        const double t = (c.red() - blue.red()) / double(yellow.red() - blue.red());
+        const auto near = [t](int got, int from, int to) {
+          return std::abs(got - (from + t * (to - from))) <= 3;
+        };
+        if (c.alpha() != 255 || t < -0.02 || t > 1.02 ||
+            !near(c.green(), blue.green(), yellow.green()) ||
+            !near(c.blue(), blue.blue(), yellow.blue()))
+          stray << QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(c.name(QColor::HexArgb));
+      }
+    QVERIFY2(stray.isEmpty(), qPrintable(stray.join("; ")));
   }
 
   // A capital suffix is a layered file too; Apply To All serves the second file unasked.

@@ -5,6 +5,7 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/aboutpopup.h"
 #include "app/storyboardhandle.h"
 #include "app/colorhandle.h"
 #include "app/tapp.h"
@@ -14,6 +15,8 @@
 #include "tools/colorchooser.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -105,6 +108,25 @@ private Q_SLOTS:
     stack->undo();
     QCOMPARE(app->getColorHandle()->getSelectedColor(ColorHandle::XSheetPalette),
              QColor(Qt::black));
+  }
+
+  // One version everywhere: the about box names the release the window's title names, in the
+  // about box's own text over its picture.
+  void aboutBoxShowsTheTitlesVersion() {
+    MainWindow w;
+    const QString title = TApp::instance()->getApplicationTitle();
+    const QRegularExpressionMatch version = QRegularExpression("\\d+(\\.\\d+)+").match(title);
+    QVERIFY2(version.hasMatch(), qPrintable(title));
+    AboutPopup about;
+    QStringList texts;
+    for (const QLabel *label : about.findChildren<QLabel *>())
+      if (!label->text().isEmpty()) texts << label->text();
+    QCOMPARE(texts, QStringList{"Version " + version.captured()});
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    for (QLabel *label : about.findChildren<QLabel *>())
+      QVERIFY(label->isVisible() &&
+              about.rect().contains(QRect(label->mapTo(&about, QPoint()), label->size())));
   }
 
   void closeUnmodifiedSavesSettings() {

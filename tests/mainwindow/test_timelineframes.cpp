@@ -264,7 +264,9 @@ private Q_SLOTS:
     QCOMPARE(hidden->getZoomSlider()->value(), int(std::lround((scale - 1) / 0.08)));
   }
 
-  // The left spacer centres the playback controls: half of what the frame is wider than 625.
+  // The left spacer centres the playback controls, half of what the frame is wider than 625, as
+  // far as the bottom bar has room: at the first-run width the bar is full before the spacer
+  // reaches that, and the spacer gives way (-1) so that no other control is cut.
   void spacerWidth_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("width");
@@ -272,8 +274,9 @@ private Q_SLOTS:
     for (const char *layout : {"preview", "sketch"}) {
       QTest::addRow("%s 500", layout) << layout << 500 << 0;
       QTest::addRow("%s 625", layout) << layout << 625 << 0;
-      QTest::addRow("%s 825", layout) << layout << 825 << 100;
-      QTest::addRow("%s 1000", layout) << layout << 1000 << 187;
+      QTest::addRow("%s 1024", layout) << layout << 1024 << -1;
+      QTest::addRow("%s 1440", layout) << layout << 1440 << 407;
+      QTest::addRow("%s 1600", layout) << layout << 1600 << 487;
     }
   }
   void spacerWidth() {
@@ -286,7 +289,15 @@ private Q_SLOTS:
     // The window never gets this narrow: the frame is told of the size.
     QResizeEvent resize(QSize(width, frame->height()), frame->size());
     QCoreApplication::sendEvent(frame, &resize);
-    QCOMPARE(frame->getLeftSpacer()->width(), spacer);
+    const int shown = frame->getLeftSpacer()->width();
+    const int others = frame->getBottomToolBar()->sizeHint().width() - shown;
+    if (spacer >= 0) {
+      QCOMPARE(shown, spacer);
+      if (spacer > 0) QVERIFY(others + shown <= width);
+    } else {
+      QVERIFY(shown < int((width - 625) * 0.5));
+      QCOMPARE(others + shown, width);
+    }
   }
 
   // "Link Audio Tracks" writes the preference and shows it when the frame is shown again.

@@ -157,6 +157,27 @@ private Q_SLOTS:
     QCOMPARE(c.header->getMenu()->actions()[2]->text(), name); // the menu lists the last first
   }
 
+  // A track name the narrow column cuts short ("Dialogu…") is read in full in the name's tool
+  // tip, also after a rename; a name that fits needs none.
+  void cutNameReadInToolTip_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("cut") << "Dialogue VO" << true;
+    QTest::newRow("fits") << "VO" << false;
+  }
+  void cutNameReadInToolTip() {
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    Column c;
+    SimpleHeader *part = c.audio(0)->getNamePart();
+    QCOMPARE(part->fontMetrics().horizontalAdvance(name) > part->width(), cut);
+    c.audio(0)->setText(name);
+    QCOMPARE(part->toolTip(), cut ? name : QString());
+    c.audio(1)->getNamePart()->getEditor()->setText(name);
+    emit c.audio(1)->getNamePart()->getEditor()->editingFinished();
+    QCOMPARE(c.audio(1)->getNamePart()->toolTip(), cut ? name : QString());
+  }
+
   void soundSwitchAndVolume() {
     Column c;
     AudioHeader *h = c.audio(1);

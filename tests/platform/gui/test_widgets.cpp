@@ -4,12 +4,17 @@
 #include "lkdoubletoolbutton.h"
 #include "lkicons.h"
 #include "lklineedit.h"
+#include "lkpageedit.h"
 #include "lksliderlineedit.h"
 #include "lktabbar.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -231,6 +236,62 @@ private Q_SLOTS:
     QVERIFY(bar.addButtonRect().left() > bar.tabRect(0).right());
     click(&bar, bar.addButtonRect().center());
     QCOMPARE(add.count(), 1);
+  }
+
+  // "Page" above Prev, the number field and Next, each 50 wide and readable in full; the widget
+  // keeps its own size, and the buttons leave the typed page alone: navigation is the placer's.
+  void pageEditRows() {
+    QWidget window;
+    auto *edit = new LkPageEdit(&window);
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(edit->label()->text(), QStringLiteral("Page"));
+    QCOMPARE(edit->prevButton()->text(), QStringLiteral("Prev"));
+    QCOMPARE(edit->nextButton()->text(), QStringLiteral("Next"));
+    const QRect label = edit->label()->geometry(), prev = edit->prevButton()->geometry(),
+                field = edit->pageField()->geometry(), next = edit->nextButton()->geometry();
+    for (const QRect &r : {prev, field, next})
+      QCOMPARE(r.width(), 50);
+    QVERIFY(label.bottom() <= prev.top());
+    QCOMPARE(label.left(), 5);
+    QCOMPARE(prev.left(), 5);
+    QCOMPARE(field.left(), prev.right() + 1 + 2);
+    QCOMPARE(next.left(), field.right() + 1 + 2);
+    QCOMPARE(prev.center().y(), next.center().y());
+    for (QPushButton *b : {edit->prevButton(), edit->nextButton()})
+      QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->contentsRect().width());
+    QCOMPARE(edit->layout()->sizeConstraint(), QLayout::SetFixedSize);
+    QCOMPARE(edit->minimumSize(), edit->maximumSize());
+    QCOMPARE(edit->size(), edit->sizeHint());
+
+    edit->pageField()->setText("3");
+    QTest::mouseClick(edit->prevButton(), Qt::LeftButton);
+    QTest::mouseClick(edit->nextButton(), Qt::LeftButton);
+    QCOMPARE(edit->pageField()->text(), QStringLiteral("3"));
+  }
+
+  // Painted on a vertical gradient from (235, 235, 235) at the top to (200, 200, 200) at the
+  // bottom inside a grey rounded border; outside the rounded corners nothing is painted.
+  void pageEditLook() {
+    LkPageEdit edit;
+    edit.adjustSize();
+    const int w = edit.width(), h = edit.height();
+    QVERIFY(h > 20);
+    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    edit.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int x = w - 4; // right of the field and the buttons, clear of the rounding
+    const auto grey = [&](int y) { return qGray(image.pixel(x, y)); };
+    QVERIFY2(std::abs(grey(1) - 235) <= 2, qPrintable(QString::number(grey(1))));
+    QVERIFY2(std::abs(grey(h - 2) - 200) <= 2, qPrintable(QString::number(grey(h - 2))));
+    QVERIFY(grey(h / 4) > grey(h / 2) && grey(h / 2) > grey(3 * h / 4));
+    // The border runs round the whole widget, its corners rounded.
+    for (const QPoint &rim :
+         {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+      QCOMPARE(image.pixelColor(rim), QColor(Qt::gray));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(image.pixelColor(w - 1, h - 1).alpha(), 0);
   }
 };
 
