@@ -7,7 +7,10 @@
 // Then one frame's composition with 1, 5 and 20 moving layers beside a plain QPainter drawing of
 // the same pictures.
 //
-// bench_previewer [--seconds N]: play only the first N seconds (CI runs a short one).
+// bench_previewer [--seconds N] [--hog N]: play only the first N seconds (CI runs a short one);
+// with --hog, play a second time beside N processes spinning on the cores this one may use (run
+// it under taskset to share few cores) and print both runs. Exits non-zero when the hogs cannot
+// be started.
 
 #include "benchutil.h"
 
@@ -32,7 +35,12 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const QSize kCanvas(1920, 1080);
@@ -105,7 +113,15 @@ Larkmere::StoryBoard *animatic(const QStringList &files) {
   return sb;
 }
 
-void playback(const QStringList &files, int seconds) {
+struct Playback {
+  int frames = 0, dropped = 0, late = 0;
+  qint64 drift = 0;
+  int period = 0;
+  double worstMs = 0; // the most a frame was shown after its time
+  double startMs = 0; // from pressing play to the sound starting
+};
+
+Playback playback(const QStringList &files, int seconds) {
   Larkmere::StoryBoard *sb = animatic(files);
   const int total = sb->getTotalFrameCount();
   const int frames = seconds > 0 ? std::min(total, seconds * kFps) : total;
@@ -118,7 +134,10 @@ void playback(const QStringList &files, int seconds) {
     return std::make_unique<TSoundOutputDevice>(std::make_unique<TSilentSoundSink>(out));
   });
   p.init(true);
+  // The previewer shows its first frame before play is pressed, as it does in the window.
+  QCoreApplication::processEvents();
 
+  Playback r;
   std::vector<qint64> shownAt(size_t(frames), -1);
   QElapsedTimer clock;
   qint64 drift = 0;
@@ -130,6 +149,9 @@ void playback(const QStringList &files, int seconds) {
   });
   clock.start();
   p.setIsPlaying(true);
+  // Frames are due from the moment the sound starts, once the first panels are ready.
+  r.startMs = clock.nsecsElapsed() / 1e6;
+  clock.restart();
   shownAt[0] = 0;
   QEventLoop loop;
   QTimer poll;
@@ -141,25 +163,80 @@ void playback(const QStringList &files, int seconds) {
   loop.exec();
   p.setIsPlaying(false);
 
-  int dropped = 0, late = 0;
+  r.frames = frames;
   const double interval = 1e9 / kFps;
   for (int f = 0; f < frames; ++f) {
     if (shownAt[size_t(f)] < 0) {
-      ++dropped;
+      ++r.dropped;
       continue;
     }
-    if (shownAt[size_t(f)] - f * interval > interval) ++late;
+    const double after = shownAt[size_t(f)] - f * interval;
+    if (after > interval) ++r.late;
+    r.worstMs = std::max(r.worstMs, after / 1e6);
   }
-  const int period = int(out.m_sampleRate) * TSilentSoundSink::PeriodMs / 1000;
-  std::printf("  %d frames (%.0f s) of %d panels, %d layers read from files, 4 audio tracks\n",
-              frames, frames / double(kFps), kPanels, 2 * kPanels);
-  std::printf("  %-32s %10s %10s\n", "", "ours", "ideal");
-  std::printf("  %-32s %10d %10d\n", "dropped frames", dropped, 0);
-  std::printf("  %-32s %10d %10d\n", "late by more than one interval", late, 0);
-  std::printf("  %-32s %10lld %10d  (one audio period: %d samples)\n", "final drift, samples",
-              static_cast<long long>(drift), 0, period);
-  std::printf("  %-32s %10.0f\n", "peak memory, MiB", statusBytes("VmHWM") / 1048576.0);
+  r.drift = drift;
+  r.period = int(out.m_sampleRate) * TSilentSoundSink::PeriodMs / 1000;
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
+  return r;
+}
+
+// Processes spinning on the cores this one may use, as another program would keep them busy:
+// this program started again with --spin, so that they share none of its memory.
+class Hogs {
+public:
+  explicit Hogs(int n) {
+    char self[] = "/proc/self/exe", spin[] = "--spin";
+    char *args[] = {self, spin, nullptr};
+    for (int i = 0; i < n; ++i) {
+      pid_t pid = 0;
+      if (posix_spawn(&pid, self, nullptr, nullptr, args, environ) != 0) return;
+      m_pids.push_back(pid);
+    }
+  }
+  ~Hogs() {
+    for (pid_t pid : m_pids) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  int count() const { return int(m_pids.size()); }
+
+private:
+  std::vector<pid_t> m_pids;
+};
+
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+void printPlayback(const std::vector<std::pair<QByteArray, Playback>> &runs) {
+  const Playback &first = runs.front().second;
+  std::printf("  %d frames (%.0f s) of %d panels, %d layers read from files, 4 audio tracks, "
+              "on %d cores\n",
+              first.frames, first.frames / double(kFps), kPanels, 2 * kPanels, usableCores());
+  std::printf("  %-32s", "");
+  for (const auto &run : runs)
+    std::printf(" %10s", run.first.constData());
+  std::printf(" %10s\n", "ideal");
+  const auto row = [&](const char *name, auto value) {
+    std::printf("  %-32s", name);
+    for (const auto &run : runs)
+      std::printf(" %10lld", static_cast<long long>(value(run.second)));
+    std::printf(" %10d", 0);
+  };
+  row("dropped frames", [](const Playback &p) { return p.dropped; });
+  std::printf("\n");
+  row("late by more than one interval", [](const Playback &p) { return p.late; });
+  std::printf("\n");
+  row("final drift, samples", [](const Playback &p) { return p.drift; });
+  std::printf("  (one audio period: %d samples)\n", first.period);
+  row("latest frame after its time, ms", [](const Playback &p) { return std::lround(p.worstMs); });
+  std::printf("  (one interval: %.0f ms)\n", 1000.0 / kFps);
+  row("start of playback, ms", [](const Playback &p) { return std::lround(p.startMs); });
+  std::printf("\n");
+  std::printf("  %-32s %10.0f\n", "peak memory, MiB", statusBytes("VmHWM") / 1048576.0);
 }
 
 // One frame of a panel with n moving layers, composed, beside drawing the same pictures with
@@ -216,11 +293,16 @@ void frameCost(int n) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+  if (argc == 2 && QByteArray(argv[1]) == "--spin")
+    for (volatile unsigned long k = 0;; k = k + 1) {
+    }
   BenchApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  int seconds = 0;
-  for (int i = 1; i + 1 < argc; ++i)
+  int seconds = 0, hogs = 0;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--seconds") seconds = QByteArray(argv[i + 1]).toInt();
+    if (QByteArray(argv[i]) == "--hog") hogs = std::max(0, QByteArray(argv[i + 1]).toInt());
+  }
   QTemporaryDir dir;
   const QStringList files = writePictures(dir);
   QUndoStack stack;
@@ -228,7 +310,17 @@ int main(int argc, char *argv[]) {
   std::printf("Animatic playback at %d fps, 1920x1080, shown at 960x540 (goals: 0 dropped, drift "
               "under one audio period)\n",
               kFps);
-  playback(files, seconds);
+  std::vector<std::pair<QByteArray, Playback>> runs;
+  runs.emplace_back("quiet", playback(files, seconds));
+  if (hogs > 0) {
+    Hogs hog(hogs);
+    if (hog.count() != hogs) {
+      std::printf("  could not start %d spinning processes\n", hogs);
+      return 1;
+    }
+    runs.emplace_back(QByteArray("hog ") + QByteArray::number(hogs), playback(files, seconds));
+  }
+  printPlayback(runs);
   std::printf("One frame at 960x540 with moving layers, composed beside a plain QPainter\n");
   for (int n : {1, 5, 20})
     frameCost(n);

@@ -17,6 +17,7 @@
 #include "timeline/timeline.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -105,6 +106,9 @@ int main(int argc, char *argv[]) {
   // Every panel in sight at once.
   timeLine.resize(kPanels * kFrames * TimeLine::UnitsPerFrame + 100, timeLine.height());
   timeLine.show();
+  // The window is on screen before the thumbnails are asked for, as in the program: its first
+  // paint (a 9100-pixel-wide backing store filled for the first time) is not the fill's.
+  QCoreApplication::processEvents();
   std::vector<Fill> runs;
   for (int i = 0; i < 3; ++i)
     runs.push_back(fillThumbnails(&timeLine));
@@ -118,6 +122,9 @@ int main(int argc, char *argv[]) {
   std::printf("  one job at a time on the pool  %8.1f ms\n", ours.ms);
   std::printf("  one loop on one thread         %8.1f ms   ratio %.2f (goal <= 2)\n", loop,
               ours.ms / loop);
-  std::printf("  longest GUI-thread stall       %8.1f ms   (goal <= 16)\n", stall);
+  std::printf("  longest GUI-thread stall       %8.1f ms   (goal <= 16; runs:", stall);
+  for (const Fill &f : runs)
+    std::printf(" %.1f", f.longestStallMs);
+  std::printf(")\n  on %d cores\n", QThread::idealThreadCount());
   return 0;
 }

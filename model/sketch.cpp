@@ -431,21 +431,47 @@ QImage Sketch::getOverallImage(const QRect &rect) const {
   return base;
 }
 
-QImage Sketch::getLowerLayersImage(int count) const {
-  count = std::min(count, getLayerCount());
-  if (count <= 0) return QImage();
-  Layer *bg = m_layers[0];
-  const bool alone = count == 1;
-  QImage base = bg->isHidden() ? whiteImage(bg->getSize())
-                : alone        ? bg->getImage()
-                               : bg->getImage().copy();
+namespace {
+// Layer 0 with the other shown layers over it at their placements: layer 0 itself when it is
+// alone, white in its place when hidden. markLoaded as Layer::getRaster takes it.
+QImage composeLayers(const std::vector<Sketch::Snapshot::Entry> &layers, bool markLoaded) {
+  if (layers.empty()) return QImage();
+  const Sketch::Snapshot::Entry &bg = layers.front();
+  const bool alone = layers.size() == 1;
+  QImage base = bg.hidden ? whiteImage(bg.layer->getSize())
+                : alone   ? wrapAsQImage(bg.layer->getRaster(markLoaded))
+                          : wrapAsQImage(bg.layer->getRaster(markLoaded)).copy();
   if (base.isNull() || alone) return base;
   QPainter p(&base);
-  for (int i = 1; i < count; ++i) {
-    Layer *l = m_layers[i];
-    if (!l->isHidden()) drawLayer(p, l, l->getCurrentMatrix());
+  for (size_t i = 1; i < layers.size(); ++i) {
+    const Sketch::Snapshot::Entry &l = layers[i];
+    if (!l.hidden) drawPlaced(p, l.layer->getRaster(markLoaded), l.corner, l.matrix);
   }
   return base;
+}
+} // namespace
+
+QImage Sketch::getLowerLayersImage(int count) const {
+  count = std::min(count, getLayerCount());
+  std::vector<Snapshot::Entry> layers;
+  layers.reserve(size_t(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    Layer *l = m_layers[i];
+    layers.push_back({l, l->getCurrentMatrix(), l->getTopLeftCorner(), l->isHidden()});
+  }
+  return composeLayers(layers, true);
+}
+
+QImage Sketch::getOverallImage(const Snapshot &snapshot, bool objects) {
+  const QImage base = composeLayers(snapshot.layers, false);
+  if (base.isNull() || !objects) return base;
+  QImage out;
+  if (!prepareBuffer(out, base.size(), Qt::white)) return out;
+  QPainter p(&out);
+  p.drawImage(0, 0, base);
+  for (const TSmartPointerT<VectorObject> &o : snapshot.objects)
+    o->draw(p, true);
+  return out;
 }
 
 QImage Sketch::getOverallImage(bool view, bool objects, const QColor &background, double scale,

@@ -185,6 +185,9 @@ public:
     bool portable = true;
   };
   Snapshot takeSnapshot() const;
+  // What getOverallImage(false, objects, Qt::white, ...) composes, from a snapshot: on any thread
+  // for a portable one, the layers' pixels read without marking them loaded.
+  static QImage getOverallImage(const Snapshot &snapshot, bool objects);
   // The picture of getOverallImage(true, true, background, ...) fitted into `box` with layer 0's
   // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
   // reuses it: every layer is resampled once, smoothly, and no picture at full size is made,

@@ -37,11 +37,22 @@ void AnimaticFrameComposer::setIncludeObjects(bool on) {
 }
 
 void AnimaticFrameComposer::clear() {
+  ++m_generation;
   m_stillPanel = nullptr;
   m_still = QImage();
   m_otherFor = nullptr;
   m_otherTransition = nullptr;
   m_other = QImage();
+}
+
+QImage AnimaticFrameComposer::frameStill(const QImage &canvas, const QTransform &camera,
+                                         const QSize &size) {
+  QImage frame = whiteFrame(size);
+  QPainter p(&frame);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setTransform(camera);
+  p.drawImage(0, 0, canvas);
+  return frame;
 }
 
 QImage AnimaticFrameComposer::still(Larkmere::Panel *panel) {
@@ -51,17 +62,40 @@ QImage AnimaticFrameComposer::still(Larkmere::Panel *panel) {
   ++m_composed;
   m_stillPanel = panel;
   m_stillIsFrame = !AnimaticRenderer::cameraMoves(panel);
-  if (!m_stillIsFrame) {
-    m_still = canvas;
-    return m_still;
-  }
   // A camera that stays frames the same picture every frame: it is scaled once.
-  m_still = whiteFrame(m_size);
-  QPainter p(&m_still);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.setTransform(s->getCameraMatrix(0, m_size));
-  p.drawImage(0, 0, canvas);
+  m_still = m_stillIsFrame ? frameStill(canvas, s->getCameraMatrix(0, m_size), m_size) : canvas;
   return m_still;
+}
+
+std::shared_ptr<AnimaticFrameComposer::StillJob>
+AnimaticFrameComposer::stillJob(Larkmere::Panel *panel) const {
+  Sketch *s = panel ? panel->getSketch() : nullptr;
+  if (!s || s->getLayerCount() == 0 || s->getAnimationCount() != 0) return nullptr;
+  auto job = std::make_shared<StillJob>();
+  job->sketch = s->takeSnapshot();
+  if (m_objects && !job->sketch.portable) return nullptr;
+  job->panel = panel;
+  job->generation = m_generation;
+  job->objects = m_objects;
+  job->framed = !AnimaticRenderer::cameraMoves(panel);
+  job->camera = s->getCameraMatrix(0, m_size);
+  job->size = m_size;
+  return job;
+}
+
+void AnimaticFrameComposer::composeStill(StillJob &job) {
+  const QImage canvas = Sketch::getOverallImage(job.sketch, job.objects);
+  job.picture = job.framed ? frameStill(canvas, job.camera, job.size) : canvas;
+  job.done.store(true, std::memory_order_release);
+}
+
+void AnimaticFrameComposer::adoptStill(const StillJob &job) {
+  if (job.generation != m_generation || !job.done.load(std::memory_order_acquire) ||
+      job.picture.isNull())
+    return;
+  m_stillPanel = job.panel;
+  m_still = job.picture;
+  m_stillIsFrame = job.framed;
 }
 
 const QImage &AnimaticFrameComposer::otherPanel(Larkmere::Panel *panel, Transition *t) {

@@ -27,25 +27,37 @@ bool AnimaticSound::start(MixSnapshot snapshot, int frame) {
   if (!snapshot.hasSound()) return false;
   if (!m_device) m_device = m_factory ? m_factory() : std::make_unique<TSoundOutputDevice>();
   if (!m_device) return false;
-  try {
-    m_device->startStream();
-  } catch (const TSoundDeviceException &) {
-    return false;
-  }
   m_fps = std::max(1, snapshot.fps);
   m_bufferFrames = 3 * m_fps;
   m_snapshot = std::make_shared<const MixSnapshot>(std::move(snapshot));
+  anchorAt(frame, 0);
+  // The first buffer is mixed before the stream starts, so that the time it takes is not played
+  // as silence ahead of the pictures.
+  const int to = frame + m_bufferFrames;
+  const TSoundTrackP first = MixAudioThread::mixBuffer(m_mix, request(frame, to));
+  try {
+    m_device->startStream();
+  } catch (const TSoundDeviceException &) {
+    m_snapshot.reset();
+    return false;
+  }
   m_running = true;
-  restartAt(frame, 0);
+  queueBuffer(first, frame, to);
+  askWorker(to, to + m_bufferFrames);
   return true;
 }
 
-void AnimaticSound::restartAt(int frame, qint64 sample) {
+void AnimaticSound::anchorAt(int frame, qint64 sample) {
   ++m_generation;
   m_anchorFrame = m_bufferStart = frame;
   m_anchorSample = sample;
-  mixNow(frame, frame + m_bufferFrames);
-  askWorker(frame + m_bufferFrames, frame + 2 * m_bufferFrames);
+}
+
+void AnimaticSound::restartAt(int frame, qint64 sample) {
+  anchorAt(frame, sample);
+  const int to = frame + m_bufferFrames;
+  queueBuffer(MixAudioThread::mixBuffer(m_mix, request(frame, to)), frame, to);
+  askWorker(to, to + m_bufferFrames);
 }
 
 void AnimaticSound::jumpTo(int frame) {
@@ -102,8 +114,7 @@ MixAudioThread::Request AnimaticSound::request(int from, int to) const {
   return r;
 }
 
-void AnimaticSound::mixNow(int from, int to) {
-  const TSoundTrackP track = MixAudioThread::mixBuffer(m_mix, request(from, to));
+void AnimaticSound::queueBuffer(const TSoundTrackP &track, int from, int to) {
   if (track) m_device->queue(track, sampleOfFrame(from));
   m_queuedTo = to;
   emit bufferQueued(from, to);

@@ -81,7 +81,9 @@ private:
   };
 
   MixAudioThread::Request request(int from, int to) const;
-  void mixNow(int from, int to);
+  void anchorAt(int frame, qint64 sample);
+  // Queues a buffer mixed here at the stream position of its first frame.
+  void queueBuffer(const TSoundTrackP &track, int from, int to);
   void askWorker(int from, int to);
   void onComputedBuffer();
   void restartAt(int frame, qint64 sample);

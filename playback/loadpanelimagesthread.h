@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/layer.h"
+#include "playback/animaticframecomposer.h"
 #include "playback/requestthread.h"
 #include "tsmartobject.h"
 
@@ -13,18 +14,29 @@ class StoryBoard;
 }
 
 // Reads the pictures of the layers it is handed into the image cache, ahead of playback, so that
-// painting a panel never waits for its files. It holds the layers, never their panels or the
-// storyboard. One request slot: a new list replaces the one being read, between two layers.
-// Started by the first request; sleeps between requests until destroyed.
+// painting a panel never waits for its files, and composes the still pictures of their panels
+// it is handed, so that showing a panel never waits for them. It holds the layers and copies of
+// the sketches, never their panels or the storyboard. One request slot: a new list replaces the
+// one being read, between two layers. Started by the first request; sleeps between requests
+// until destroyed.
 class LoadPanelImagesThread : public RequestThread {
 public:
   using Layers = std::vector<TSmartPointerT<Layer>>;
+  using StillJob = AnimaticFrameComposer::StillJob;
+  // One panel's layers, and its still picture to compose once they are read (or null).
+  struct PanelLoad {
+    Layers layers;
+    std::shared_ptr<StillJob> still;
+  };
 
   LoadPanelImagesThread() = default;
   // Waits for the layer being read; returns at once while the thread sleeps.
   ~LoadPanelImagesThread() override;
 
   void loadPanelImages(Layers layers);
+  void loadPanels(std::vector<PanelLoad> panels);
+  // Waits until the job is done, at most the time given; whether it is.
+  bool waitComposed(const StillJob &job, int ms);
   // Layers read so far (tests).
   int readCount() const;
 
@@ -35,8 +47,9 @@ protected:
   void forget() override;
 
 private:
-  Layers m_layers, m_working;
+  std::vector<PanelLoad> m_panels, m_working;
   int m_read = 0;
+  QWaitCondition m_composed;
 };
 
 // What the previewer asks of the preloader: every layer of the panels ahead, far enough ahead
@@ -50,8 +63,15 @@ public:
   PanelPreloader &operator=(const PanelPreloader &) = delete;
 
   // The panels after `panel` (a global index) are read: at least two, and as many as cover
-  // `frames` frames.
-  void preload(const Larkmere::StoryBoard *sb, int panel, int frames);
+  // `frames` frames. With a composer, their still pictures are composed as it would compose them.
+  void preload(const Larkmere::StoryBoard *sb, int panel, int frames,
+               const AnimaticFrameComposer *composer = nullptr);
+  // The panel's still picture composed ahead for the composer, or null when it is not ready.
+  std::shared_ptr<const LoadPanelImagesThread::StillJob>
+  composedStill(const Larkmere::Panel *panel) const;
+  // Waits for the still picture asked for the panel, at most the time given; false when none
+  // was asked for or it is not ready in time.
+  bool waitComposed(const Larkmere::Panel *panel, int ms);
   // Panels before `panel` have been played: their pictures read here are given back.
   void played(int panel);
   // Stops reading, waits for the layer being read and gives back every picture read here.
@@ -61,9 +81,14 @@ public:
   int heldPanelCount() const { return int(m_read.size()); }
 
 private:
+  std::shared_ptr<LoadPanelImagesThread::StillJob> stillJob(int i, Larkmere::Panel *panel,
+                                                            const AnimaticFrameComposer &composer);
+
   LoadPanelImagesThread m_thread;
   // The layers handed to the thread that were not in the cache yet, by panel.
   std::map<int, LoadPanelImagesThread::Layers> m_read;
+  // The still pictures asked for, by panel, until their panel has played.
+  std::map<int, std::shared_ptr<LoadPanelImagesThread::StillJob>> m_stills;
   int m_furthest = -1; // the last panel handed over
   int m_last = -1;     // the panel of the last request
 };

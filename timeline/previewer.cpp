@@ -240,9 +240,11 @@ void Previewer::setIsPlaying(bool playing) {
   if (playing == m_playing) return;
   m_playing = playing;
   if (playing) {
-    startPlayback();
     m_preloadedPanel = m_currentPanel;
+    prepareComposer();
     preloadFrom(m_currentPanel);
+    waitForFirstPanels();
+    startPlayback();
     m_timer->start();
     emit playStarted();
     return;
@@ -257,13 +259,24 @@ void Previewer::setIsPlaying(bool playing) {
   emit playFinished();
 }
 
-// The panels ahead are read on the worker, two seconds of them and at least two; the pictures of
-// the panels played are given back.
+// The panels ahead are read and their pictures composed on the worker, two seconds of them and at
+// least two; the pictures of the panels played are given back.
 void Previewer::preloadFrom(Larkmere::Panel *panel) {
   if (!panel || !m_storyBoard) return;
   if (!m_preloader) m_preloader = std::make_unique<PanelPreloader>();
   m_preloader->played(panel->getGlobalIndex());
-  m_preloader->preload(m_storyBoard, panel->getGlobalIndex(), 2 * m_fps);
+  m_preloader->preload(m_storyBoard, panel->getGlobalIndex(), 2 * m_fps, m_composer.get());
+}
+
+// The current panel and those that begin in the first second are composed before the clock
+// starts: playback that had to wait for one of them would drop frames right away.
+void Previewer::waitForFirstPanels() {
+  if (!m_preloader || !m_storyBoard || !m_currentPanel) return;
+  currentFrameImage();
+  const int end = m_currentFrame + m_fps;
+  for (int i = m_currentPanel->getGlobalIndex() + 1;
+       i < m_storyBoard->getPanelCount() && panelFirstFrame(i) < end; ++i)
+    m_preloader->waitComposed(m_storyBoard->getPanel(i), 5000);
 }
 
 void Previewer::stopWorkers() {
@@ -435,10 +448,11 @@ void Previewer::adaptGeometry() {
 QImage Previewer::currentFrameImage() {
   if (!m_storyBoard || !m_currentPanel || m_totalFrames == 0 || m_cameraSize.width() <= 0)
     return QImage();
-  const QRect r = m_fitMatrix.mapRect(QRect(QPoint(0, 0), m_cameraSize));
+  prepareComposer();
   TApp *app = TApp::instance();
-  m_composer->setFrameSize(r.size());
-  m_composer->setIncludeObjects(app->getIncludeSymbols());
+  // A panel's picture composed ahead on the worker spares composing it here.
+  if (m_preloader && !m_composer->hasStill(m_currentPanel))
+    if (const auto job = m_preloader->composedStill(m_currentPanel)) m_composer->adoptStill(*job);
   QImage frame = m_composer->compose(m_currentPanel, m_panelFrame);
   AnimaticFrameLabels labels;
   labels.timeCode = getTimeCodeString(m_currentFrame + m_storyBoard->getFrameCountOffset());
@@ -454,6 +468,11 @@ QImage Previewer::currentFrameImage() {
   labels.position = app->getAnimaticLabelPosition();
   m_composer->drawLabels(frame, labels);
   return frame;
+}
+
+void Previewer::prepareComposer() {
+  m_composer->setFrameSize(m_fitMatrix.mapRect(QRect(QPoint(0, 0), m_cameraSize)).size());
+  m_composer->setIncludeObjects(TApp::instance()->getIncludeSymbols());
 }
 
 void Previewer::paintEvent(QPaintEvent *) {

@@ -127,6 +127,9 @@ private:
   void startPlayback();
   void stopWorkers();
   void preloadFrom(Larkmere::Panel *panel);
+  void waitForFirstPanels();
+  // The composer set to the frames shown: the widget's scale, the symbols as set.
+  void prepareComposer();
   void onStoryBoardHasToDelete();
   void onStoryBoardChanged();
   bool holdsPanel(const Larkmere::Panel *panel) const;

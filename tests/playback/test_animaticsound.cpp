@@ -190,6 +190,22 @@ private Q_SLOTS:
     QCOMPARE(f.sink->starts, 1);
   }
 
+  // The first buffer is mixed before the stream starts: a stream already running would play the
+  // time the mix takes as silence, and the pictures, following it, would start by dropping frames.
+  void firstBufferMixedBeforeTheStreamStarts() {
+    Fixture f(8000, 24);
+    QList<bool> streamRunning; // while each buffer of this thread was mixed
+    f.sound.setMixFunction([&f, &streamRunning](const MixSnapshot &s, int from, int to) {
+      if (QThread::currentThread() == qApp->thread()) streamRunning << f.sink->isActive();
+      return SoundMixer::mix(s, from, to);
+    });
+    QVERIFY(f.start(0));
+    QCOMPARE(streamRunning, QList<bool>{false});
+    QCOMPARE(f.sink->starts, 1);
+    f.pullTo(f.sound.sampleOfFrame(2));
+    QCOMPARE(f.sink->at(f.sound.sampleOfFrame(1)), 2); // frame 1 heard at its place
+  }
+
   // Without a sound in any track nothing starts: playback keeps time by another clock.
   void noSoundStartsNothing() {
     Fixture f(8000, 24);

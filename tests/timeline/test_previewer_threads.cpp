@@ -6,9 +6,11 @@
 #include "commands/panelcmd.h"
 #include "commands/soundcmd.h"
 #include "model/audiotrack.h"
+#include "model/camera.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 #include "model/soundsequence.h"
+#include "playback/animaticframecomposer.h"
 #include "playback/animaticsound.h"
 #include "playback/loadpanelimagesthread.h"
 #include "timagecache.h"
@@ -16,6 +18,7 @@
 #include "tsilentsoundsink.h"
 #include "tsoundoutputdevice.h"
 
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,6 +153,59 @@ private Q_SLOTS:
     preloader.cancel();
     QCOMPARE(preloader.heldPanelCount(), 0);
     QVERIFY(!cache->isCached(sb->getPanel(5)->getSketch()->getLayer(1)->getCacheId()));
+  }
+
+  // A panel's picture composed ahead on the worker is the one composing it here gives, pixel for
+  // pixel, and spares composing it here.
+  void composedAheadIsComposedHere_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("camera stays") << QString();
+    QTest::newRow("camera moves") << "move";
+    QTest::newRow("layer 0 hidden") << "hide";
+    QTest::newRow("with symbols") << "symbols";
+  }
+  void composedAheadIsComposedHere() {
+    QFETCH(QString, change);
+    Larkmere::StoryBoard *sb = filledStoryBoard(m_stack, m_dir.path(), 4);
+    for (int i = 1; i < 4; ++i) {
+      Sketch *s = sb->getPanel(i)->getSketch();
+      QImage bg = s->getLayer(0)->getImage();
+      QPainter(&bg).fillRect(QRect(10 * i, 20, 60, 40), Qt::black);
+      if (change == "move") {
+        s->getCamera()->setStartPos(QPointF(bg.width() * 0.5, bg.height() * 0.5));
+        s->getCamera()->setEndPos(QPointF(bg.width() * 0.6, bg.height() * 0.55));
+        s->getCamera()->setEndScale(0.5);
+      }
+      if (change == "hide") s->getLayer(0)->setHidden(true);
+    }
+    AnimaticFrameComposer ahead, here;
+    for (AnimaticFrameComposer *c : {&ahead, &here}) {
+      c->setFrameSize(QSize(160, 90));
+      c->setIncludeObjects(change == "symbols");
+    }
+    PanelPreloader preloader;
+    preloader.preload(sb, 0, 100, &ahead);
+    for (int i = 1; i < 4; ++i) {
+      Larkmere::Panel *panel = sb->getPanel(i);
+      QTRY_VERIFY(preloader.composedStill(panel));
+      ahead.adoptStill(*preloader.composedStill(panel));
+      for (int k : {0, panel->getTime() - 1})
+        QCOMPARE(ahead.compose(panel, k), here.compose(panel, k));
+    }
+    QCOMPARE(ahead.composedCount(), 0);
+    QCOMPARE(here.composedCount(), 3);
+    // A picture composed before the composer forgot its pictures (an edit) is not shown; the
+    // next request composes it again.
+    Larkmere::Panel *first = sb->getPanel(1);
+    const auto old = preloader.composedStill(first);
+    ahead.clear();
+    ahead.adoptStill(*old);
+    QVERIFY(!ahead.hasStill(first));
+    preloader.preload(sb, 0, 100, &ahead);
+    QTRY_VERIFY(preloader.composedStill(first));
+    QVERIFY(preloader.composedStill(first) != old);
+    ahead.adoptStill(*preloader.composedStill(first));
+    QVERIFY(ahead.hasStill(first));
   }
 };
 
