@@ -457,12 +457,14 @@ private Q_SLOTS:
     QCOMPARE(middle->getSoundSequenceCount(), 1);
   }
 
-  // Add Track leaves the strip that was current current, whichever it was.
+  // Add Track leaves the strip that was current current, whichever it was; with none current,
+  // the new track is.
   void addTrackKeepsTheCurrentStrip_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("after");
     for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s, none", layout) << layout << -1 << 3;
       QTest::addRow("%s, first track", layout) << layout << 0 << 0;
       QTest::addRow("%s, last track", layout) << layout << 2 << 2;
       QTest::addRow("%s, panel strip", layout) << layout << 3 << 4;
