@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 TimeDisplay::TimeDisplay(const QString &caption, bool trailingStretch, QWidget *parent)
     : QWidget(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -47,16 +49,28 @@ void TimeDisplay::updateLabel() {
 }
 
 CurrentTime::CurrentTime(QWidget *parent) : TimeDisplay(tr("  Current:   "), true, parent) {
-  connect(TApp::instance()->getPanelHandle(), &PanelHandle::panelSwitched, this,
+  TApp *app = TApp::instance();
+  connect(app->getPanelHandle(), &PanelHandle::panelSwitched, this,
           &CurrentTime::updateCurrentTime);
+  // A replaced or shortened storyboard leaves no time past its end: a screenplay import, for
+  // one, makes no panel current.
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &CurrentTime::updateCurrentTime);
+  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &CurrentTime::updateCurrentTime);
 }
 
 void CurrentTime::updateCurrentTime() {
   TApp *app = TApp::instance();
   Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
   Larkmere::StoryBoard *sb = app->getStoryBoardHandle()->getStoryBoard();
-  if (!panel || !sb) return;
-  setCurrentTime(sb->getFrameCount(0, panel->getGlobalIndex()) + panel->getTime());
+  if (!sb) return;
+  const int index = panel ? panel->getGlobalIndex() : -1;
+  if (index < 0 || sb->getPanel(index) != panel) {
+    setCurrentTime(0);
+    return;
+  }
+  setCurrentTime(
+      std::min(sb->getFrameCount(0, index) + panel->getTime(), sb->getTotalFrameCount()));
 }
 
 TotalTime::TotalTime(QWidget *parent) : TimeDisplay(tr("  Total:   "), false, parent) {

@@ -28,8 +28,9 @@ private:
   QLabel *m_valueLabel;
 };
 
-// Where the current panel ends: the durations of every panel up to and including it. Follows
-// panel switches only; the frames refresh it when shown.
+// Where the current panel ends: the durations of every panel up to and including it; the start
+// while no panel is current. Follows panel switches and every change or replacement of the
+// storyboard, so that it never lies past the storyboard's end.
 class CurrentTime : public TimeDisplay {
   Q_OBJECT
 public:

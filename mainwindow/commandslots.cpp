@@ -339,9 +339,10 @@ void MainWindow::onAddTrack() {
   const int before = frame ? frame->getCurrentStripIndex() : -1;
   const int last = timeLine->getStripCount(TimeLineStrip::AudioType);
   SoundCmd::addAudioTrack(last);
-  if (!frame) return;
-  // The new track took the header's mark; the strip selected before gets it back, one place
-  // further down when it comes after the new track.
+  // The new track took the header's mark. It keeps it when no strip was current, so that the
+  // track commands have a track to act on; otherwise the strip selected before gets it back,
+  // one place further down when it comes after the new track.
+  if (!frame || before < 0) return;
   frame->setCurrentStripIndex(before >= last ? before + 1 : before);
   frame->updateCurrentStripIndex();
 }

@@ -595,6 +595,48 @@ void noteUserGuide(MainWindow *window, const QString &folder) {
   if (warned) out << "warning instead of the guide\n";
 }
 
+// --- A document of an older version, whose panels store no camera, in Timeline Preview: the
+// default camera frames the first panel over the previewer's whole frame. Probed on the screen
+// against the panel's picture and noted in canvases.txt as "whole" or "cut".
+
+bool sameColour(const QColor &a, const QColor &b) {
+  return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+         std::abs(a.blue() - b.blue()) <= 12;
+}
+
+bool shootPreviewWithoutCameras(MainWindow *window, const QString &folder, const QString &path) {
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  handle->setModified(false);
+  if (!window->loadFile(path)) return false;
+  window->getAction("&Timeline Preview")->trigger();
+  auto *frame =
+      qobject_cast<TimeLineFrame *>(window->getViewFrame(MainWindowInterface::TimelineLayout));
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (!frame || !sb || sb->getPanelCount() == 0) return false;
+  TApp::instance()->getTimeLine()->setCurrentFrame(0, true);
+  const QString shot = QStringLiteral("timeline-preview-no-camera");
+  shoot(window, folder, shot);
+  Previewer *previewer = frame->getPreviewer();
+  const QImage screen = previewer->grab().toImage();
+  const QRect shown =
+      previewer->getFitMatrix().mapRect(QRect(QPoint(0, 0), handle->getCameraSize()));
+  const QImage picture = sb->getPanel(0)->getSketch()->getLayer(0)->getImage();
+  bool whole = !shown.isEmpty() && !picture.isNull();
+  // Near each corner and inside each quarter, never on the picture's halves where a pixel of
+  // the screen may fall on either side of an edge.
+  for (double fx : {1 / 12.0, 0.25, 0.75, 11 / 12.0})
+    for (double fy : {1 / 12.0, 0.25, 0.75, 11 / 12.0})
+      whole = whole &&
+              sameColour(screen.pixelColor(shown.x() + int(fx * shown.width()),
+                                           shown.y() + int(fy * shown.height())),
+                         picture.pixelColor(int(fx * picture.width()), int(fy * picture.height())));
+  QFile file(QDir(folder).filePath(QStringLiteral("canvases.txt")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return false;
+  QTextStream(&file) << shot << ": " << (whole ? "whole" : "cut") << " panel in the preview "
+                     << shown.width() << 'x' << shown.height() << '\n';
+  return true;
+}
+
 } // namespace
 
 namespace ScreenTour {
@@ -642,6 +684,9 @@ bool run(MainWindow *window, const QString &folder, const QString &document) {
   const QString animatic = qEnvironmentVariable("PLOTVANE_TEST_ANIMATIC");
   if (!animatic.isEmpty() && !shootTimelineLayouts(window, folder, &list, animatic)) return false;
   shootFirstRunToolBars(window, folder);
+  const QString withoutCameras = qEnvironmentVariable("PLOTVANE_TEST_NO_CAMERA");
+  if (!withoutCameras.isEmpty() && !shootPreviewWithoutCameras(window, folder, withoutCameras))
+    return false;
   return true;
 }
 

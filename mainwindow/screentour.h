@@ -7,8 +7,10 @@ class MainWindow;
 // A walk through the main window for screenshot runs of the real program: pictures of the window
 // without a document, of every menu opened, of the document's note in the notepad, of the
 // document in each layout and in full screen; with PLOTVANE_TEST_ANIMATIC naming a document, of
-// its two timeline layouts and of the Preview window paused inside a dissolve. The file Help >
-// User Guide hands the document viewer is noted in "user-guide.txt".
+// its two timeline layouts and of the Preview window paused inside a dissolve; with
+// PLOTVANE_TEST_NO_CAMERA naming a document whose panels store no camera, of its first panel
+// filling the Timeline Preview. The file Help > User Guide hands the document viewer is noted in
+// "user-guide.txt".
 // The entries of every menu go to "menus.txt" in the folder, one line a menu:
 // "<title>: <entry>|<entry>|...", separators as "-", submenus as "<title> >"; the timeline
 // layouts add their tool bars ("<layout> bottom tool bar: ...", widgets as "{name}") and their

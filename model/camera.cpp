@@ -154,7 +154,7 @@ QTransform Camera::getRotationMatrix(int pos, bool fromIdentity) const {
   return m;
 }
 
-QRectF Camera::boxRect(const QPointF &pos, double scale) const {
+QRectF Camera::boxRect(const QPointF &pos, double scale) {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   const QSize canvas = sb ? sb->getCanvasSize() : QSize(-1, -1);
   const double aspect = sb ? sb->getCameraAspectRatio() : 1.33333;
@@ -168,6 +168,13 @@ QRectF Camera::boxRect(const QPointF &pos, double scale) const {
     height = aspect > 0 ? width / aspect : 0;
   }
   return QRectF(pos.x() - width / 2, pos.y() - height / 2, width, height);
+}
+
+QRectF Camera::getDefaultRect() {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const QSize canvas = currentCanvasSize();
+  return boxRect(QPointF(canvas.width() * 0.5, canvas.height() * 0.5),
+                 sb ? sb->getDefaultCameraSize() : 1.0);
 }
 
 QRectF Camera::getStartRect() const { return boxRect(startPos, startScale); }

@@ -50,6 +50,9 @@ public:
   // The rotation of box pos (0 start, anything else end) about its centre, built on the
   // identity or on the view matrix of the last drawing.
   QTransform getRotationMatrix(int pos, bool fromIdentity) const;
+  // The framing of a new panel's camera: centred on the canvas, at the storyboard's default
+  // camera size. It frames a panel whose sketch has no camera.
+  static QRectF getDefaultRect();
   // The boxes, unrotated, centred on their positions.
   QRectF getStartRect() const;
   QRectF getEndRect() const;
@@ -109,7 +112,7 @@ public:
   bool endCameraLinked = false;   // tied to the next panel's start framing
 
 private:
-  QRectF boxRect(const QPointF &pos, double scale) const;
+  static QRectF boxRect(const QPointF &pos, double scale);
   // Box pos, unrotated, less its outline and its label.
   QRectF clearBox(int pos, double scale) const;
   QPolygonF boxPolygon(const QRectF &rect, double angle, const QTransform &matrix,

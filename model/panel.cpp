@@ -100,9 +100,8 @@ void Panel::createSketch() {
   auto *bg = new Layer(true);
   bg->setName(QStringLiteral("BG"));
   sketch->addLayer(bg);
-  const QSize canvas = currentCanvasSize();
   auto *camera = new Camera();
-  camera->setStartPos(QPointF(canvas.width() * 0.5, canvas.height() * 0.5));
+  camera->setStartPos(Camera::getDefaultRect().center());
   sketch->setCamera(camera);
   setSketch(sketch);
 }

@@ -314,7 +314,12 @@ double Sketch::cameraEase(int frame, int last) const {
 
 QRectF Sketch::getCameraRect(int frame) const {
   const Camera *c = m_camera;
-  if (!c) return QRectF();
+  if (!c) {
+    // Documents of older versions store panels without a camera: the default camera frames
+    // them, in every view and export alike. A page's sketch has no framing.
+    const QRectF framing = m_panel ? Camera::getDefaultRect() : QRectF();
+    return framing.isValid() ? framing : QRectF();
+  }
   const QRectF start = c->getStartRect();
   if (!c->hasStart || !c->hasEnd || frame <= c->startOffset || frame <= 0) return start;
   const QRectF end = c->getEndRect();

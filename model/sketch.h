@@ -133,7 +133,8 @@ public:
 
   // --- Camera framing and transitions
 
-  // The camera frame in canvas pixels; null without a camera.
+  // The camera frame in canvas pixels; a panel's sketch without a camera has the default
+  // camera's, a page's sketch none (null).
   QRectF getCameraRect(int frame) const;
   // Degrees.
   double getCameraAngle(int frame) const;

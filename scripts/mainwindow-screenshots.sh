@@ -9,13 +9,15 @@
 # build/screenshots/mainwindow (or the folder given); then the import's progress window and the
 # warning that refuses a sound already imported; then, over the animatic fixture, Timeline Preview
 # at frame 30 with its two audio tracks, Timeline Sketch with the first panel's layer tabs and the
-# Preview window paused inside a dissolve; then the two timeline layouts at the first-run size.
+# Preview window paused inside a dissolve; then the two timeline layouts at the first-run size;
+# last, a document whose panels store no camera in Timeline Preview.
 # Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
 # bars theirs, that the Audio menu's commands are enabled in both with a track selected, that
 # full screen on the 4:3 canvas, the Columns layout at the first-run size and the text editor over a
 # panel show whole canvases, that every layout's tool bars show all their controls at the first-run
-# size, and that Help > User Guide opens the guide the build made, whose first page it draws
-# (pdftoppm) as user-guide-first-page.png.
+# size, that the previewer shows the panel without a camera whole, and that Help > User Guide
+# opens the guide the build made, whose first page it draws (pdftoppm) as
+# user-guide-first-page.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -28,12 +30,14 @@ trap 'rm -rf "$work"' EXIT
 cp -a "$root/tests/data/documents/." "$work/"
 cp -a "$root/tests/data/layout" "$work/layout"
 cp -a "$root/tests/data/animatic" "$work/animatic"
+cp -a "$root/tests/data/nocamera" "$work/nocamera"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
   PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$work/Story.plv" \
   PLOTVANE_TEST_LAYOUT="$work/layout/fixture.pgl" PLOTVANE_TEST_ANIMATIC="$work/animatic/Animatic.plv" \
+  PLOTVANE_TEST_NO_CAMERA="$work/nocamera/NoCamera.plv" \
   timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$root/build/bin/plotvane"
 
 fail() {
@@ -90,13 +94,14 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   page-layout-document page-layout-menu-file page-layout-menu-edit page-layout-page-setup \
   page-layout-print timeline-preview-frame-30 timeline-sketch-layer-tabs preview-dissolve \
   full-screen-4x3-canvas columns-first-run-size columns-text-editor user-guide-first-page \
-  timeline-preview-first-run-size timeline-sketch-first-run-size; do
+  timeline-preview-first-run-size timeline-sketch-first-run-size timeline-preview-no-camera; do
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 # Full screen, the Columns layout at the first-run size and the text editor over a panel each
 # show the whole canvas, and the editor stays inside its canvas.
 [ -s "$out/canvases.txt" ] || fail "no canvases.txt"
 grep -q 'columns-text-editor: editor inside' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
+grep -q 'timeline-preview-no-camera: whole' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
 ! grep -q ' cut' "$out/canvases.txt" || fail "a canvas is cut: $(grep ' cut' "$out/canvases.txt")"
 # At the first-run size every layout's tool bars show all their controls, the timeline layouts'
 # playback controls included.

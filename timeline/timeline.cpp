@@ -819,7 +819,9 @@ void TimeLine::forgetThumbnailRequests() {
 }
 
 void TimeLine::resetPanelImages() {
-  m_panelImages.clear();
+  // The pictures go, their places stay: the panels laid out are drawn afresh when painted, even
+  // when no later change rebuilds the places.
+  m_panelImages = QList<QImage>(m_panelCount);
   forgetThumbnailRequests();
   m_panelStrip->update();
 }

@@ -241,6 +241,7 @@ public:
   QImage getPanelImage(int i);
   bool hasPanelImage(int i) const;
   void replacePanelImage(int i, const QImage &image);
+  // Drops every thumbnail of the panels laid out; each is drawn again when next asked for.
   void resetPanelImages();
   // Cancels a thumbnail drawing and waits for it: nothing of the storyboard is read after it.
   void cancelThumbnails();

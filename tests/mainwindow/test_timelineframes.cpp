@@ -119,6 +119,19 @@ class TestTimeLineFrames : public QObject {
       if (f->getPlaybackAction(a)->shortcut() == QKeySequence(Qt::Key_Space)) holders << name;
     return holders.join(',');
   }
+  // Every panel's thumbnail lands, asked for as the panel strip asks while it paints, and the
+  // panel's shows its picture's top-left colour.
+  void expectThumbnails(int panel, const QColor &corner) {
+    const int n = app()->getStoryBoardHandle()->getStoryBoard()->getPanelCount();
+    QCOMPARE(timeLine()->getPanelCount(), n);
+    for (int i = 0; i < n; ++i)
+      QVERIFY2(QTest::qWaitFor([&] { return !timeLine()->getPanelImage(i).isNull(); }, 30000),
+               qPrintable(QString("panel %1").arg(i)));
+    const QColor c = timeLine()->getPanelImage(panel).pixelColor(0, 0);
+    QVERIFY2(std::abs(c.red() - corner.red()) <= 8 && std::abs(c.green() - corner.green()) <= 8 &&
+                 std::abs(c.blue() - corner.blue()) <= 8,
+             qPrintable(c.name()));
+  }
   QString lastUndoText() const {
     const QUndoStack *stack = m_w->getUndoStack();
     return stack->count() ? stack->text(stack->count() - 1) : QString();
@@ -174,7 +187,8 @@ private Q_SLOTS:
   }
 
   // Opening a document, whatever layout is shown, keeps its audio tracks in the storyboard and on
-  // the timeline, also when another document was open before.
+  // the timeline, also when another document was open before. A timeline layout shows its panels'
+  // thumbnails with no edit or layout switch to ask for them.
   void openingKeepsTheAudioTracks_data() {
     QTest::addColumn<QString>("layout");
     QTest::newRow("preview") << "preview";
@@ -191,7 +205,10 @@ private Q_SLOTS:
     const struct {
       const char *file;
       QStringList tracks;
-    } documents[] = {{"Animatic.plv", {"Dialogue", "Music"}}, {"Story.plv", {"Voice", "Music"}}};
+      int panel;
+      QColor corner; // the top-left pixel of that panel's picture
+    } documents[] = {{"Animatic.plv", {"Dialogue", "Music"}, 1, QColor(0xf4, 0xe6, 0xc8)},
+                     {"Story.plv", {"Voice", "Music"}, 0, QColor(Qt::white)}};
     for (const auto &d : documents) {
       QVERIFY(m_w->loadFile(dir.filePath(d.file)));
       Larkmere::StoryBoard *sb = app()->getStoryBoardHandle()->getStoryBoard();
@@ -208,6 +225,8 @@ private Q_SLOTS:
         QCOMPARE(h->getTrack(), sb->getAudioTrack(i));
       }
       QVERIFY(!app()->getStoryBoardHandle()->isModified());
+      if (layout != "columns") expectThumbnails(d.panel, d.corner);
+      if (QTest::currentTestFailed()) return;
     }
     showLayout(layout == "columns" ? "preview" : "columns");
     QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 2);
@@ -449,12 +468,14 @@ private Q_SLOTS:
     QCOMPARE(middle->getSoundSequenceCount(), 1);
   }
 
-  // Add Track leaves the strip that was current current, whichever it was.
+  // Add Track leaves the strip that was current current, whichever it was; with none current,
+  // the new track is.
   void addTrackKeepsTheCurrentStrip_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("after");
     for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s, none", layout) << layout << -1 << 3;
       QTest::addRow("%s, first track", layout) << layout << 0 << 0;
       QTest::addRow("%s, last track", layout) << layout << 2 << 2;
       QTest::addRow("%s, panel strip", layout) << layout << 3 << 4;

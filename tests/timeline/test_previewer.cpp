@@ -5,15 +5,21 @@
 #include "storyboardfixture.h"
 
 #include "app/panelhandle.h"
+#include "document/plvreader.h"
 #include "export/animaticrenderer.h"
+#include "export/exportcmd.h"
+#include "export/movieexport.h"
 #include "model/audiotrack.h"
 #include "model/soundsequence.h"
 #include "playback/animaticsound.h"
 #include "playback/playbackclock.h"
 #include "timeline/previewer.h"
+#include "tlevelwriter.h"
+#include "toutputproperties.h"
 #include "tsoundoutputdevice.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -124,6 +130,33 @@ QPair<double, double> difference(const QImage &a, const QImage &b, int level) {
     }
   const double n = double(x.width()) * x.height();
   return {over / n, sum / n};
+}
+
+// Reads a document into a fresh current storyboard; false when it does not read.
+bool openDocument(const QString &path, std::unique_ptr<QUndoStack> &stack) {
+  Larkmere::StoryBoard *sb = fixture::freshStoryBoard(stack);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  PlvReader reader(sb, QFileInfo(path));
+  if (!reader.read(&file).ok()) return false;
+  sb->update();
+  return true;
+}
+
+// The frames of a lossless QuickTime movie of the whole storyboard, decoded by ffmpeg.
+QList<QImage> exportedFrames(Larkmere::StoryBoard *sb, const QString &path, int shrink) {
+  TOutputProperties props;
+  TPropertyGroup *g = props.getFileFormatProperties("mov");
+  static_cast<TStringProperty *>(g->getProperty(TMovieFormat::Codec))->setValue(L"PNG");
+  MovieExportSettings settings;
+  settings.properties = g;
+  fixture::RecordingReport report;
+  ExportCmd::setDocumentOpener([](const QString &) { return true; });
+  const auto result =
+      ExportCmd::exportMovie(sb, path, 0, sb->getPanelCount(), shrink, true, settings, report);
+  ExportCmd::setDocumentOpener({});
+  if (result != ExportCmd::ExportResult::Done) return {};
+  return fixture::decodeFrames(path, AnimaticRenderer::frameSize(sb->getCameraSize(), shrink));
 }
 
 } // namespace
@@ -374,6 +407,76 @@ private Q_SLOTS:
     // What each transition and move shows is its own: neighbouring frames differ.
     for (int f : {1, 8, 9, 10, 11, 12, 13, 16, 17})
       QVERIFY2(difference(shown[f], shown[f - 1], 8).first > 0.01, qPrintable(QString::number(f)));
+  }
+
+  // A panel is framed alike in the previewer, whatever size it is shown at, and in the movie: by
+  // its camera, or, in a document of an older version that stores none, by the default camera.
+  void framedAsTheMovieFramesIt_data() {
+    QTest::addColumn<bool>("cameras"); // cameras added on the lower right quarter
+    QTest::addColumn<QSize>("cameraSize");
+    QTest::addColumn<int>("shrink");
+    QTest::newRow("without cameras") << false << QSize(320, 240) << 1;
+    QTest::newRow("without cameras, movie shrunk") << false << QSize(320, 240) << 2;
+    QTest::newRow("without cameras, camera under canvas") << false << QSize(160, 120) << 1;
+    QTest::newRow("with cameras") << true << QSize(320, 240) << 1;
+  }
+  void framedAsTheMovieFramesIt() {
+    QFETCH(bool, cameras);
+    QFETCH(QSize, cameraSize);
+    QFETCH(int, shrink);
+    const QString data = QStringLiteral(PLOTVANE_TEST_DATA "/nocamera/");
+    QVERIFY(openDocument(data + "NoCamera.plv", m_stack));
+    Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+    QCOMPARE(sb->getPanelCount(), 2);
+    QRectF framing(0, 0, 320, 240); // the default camera frames the whole canvas
+    for (int i = 0; i < 2; ++i) {
+      QVERIFY(!sb->getPanel(i)->getSketch()->getCamera());
+      if (!cameras) continue;
+      auto *camera = new Camera();
+      camera->setStartPos(QPointF(240, 180));
+      camera->setStartScale(0.5);
+      sb->getPanel(i)->getSketch()->setCamera(camera);
+      framing = camera->getStartRect();
+    }
+    TApp::instance()->getStoryBoardHandle()->setCameraSize(cameraSize);
+    QTemporaryDir dir;
+    const QList<QImage> movie = exportedFrames(sb, dir.filePath("framed.mov"), shrink);
+    QCOMPARE(movie.size(), 24);
+
+    Previewer p;
+    p.resize(960, 540);
+    p.init(true);
+    for (int panel = 0; panel < 2; ++panel) {
+      const QImage picture(data + QString("NoCamera/NoCamera_1_%1_1.png").arg(panel + 1));
+      p.setCurrentFrame(panel * 12);
+      const QImage shown = p.currentFrameImage();
+      QCOMPARE(shown.height(), 540);
+      const QImage exported = movie[panel * 12];
+      // Pixel for pixel at the movie's size, edges aside; probed at the quarters' centres.
+      const auto d =
+          difference(shown.scaled(exported.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     exported, 48);
+      QVERIFY2(d.first < 0.05, qPrintable(QString("panel %1: %2").arg(panel).arg(d.first)));
+      for (const QPointF &at :
+           {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+        const QColor expected = picture.pixelColor(
+            (framing.topLeft() + QPointF(at.x() * framing.width(), at.y() * framing.height()))
+                .toPoint());
+        for (const QImage *image : {&shown, &exported}) {
+          const QColor c =
+              image->pixelColor(int(at.x() * image->width()), int(at.y() * image->height()));
+          QVERIFY2(std::abs(c.red() - expected.red()) <= 4 &&
+                       std::abs(c.green() - expected.green()) <= 4 &&
+                       std::abs(c.blue() - expected.blue()) <= 4,
+                   qPrintable(QString("panel %1 at %2,%3 of the %4: %5, not %6")
+                                  .arg(panel)
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(image == &shown ? "previewer" : "movie")
+                                  .arg(c.name(), expected.name())));
+        }
+      }
+    }
   }
 
   // A camera too small for a 1-pixel label font still shows its frame with the labels.

@@ -65,6 +65,44 @@ private Q_SLOTS:
     QCOMPARE(currentTime.getText(), currentText);
   }
 
+  // The current time never lies past the end: a storyboard replaced without a current panel (as
+  // a screenplay import leaves it) shows the start, a shortened current panel its new end.
+  void currentStaysInsideTheStoryBoard_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("currentText");
+    QTest::addColumn<QString>("totalText");
+    QTest::newRow("replaced") << true << "0:00:00:00"
+                              << "0:00:01:03";
+    QTest::newRow("current panel shortened") << false << "0:00:04:10"
+                                             << "0:00:04:10";
+  }
+  void currentStaysInsideTheStoryBoard() {
+    QFETCH(bool, replace);
+    QFETCH(QString, currentText);
+    QFETCH(QString, totalText);
+    QWidget frame;
+    CurrentTime current(&frame);
+    TotalTime total(&frame);
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    Larkmere::StoryBoard *sb = fixture::freshStoryBoard(m_stack);
+    sb->setFPS(24);
+    fixture::addScene(sb, {48, 48, 36});
+    handle->notifyStoryBoardChanged();
+    TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(2));
+    QCOMPARE(current.getText(), QString("0:00:05:12"));
+    if (replace) {
+      sb = fixture::freshStoryBoard(m_stack);
+      fixture::addScene(sb, {10, 10, 8});
+      handle->notifyStoryBoardChanged();
+      handle->setFPS(25);
+    } else {
+      sb->getPanel(2)->setTime(10);
+      handle->notifyStoryBoardChanged();
+    }
+    QCOMPARE(total.getText(), totalText);
+    QCOMPARE(current.getText(), currentText);
+  }
+
   // A new frame rate shows the same counts anew; the time-code preference changes nothing.
   void frameRateAndPreference() {
     QWidget frame;
