@@ -4,6 +4,7 @@
 #include "toutputproperties.h"
 
 #include "app/colorhandle.h"
+#include "app/editingwindowhandle.h"
 #include "app/mainwindowinterface.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
@@ -39,6 +40,7 @@ TApp::TApp()
   m_toolHandle = new ToolHandle();
   m_pageHandle = new XSheetPageHandle();
   m_colorHandle = new ColorHandle();
+  m_editingWindowHandle = new EditingWindowHandle();
   m_outputProperties = new TOutputProperties();
   // The brushes keep the colour in their pixmaps.
   connect(m_colorHandle, &ColorHandle::colorChanged, this, &TApp::notifyColorChanged);
@@ -72,26 +74,12 @@ void TApp::setSoundActionEnabled(bool enabled) {
   if (m_mainWindow) m_mainWindow->setSoundActionEnabled(enabled);
 }
 
-void TApp::activateWindow(EditingWindow window, QUndoStack *stack) {
-  if (window == MainEditingWindow) {
-    activateMainWindow();
-    return;
-  }
-  if (m_editingWindow != XSheetEditingWindow && window == XSheetEditingWindow)
-    m_mainToolName = m_toolHandle->getToolName();
-  m_editingWindow = window;
-  setUndoStack(stack);
-  m_colorHandle->setActivePalette(window == XSheetEditingWindow ? ColorHandle::XSheetPalette
-                                                                : ColorHandle::MainPalette);
-}
-
-void TApp::activateMainWindow() {
-  const bool hadTheTools = m_editingWindow == XSheetEditingWindow;
-  m_editingWindow = MainEditingWindow;
-  if (m_mainWindow) setUndoStack(m_mainWindow->getUndoStack());
-  m_colorHandle->setActivePalette(ColorHandle::MainPalette);
-  // The main window follows tool switches again before it gets its tool back.
-  if (hadTheTools) m_toolHandle->setTool(m_mainToolName);
+void TApp::setMainWindow(MainWindowInterface *w) {
+  if (m_mainWindow && m_mainWindow != w) m_editingWindowHandle->closeWindow(m_mainWindow->widget());
+  m_mainWindow = w;
+  if (w)
+    m_editingWindowHandle->openWindow(EditingWindowHandle::MainEditingWindow, w->widget(),
+                                      w->getUndoStack());
 }
 
 void TApp::setUndoLimit(int levels) {

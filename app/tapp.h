@@ -23,6 +23,7 @@ class XSheetPageHandle;
 class PanelSelection;
 class LayerSelection;
 class ColorHandle;
+class EditingWindowHandle;
 class MainWindowInterface;
 class TOutputProperties;
 class TPropertyGroup;
@@ -59,6 +60,8 @@ public:
   ToolHandle *getToolHandle() const { return m_toolHandle; }
   XSheetPageHandle *getXSheetPageHandle() const { return m_pageHandle; }
   ColorHandle *getColorHandle() const { return m_colorHandle; }
+  // The window the user edits in, whose stack, tool and colours are current.
+  EditingWindowHandle *getEditingWindowHandle() const { return m_editingWindowHandle; }
   // The application's panel and layer selections, installed at start-up (not owned).
   PanelSelection *getPanelSelection() const { return m_panelSelection; }
   LayerSelection *getLayerSelection() const { return m_layerSelection; }
@@ -82,22 +85,10 @@ public:
   void setUndoLimit(int levels);
   void applyUndoLimit(QUndoStack *stack) const;
 
-  // The windows the user edits in. A secondary window shown over the main window makes its own
-  // undo stack current; the exposure-sheet window also takes the tools and its own row of colour
-  // swatches, and the main window gets back its tool, its stack and its colours when it is
-  // active again.
-  enum EditingWindow : int {
-    MainEditingWindow = 0,
-    XSheetEditingWindow = 1,
-    LayoutEditingWindow = 2
-  };
-  EditingWindow getEditingWindow() const { return m_editingWindow; }
-  void activateWindow(EditingWindow window, QUndoStack *stack);
-  void activateMainWindow();
-
   // Windows and views of other parts of the program, set by themselves.
   MainWindowInterface *getMainWindow() const { return m_mainWindow; }
-  void setMainWindow(MainWindowInterface *w) { m_mainWindow = w; }
+  // The main window opens as the first window edited in; with null every window closes.
+  void setMainWindow(MainWindowInterface *w);
   PrintPreview *getPrintPreview() const { return m_printPreview; }
   // The page-layout window registers itself with its widget, whose geometry is kept.
   void setPrintPreview(PrintPreview *w, QWidget *window = nullptr) {
@@ -270,9 +261,7 @@ private:
   ToolHandle *m_toolHandle = nullptr;
   XSheetPageHandle *m_pageHandle = nullptr;
   ColorHandle *m_colorHandle = nullptr;
-  EditingWindow m_editingWindow = MainEditingWindow;
-  // The main window's tool while the exposure-sheet window has the tools.
-  QString m_mainToolName;
+  EditingWindowHandle *m_editingWindowHandle = nullptr;
   bool m_penPressure = true;
   bool m_includeSymbols = false;
   bool m_includeTimeCode = false;

@@ -5,6 +5,7 @@
 #include "layout/pagesetuppopup.h"
 #include "layout/pageviewer.h"
 
+#include "app/editingwindowhandle.h"
 #include "app/recentfiles.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
@@ -69,6 +70,7 @@ PrintPreview::PrintPreview(QWidget *parent)
 }
 
 PrintPreview::~PrintPreview() {
+  TApp::instance()->getEditingWindowHandle()->closeWindow(this);
   if (TApp::instance()->getPrintPreview() == this) TApp::instance()->setPrintPreview(nullptr);
 }
 
@@ -437,20 +439,33 @@ void PrintPreview::updateRecentFileActions() {
 // Showing and closing
 
 void PrintPreview::showEvent(QShowEvent *e) {
-  // Only a window opened anew takes over: one the desktop gives back after minimising it leaves
-  // the current stack, perhaps another window's by now, alone.
-  if (!m_open) {
-    m_open = true;
+  // Only a window opened anew takes over: one the desktop gives back after minimising it takes
+  // over when the desktop activates it.
+  if (!isOpen()) {
     TApp::instance()->restorePrintPreviewGeometry();
-    TApp::instance()->activateWindow(TApp::LayoutEditingWindow, m_undoStack);
+    TApp::instance()->getEditingWindowHandle()->openWindow(EditingWindowHandle::LayoutEditingWindow,
+                                                           this, m_undoStack);
     m_itemView->init();
   }
   QMainWindow::showEvent(e);
 }
 
+void PrintPreview::hideEvent(QHideEvent *e) {
+  QMainWindow::hideEvent(e);
+  // Hidden without a close (and not only minimised): the window is closed as well.
+  if (isOpen() && !e->spontaneous() && !isMinimized()) closed();
+}
+
 void PrintPreview::closeEvent(QCloseEvent *e) {
-  m_open = false;
-  TApp::instance()->savePrintPreviewGeometry();
-  TApp::instance()->activateMainWindow();
+  if (isOpen()) closed();
   e->accept();
+}
+
+bool PrintPreview::isOpen() const {
+  return TApp::instance()->getEditingWindowHandle()->isOpen(this);
+}
+
+void PrintPreview::closed() {
+  TApp::instance()->savePrintPreviewGeometry();
+  TApp::instance()->getEditingWindowHandle()->closeWindow(this);
 }

@@ -16,8 +16,8 @@ class QUndoStack;
 
 // The page-layout editor: the frame palette beside the page canvas, the layout files (".pgl"
 // with a picture folder beside), the canvas tools, the clipboard on frames, printing and its own
-// undo stack. Built once by the main window and only hidden when closed; while shown its stack
-// is the application's current one, and closing gives the main window's back.
+// undo stack. Built once by the main window and only hidden when closed; its stack is the
+// application's current one while the user works in it (EditingWindowHandle).
 class PrintPreview : public QMainWindow {
   Q_OBJECT
 public:
@@ -66,6 +66,7 @@ public slots:
 
 protected:
   void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -82,6 +83,9 @@ private:
   // The layout emptied or replaced: selection gone, canvas redrawn, flag and history cleared.
   void layoutReplaced();
   bool ownsClipboardCommands() const;
+  // Shown and not closed since: the window's stack was handed over (EditingWindowHandle).
+  bool isOpen() const;
+  void closed();
   void warn(const QString &text);
 
   PageViewer *m_viewer;
@@ -102,6 +106,4 @@ private:
   QUndoStack *m_undoStack;
   Clock m_clock;
   qint64 m_storeTime = 0;
-  // Shown and not closed since: the stack and geometry were handed over.
-  bool m_open = false;
 };

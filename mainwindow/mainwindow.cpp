@@ -5,6 +5,7 @@
 #include "app/popuputils.h"
 #include "app/camerapopup.h"
 #include "app/colorhandle.h"
+#include "app/editingwindowhandle.h"
 #include "app/panelhandle.h"
 #include "app/preferencespopup.h"
 #include "app/recentfiles.h"
@@ -815,8 +816,10 @@ void MainWindow::onToolGroupTriggered(QAction *action) {
 }
 
 void MainWindow::onToolSwitched() {
-  // The exposure-sheet window has the tools while it is shown; the window gets its own back.
-  if (m_app->getEditingWindow() == TApp::XSheetEditingWindow) return;
+  // While the exposure sheet holds the tools the buttons keep showing this window's own tool,
+  // which comes back with the tools.
+  if (m_app->getEditingWindowHandle()->getToolWindow() != EditingWindowHandle::MainEditingWindow)
+    return;
   TTool *tool = m_app->getToolHandle()->getTool();
   if (!tool) return;
   const std::string &name = tool->getName();
@@ -962,12 +965,16 @@ void MainWindow::onUpdateCheckerDone(bool failed) {
   UpdateNotice::writeLastNotice(update);
 }
 
-void MainWindow::onPageLayout() {
-  if (m_printPreview) m_printPreview->setVisible(true);
-}
+void MainWindow::onPageLayout() { bringToFront(m_printPreview); }
 
-void MainWindow::onXSheetWindow() {
-  if (m_xsheetWindow) m_xsheetWindow->setVisible(true);
+void MainWindow::onXSheetWindow() { bringToFront(m_xsheetWindow); }
+
+// Asked for again while it is open behind this window, it comes to the front to be worked in.
+void MainWindow::bringToFront(QWidget *window) {
+  if (!window) return;
+  window->setVisible(true);
+  window->raise();
+  window->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------

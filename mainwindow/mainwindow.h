@@ -312,6 +312,7 @@ private:
   // Activates the tool action of the last painting tool when a tool of another kind is current
   // and that painting tool is the pencil, the paintbrush or the airbrush.
   void bringBackLastPaintingTool();
+  void bringToFront(QWidget *window);
   void bindToolOptions(TTool *tool);
   // Moves the shown frame by a PanelNavigation::Step.
   void stepShownPanels(int step);

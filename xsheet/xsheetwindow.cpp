@@ -1,5 +1,6 @@
 #include "xsheet/xsheetwindow.h"
 
+#include "app/editingwindowhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -68,6 +69,10 @@ const ToolEntry toolTable[] = {
 
 XSheetPageHandle *pageHandle() { return TApp::instance()->getXSheetPageHandle(); }
 ToolHandle *toolHandle() { return TApp::instance()->getToolHandle(); }
+EditingWindowHandle *editingWindows() { return TApp::instance()->getEditingWindowHandle(); }
+bool hasTheTools() {
+  return editingWindows()->getToolWindow() == EditingWindowHandle::XSheetEditingWindow;
+}
 
 QLabel *countLabel(const QString &text, const QString &style, QWidget *parent) {
   auto *label = new QLabel(text, parent);
@@ -95,8 +100,13 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
   // A storyboard read or made while the window is shown comes into view once it has pages.
   connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardChanged, this,
           [this] {
-            if (m_hasTheTools && !m_viewer->getXSheetPage()) updateXSheetPages();
+            if (isOpen() && !m_viewer->getXSheetPage()) updateXSheetPages();
           });
+  // The buttons and options follow the tool while the window holds the tools; on getting them
+  // back, the tool may be the one it already shows.
+  connect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched);
+  connect(editingWindows(), &EditingWindowHandle::editingWindowChanged, this,
+          &XSheetWindow::onToolSwitched);
   createActions();
   createMenus();
   createTopToolBar();
@@ -111,7 +121,7 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
 }
 
 XSheetWindow::~XSheetWindow() {
-  if (m_hasTheTools) giveBackTheTools();
+  if (isOpen()) closed();
   // Without a main window to take it back, no command may reach the stack going now.
   if (TApp::instance()->undoStack() == m_undoStack) TApp::instance()->setUndoStack(nullptr);
   if (TApp::instance()->getXSheetViewer() == m_viewer) TApp::instance()->setXSheetViewer(nullptr);
@@ -285,47 +295,39 @@ QToolBar *XSheetWindow::createBottomToolBar() {
 // ---------------------------------------------------------------------------------------------
 // Showing, closing and the storyboard replaced
 
+bool XSheetWindow::isOpen() const { return editingWindows()->isOpen(this); }
+
 void XSheetWindow::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
-  // A minimised window coming back is no new showing: it has the tools already.
-  if (!m_hasTheTools) takeTheTools();
+  // A minimised window coming back is no new showing.
+  if (!isOpen()) opened();
 }
 
 void XSheetWindow::hideEvent(QHideEvent *e) {
   QMainWindow::hideEvent(e);
-  // Hidden without a close (and not only minimised): the main window gets everything back.
-  if (m_hasTheTools && !e->spontaneous() && !isMinimized()) giveBackTheTools();
+  // Hidden without a close (and not only minimised): the window is closed as well.
+  if (isOpen() && !e->spontaneous() && !isMinimized()) closed();
 }
 
 void XSheetWindow::closeEvent(QCloseEvent *e) {
-  if (m_hasTheTools) giveBackTheTools();
+  if (isOpen()) closed();
   QMainWindow::closeEvent(e);
 }
 
-void XSheetWindow::takeTheTools() {
-  m_hasTheTools = true;
+void XSheetWindow::opened() {
   TApp *app = TApp::instance();
   connect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched,
           Qt::UniqueConnection);
-  // The stack, the row of swatches (the drawing colour follows) and the main window's tool name.
-  app->activateWindow(TApp::XSheetEditingWindow, m_undoStack);
+  // The window's stack, tool and row of swatches become current.
+  editingWindows()->openWindow(EditingWindowHandle::XSheetEditingWindow, this, m_undoStack);
   m_viewer->storyBoard = currentStoryBoard();
   m_viewer->markerInterval = app->getMarkerInterval();
   updateXSheetPages();
-  connect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched,
-          Qt::UniqueConnection);
-  TTool *before = toolHandle()->getTool();
-  toolHandle()->setTool(m_ownToolName);
-  if (toolHandle()->getTool() == before) onToolSwitched();
 }
 
-void XSheetWindow::giveBackTheTools() {
-  m_hasTheTools = false;
-  disconnect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched);
+void XSheetWindow::closed() {
   disconnect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched);
-  const QString name = toolHandle()->getToolName();
-  if (toolHandle()->getTool(name)) m_ownToolName = name;
-  TApp::instance()->activateMainWindow();
+  editingWindows()->closeWindow(this);
 }
 
 void XSheetWindow::reset() {
@@ -336,7 +338,7 @@ void XSheetWindow::reset() {
   m_undoStack->clear();
   m_resetting = false;
   m_viewer->reset();
-  if (m_hasTheTools) {
+  if (isOpen()) {
     m_viewer->storyBoard = currentStoryBoard();
     updateXSheetPages();
   }
@@ -484,7 +486,7 @@ void XSheetWindow::onToolGroupTriggered(QAction *action) {
 
 void XSheetWindow::onToolSwitched() {
   TTool *tool = toolHandle()->getTool();
-  if (!tool) return;
+  if (!tool || !hasTheTools()) return;
   for (const ToolEntry &e : toolTable)
     if (tool->getName() == e.toolName) getAction(QString::fromLatin1(e.text))->setChecked(true);
   // The movement options belong to the main window's layer tools.
@@ -563,7 +565,7 @@ void XSheetWindow::printToPDF() {
     pageHandle()->resetPage();
     m_viewer->reset();
     m_sceneIndex = m_pageIndex = 0;
-    if (m_hasTheTools) updateXSheetPages();
+    if (isOpen()) updateXSheetPages();
   }
 }
 

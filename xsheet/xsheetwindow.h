@@ -104,8 +104,10 @@ private:
   void showScene(int sceneIndex);
   void showPage(int pageIndex);
   void makeCurrent(Larkmere::Scene *scene, int pageIndex);
-  void takeTheTools();
-  void giveBackTheTools();
+  // Shown anew, and closed or hidden: the window the user edits in or no more.
+  bool isOpen() const;
+  void opened();
+  void closed();
   void onStackChanged();
 
   XSheetViewer *m_viewer = nullptr;
@@ -120,9 +122,6 @@ private:
   ToolOptions *m_toolOptions = nullptr;
   ThumbnailsPopup *m_thumbnailsPopup = nullptr;
   ImportDialoguePopup *m_importPopup = nullptr;
-  // The tool the window had when it last closed (a name bound in the tool handle).
-  QString m_ownToolName = QStringLiteral("Pencil");
-  bool m_hasTheTools = false;
   bool m_resetting = false;
   std::function<void()> m_pdfExporter;
   QLineEdit *m_sceneField = nullptr;

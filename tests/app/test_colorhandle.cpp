@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "app/colorhandle.h"
+#include "app/editingwindowhandle.h"
 #include "app/mainwindowinterface.h"
 #include "app/tapp.h"
 #include "app/tool.h"
@@ -20,6 +21,7 @@ namespace {
 using Palette = ColorHandle::Palette;
 constexpr Palette Main = ColorHandle::MainPalette;
 constexpr Palette Sheet = ColorHandle::XSheetPalette;
+using Windows = EditingWindowHandle;
 
 // Counts how often it is told of a change of colour.
 class CountingTool : public TTool {
@@ -56,6 +58,7 @@ class TestColorHandle : public QObject {
   Q_OBJECT
   TApp *app() { return TApp::instance(); }
   ColorHandle *colors() { return app()->getColorHandle(); }
+  EditingWindowHandle *windows() { return app()->getEditingWindowHandle(); }
 
 private Q_SLOTS:
   void initTestCase() {
@@ -65,7 +68,7 @@ private Q_SLOTS:
   }
 
   void init() {
-    app()->activateMainWindow();
+    windows()->activateWindow(Windows::MainEditingWindow);
     app()->getToolHandle()->setTool(QString("Pencil"));
     const QColor defaults[] = {Qt::black, Qt::red, QColor(68, 64, 240), QColor(36, 218, 0)};
     for (Palette p : {Main, Sheet}) {
@@ -149,9 +152,10 @@ private Q_SLOTS:
     QCOMPARE(colors()->getColor(Sheet, 3), QColor(Qt::green));
     QCOMPARE(app()->getCurrentColor(), QColor(Qt::black));
 
+    QWidget sheet;
     QUndoStack sheetStack;
-    app()->activateWindow(TApp::XSheetEditingWindow, &sheetStack);
-    QCOMPARE(app()->getEditingWindow(), TApp::XSheetEditingWindow);
+    windows()->openWindow(Windows::XSheetEditingWindow, &sheet, &sheetStack);
+    QCOMPARE(windows()->getEditingWindow(), Windows::XSheetEditingWindow);
     QCOMPARE(app()->undoStack(), &sheetStack);
     QCOMPARE(colors()->getActivePalette(), Sheet);
     QCOMPARE(app()->getCurrentColor(), QColor(Qt::green));
@@ -161,8 +165,8 @@ private Q_SLOTS:
     QCOMPARE(colors()->getColor(Sheet, 3), QColor(Qt::blue));
     QCOMPARE(colors()->getColor(Main, 0), QColor(Qt::black));
 
-    app()->activateMainWindow();
-    QCOMPARE(app()->getEditingWindow(), TApp::MainEditingWindow);
+    windows()->closeWindow(&sheet);
+    QCOMPARE(windows()->getEditingWindow(), Windows::MainEditingWindow);
     QCOMPARE(app()->undoStack(), &m_main.stack);
     QCOMPARE(app()->getCurrentColor(), QColor(Qt::black));
   }
@@ -170,16 +174,17 @@ private Q_SLOTS:
   // The exposure-sheet window has the tools while it is shown; the main window gets back the
   // tool it had. The page-layout window leaves the tools alone.
   void theMainWindowGetsItsToolBack() {
+    QWidget sheet, layout;
     QUndoStack other;
-    app()->activateWindow(TApp::XSheetEditingWindow, &other);
+    windows()->openWindow(Windows::XSheetEditingWindow, &sheet, &other);
     app()->getToolHandle()->setTool(QString("Pan"));
-    app()->activateMainWindow();
+    windows()->closeWindow(&sheet);
     QCOMPARE(app()->getToolHandle()->getTool(), static_cast<TTool *>(&m_pencil));
 
-    app()->activateWindow(TApp::LayoutEditingWindow, &other);
+    windows()->openWindow(Windows::LayoutEditingWindow, &layout, &other);
     QCOMPARE(app()->undoStack(), &other);
     app()->getToolHandle()->setTool(QString("Pan"));
-    app()->activateMainWindow();
+    windows()->closeWindow(&layout);
     QCOMPARE(app()->getToolHandle()->getTool(), static_cast<TTool *>(&m_pan));
     QCOMPARE(app()->undoStack(), &m_main.stack);
   }

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "app/editingwindowhandle.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -29,7 +30,8 @@ private Q_SLOTS:
     QVERIFY(!app->getLayerSelection()->getSketch());
     QVERIFY(!app->undoStack());
     QVERIFY(!app->getMainWindow() && !app->getTimeLine() && !app->getXSheetViewer());
-    QCOMPARE(app->getEditingWindow(), TApp::MainEditingWindow);
+    QCOMPARE(app->getEditingWindowHandle()->getEditingWindow(),
+             EditingWindowHandle::MainEditingWindow);
     QVERIFY(!app->getToolHandle()->getTool()); // the main window chooses the first tool
     QVERIFY(!app->getStoryBoardHandle()->getStoryBoard());
   }

@@ -7,6 +7,7 @@
 #include "../pagelayout/layoutfilefixture.h"
 #include "storyboardfixture.h"
 
+#include "app/editingwindowhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -400,8 +401,8 @@ private Q_SLOTS:
   // clipboard commands do nothing and New clears only this window's own history.
   void otherStacksAreLeftAlone_data() {
     QTest::addColumn<int>("window");
-    QTest::newRow("exposure sheet") << int(TApp::XSheetEditingWindow);
-    QTest::newRow("main window") << int(TApp::MainEditingWindow);
+    QTest::newRow("exposure sheet") << int(EditingWindowHandle::XSheetEditingWindow);
+    QTest::newRow("main window") << int(EditingWindowHandle::MainEditingWindow);
   }
 
   void otherStacksAreLeftAlone() {
@@ -416,12 +417,9 @@ private Q_SLOTS:
     selection->makeCurrent();
     QUndoStack other;
     other.push(new Nothing());
-    if (window == TApp::XSheetEditingWindow)
-      TApp::instance()->activateWindow(TApp::XSheetEditingWindow, &other);
-    else {
-      TApp::instance()->activateMainWindow();
-      TApp::instance()->setUndoStack(&other);
-    }
+    QWidget otherWindow;
+    EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    windows->openWindow(EditingWindowHandle::EditingWindow(window), &otherWindow, &other);
     w.doDelete();
     w.doCut();
     QCOMPARE(w.getPrintLayout()->getItemCount(), 2);
@@ -441,7 +439,7 @@ private Q_SLOTS:
     w.doDelete();
     QCOMPARE(w.getPrintLayout()->getItemCount(), 0);
     w.close();
-    TApp::instance()->activateMainWindow();
+    windows->closeWindow(&otherWindow);
     TApp::instance()->setUndoStack(m_mainStack.get());
   }
 
@@ -451,7 +449,9 @@ private Q_SLOTS:
     w.show();
     QCOMPARE(TApp::instance()->undoStack(), w.getUndoStack());
     QUndoStack other;
-    TApp::instance()->activateWindow(TApp::XSheetEditingWindow, &other);
+    QWidget sheet;
+    EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    windows->openWindow(EditingWindowHandle::XSheetEditingWindow, &sheet, &other);
     w.showMinimized();
     w.showNormal();
     QShowEvent restored;
@@ -463,6 +463,7 @@ private Q_SLOTS:
     w.show();
     QCOMPARE(TApp::instance()->undoStack(), w.getUndoStack());
     w.close();
+    windows->closeWindow(&sheet);
   }
 
   // The geometry is kept on close and brought back on the next showing.

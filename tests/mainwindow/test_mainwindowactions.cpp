@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "editingwindowsfixture.h"
 #include "menufixture.h"
 
 #include "storyboardfixture.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/fullscreenviewframe.h"
 #include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
+#include "model/layer.h"
 #include "model/sketch.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
@@ -96,6 +98,34 @@ class TestMainWindowActions : public QObject {
     return function == "actionTable" || function == "menus";
   }
   QByteArray m_keptFor; // the table whose rows share the window kept
+
+  // A step of the user: "+S" asks for the exposure sheet from the main window's menu (open or
+  // not), "-S" closes it and "S" activates it; the same with M and L.
+  void userStep(const QString &step) {
+    const QChar w = step.back();
+    if (step.startsWith('+'))
+      action(w == 'S' ? "&Exposure Sheet Editor" : "Page &Layout")->trigger();
+    else if (step.startsWith('-'))
+      fixture::editingWindow(m_w.get(), w)->close();
+    else
+      fixture::editingWindow(m_w.get(), w)->activateWindow();
+    // Without a window manager nothing is activated after a close.
+    if (!step.startsWith('-')) QTRY_COMPARE(fixture::activeEditingWindow(m_w.get()), w);
+  }
+  // A left-button drag across the middle of the main window's large canvas.
+  void strokeOnTheMainCanvas() {
+    SketchArea *area = fixture::mainCanvas(m_w.get());
+    const QPoint c = area->rect().center();
+    const auto send = [area](QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+      QMouseEvent e(type, pos, area->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+      QApplication::sendEvent(area, &e);
+    };
+    send(QEvent::MouseButtonPress, c - QPoint(40, 0), Qt::LeftButton, Qt::LeftButton);
+    for (int dx = -36; dx <= 40; dx += 4)
+      send(QEvent::MouseMove, c + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, c + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+  }
 
 private Q_SLOTS:
   void init() {
@@ -896,26 +926,104 @@ private Q_SLOTS:
     QVERIFY(action("Zoom (Z)")->isChecked());
   }
 
+  // Whatever the order in which the user opens, activates and closes the main window, the
+  // exposure sheet and the page layout, the stack an edit goes on is that of the window worked
+  // in, and the tool and colour are those of the last such window with tools; each window's
+  // buttons show its own tool. The main window paints with the paintbrush in red, the sheet
+  // has the hand and its third colour. Each step lists the window worked in and the window
+  // whose tools are current after it.
+  void editingFollowsTheWindowWorkedIn_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("sheet, layout, sheet closed") << "+S +L -S"
+                                                 << "SS LS LM";
+    QTest::newRow("sheet, layout, layout closed") << "+S +L -L"
+                                                  << "SS LS SS";
+    QTest::newRow("layout, sheet, layout closed") << "+L +S -L"
+                                                  << "LM SS SS";
+    QTest::newRow("layout, sheet, sheet closed") << "+L +S -S"
+                                                 << "LM SS LM";
+    QTest::newRow("back and forth") << "+S M S +L M -L S -S"
+                                    << "SS MM SS LS MM MM SS MM";
+    QTest::newRow("layout worked in between") << "+L M L +S L -S -L"
+                                              << "LM MM LM SS LS LM MM";
+    QTest::newRow("asked for again while open") << "+S +L M +S +L"
+                                                << "SS LS MM SS LS";
+  }
+  void editingFollowsTheWindowWorkedIn() {
+    QFETCH(QString, steps);
+    QFETCH(QString, after);
+    QVERIFY(shown());
+    openDocument();
+    // A layer to paint on above the panel's background.
+    Sketch *sketch = TApp::instance()->getPanelHandle()->getPanel()->getSketch();
+    auto *layer = new Layer(false);
+    sketch->addLayer(layer);
+    sketch->setCurrentLayerIndex(1);
+    m_w->setOneViewLayout();
+    fixture::chooseMainTools(m_w.get());
+    userStep("+S");
+    fixture::chooseSheetTools(m_w.get());
+    userStep("-S");
+    userStep("M");
+    if (QTest::currentTestFailed()) return;
+    const auto state = [this] { return fixture::editingState(m_w.get()); };
+    const auto expected = [](const QString &after) {
+      return fixture::expectedEditingState(after[0], after[1]);
+    };
+    QCOMPARE(state(), expected("MM"));
+    const QStringList stepList = steps.split(' '), afterList = after.split(' ');
+    for (int i = 0; i < stepList.size(); ++i) {
+      userStep(stepList[i]);
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(stepList[i] + ": " + state(), stepList[i] + ": " + expected(afterList[i]));
+    }
+
+    // The next stroke on the main canvas paints with the main window's tool and colour, as one
+    // step on the main window's stack.
+    QUndoStack *sheetStack = fixture::undoStackOf(m_w.get(), 'S');
+    QUndoStack *layoutStack = fixture::undoStackOf(m_w.get(), 'L');
+    const int sheetSteps = sheetStack->count(), layoutSteps = layoutStack->count();
+    m_w->getUndoStack()->clear();
+    strokeOnTheMainCanvas();
+    QCOMPARE(state(), expected("MM"));
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    QCOMPARE(sheetStack->count(), sheetSteps);
+    QCOMPARE(layoutStack->count(), layoutSteps);
+    QVERIFY(fixture::paintedRed(layer));
+  }
+
   // Closing the main window with the page layout and the exposure sheet open, the sheet holding
   // each tool: the sheet hands the tools back as it goes, and nothing it sets off may reach the
-  // half-gone window.
+  // half-gone window. Also with the page layout worked in last, the main window closed by the
+  // user before it goes.
   void closingWithTheExposureSheetHoldingTheTools_data() {
     QTest::addColumn<QString>("tool");
-    for (const char *tool : {"Pencil", "PaintBrush", "AirBrush", "Eraser", "Pick", "Arrow",
-                             "Camera", "Text", "Pan", "Rotate", "Zoom", "Edit", "Selection"})
-      QTest::newRow(tool) << QString(tool);
+    QTest::addColumn<bool>("layoutLast");
+    for (bool layoutLast : {false, true})
+      for (const char *tool : {"Pencil", "PaintBrush", "AirBrush", "Eraser", "Pick", "Arrow",
+                               "Camera", "Text", "Pan", "Rotate", "Zoom", "Edit", "Selection"})
+        QTest::addRow("%s%s", tool, layoutLast ? ", page layout last" : "")
+            << QString(tool) << layoutLast;
   }
   void closingWithTheExposureSheetHoldingTheTools() {
     QFETCH(QString, tool);
+    QFETCH(bool, layoutLast);
     openDocument();
-    action("Page &Layout")->trigger();
+    if (!layoutLast) action("Page &Layout")->trigger();
     action("&Exposure Sheet Editor")->trigger();
     QVERIFY(m_w->getXSheetWindow()->isVisible());
     TApp::instance()->getToolHandle()->setTool(tool);
     QVERIFY(TApp::instance()->getToolHandle()->getTool() ==
             TApp::instance()->getToolHandle()->getTool(tool));
+    if (layoutLast) {
+      action("Page &Layout")->trigger();
+      QCOMPARE(TApp::instance()->undoStack(), m_w->getPrintPreview()->getUndoStack());
+      QVERIFY(m_w->close());
+    }
     m_w.reset();
     QVERIFY(!TApp::instance()->getMainWindow());
+    QVERIFY(!TApp::instance()->undoStack());
   }
 };
 

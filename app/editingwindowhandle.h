@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+
+class QUndoStack;
+class QWidget;
+
+// The windows the user edits in: the main window, the exposure-sheet window and the page-layout
+// window. Each keeps its own undo stack; the main window and the exposure sheet also keep their
+// own tool and row of colour swatches. Whatever the order in which they open, close and are
+// worked in, the application's current undo stack is that of the window the user works in (the
+// one last opened, activated by the desktop or pressed in, among those open), and the current
+// tool and drawing colour are those of the last such window that has tools: the page layout has
+// none in the tool handle and leaves them where they are.
+class EditingWindowHandle : public QObject {
+  Q_OBJECT
+public:
+  enum EditingWindow : int {
+    MainEditingWindow = 0,
+    XSheetEditingWindow = 1,
+    LayoutEditingWindow = 2
+  };
+
+  EditingWindowHandle();
+
+  // The window the user works in; the main window while none is open.
+  EditingWindow getEditingWindow() const;
+  // The window whose tool and colours are current: the main window or the exposure sheet.
+  EditingWindow getToolWindow() const { return m_toolWindow; }
+  bool isOpen(const QWidget *window) const;
+
+  // A window shown anew becomes the one the user works in. Showing it again while it is open
+  // (the desktop giving it back after minimising it) changes nothing: only its activation does.
+  void openWindow(EditingWindow kind, QWidget *window, QUndoStack *stack);
+  // The user works in an open window: the desktop activated it, or a button went down in it.
+  void activateWindow(EditingWindow kind);
+  // Closed or hidden: the window worked in before it takes over again. The main window closing
+  // closes every window, and the tools go back to it while the others still exist.
+  void closeWindow(const QWidget *window);
+
+signals:
+  // The window worked in or the window holding the tools changed.
+  void editingWindowChanged();
+
+protected:
+  // Follows the desktop's activation and presses in the open windows.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  struct Entry {
+    QPointer<QWidget> window;
+    QPointer<QUndoStack> stack;
+    bool open = false;
+    // The bind name of the window's own tool while another window holds the tools.
+    QString toolName;
+  };
+  static bool hasTools(EditingWindow kind) { return kind != LayoutEditingWindow; }
+  Entry &entry(EditingWindow kind) { return m_entries[kind]; }
+  void resetEntries();
+  void watchTheDesktop();
+  void activateWidget(const QWidget *widget);
+  void update();
+  void handOverTools(EditingWindow to);
+
+  std::array<Entry, 3> m_entries;
+  // The open windows, the one worked in most recently first.
+  QList<EditingWindow> m_order;
+  EditingWindow m_toolWindow = MainEditingWindow;
+  bool m_watching = false;
+};

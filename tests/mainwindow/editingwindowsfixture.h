@@ -1,0 +1,102 @@
+#pragma once
+
+// Helpers of the tests that open, activate and close the windows the user edits in. Windows go
+// by letter: M the main window, S the exposure sheet, L the page layout. The main window paints
+// with the paintbrush in red, the exposure sheet has the hand and its third colour.
+
+#include "app/tapp.h"
+#include "app/tool.h"
+#include "app/toolhandle.h"
+#include "layout/printpreview.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelview.h"
+#include "mainwindow/singleviewframe.h"
+#include "model/layer.h"
+#include "tools/colorchooser.h"
+#include "tools/sketcharea.h"
+#include "xsheet/xsheetwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QImage>
+#include <QUndoStack>
+
+namespace fixture {
+
+inline QWidget *editingWindow(MainWindow *w, QChar letter) {
+  if (letter == 'S') return w->getXSheetWindow();
+  if (letter == 'L') return w->getPrintPreview();
+  return w;
+}
+
+inline QUndoStack *undoStackOf(MainWindow *w, QChar letter) {
+  if (letter == 'S') return w->getXSheetWindow()->getUndoStack();
+  if (letter == 'L') return w->getPrintPreview()->getUndoStack();
+  return w->getUndoStack();
+}
+
+// The letter of the active window; '-' for none of them.
+inline QChar activeEditingWindow(MainWindow *w) {
+  for (QChar letter : {'M', 'S', 'L'})
+    if (QApplication::activeWindow() == editingWindow(w, letter)) return letter;
+  return '-';
+}
+
+// What the user meets: the stack the next edit goes on, the tool in use, the drawing colour and
+// the tool button each window with tools shows checked.
+inline QString editingState(MainWindow *w) {
+  QString stack = QStringLiteral("none");
+  for (QChar letter : {'M', 'S', 'L'})
+    if (TApp::instance()->undoStack() == undoStackOf(w, letter)) stack = letter;
+  TTool *tool = TApp::instance()->getToolHandle()->getTool();
+  const auto checked = [](QAction *any) {
+    QAction *a = any->actionGroup()->checkedAction();
+    return a ? a->text() : QString();
+  };
+  return QStringLiteral("stack %1, %2, colour %3, main shows %4, sheet shows %5")
+      .arg(stack, tool ? QString::fromStdString(tool->getName()) : QStringLiteral("no tool"),
+           TApp::instance()->getCurrentColor().name(), checked(w->getAction("Pencil (P)")),
+           checked(w->getXSheetWindow()->getAction("Pencil (P)")));
+}
+
+// The state with the stack of the window worked in and the tools and colour of the given window.
+inline QString expectedEditingState(QChar worked, QChar tools) {
+  const bool sheetTools = tools == 'S';
+  return QStringLiteral("stack %1, %2, colour %3, main shows Paintbrush (B), sheet shows Hand (H)")
+      .arg(worked)
+      .arg(sheetTools ? "PanTool" : "PaintBrushTool",
+           sheetTools ? QColor(68, 64, 240).name() : QColor(Qt::red).name());
+}
+
+// The main window's tool and colour, chosen while it holds the tools.
+inline void chooseMainTools(MainWindow *w) {
+  w->getAction("Paintbrush (B)")->trigger();
+  w->getColorChooser()->setSelectedColorIndex(1);
+}
+
+// The exposure sheet's tool and colour, chosen while it holds the tools.
+inline void chooseSheetTools(MainWindow *w) {
+  w->getXSheetWindow()->getAction("Hand (H)")->trigger();
+  w->getXSheetWindow()->getColorChooser()->setSelectedColorIndex(2);
+}
+
+// The canvas of the Single Panel layout.
+inline SketchArea *mainCanvas(MainWindow *w) {
+  auto *frame = static_cast<SingleViewFrame *>(w->getViewFrame(MainWindow::OneViewLayout));
+  return frame->getPanelView()->getSketchArea();
+}
+
+// Whether red was painted on the layer.
+inline bool paintedRed(Layer *layer) {
+  layer->enlargePixmap();
+  const QImage pixels = layer->getImageCopy();
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) {
+      const QColor c = pixels.pixelColor(x, y);
+      if (c.alpha() > 128 && c.red() > 200 && c.green() < 60 && c.blue() < 60) return true;
+    }
+  return false;
+}
+
+} // namespace fixture
