@@ -96,7 +96,10 @@ private Q_SLOTS:
       p.init(true);
       p.setIsPlaying(true);
       QVERIFY(p.getSound()->isRunning());
-      for (int step = 0; step < 40; ++step) {
+      // Editing goes on until playback has moved on a few frames (a fast machine edits quicker
+      // than the frames come); only a stalled playback reaches the bound.
+      const int before = int(frames.count());
+      for (int step = 0; (step < 40 || frames.count() - before < 6) && step < 5000; ++step) {
         QTest::qWait(4);
         p.currentFrameImage();
         switch (step % 4) {
@@ -120,6 +123,7 @@ private Q_SLOTS:
         }
       }
       QVERIFY(p.isPlaying());
+      QVERIFY(frames.count() - before >= 6);
       // Replacing the storyboard stops playback and waits for both workers.
       ++replaced;
     }
@@ -127,7 +131,7 @@ private Q_SLOTS:
     handle->setStoryBoard(nullptr);
     QVERIFY(!p.isPlaying());
     QVERIFY(!p.getSound()->isRunning());
-    QVERIFY(frames.count() > 20);
+    QVERIFY(frames.count() >= 4 * 6);
   }
 
   // Pictures read ahead only to be shown are given back once their panel has played; a picture
