@@ -90,11 +90,14 @@ void Layer::setShownPicturesBudget(qint64 bytes) {
   shownPictures().budget = std::max<qint64>(0, bytes);
 }
 
-void releaseShownPicture(Layer *layer) {
-  if (!layer || layer->getStatus() != Layer::NotLoaded) return;
+TImageP releaseShownPicture(Layer *layer) {
+  TImageP taken;
+  if (!layer || layer->getStatus() != Layer::NotLoaded) return taken;
   QMutexLocker lock(&liveMutex());
-  if (!shownPictures().where.count(layer)) return;
-  if (TImageCache::instance()->removeIfUnshared(layer->getCacheId())) forgetShownLocked(layer);
+  if (!shownPictures().where.count(layer)) return taken;
+  if (TImageCache::instance()->removeIfUnshared(layer->getCacheId(), &taken))
+    forgetShownLocked(layer);
+  return taken;
 }
 
 qint64 Layer::shownPicturesBytes() {

@@ -136,8 +136,13 @@ QImage AnimaticFrameComposer::compose(Larkmere::Panel *panel, int k) {
 
 void AnimaticFrameComposer::drawLabels(QImage &frame, const AnimaticFrameLabels &l) const {
   QPainter p(&frame);
+  drawLabels(p, frame.size(), l);
+}
+
+void AnimaticFrameComposer::drawLabels(QPainter &p, const QSize &frame,
+                                       const AnimaticFrameLabels &l) const {
   p.setFont(AnimaticRenderer::labelFont(frame.height()));
-  ExportCmd::drawLabels(&p, frame.size(), l.position, l.timeCode, l.sceneNumber, l.episodeCode,
+  ExportCmd::drawLabels(&p, frame, l.position, l.timeCode, l.sceneNumber, l.episodeCode,
                         l.sceneTimeCode, l.showTimeCode, l.showSceneNumber, l.showEpisodeCode,
                         l.showSceneTimeCode);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class QPainter;
 class Transition;
 namespace Larkmere {
 class Panel;
@@ -41,6 +42,8 @@ public:
   QImage compose(Larkmere::Panel *panel, int k);
   // Burns the labels into a frame of the frame size, with a font sized by its height.
   void drawLabels(QImage &frame, const AnimaticFrameLabels &labels) const;
+  // Draws them over a frame of that size painted at the painter's origin.
+  void drawLabels(QPainter &p, const QSize &frame, const AnimaticFrameLabels &labels) const;
 
   // What a worker needs to compose a panel's still picture, the picture of its frames without a
   // transition, off this thread: taken here, composed there, adopted here.

@@ -19,11 +19,15 @@ void LoadPanelImagesThread::loadPanelImages(Layers layers) {
   loadPanels(std::move(panels));
 }
 
-void LoadPanelImagesThread::loadPanels(std::vector<PanelLoad> panels) {
+void LoadPanelImagesThread::loadPanels(std::vector<PanelLoad> panels, Garbage garbage) {
   std::vector<PanelLoad> old;
   QMutexLocker lock(&mutex());
   old.swap(m_panels);
   m_panels = std::move(panels);
+  for (TImageP &picture : garbage.pictures)
+    m_garbage.pictures.push_back(std::move(picture));
+  for (std::shared_ptr<StillJob> &still : garbage.stills)
+    m_garbage.stills.push_back(std::move(still));
   requested();
 }
 
@@ -32,9 +36,14 @@ int LoadPanelImagesThread::readCount() const {
   return m_read;
 }
 
-void LoadPanelImagesThread::take() { m_working.swap(m_panels); }
+void LoadPanelImagesThread::take() {
+  m_working.swap(m_panels);
+  m_freeing = std::move(m_garbage);
+  m_garbage = Garbage();
+}
 
 void LoadPanelImagesThread::work() {
+  m_freeing = Garbage();
   for (const PanelLoad &panel : m_working) {
     for (const TSmartPointerT<Layer> &layer : panel.layers) {
       // A newer list, a cancel or the end: the rest is not read.
@@ -62,13 +71,17 @@ bool LoadPanelImagesThread::waitComposed(const StillJob &job, int ms) {
 
 void LoadPanelImagesThread::finish(bool) { m_working.clear(); }
 
-void LoadPanelImagesThread::forget() { m_panels.clear(); }
+void LoadPanelImagesThread::forget() {
+  m_panels.clear();
+  m_garbage = Garbage();
+}
 
 PanelPreloader::~PanelPreloader() { cancel(); }
 
 void PanelPreloader::preload(const Larkmere::StoryBoard *sb, int panel, int frames,
                              const AnimaticFrameComposer *composer) {
   if (!sb) return;
+  LoadPanelImagesThread::Garbage garbage = giveBack(panel, true);
   // Playback went back (a loop): the panels ahead are read again.
   if (panel < m_last) m_furthest = panel;
   m_last = panel;
@@ -91,7 +104,8 @@ void PanelPreloader::preload(const Larkmere::StoryBoard *sb, int panel, int fram
     if (composer) load.still = stillJob(i, p, *composer);
     panels.push_back(std::move(load));
   }
-  if (!panels.empty()) m_thread.loadPanels(std::move(panels));
+  // Nothing more to read at the end: the garbage is freed here.
+  if (!panels.empty()) m_thread.loadPanels(std::move(panels), std::move(garbage));
 }
 
 // The job of the panel's still picture, asked for once for each state of the composer.
@@ -118,14 +132,22 @@ bool PanelPreloader::waitComposed(const Larkmere::Panel *panel, int ms) {
   return m_thread.waitComposed(*it->second, ms);
 }
 
-void PanelPreloader::played(int panel) {
-  m_stills.erase(m_stills.begin(), m_stills.lower_bound(panel));
+LoadPanelImagesThread::Garbage PanelPreloader::giveBack(int panel, bool keepPrevious) {
+  LoadPanelImagesThread::Garbage garbage;
+  const auto stillsEnd = m_stills.lower_bound(keepPrevious ? panel - 1 : panel);
+  for (auto it = m_stills.begin(); it != stillsEnd; ++it)
+    if (it->second) garbage.stills.push_back(std::move(it->second));
+  m_stills.erase(m_stills.begin(), stillsEnd);
   for (auto it = m_read.begin(); it != m_read.end() && it->first < panel;) {
     for (const TSmartPointerT<Layer> &l : it->second)
-      releaseShownPicture(l.getPointer());
+      if (TImageP picture = releaseShownPicture(l.getPointer()))
+        garbage.pictures.push_back(std::move(picture));
     it = m_read.erase(it);
   }
+  return garbage;
 }
+
+void PanelPreloader::played(int panel) { giveBack(panel, false); }
 
 void PanelPreloader::cancel() {
   m_thread.cancel();

@@ -18,7 +18,8 @@ class StoryBoard;
 // it is handed, so that showing a panel never waits for them. It holds the layers and copies of
 // the sketches, never their panels or the storyboard. One request slot: a new list replaces the
 // one being read, between two layers. Started by the first request; sleeps between requests
-// until destroyed.
+// until destroyed. It also frees the pictures handed back to it: giving back a panel's megabytes
+// takes milliseconds the GUI thread is better spent showing frames with.
 class LoadPanelImagesThread : public RequestThread {
 public:
   using Layers = std::vector<TSmartPointerT<Layer>>;
@@ -28,13 +29,20 @@ public:
     Layers layers;
     std::shared_ptr<StillJob> still;
   };
+  // Pictures nobody is to use again, freed on this thread.
+  struct Garbage {
+    std::vector<TImageP> pictures;
+    std::vector<std::shared_ptr<StillJob>> stills;
+    bool empty() const { return pictures.empty() && stills.empty(); }
+  };
 
   LoadPanelImagesThread() = default;
   // Waits for the layer being read; returns at once while the thread sleeps.
   ~LoadPanelImagesThread() override;
 
   void loadPanelImages(Layers layers);
-  void loadPanels(std::vector<PanelLoad> panels);
+  // The garbage is freed before the panels are read; a cancel frees it on the caller's thread.
+  void loadPanels(std::vector<PanelLoad> panels, Garbage garbage = {});
   // Waits until the job is done, at most the time given; whether it is.
   bool waitComposed(const StillJob &job, int ms);
   // Layers read so far (tests).
@@ -48,6 +56,7 @@ protected:
 
 private:
   std::vector<PanelLoad> m_panels, m_working;
+  Garbage m_garbage, m_freeing;
   int m_read = 0;
   QWaitCondition m_composed;
 };
@@ -64,6 +73,8 @@ public:
 
   // The panels after `panel` (a global index) are read: at least two, and as many as cover
   // `frames` frames. With a composer, their still pictures are composed as it would compose them.
+  // The panels before `panel` have played: their pictures are given back as played() does, and
+  // freed on the worker.
   void preload(const Larkmere::StoryBoard *sb, int panel, int frames,
                const AnimaticFrameComposer *composer = nullptr);
   // The panel's still picture composed ahead for the composer, or null when it is not ready.
@@ -72,7 +83,8 @@ public:
   // Waits for the still picture asked for the panel, at most the time given; false when none
   // was asked for or it is not ready in time.
   bool waitComposed(const Larkmere::Panel *panel, int ms);
-  // Panels before `panel` have been played: their pictures read here are given back.
+  // Panels before `panel` have been played: their pictures read here are given back, at once.
+  // (preload() gives them back too, and has them freed on the worker.)
   void played(int panel);
   // Stops reading, waits for the layer being read and gives back every picture read here.
   void cancel();
@@ -81,6 +93,9 @@ public:
   int heldPanelCount() const { return int(m_read.size()); }
 
 private:
+  // Gives back what was read and composed for the panels played before `panel`; the still picture
+  // of the panel just before stays asked for, since the composer may still show it.
+  LoadPanelImagesThread::Garbage giveBack(int panel, bool keepPrevious);
   std::shared_ptr<LoadPanelImagesThread::StillJob> stillJob(int i, Larkmere::Panel *panel,
                                                             const AnimaticFrameComposer &composer);
 

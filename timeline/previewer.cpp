@@ -264,7 +264,6 @@ void Previewer::setIsPlaying(bool playing) {
 void Previewer::preloadFrom(Larkmere::Panel *panel) {
   if (!panel || !m_storyBoard) return;
   if (!m_preloader) m_preloader = std::make_unique<PanelPreloader>();
-  m_preloader->played(panel->getGlobalIndex());
   m_preloader->preload(m_storyBoard, panel->getGlobalIndex(), 2 * m_fps, m_composer.get());
 }
 
@@ -272,7 +271,7 @@ void Previewer::preloadFrom(Larkmere::Panel *panel) {
 // starts: playback that had to wait for one of them would drop frames right away.
 void Previewer::waitForFirstPanels() {
   if (!m_preloader || !m_storyBoard || !m_currentPanel) return;
-  currentFrameImage();
+  currentPicture();
   const int end = m_currentFrame + m_fps;
   for (int i = m_currentPanel->getGlobalIndex() + 1;
        i < m_storyBoard->getPanelCount() && panelFirstFrame(i) < end; ++i)
@@ -445,15 +444,18 @@ void Previewer::adaptGeometry() {
   dock->resize(r.width(), r.height() + 22);
 }
 
-QImage Previewer::currentFrameImage() {
+QImage Previewer::currentPicture() {
   if (!m_storyBoard || !m_currentPanel || m_totalFrames == 0 || m_cameraSize.width() <= 0)
     return QImage();
   prepareComposer();
-  TApp *app = TApp::instance();
   // A panel's picture composed ahead on the worker spares composing it here.
   if (m_preloader && !m_composer->hasStill(m_currentPanel))
     if (const auto job = m_preloader->composedStill(m_currentPanel)) m_composer->adoptStill(*job);
-  QImage frame = m_composer->compose(m_currentPanel, m_panelFrame);
+  return m_composer->compose(m_currentPanel, m_panelFrame);
+}
+
+AnimaticFrameLabels Previewer::currentLabels() const {
+  TApp *app = TApp::instance();
   AnimaticFrameLabels labels;
   labels.timeCode = getTimeCodeString(m_currentFrame + m_storyBoard->getFrameCountOffset());
   labels.showSceneTimeCode = app->getIncludeSceneTimeCode();
@@ -466,7 +468,12 @@ QImage Previewer::currentFrameImage() {
   labels.showEpisodeCode = app->getIncludeEpisodeCode();
   if (labels.showEpisodeCode) labels.episodeCode = m_storyBoard->getEpisodeCode();
   labels.position = app->getAnimaticLabelPosition();
-  m_composer->drawLabels(frame, labels);
+  return labels;
+}
+
+QImage Previewer::currentFrameImage() {
+  QImage frame = currentPicture();
+  if (!frame.isNull()) m_composer->drawLabels(frame, currentLabels());
   return frame;
 }
 
@@ -475,12 +482,17 @@ void Previewer::prepareComposer() {
   m_composer->setIncludeObjects(TApp::instance()->getIncludeSymbols());
 }
 
+// The picture as composed, the labels over it: a still panel's picture is not copied each frame
+// to burn them in.
 void Previewer::paintEvent(QPaintEvent *) {
-  const QImage frame = currentFrameImage();
+  const QImage frame = currentPicture();
   if (frame.isNull()) return;
   QPainter p(this);
   const QRect r = m_fitMatrix.mapRect(QRect(QPoint(0, 0), m_cameraSize));
   p.drawImage(r.topLeft(), frame);
+  p.translate(r.topLeft());
+  p.setClipRect(QRect(QPoint(0, 0), frame.size()));
+  m_composer->drawLabels(p, frame.size(), currentLabels());
 }
 
 void Previewer::resizeEvent(QResizeEvent *event) {

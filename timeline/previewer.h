@@ -11,6 +11,7 @@
 #include <memory>
 
 class AnimaticFrameComposer;
+struct AnimaticFrameLabels;
 class AnimaticSound;
 class PanelPreloader;
 class PlaybackClock;
@@ -130,6 +131,9 @@ private:
   void waitForFirstPanels();
   // The composer set to the frames shown: the widget's scale, the symbols as set.
   void prepareComposer();
+  // The current frame's picture without its labels, or null; and its labels.
+  QImage currentPicture();
+  AnimaticFrameLabels currentLabels() const;
   void onStoryBoardHasToDelete();
   void onStoryBoardChanged();
   bool holdsPanel(const Larkmere::Panel *panel) const;

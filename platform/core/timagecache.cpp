@@ -45,7 +45,7 @@ void TImageCache::remove(const std::string &id) {
   m_images.erase(it);
 }
 
-bool TImageCache::removeIfUnshared(const std::string &id) {
+bool TImageCache::removeIfUnshared(const std::string &id, TImageP *taken) {
   TImageP old;
   QMutexLocker lock(&m_mutex);
   auto it = m_images.find(id);
@@ -58,6 +58,7 @@ bool TImageCache::removeIfUnshared(const std::string &id) {
   }
   old = it->second;
   m_images.erase(it);
+  if (taken) *taken = std::move(old);
   return true;
 }
 

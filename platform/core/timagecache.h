@@ -25,8 +25,9 @@ public:
   TImageP get(const std::string &id, bool toBeModified = false) const;
   void remove(const std::string &id);
   // Removes the image under the key only when nobody but the cache holds it or its raster (no
-  // pointer, no QImage wrapping its pixels): true when it is gone or was not there.
-  bool removeIfUnshared(const std::string &id);
+  // pointer, no QImage wrapping its pixels): true when it is gone or was not there. With
+  // `taken`, the removed image moves there, so the caller chooses where its pixels are freed.
+  bool removeIfUnshared(const std::string &id, TImageP *taken = nullptr);
   // Empties the cache. Images are kept in memory only, so there is no folder content to delete.
   void clear(bool deleteFolder = false);
   int size() const;

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 namespace {
 
 // Panels whose upper layers are read from picture files on first use, and a sound under them.
@@ -154,9 +156,31 @@ private Q_SLOTS:
       QCOMPARE(l->getStatus(), l == kept ? Layer::Loaded : Layer::NotLoaded);
     }
     QCOMPARE(preloader.heldPanelCount(), 2);
+    // Reading on from panel 5 gives panel 4's picture back as well.
+    preloader.preload(sb, 5, 100);
+    QVERIFY(!cache->isCached(sb->getPanel(4)->getSketch()->getLayer(1)->getCacheId()));
+    QCOMPARE(preloader.heldPanelCount(), 1);
     preloader.cancel();
     QCOMPARE(preloader.heldPanelCount(), 0);
     QVERIFY(!cache->isCached(sb->getPanel(5)->getSketch()->getLayer(1)->getCacheId()));
+  }
+
+  // Pictures handed back with a request are freed on the worker, not on the thread that plays.
+  void garbageIsFreedOnTheWorker() {
+    struct Watched : TImage {
+      explicit Watched(std::atomic<QThread *> *where) : m_where(where) {}
+      ~Watched() override { *m_where = QThread::currentThread(); }
+      Type getType() const override { return RASTER; }
+      TImageP cloneImage() const override { return TImageP(); }
+      std::atomic<QThread *> *m_where;
+    };
+    std::atomic<QThread *> where{nullptr};
+    LoadPanelImagesThread thread;
+    LoadPanelImagesThread::Garbage garbage;
+    garbage.pictures.push_back(TImageP(new Watched(&where)));
+    thread.loadPanels({}, std::move(garbage));
+    QTRY_VERIFY(where.load() != nullptr);
+    QCOMPARE(where.load(), static_cast<QThread *>(&thread));
   }
 
   // A panel's picture composed ahead on the worker is the one composing it here gives, pixel for
