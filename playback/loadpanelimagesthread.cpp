@@ -21,13 +21,16 @@ void LoadPanelImagesThread::loadPanelImages(Layers layers) {
 
 void LoadPanelImagesThread::loadPanels(std::vector<PanelLoad> panels, Garbage garbage) {
   std::vector<PanelLoad> old;
+  Garbage freedHere;
   QMutexLocker lock(&mutex());
   old.swap(m_panels);
   m_panels = std::move(panels);
-  for (TImageP &picture : garbage.pictures)
-    m_garbage.pictures.push_back(std::move(picture));
-  for (std::shared_ptr<StillJob> &still : garbage.stills)
-    m_garbage.stills.push_back(std::move(still));
+  // A worker that has not taken the last garbage yet gets no more: on a starved machine the
+  // pictures would pile up. These are freed here, once the lock is let go.
+  if (m_garbage.empty())
+    m_garbage = std::move(garbage);
+  else
+    freedHere = std::move(garbage);
   requested();
 }
 

@@ -41,7 +41,8 @@ public:
   ~LoadPanelImagesThread() override;
 
   void loadPanelImages(Layers layers);
-  // The garbage is freed before the panels are read; a cancel frees it on the caller's thread.
+  // The garbage is freed before the panels are read; on the caller's thread when the last
+  // garbage is still waiting for the worker, or on a cancel.
   void loadPanels(std::vector<PanelLoad> panels, Garbage garbage = {});
   // Waits until the job is done, at most the time given; whether it is.
   bool waitComposed(const StillJob &job, int ms);
