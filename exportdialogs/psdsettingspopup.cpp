@@ -12,9 +12,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString SingleImage = QStringLiteral("Single Image");
