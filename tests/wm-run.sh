@@ -17,40 +17,62 @@ done
 work=$(mktemp -d)
 xvfb=
 wm=
-cleanup() {
+why=
+cleanup_servers() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
+  wm=
+  xvfb=
+}
+cleanup() {
+  cleanup_servers
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Starts a server and the window manager on it; on failure `why` says what went wrong.
 # The server picks a free display itself and writes its number: tests may run side by side.
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb gave no display"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_desktop() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { why="Xvfb did not start"; return 1; }
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { why="Xvfb gave no display"; return 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  # The window manager is ready once it names itself on the root window.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm" 2>/dev/null || { why="openbox did not start"; return 1; }
+    sleep 0.05
+  done
+  why="openbox did not take the display"
+  return 1
+}
 
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-# The window manager is ready once it names itself on the root window.
-for _ in $(seq 1 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log"; echo "FAIL: openbox did not start"; exit 1; }
-  sleep 0.05
+# A desktop that fails to come up on a busy machine is started again (the test itself runs once);
+# a third failure fails with both programs' logs.
+for attempt in 1 2 3; do
+  if start_desktop; then break; fi
+  cleanup_servers
+  if [ "$attempt" = 3 ]; then
+    cat "$work/xvfb.log" "$work/openbox.log" 2>/dev/null || true
+    echo "FAIL: $why"
+    exit 1
+  fi
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-  { echo "FAIL: openbox did not take the display"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 export PLOTVANE_WINDOW_MANAGER=openbox
