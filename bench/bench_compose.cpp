@@ -70,11 +70,10 @@ int main(int argc, char *argv[]) {
           p.drawImage(0, 0, picture);
       },
       41);
-  quint64 sink = 0;
   const double frame = medianMs(
-      [&] { sink += sketch->getOverallImage(0, false, false, nullptr).constBits()[0]; }, 41);
+      [&] { keepAlive(sketch->getOverallImage(0, false, false, nullptr).constBits()[0]); }, 41);
   const double current = medianMs(
-      [&] { sink += sketch->getOverallImage(false, false, Qt::white, 1, false).constBits()[0]; },
+      [&] { keepAlive(sketch->getOverallImage(false, false, Qt::white, 1, false).constBits()[0]); },
       41);
 
   std::printf("Composing five 1920x1080 layers (median of 41)\n");
@@ -83,8 +82,8 @@ int main(int argc, char *argv[]) {
               frame / plain);
   std::printf("  getOverallImage(view, objects, ...)       %7.2f ms  ratio %.2f\n", current,
               current / plain);
-  if (sink == 1) std::printf(" ");
   panel.reset();
   handle->setStoryBoard(nullptr);
-  return 0;
+  return measuredWork({{"the frame", frame}, {"the view", current}, {"the plain draw", plain}}) ? 0
+                                                                                                : 1;
 }

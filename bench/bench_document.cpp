@@ -145,9 +145,7 @@ Figures measure(int panels, int runs) {
                 panels);
   handle->setStoryBoard(new Larkmere::StoryBoard());
 
-  qint64 sink = 0;
-  f.bareMs = medianMs([&] { sink += barePass(bytes); }, runs);
-  if (sink == 1) std::printf(" ");
+  f.bareMs = medianMs([&] { keepAlive(barePass(bytes)); }, runs);
   return f;
 }
 } // namespace
@@ -175,5 +173,5 @@ int main(int argc, char *argv[]) {
   std::printf("  read over bare pass  %9.2fx    %9.2fx     (goal: within 2x)\n",
               small.readMs / small.bareMs, large.readMs / large.bareMs);
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
-  return 0;
+  return measuredWork({{"the read", small.readMs}, {"the bare pass", small.bareMs}}) ? 0 : 1;
 }

@@ -64,6 +64,7 @@ double plainLoop(const MixSnapshot &s) {
             sum += in[k][i] * volumes[k];
           out[size_t(i)] = qint16(std::clamp(std::floor(sum + 0.5), -32768.0, 32767.0));
         }
+        keepAlive(out.data());
       },
       15);
 }
@@ -72,6 +73,7 @@ double plainLoop(const MixSnapshot &s) {
 int main(int argc, char *argv[]) {
   BenchApplication app(argc, argv);
   std::printf("mixing 3 s of 44.1 kHz 16-bit stereo tracks:\n");
+  bool measured = true;
   for (unsigned int rate : {44100u, 22050u})
     for (int n : {1, 4, 8}) {
       const MixSnapshot s = tracks(n, rate);
@@ -84,6 +86,7 @@ int main(int argc, char *argv[]) {
       std::printf("  %d track(s) from %5u Hz: mix %6.2f ms (first %7.2f ms), plain loop %6.2f ms"
                   "   ratio %.2f (goal <= 1.5)\n",
                   n, rate, ours, first, plain, ours / plain);
+      measured &= measuredWork({{"the mix", ours}, {"the plain loop", plain}});
     }
-  return 0;
+  return measured ? 0 : 1;
 }

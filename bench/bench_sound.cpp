@@ -32,11 +32,11 @@ TSoundTrackP sineTrack(unsigned rate, int count, double freq) {
 }
 
 void row(const char *what, double ms) { std::printf("  %-36s: %9.2f ms\n", what, ms); }
-volatile double sink;
 } // namespace
 
 int main() {
   const int runs = 9;
+  bool measured = true;
 
   // Waveform scan: the value range of channel 0 over a 5-minute 44.1 kHz stereo clip.
   {
@@ -50,20 +50,21 @@ int main() {
             lo = std::min(lo, p[2 * s]);
             hi = std::max(hi, p[2 * s]);
           }
-          sink = lo + hi;
+          keepAlive(lo + hi);
         },
         runs);
     const double ours = medianMs(
         [&] {
           double lo, hi;
           clip->getMinMaxPressure(0, n, 0, lo, hi);
-          sink = lo + hi;
+          keepAlive(lo + hi);
         },
         runs);
     std::printf("Value range of a 5-minute 44.1 kHz stereo clip (median of %d)\n", runs);
     row("plain loop over 16-bit samples", base);
     row("TSoundTrack::getMinMaxPressure", ours);
     std::printf("  %-36s: %9.2f\n\n", "ratio ours/baseline", ours / base);
+    measured &= measuredWork({{"the value range", ours}, {"its plain loop", base}});
   }
 
   // Rate conversion of a 3-second buffer, 44.1 kHz to 48 kHz stereo, as the mixer does per clip.
@@ -86,12 +87,14 @@ int main() {
           swr_free(&swr);
         },
         runs);
-    const double ours = medianMs([&] { sink = TSop::convert(buffer, to)->getSampleCount(); }, runs);
+    const double ours =
+        medianMs([&] { keepAlive(TSop::convert(buffer, to)->getSampleCount()); }, runs);
     std::printf("Rate conversion of 3 s, 44.1 kHz to 48 kHz stereo (median of %d)\n", runs);
     row("swr_convert, 16-bit interleaved", base);
     row("TSop::convert", ours);
     std::printf("  %-36s: %9.2f\n", "ratio ours/baseline", ours / base);
     std::printf("  %-36s: %9.0fx\n\n", "faster than real time", 3000.0 / ours);
+    measured &= measuredWork({{"the rate conversion", ours}, {"swr_convert", base}});
   }
 
   // Mixing two 3-second 48 kHz stereo tracks with a track volume.
@@ -105,13 +108,16 @@ int main() {
           const qint16 *pb = reinterpret_cast<const qint16 *>(b->getRawData());
           for (int i = 0; i < n; ++i)
             out[i] = qint16(std::clamp(std::lround(pa[i] + 0.8 * pb[i]), -32768L, 32767L));
+          keepAlive(out.data());
         },
         runs);
-    const double ours = medianMs([&] { sink = TSop::mix(a, b, 1.0, 0.8)->getSampleCount(); }, runs);
+    const double ours =
+        medianMs([&] { keepAlive(TSop::mix(a, b, 1.0, 0.8)->getSampleCount()); }, runs);
     std::printf("Mixing two 3 s 48 kHz stereo tracks (median of %d)\n", runs);
     row("plain saturating loop", base);
     row("TSop::mix", ours);
     std::printf("  %-36s: %9.2f\n", "ratio ours/baseline", ours / base);
+    measured &= measuredWork({{"the mix", ours}, {"its plain loop", base}});
   }
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -44,6 +44,7 @@ struct Figures {
   double updateUs;
   double lookupsPerSecond;
   double walkLookupsPerSecond;
+  double lookupsMs, walksMs; // the timed loops themselves
 };
 
 // What the frame map replaces: walking the scenes and their panels for every lookup.
@@ -72,19 +73,22 @@ Figures measure(int panels) {
       [&] {
         for (int frame : frames)
           sink += quintptr(sb->getPanelByFrame(frame));
+        keepAlive(sink);
       },
       5);
   f.lookupsPerSecond = lookups / (us / 1e6);
+  f.lookupsMs = us / 1e3;
 
   const int walks = 2000;
   const double walkUs = medianUs(
       [&] {
         for (int i = 0; i < walks; ++i)
           sink += quintptr(walkToFrame(*sb, frames[size_t(i)]));
+        keepAlive(sink);
       },
       5);
   f.walkLookupsPerSecond = walks / (walkUs / 1e6);
-  if (sink == 1) std::printf(" "); // keeps the lookups
+  f.walksMs = walkUs / 1e3;
   return f;
 }
 } // namespace
@@ -112,5 +116,5 @@ int main(int argc, char *argv[]) {
   std::printf("  index over walk at 10000 panels: %.0fx faster\n",
               large.lookupsPerSecond / large.walkLookupsPerSecond);
   TApp::instance()->getStoryBoardHandle()->setStoryBoard(nullptr);
-  return 0;
+  return measuredWork({{"the lookups", small.lookupsMs}, {"the walks", small.walksMs}}) ? 0 : 1;
 }

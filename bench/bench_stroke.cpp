@@ -128,6 +128,7 @@ int main(int argc, char **argv) {
   // machines). Once the heap holds other blocks above them, as in a program that has been
   // drawing a while, the second pass shows the steady cost.
   int pass = 0;
+  bool measured = measuredWork({{"the plain segments", base}});
   for (double opacity : {100.0, 50.0, 100.0, 50.0}) {
     const char *when = pass++ < 2 ? "fresh heap" : "steady    ";
     static_cast<TDoubleProperty *>(props->getProperty(1))->setValue(opacity);
@@ -149,10 +150,18 @@ int main(int argc, char **argv) {
     const double moves = moveMs[runs / 2], total = totalMs[runs / 2];
     std::printf("paintbrush at %3.0f%%, %s: %8.2f ms total, %6.3f ms a move event, %.2fx\n",
                 opacity, when, total, moves / moveCount, total / base);
+    measured &= measuredWork({{"the paintbrush's move events", moves}});
+    // The strokes must show on the canvas, or the figures time a brush that paints nothing.
+    const QImage shown = viewer.grab().toImage();
+    const QPoint on = viewer.getMatrix().map(path[path.size() / 2]).toPoint();
+    if (shown.pixel(on) == shown.pixel(viewer.getMatrix().map(QPointF(2, 2)).toPoint())) {
+      std::printf("  the paintbrush's strokes do not show on the canvas\n");
+      measured = false;
+    }
   }
   tapp->getToolHandle()->setTool(nullptr);
   tapp->getPanelHandle()->setPanel(nullptr);
   tapp->getStoryBoardHandle()->setStoryBoard(nullptr);
   tapp->setUndoStack(nullptr);
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -183,8 +183,6 @@ void pause() {
 // What new memory costs on this machine, in ms per MiB: written the first time (every page
 // faulted in) and written again. Every new thumbnail picture is new memory; the plain view's
 // pixmaps are made before its scroll steps are timed.
-// The writes to the memory must happen: the compiler is told it is read.
-inline void keep(void *memory) { asm volatile("" : : "r"(memory) : "memory"); }
 
 std::pair<double, double> memoryCost() {
   constexpr size_t kBytes = 16 << 20;
@@ -192,11 +190,11 @@ std::pair<double, double> memoryCost() {
   QElapsedTimer clock;
   clock.start();
   std::memset(block.get(), 1, kBytes);
-  keep(block.get());
+  keepAlive(block.get());
   const double first = clock.nsecsElapsed() / 1e6 / 16;
   clock.restart();
   std::memset(block.get(), 2, kBytes);
-  keep(block.get());
+  keepAlive(block.get());
   const double again = clock.nsecsElapsed() / 1e6 / 16;
   return {first, again};
 }

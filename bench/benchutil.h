@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 // An export's report that only prints its warnings.
@@ -28,6 +30,27 @@ public:
   bool setProgress(int) override { return true; }
   void endProgress() override {}
 };
+
+// Tells the compiler that the value, and whatever memory it points to, is read here: a baseline
+// loop whose output nobody else reads is otherwise removed as dead code. Pass a result, or the
+// pointer to a buffer the loop filled.
+template <class T> inline void keepAlive(const T &value) {
+  asm volatile("" : : "r,m"(value) : "memory");
+}
+
+// Whether every figure (name, milliseconds) times work actually done. A timed loop that was
+// removed, or a set-up that did nothing, measures next to nothing and makes any ratio with it
+// meaningless; such a figure is named, and the benchmark then exits non-zero.
+inline bool measuredWork(std::initializer_list<std::pair<const char *, double>> figures) {
+  constexpr double nextToNothingMs = 0.001; // a few calls of the timer
+  bool ok = true;
+  for (const auto &[what, ms] : figures)
+    if (!(ms >= nextToNothingMs)) {
+      std::printf("  %s measured next to nothing (%.6f ms): its work was not done\n", what, ms);
+      ok = false;
+    }
+  return ok;
+}
 
 template <class F> double medianMs(F f, int runs) {
   std::vector<double> t;

@@ -89,6 +89,33 @@ private:
   std::vector<double> m_out;
 };
 
+// a × wa + b × wb over n interleaved samples of one format, b null for silence. The sample width
+// is known here, so the loop holds no call and no test of the format and is vectorised.
+template <int Bytes>
+void mixRun(const uchar *a, const uchar *b, qint64 n, bool isSigned, double wa, double wb,
+            uchar *out) {
+  const double scale = 1.0 / TSoundSamples::fullScale(Bytes);
+  for (qint64 i = 0; i < n; ++i) {
+    const double va = scale * TSoundSamples::read(a + i * Bytes, Bytes, isSigned);
+    const double v =
+        b ? va * wa + scale * TSoundSamples::read(b + i * Bytes, Bytes, isSigned) * wb : va * wa;
+    TSoundSamples::write(out + i * Bytes, Bytes, isSigned, TSoundSamples::fromNormalized(v, Bytes));
+  }
+}
+
+// The mix of a and b (of a's format, or null) into out: b's first `shared` samples are added.
+template <int Bytes>
+void mixSamples(const TSoundTrack &a, const TSoundTrack *b, int shared, double wa, double wb,
+                TSoundTrack &out) {
+  const int channels = a.getChannelCount();
+  const qint64 both = qint64(shared) * channels, all = qint64(a.getSampleCount()) * channels;
+  const bool isSigned = a.isSampleSigned();
+  const uchar *pa = a.getRawData();
+  uchar *po = out.getRawData();
+  if (b) mixRun<Bytes>(pa, b->getRawData(), both, isSigned, wa, wb, po);
+  mixRun<Bytes>(pa + both * Bytes, nullptr, all - both, isSigned, wa, wb, po + both * Bytes);
+}
+
 // Fills out[c] with n samples from sample s on, remixed to dstChannels channels.
 void readRemixed(const SampleReader &read, int srcChannels, int dstChannels, int s, int n,
                  std::vector<std::vector<double>> &out) {
@@ -164,19 +191,14 @@ TSoundTrackP TSop::mix(const TSoundTrackP &a, const TSoundTrackP &b, double wa, 
   if (!a) return TSoundTrackP();
   const TSoundTrackFormat &format = a->getFormat();
   const TSoundTrackP other = !b || b->getFormat() == format ? b : convert(b, format);
-  const int count = a->getSampleCount(), channels = format.m_channelCount;
+  const int count = a->getSampleCount();
   const int shared = other ? std::min(count, other->getSampleCount()) : 0;
   TSoundTrackP out = TSoundTrack::create(format, count);
-  const SampleReader readA(*a);
-  const SampleWriter write(*out);
-  if (other) {
-    const SampleReader readB(*other);
-    for (int s = 0; s < shared; ++s)
-      for (int c = 0; c < channels; ++c)
-        write(s, c, readA(s, c) * wa + readB(s, c) * wb);
+  switch (format.m_bitPerSample / 8) {
+  case 1: mixSamples<1>(*a, other.getPointer(), shared, wa, wb, *out); break;
+  case 2: mixSamples<2>(*a, other.getPointer(), shared, wa, wb, *out); break;
+  case 3: mixSamples<3>(*a, other.getPointer(), shared, wa, wb, *out); break;
+  default: mixSamples<4>(*a, other.getPointer(), shared, wa, wb, *out); break;
   }
-  for (int s = shared; s < count; ++s)
-    for (int c = 0; c < channels; ++c)
-      write(s, c, readA(s, c) * wa);
   return out;
 }

@@ -37,10 +37,19 @@ inline void write(uchar *p, int bytes, bool isSigned, qint32 value) {
 // Full-scale value of a sample: a centred value divided by it lies in [-1, 1).
 inline double fullScale(int bytes) { return double(halfRange(bytes)); }
 
+// std::nearbyint without its library call, which would cost more than the rest of a loop over
+// samples: adding 1.5 × 2^52 leaves no bits for a fraction, and the addition rounds as nearbyint
+// does (to even in the default mode). Exact for |x| < 2^51; beyond, it may be off but stays
+// far past any sample's range. The compiler may not fold the pair away.
+inline double roundNearby(double x) {
+  const double shift = 6755399441055744.0;
+  return (x + shift) - shift;
+}
+
 // The centred value nearest to a normalised one, saturated to the sample's range.
 inline qint32 fromNormalized(double v, int bytes) {
   const double scale = fullScale(bytes);
-  const double x = std::nearbyint(v * scale);
+  const double x = roundNearby(v * scale);
   if (std::isnan(x)) return 0;
   if (x <= -scale) return qint32(-qint64(halfRange(bytes)));
   if (x >= scale - 1) return qint32(qint64(halfRange(bytes)) - 1);

@@ -173,6 +173,11 @@ private Q_SLOTS:
     QTest::newRow("volume 0.5 with saturation")
         << mono16 << Values{1000, -2000, 30000, -30000} << Values{500, 500, 30000, -30000} << 0.5
         << Values{1250, -1750, 32767, -32768};
+    // Halves go to the even neighbour; weights that throw the sum far past the range saturate.
+    QTest::newRow("halves to even") << mono16 << Values{1, 2, -1, -2, 0} << Values{1, 1, -1, -1, 1}
+                                    << 0.5 << Values{2, 2, -2, -2, 0};
+    QTest::newRow("far past the range") << mono16 << Values{100, -100, 0} << Values{1000, -1000, 0}
+                                        << 1e17 << Values{32767, -32768, 0};
     QTest::newRow("b shorter") << mono16 << Values{100, 100, 100} << Values{50} << 1.0
                                << Values{150, 100, 100};
     QTest::newRow("b longer") << mono16 << Values{100} << Values{50, 60, 70} << 1.0 << Values{150};
