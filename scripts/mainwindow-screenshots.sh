@@ -27,18 +27,25 @@ mkdir -p "$out"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -a "$root/tests/data/documents/." "$work/"
-cp -a "$root/tests/data/layout" "$work/layout"
-cp -a "$root/tests/data/animatic" "$work/animatic"
-cp -a "$root/tests/data/nocamera" "$work/nocamera"
+mkdir -p "$work/files"
+cp -a "$root/tests/data/documents/." "$work/files/"
+cp -a "$root/tests/data/layout" "$root/tests/data/animatic" "$root/tests/data/nocamera" "$work/files/"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-  PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$work/Story.plv" \
-  PLOTVANE_TEST_LAYOUT="$work/layout/fixture.pgl" PLOTVANE_TEST_ANIMATIC="$work/animatic/Animatic.plv" \
-  PLOTVANE_TEST_NO_CAMERA="$work/nocamera/NoCamera.plv" \
-  timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$root/build/bin/plotvane"
+# The tour works on copies in the "Storyboards" folder of a home like a user's (neutral-home.sh),
+# so that no picture shows a folder of the build.
+out=$(cd "$out" && pwd)
+# shellcheck disable=SC2016 # expanded by the shell inside the neutral home
+"$root/scripts/neutral-home.sh" bash -c '
+  work=$1 out=$2 plotvane=$3 s=$PLOTVANE_TEST_STORYBOARDS
+  cp -a "$work/files/." "$s/"
+  XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    PLOTVANE_TEST_TOUR="$out" PLOTVANE_TEST_DOCUMENT="$s/Story.plv" \
+    PLOTVANE_TEST_LAYOUT="$s/layout/fixture.pgl" PLOTVANE_TEST_ANIMATIC="$s/animatic/Animatic.plv" \
+    PLOTVANE_TEST_NO_CAMERA="$s/nocamera/NoCamera.plv" \
+    timeout 180 xvfb-run -a -s "-screen 0 1440x900x24" "$plotvane"' \
+  bash "$work" "$out" "$root/build/bin/plotvane"
 
 fail() {
   echo "FAIL: $*"

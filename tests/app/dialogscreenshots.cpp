@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QSignalSpy>
 #include <QRadioButton>
@@ -104,6 +105,16 @@ QStringList rowTexts(QWidget *dialog) {
     out << texts.join(" | ");
   }
   return out;
+}
+
+// The folder the file dialogs work in, as on a user's machine: the tour's "Storyboards" folder
+// (scripts/neutral-home.sh) or one of the test's own, never a folder of the build.
+QString storyboardsFolder() {
+  static QTemporaryDir own;
+  QString folder = qEnvironmentVariable("PLOTVANE_TEST_STORYBOARDS");
+  if (folder.isEmpty()) folder = own.filePath("Storyboards");
+  QDir().mkpath(folder);
+  return folder;
 }
 
 // Shows the dialog, writes its picture and returns it.
@@ -337,9 +348,7 @@ private Q_SLOTS:
   }
   void exportDialogs() {
     QFETCH(QString, name);
-    static QTemporaryDir outputs;
-    const QString folder = outputs.filePath("outputs");
-    QVERIFY(QDir().mkpath(folder));
+    const QString folder = storyboardsFolder();
     TApp *app = TApp::instance();
     app->setLastMovieExportFolder(folder);
     app->setLastFinalCutExportFolder(folder);
@@ -378,7 +387,7 @@ private Q_SLOTS:
     const QImage image = shoot(popup.get(), name);
     QVERIFY(!image.isNull());
     QCOMPARE(rowTexts(popup.get()), rows);
-    QCOMPARE(popup->saveInField()->text(), QString("outputs"));
+    QCOMPARE(popup->saveInField()->text(), QString("Storyboards"));
   }
 
   // The page-number field of the GUI layer, which no window places yet.
@@ -458,13 +467,17 @@ private Q_SLOTS:
     QFETCH(bool, groupOptions);
     PsdSettingsPopup popup;
     popup.findChild<QComboBox *>()->setCurrentText(mode);
-    QVERIFY(popup.setPath(TFilePath(QStringLiteral(PLOTVANE_TEST_DATA "/psd-groups.psd"))));
+    const QString file = QDir(storyboardsFolder()).filePath("psd-groups.psd");
+    QFile::remove(file);
+    QVERIFY(QFile::copy(QStringLiteral(PLOTVANE_TEST_DATA "/psd-groups.psd"), file));
+    QVERIFY(popup.setPath(TFilePath(file)));
     const QImage image = shoot(&popup, "layered-import-" + QString(QTest::currentDataTag()));
     QVERIFY(!image.isNull());
     QStringList labels;
     for (const QLabel *label : popup.findChildren<QLabel *>())
       labels << label->text();
     QVERIFY(labels.contains("psd-groups"));
+    QVERIFY(labels.contains(storyboardsFolder()));
     QVERIFY(labels.contains("Load As:"));
     QCOMPARE(popup.findChild<QRadioButton *>()->isEnabled(), groupOptions);
   }
