@@ -58,8 +58,7 @@ class TestLayoutSwitch : public QObject {
     if (thumbnails) {
       PanelItem *item = m_w->getThumbnailsScene()->getItem(index);
       QVERIFY(item);
-      const QPoint at =
-          thumbnails->mapFromScene(item->mapToScene(item->boundingRect().center()));
+      const QPoint at = thumbnails->mapFromScene(item->mapToScene(item->boundingRect().center()));
       QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, at);
       return;
     }
