@@ -28,6 +28,7 @@
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/horizontalviewframe.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
@@ -711,7 +712,22 @@ void MainWindow::setLayout(ViewLayout layout, QWidget *frame) {
     m_mainToolBar->hide();
   else if (!m_mainToolBar->isVisible())
     m_mainToolBar->show();
+  showFrame(frame);
+}
+
+void MainWindow::showFrame(QWidget *frame) {
+  // The window's focus widget, also while the window is inactive: the stacked widget would
+  // restore that one's counterpart, and the window would give it focus on its next activation.
+  QWidget *focus = focusWidget();
+  const bool focusInFrames = focus && m_stackedWidget->isAncestorOf(focus);
+  // Held by the stacked widget itself while the frames change, the focus is on neither frame,
+  // and the stacked widget hands the incoming one nothing.
+  if (focusInFrames) m_stackedWidget->setFocus(Qt::OtherFocusReason);
   m_stackedWidget->setCurrentWidget(frame);
+  if (!focusInFrames) return;
+  auto *view = qobject_cast<MainView *>(frame);
+  QWidget *target = view ? view->getCurrentPanelView() : nullptr;
+  (target ? target : frame)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::setOneViewLayout() { setLayout(OneViewLayout, m_singleViewFrame); }
@@ -731,13 +747,13 @@ void MainWindow::onShowFullScreen() {
     if (m_viewLayout == TimelineLayout) m_mainToolBar->show();
     m_wasMaximized = isMaximized();
     m_fullScreenViewFrame->setPanel(m_app->getPanelHandle()->getPanel());
-    m_stackedWidget->setCurrentWidget(m_fullScreenViewFrame);
+    showFrame(m_fullScreenViewFrame);
     setFullScreenActions(true);
     m_isFullScreen = true;
     showFullScreen();
   } else {
     if (m_frameBeforeFullScreen == m_timeLineViewFrame) m_mainToolBar->hide();
-    m_stackedWidget->setCurrentWidget(m_frameBeforeFullScreen);
+    showFrame(m_frameBeforeFullScreen);
     setFullScreenActions(false);
     m_isFullScreen = false;
     if (m_wasMaximized)
