@@ -20,9 +20,9 @@ public:
     const QString config = m_home.filePath("config"), data = m_home.filePath("data");
     QDir().mkpath(config);
     QDir().mkpath(data + "/applications");
-    const QString types = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                 QStringLiteral("mime"),
-                                                 QStandardPaths::LocateDirectory);
+    const QString types =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                               QStandardPaths::LocateDirectory);
     if (!types.isEmpty()) QFile::link(types, data + "/mime");
     if (hasPdfReader) {
       write(config + "/mimeapps.list",

@@ -127,16 +127,28 @@ bool inkFits(const QFontMetrics &fm, const QString &text, int left, int width, i
   return true;
 }
 
-// Room and alignment of a button's text: the style's contents rect, after the icon.
+// A word-wrapped label may wrap, as long as its lines fit; rich text is measured by the label.
+bool labelTextFits(QLabel *l) {
+  if (l->wordWrap()) return l->height() >= l->heightForWidth(l->width());
+  if (Qt::mightBeRichText(l->text()))
+    return l->size().expandedTo(l->minimumSizeHint()) == l->size();
+  const QRect room = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
+  return l->height() >= l->minimumSizeHint().height() &&
+         inkFits(l->fontMetrics(), l->text(), room.left(), room.width(), l->width(),
+                 l->alignment());
+}
+
+// A button's text is laid out in the style's contents rect, after the icon.
 bool buttonTextFits(QAbstractButton *b) {
   QStyleOptionButton opt;
   opt.initFrom(b);
   opt.text = b->text();
   opt.icon = b->icon();
   opt.iconSize = b->iconSize();
-  const QStyle::SubElement element = qobject_cast<QCheckBox *>(b)      ? QStyle::SE_CheckBoxContents
-                                     : qobject_cast<QRadioButton *>(b) ? QStyle::SE_RadioButtonContents
-                                                                       : QStyle::SE_PushButtonContents;
+  const QStyle::SubElement element = qobject_cast<QCheckBox *>(b) ? QStyle::SE_CheckBoxContents
+                                     : qobject_cast<QRadioButton *>(b)
+                                         ? QStyle::SE_RadioButtonContents
+                                         : QStyle::SE_PushButtonContents;
   QRect room = b->style()->subElementRect(element, &opt, b);
   const bool push = element == QStyle::SE_PushButtonContents;
   if (!b->icon().isNull()) room.setLeft(room.left() + b->iconSize().width() + 4);
@@ -146,8 +158,7 @@ bool buttonTextFits(QAbstractButton *b) {
 }
 
 // The visible labels, buttons and group box titles whose text their widget cuts at its present
-// size, with the size each has. A word-wrapped label may wrap, as long as its lines fit; a tool
-// button showing only its icon has no text to cut.
+// size, with the size each has. A tool button showing only its icon has no text to cut.
 QStringList cutTexts(QWidget *dialog) {
   QStringList cut;
   const auto note = [&](QWidget *w, const QString &text, bool fits) {
@@ -157,22 +168,13 @@ QStringList cutTexts(QWidget *dialog) {
                .arg(w->width())
                .arg(w->height());
   };
-  for (QLabel *l : dialog->findChildren<QLabel *>()) {
-    const QRect room = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
-    const bool fits =
-        l->wordWrap()          ? l->height() >= l->heightForWidth(l->width())
-        : Qt::mightBeRichText(l->text()) ? l->size().expandedTo(l->minimumSizeHint()) == l->size()
-                                         : l->height() >= l->minimumSizeHint().height() &&
-                                               inkFits(l->fontMetrics(), l->text(), room.left(),
-                                                       room.width(), l->width(), l->alignment());
-    note(l, l->text(), fits);
-  }
+  for (QLabel *l : dialog->findChildren<QLabel *>())
+    note(l, l->text(), labelTextFits(l));
   for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
     auto *tool = qobject_cast<QToolButton *>(b);
     if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
       continue;
-    note(b, b->text(),
-         tool ? b->width() >= b->minimumSizeHint().width() : buttonTextFits(b));
+    note(b, b->text(), tool ? b->width() >= b->minimumSizeHint().width() : buttonTextFits(b));
   }
   for (QGroupBox *g : dialog->findChildren<QGroupBox *>())
     note(g, g->title(), g->width() >= g->minimumSizeHint().width());
