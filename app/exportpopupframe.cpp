@@ -49,14 +49,8 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   setWindowTitle(setup.title);
   beginVLayout();
   const QString nameLabel = setup.nameLabel.isEmpty() ? tr("File Name:") : setup.nameLabel;
-  if (setup.narrowLabels) {
-    // 70 pixels, unless a label of this font and language needs more: a label cut short says
-    // nothing.
-    int widest = 70;
-    for (const QString &label : {tr("Save In:"), nameLabel, tr("From Scene:"), tr("Shrink:")})
-      widest = std::max(widest, fontMetrics().horizontalAdvance(label) + 4);
-    m_labelWidth = widest;
-  }
+  // The label column grows by itself where a label of this font and language needs more.
+  if (setup.narrowLabels) m_labelWidth = 70;
 
   m_tree = new QTreeView(this);
   m_tree->setModel(model);

@@ -35,6 +35,7 @@
 #include "mainwindow/updatenotice.h"
 #include "mainwindow/verticalviewframe.h"
 #include "exportdialogs/moviesettingspopup.h"
+#include "export/exportcmd.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -945,12 +946,15 @@ void MainWindow::onOpenPlotvaneManual() {
   const QString guide =
       (TEnv::getStuffDir() + QString("User Guide") + QString("PlotvanePRO_userguide.pdf"))
           .getQString();
-  // fromLocalFile: a '#', '%' or '?' in the install folder stays part of the path.
-  if (QFileInfo(guide).isFile())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
-  else
+  if (!QFileInfo(guide).isFile()) {
     PopupUtils::warning(this, tr("The User Guide file cannot be retrieved\nbecause it was not "
                                  "properly installed."));
+    return;
+  }
+  // A desktop without a PDF reader says so, as for a page layout's PDF: the command never
+  // passes in silence.
+  const QString noViewer = ExportCmd::showDocument(TFilePath(guide));
+  if (!noViewer.isEmpty()) PopupUtils::warning(this, noViewer);
 }
 
 void MainWindow::checkForUpdates() {

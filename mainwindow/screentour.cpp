@@ -7,6 +7,7 @@
 #include "app/xsheetpagehandle.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "export/exportcmd.h"
 #include "layout/itemview.h"
 #include "layout/layoutitemselection.h"
 #include "layout/pageviewer.h"
@@ -43,7 +44,6 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QPixmap>
@@ -576,8 +576,11 @@ void shootWholeCanvases(MainWindow *window, const QString &folder) {
 // (the script draws its first page); a warning shown instead is closed and noted there.
 void noteUserGuide(MainWindow *window, const QString &folder) {
   TourViewer viewer;
-  const QString scheme = QStringLiteral("file");
-  QDesktopServices::setUrlHandler(scheme, &viewer, "open");
+  // The tour's viewer stands in for the desktop's, which may have no PDF reader.
+  ExportCmd::DocumentOpener previous = ExportCmd::setDocumentOpener([&viewer](const QString &path) {
+    viewer.open(QUrl::fromLocalFile(path));
+    return true;
+  });
   bool warned = false;
   QTimer::singleShot(800, &viewer, [&warned] {
     if (QWidget *box = QApplication::activeModalWidget()) {
@@ -586,7 +589,7 @@ void noteUserGuide(MainWindow *window, const QString &folder) {
     }
   });
   window->getAction("Plotvane PRO User &Guide")->trigger();
-  QDesktopServices::unsetUrlHandler(scheme);
+  ExportCmd::setDocumentOpener(std::move(previous));
   QFile file(QDir(folder).filePath(QStringLiteral("user-guide.txt")));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
   QTextStream out(&file);

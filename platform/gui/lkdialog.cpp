@@ -5,6 +5,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+// Marks the labels of the label column.
+const char labelColumn[] = "lkLabelColumn";
+} // namespace
+
 LkDialog::LkDialog(QWidget *parent, bool hasButtonBar, int margin)
     : QDialog(parent), m_margin(margin < 0 ? 0 : margin) {
   m_mainLayout = new QVBoxLayout(this);
@@ -56,6 +61,14 @@ QHBoxLayout *LkDialog::labelledRow(const QString &label, QWidget *buddy) {
   row->setSpacing(6);
   // An empty label still takes the label column, so that the row lines up with the others.
   auto *l = new QLabel(label, this);
+  l->setProperty(labelColumn, true);
+  // The column is as wide as its widest label, whatever the language and font: a label cut
+  // short says nothing.
+  if (l->sizeHint().width() > m_labelWidth) {
+    m_labelWidth = l->sizeHint().width();
+    for (QLabel *other : findChildren<QLabel *>())
+      if (other->property(labelColumn).toBool()) other->setFixedWidth(m_labelWidth);
+  }
   l->setFixedWidth(m_labelWidth);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   if (buddy) l->setBuddy(buddy);

@@ -41,23 +41,26 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QSignalSpy>
-#include <QRadioButton>
-#include <QLineEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QToolBar>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -117,11 +120,86 @@ QString storyboardsFolder() {
   return folder;
 }
 
+// Whether each line of the text, laid out in a box of the given width at its left edge with the
+// alignment, keeps its ink inside 0..clip: by ink, not advance, since a colon's advance ends a
+// pixel or two after it does. Glyph boxes are rounded outwards, so a pixel over either edge is
+// the faint edge of a glyph such as "T", not a cut.
+bool inkFits(const QFontMetrics &fm, const QString &text, int left, int width, int clip,
+             Qt::Alignment align) {
+  for (const QString &line : text.split('\n')) {
+    const int advance = fm.horizontalAdvance(line);
+    const int x = left + ((align & Qt::AlignRight)     ? width - advance
+                          : (align & Qt::AlignHCenter) ? (width - advance) / 2
+                                                       : 0);
+    const QRect ink = fm.tightBoundingRect(line);
+    if (!line.isEmpty() && (x + ink.left() < -1 || x + ink.right() > clip)) return false;
+  }
+  return true;
+}
+
+// A word-wrapped label may wrap, as long as its lines fit; rich text is measured by the label.
+bool labelTextFits(QLabel *l) {
+  if (l->wordWrap()) return l->height() >= l->heightForWidth(l->width());
+  if (Qt::mightBeRichText(l->text()))
+    return l->size().expandedTo(l->minimumSizeHint()) == l->size();
+  const QRect room = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
+  return l->height() >= l->minimumSizeHint().height() &&
+         inkFits(l->fontMetrics(), l->text(), room.left(), room.width(), l->width(),
+                 l->alignment());
+}
+
+// A button's text is laid out in the style's contents rect, after the icon.
+bool buttonTextFits(QAbstractButton *b) {
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.text = b->text();
+  opt.icon = b->icon();
+  opt.iconSize = b->iconSize();
+  const QStyle::SubElement element = qobject_cast<QCheckBox *>(b) ? QStyle::SE_CheckBoxContents
+                                     : qobject_cast<QRadioButton *>(b)
+                                         ? QStyle::SE_RadioButtonContents
+                                         : QStyle::SE_PushButtonContents;
+  QRect room = b->style()->subElementRect(element, &opt, b);
+  const bool push = element == QStyle::SE_PushButtonContents;
+  if (!b->icon().isNull()) room.setLeft(room.left() + b->iconSize().width() + 4);
+  const QString text = QString(b->text()).remove(QRegularExpression("&(?!&)"));
+  return inkFits(b->fontMetrics(), text, room.left(), room.width(), b->width(),
+                 push ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+// The visible labels, buttons and group box titles whose text their widget cuts at its present
+// size, with the size each has. A tool button showing only its icon has no text to cut.
+QStringList cutTexts(QWidget *dialog) {
+  QStringList cut;
+  const auto note = [&](QWidget *w, const QString &text, bool fits) {
+    if (fits || text.isEmpty() || !w->isVisibleTo(dialog)) return;
+    cut << QStringLiteral("%1 \"%2\" %3x%4")
+               .arg(w->metaObject()->className(), text)
+               .arg(w->width())
+               .arg(w->height());
+  };
+  for (QLabel *l : dialog->findChildren<QLabel *>())
+    note(l, l->text(), labelTextFits(l));
+  for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
+    auto *tool = qobject_cast<QToolButton *>(b);
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+      continue;
+    note(b, b->text(), tool ? b->width() >= b->minimumSizeHint().width() : buttonTextFits(b));
+  }
+  for (QGroupBox *g : dialog->findChildren<QGroupBox *>())
+    note(g, g->title(), g->width() >= g->minimumSizeHint().width());
+  return cut;
+}
+
 // Shows the dialog, writes its picture and returns it.
 QImage shoot(QWidget *dialog, const QString &name) {
   dialog->show();
   if (!QTest::qWaitForWindowExposed(dialog)) return QImage();
   QApplication::processEvents();
+  // Every text reads whole at the size the dialog opens with.
+  const QStringList cut = cutTexts(dialog);
+  if (!cut.isEmpty())
+    QTest::qFail(qPrintable(name + " cuts: " + cut.join("; ")), __FILE__, __LINE__);
   const QImage image = dialog->grab().toImage();
   const QString path = QDir(g_outputDir).filePath(name + ".png");
   if (!image.save(path)) qWarning("cannot write %s", qPrintable(path));

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "pdftools.h"
+#include "pdfviewerdesktop.h"
 
 #include "app/resolutionlist.h"
 #include "mainwindow/mainwindow.h"
@@ -300,6 +301,7 @@ private Q_SLOTS:
     QDesktopServices::setUrlHandler("file", this, "open");
     m_opened.clear();
     {
+      PdfViewerDesktop desktop(true);
       MainWindow window;
       window.onOpenPlotvaneManual();
     }

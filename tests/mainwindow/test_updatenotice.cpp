@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "loopbackserver.h"
+#include "pdfviewerdesktop.h"
 #include "msgbox.h"
 #include "tsystem.h"
 #include "updatechecker.h"
@@ -299,34 +300,47 @@ private Q_SLOTS:
   }
 
   // The guide of an install folder whose name holds characters a URL gives other meanings; a
-  // missing guide is a warning and opens nothing.
+  // missing guide is a warning and opens nothing; a desktop without a PDF reader gets the
+  // page layout's warning instead of a command that does nothing. The system's own opener runs,
+  // on a desktop of the test's making.
   void userGuide_data() {
     QTest::addColumn<bool>("installed");
-    QTest::newRow("installed") << true;
-    QTest::newRow("missing") << false;
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("installed") << true << true << QString();
+    QTest::newRow("missing") << false << true
+                             << "The User Guide file cannot be retrieved\nbecause it was not "
+                                "properly installed. [OK]";
+    QTest::newRow("no PDF reader") << true << false
+                                   << "It is not possible to display the generated document\n"
+                                      "because a PDF reader was not found. [OK]";
   }
   void userGuide() {
     QFETCH(bool, installed);
+    QFETCH(bool, reader);
+    QFETCH(QString, box);
     const QString stuff = m_stuff->path() + "/Plotvane 3.4 #1 %41 stuff";
     const QString guide = stuff + "/User Guide/PlotvanePRO_userguide.pdf";
     QVERIFY(QDir().mkpath(stuff + "/User Guide"));
+    QFile::remove(guide);
     if (installed) writeFile(guide, "%PDF-1.4\n");
     TEnv::setStuffDir(TFilePath(stuff));
 
-    m_window->onOpenPlotvaneManual();
-
-    if (installed) {
-      QCOMPARE(m_boxes, QStringList());
-      QCOMPARE(m_opened.size(), 1);
-      QCOMPARE(m_opened.first().scheme(), QString("file"));
-      QCOMPARE(m_opened.first().toLocalFile(), guide);
-      // What a viewer receives as text names the same file.
-      QCOMPARE(QUrl(m_opened.first().toString(QUrl::FullyEncoded)).toLocalFile(), guide);
-    } else {
-      QCOMPARE(m_opened, QList<QUrl>());
-      QCOMPARE(m_boxes, QStringList{"The User Guide file cannot be retrieved\nbecause it was not "
-                                    "properly installed. [OK]"});
+    {
+      PdfViewerDesktop desktop(reader);
+      m_window->onOpenPlotvaneManual();
     }
+
+    QCOMPARE(m_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    if (!installed || !reader) {
+      QCOMPARE(m_opened, QList<QUrl>());
+      return;
+    }
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.first().scheme(), QString("file"));
+    QCOMPARE(m_opened.first().toLocalFile(), guide);
+    // What a viewer receives as text names the same file.
+    QCOMPARE(QUrl(m_opened.first().toString(QUrl::FullyEncoded)).toLocalFile(), guide);
   }
 };
 

@@ -325,6 +325,37 @@ private Q_SLOTS:
     QVERIFY(bare.buttonBarLayout() == nullptr);
   }
 
+  // The label column is the set width unless a label needs more; then it takes the widest label,
+  // rows before it included, so that every label reads whole and the rows still line up.
+  void dialogLabelColumnFitsWidestLabel_data() {
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("all fit") << QStringList{"Size:", "", "Name:"} << false;
+    QTest::newRow("a long one last")
+        << QStringList{"Size:", "", "A label much wider than seventy pixels:"} << true;
+    QTest::newRow("a long one first")
+        << QStringList{"A label much wider than seventy pixels:", "Size:"} << true;
+  }
+  void dialogLabelColumnFitsWidestLabel() {
+    QFETCH(QStringList, labels);
+    QFETCH(bool, widened);
+    LkDialog d(nullptr, false, 12);
+    d.m_labelWidth = 70;
+    d.beginVLayout();
+    for (const QString &label : labels)
+      d.addWidget(label, new QLineEdit(&d));
+    d.endVLayout();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.m_labelWidth > 70, widened);
+    const QList<QLabel *> shown = d.findChildren<QLabel *>();
+    QCOMPARE(shown.size(), labels.size());
+    for (QLabel *l : shown) {
+      QCOMPARE(l->width(), d.m_labelWidth);
+      QVERIFY2(l->width() >= l->minimumSizeHint().width(), qPrintable(l->text()));
+    }
+  }
+
   // Each form reaches the handler with its type, text, buttons and default, and returns its answer.
   void msgBoxHandlerAnswers() {
     struct Call {
