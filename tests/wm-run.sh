@@ -5,7 +5,7 @@
 #   wm-run.sh <command> [arguments...]
 # The command sees QT_QPA_PLATFORM=xcb and PLOTVANE_WINDOW_MANAGER=openbox. Exit code 77 (skipped)
 # when Xvfb, xauth or openbox is not installed (Debian packages xvfb, xauth, openbox, x11-utils).
-# PLOTVANE_WM_SCREEN sets the screen's size (default 1440x900).
+# The screen is 1440x900 unless PLOTVANE_SCREEN_SIZE names another (e.g. 1280x800).
 set -euo pipefail
 
 for tool in Xvfb xauth openbox xprop; do
@@ -15,7 +15,11 @@ for tool in Xvfb xauth openbox xprop; do
   fi
 done
 
-screen="${PLOTVANE_WM_SCREEN:-1440x900}"
+screen=${PLOTVANE_SCREEN_SIZE:-1440x900}
+if ! [[ "$screen" =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "FAIL: PLOTVANE_SCREEN_SIZE is \"$screen\", not WIDTHxHEIGHT"
+  exit 1
+fi
 work=$(mktemp -d)
 xvfb=
 wm=
