@@ -3,6 +3,7 @@
 # desktop has it: windows get frames, focus and stacking from a real window manager, so a dialog
 # that opens behind its parent or takes no keys shows here as it does for a user.
 #   wm-run.sh <command> [arguments...]
+# The screen is 1440x900 unless PLOTVANE_SCREEN_SIZE names another (e.g. 1280x800).
 # The command sees QT_QPA_PLATFORM=xcb and PLOTVANE_WINDOW_MANAGER=openbox. Exit code 77 (skipped)
 # when Xvfb or openbox is not installed (Debian packages xvfb and openbox).
 set -euo pipefail
@@ -13,6 +14,12 @@ for tool in Xvfb openbox xprop; do
     exit 77
   fi
 done
+
+screen=${PLOTVANE_SCREEN_SIZE:-1440x900}
+if ! [[ "$screen" =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "FAIL: PLOTVANE_SCREEN_SIZE is \"$screen\", not WIDTHxHEIGHT"
+  exit 1
+fi
 
 work=$(mktemp -d)
 xvfb=
@@ -35,7 +42,7 @@ trap cleanup EXIT
 # The server picks a free display itself and writes its number: tests may run side by side.
 start_desktop() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1 200); do
     [ -s "$work/display" ] && break
