@@ -1,6 +1,7 @@
 #include "windowplacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -45,6 +46,39 @@ bool cornerTaken(const QWidget *window, const QPoint &corner) {
   });
 }
 
+void bringInside(QWidget *window);
+
+// The frame is only guessed before the window manager has framed the window (from its parent's,
+// or none when the parent's is not known yet): once the window shows with its own, it is brought
+// inside again.
+class FramedCheck : public QObject {
+public:
+  explicit FramedCheck(QWidget *window) : QObject(window), m_window(window) {
+    window->installEventFilter(this);
+  }
+  static void watch(QWidget *window) {
+    const QString name = QStringLiteral("windowPlacementFramedCheck");
+    if (marginsOf(window).isNull() &&
+        !window->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+      (new FramedCheck(window))->setObjectName(name);
+  }
+
+protected:
+  // Qt learns the frame without an event of its own: the first event after that will do.
+  bool eventFilter(QObject *, QEvent *) override {
+    if (m_window->isVisible() && !marginsOf(m_window).isNull()) {
+      m_window->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          m_window, [w = m_window] { bringInside(w); }, Qt::QueuedConnection);
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  QWidget *m_window;
+};
+
 void bringInside(QWidget *window) {
   const QMargins margins = frameMargins(window);
   QScreen *screen = screenUnder(window, frameOf(window->geometry(), margins));
@@ -74,6 +108,7 @@ QRect fitted(const QRect &client, const QMargins &margins, const QRect &area,
 bool restore(QWidget *window, const QByteArray &geometry) {
   if (!window || geometry.isEmpty() || !window->restoreGeometry(geometry)) return false;
   bringInside(window);
+  FramedCheck::watch(window);
   return true;
 }
 
@@ -83,6 +118,7 @@ void place(QWidget *window) {
   // Moved before (by a restored geometry or an earlier placing): the user's place is kept.
   if (window->testAttribute(Qt::WA_Moved) || !parent) {
     bringInside(window);
+    FramedCheck::watch(window);
     return;
   }
   if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
@@ -101,6 +137,7 @@ void place(QWidget *window) {
     client = next;
   }
   window->setGeometry(client);
+  FramedCheck::watch(window);
 }
 
 } // namespace WindowPlacement

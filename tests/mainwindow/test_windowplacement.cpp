@@ -14,11 +14,14 @@ namespace {
 
 QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// Once the window manager has framed the window: whether its frame, title bar included, lies
-// inside the screen's available area.
+// Whether the window, once the window manager has framed it and the program has settled it, lies
+// inside the screen's available area, frame and title bar included.
 bool framedInside(QWidget *w) {
-  return QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 20000) &&
-         available().contains(w->frameGeometry());
+  return QTest::qWaitFor(
+      [w] {
+        return w->frameGeometry() != w->geometry() && available().contains(w->frameGeometry());
+      },
+      20000);
 }
 
 QString where(const QWidget *w) {
