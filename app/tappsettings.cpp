@@ -10,6 +10,7 @@
 #include "app/toolhandle.h"
 
 #include "tproperty.h"
+#include "windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -262,15 +263,25 @@ void saveWindowGeometry(const QWidget *window, const QString &key) {
   settings.endGroup();
 }
 
+QByteArray storedGeometry(const QString &key) {
+  QSettings settings;
+  settings.beginGroup(preferencesGroup());
+  return settings.value(key).toByteArray();
+}
+
 // False without a window or a stored geometry, or when the bytes are damaged: restoreGeometry()
 // refuses them and changes nothing.
 bool restoreWindowGeometry(QWidget *window, const QString &key) {
   if (!window) return false;
-  QSettings settings;
-  settings.beginGroup(preferencesGroup());
-  const QByteArray geometry = settings.value(key).toByteArray();
-  settings.endGroup();
+  const QByteArray geometry = storedGeometry(key);
   return !geometry.isEmpty() && window->restoreGeometry(geometry);
+}
+
+// A window of the main window's opens where it was, else over the main window; either way inside
+// the screen it opens on, which may be smaller than the one it was last closed on.
+void restoreOrPlace(QWidget *window, const QString &key) {
+  if (window && !WindowPlacement::restore(window, storedGeometry(key)))
+    WindowPlacement::place(window);
 }
 
 } // namespace
@@ -290,8 +301,7 @@ void TApp::savePreviewerGeometry() {
 }
 
 void TApp::restorePreviewerGeometry() {
-  restoreWindowGeometry(m_mainWindow ? m_mainWindow->getDockPreview() : nullptr,
-                        previewerGeometry());
+  restoreOrPlace(m_mainWindow ? m_mainWindow->getDockPreview() : nullptr, previewerGeometry());
 }
 
 void TApp::savePrintPreviewGeometry() {
@@ -299,5 +309,5 @@ void TApp::savePrintPreviewGeometry() {
 }
 
 void TApp::restorePrintPreviewGeometry() {
-  restoreWindowGeometry(m_printPreviewWindow, printPreviewGeometry());
+  restoreOrPlace(m_printPreviewWindow, printPreviewGeometry());
 }

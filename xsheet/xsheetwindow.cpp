@@ -25,6 +25,7 @@
 #include "lkdoubletoolbutton.h"
 #include "lkicons.h"
 #include "msgbox.h"
+#include "windowplacement.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -298,6 +299,8 @@ QToolBar *XSheetWindow::createBottomToolBar() {
 bool XSheetWindow::isOpen() const { return editingWindows()->isOpen(this); }
 
 void XSheetWindow::showEvent(QShowEvent *e) {
+  // Before the desktop maps it: inside the screen, over the main window the first time.
+  if (!isOpen()) WindowPlacement::place(this);
   QMainWindow::showEvent(e);
   // A minimised window coming back is no new showing.
   if (!isOpen()) opened();
