@@ -269,14 +269,6 @@ QByteArray storedGeometry(const QString &key) {
   return settings.value(key).toByteArray();
 }
 
-// False without a window or a stored geometry, or when the bytes are damaged: restoreGeometry()
-// refuses them and changes nothing.
-bool restoreWindowGeometry(QWidget *window, const QString &key) {
-  if (!window) return false;
-  const QByteArray geometry = storedGeometry(key);
-  return !geometry.isEmpty() && window->restoreGeometry(geometry);
-}
-
 // A window of the main window's opens where it was, else over the main window; either way inside
 // the screen it opens on, which may be smaller than the one it was last closed on.
 void restoreOrPlace(QWidget *window, const QString &key) {
@@ -290,10 +282,13 @@ void TApp::restoreMainWindowGeometry() {
   if (!m_mainWindow) return;
   // Without a usable stored geometry the window is placed as at the first start.
   QWidget *window = m_mainWindow->widget();
-  if (restoreWindowGeometry(window, mainWindowGeometry())) return;
+  if (WindowPlacement::restore(window, storedGeometry(mainWindowGeometry()))) return;
   QScreen *screen = window->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (screen) window->move(defaultMainWindowPosition(screen->geometry().size()));
+  // On a screen smaller than 1024x768 that place starts above or left of it, the menu bar out
+  // of reach: the window is brought inside.
+  WindowPlacement::place(window);
 }
 
 void TApp::savePreviewerGeometry() {

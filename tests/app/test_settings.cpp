@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -452,22 +453,39 @@ private Q_SLOTS:
     QCOMPARE(TApp::defaultMainWindowPosition(screen), position);
   }
 
-  // A geometry saved on close comes back; damaged bytes are ignored.
+  // A geometry saved on close comes back; damaged bytes are ignored. The first-run place of a
+  // screen smaller than 1024x768, and a geometry saved on a larger monitor, are brought inside
+  // the screen, as far as the window's minimum size lets them (this one's is wider than the
+  // offscreen screen).
   void mainWindowGeometryRoundTrip() {
     QPoint centred;
+    QRect area;
+    const QRect kept(0, 40, 1024, 600);
     {
       MainWindow w;
       m_app->restoreMainWindowGeometry();
+      area = w.screen()->availableGeometry();
+      const QPoint formula = TApp::defaultMainWindowPosition(w.screen()->geometry().size());
       centred = w.pos();
-      QCOMPARE(centred, TApp::defaultMainWindowPosition(w.screen()->geometry().size()));
-      w.setGeometry(30, 40, 1100, 600);
+      QCOMPARE(centred, QPoint(std::max(formula.x(), area.left()), std::max(formula.y(), area.top())));
+      w.setGeometry(kept.translated(area.topLeft()));
       m_app->saveSettings();
     }
     QVERIFY(!stored("Preferences/MainWindowGeometry").toByteArray().isEmpty());
     {
       MainWindow w;
       m_app->restoreMainWindowGeometry();
-      QCOMPARE(w.geometry(), QRect(30, 40, 1100, 600));
+      QCOMPARE(w.geometry(), kept.translated(area.topLeft()));
+      w.setGeometry(area.left() - 300, area.bottom() + 100, area.width() + 600, area.height() + 400);
+      m_app->saveSettings();
+    }
+    {
+      MainWindow w;
+      m_app->restoreMainWindowGeometry();
+      const QSize size = QSize(area.width() + 600, area.height() + 400)
+                             .boundedTo(area.size())
+                             .expandedTo(w.minimumSize());
+      QCOMPARE(w.geometry(), QRect(area.topLeft(), size));
     }
     store("Preferences/MainWindowGeometry", QByteArray("not a geometry"));
     {

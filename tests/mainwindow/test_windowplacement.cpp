@@ -36,6 +36,17 @@ QString where(const QWidget *w) {
       .arg(available().height());
 }
 
+// Whether the main window's title bar and menu bar are in reach: its frame starts inside the
+// screen's available area (a screen smaller than its minimum size cannot hold all of it).
+bool titleBarInside(QWidget *w) {
+  return QTest::qWaitFor(
+      [w] {
+        return w->frameGeometry() != w->geometry() &&
+               available().contains(w->frameGeometry().topLeft());
+      },
+      20000);
+}
+
 } // namespace
 
 // The main window's own windows on a desktop with a window manager, on a screen of the size the
@@ -69,6 +80,7 @@ private Q_SLOTS:
 
   void windowsOpenInsideTheScreen() {
     openMainWindow();
+    QVERIFY2(titleBarInside(m_window.get()), qPrintable(where(m_window.get())));
     QWidget *layout = open("Page &Layout");
     QWidget *sheet = open("&Exposure Sheet Editor");
     QWidget *preview = open("&Preview");
@@ -84,10 +96,12 @@ private Q_SLOTS:
   void storedGeometryBroughtInside() {
     QWidget big;
     big.setGeometry(QRect(QPoint(900, 700), available().size() + QSize(300, 200)));
-    for (const QString &key :
-         {SettingsKeys::previewerGeometry(), SettingsKeys::printPreviewGeometry()})
+    for (const QString &key : {SettingsKeys::previewerGeometry(),
+                               SettingsKeys::printPreviewGeometry(),
+                               SettingsKeys::mainWindowGeometry()})
       QSettings().setValue(SettingsKeys::preferencesGroup() + "/" + key, big.saveGeometry());
     openMainWindow();
+    QVERIFY2(titleBarInside(m_window.get()), qPrintable(where(m_window.get())));
     for (const char *action : {"Page &Layout", "&Preview"}) {
       QWidget *w = open(action);
       QVERIFY(w);
