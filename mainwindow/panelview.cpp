@@ -28,14 +28,37 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace {
 const QString kPanelMime = QStringLiteral("panel/index");
+
+// The reason of the focus change under way. Qt tells it only to the widget that gets the focus,
+// and the view hears of that through its parts' signals; the application sees the event first.
+class FocusReasonWatch : public QObject {
+public:
+  using QObject::QObject;
+  Qt::FocusReason reason = Qt::OtherFocusReason;
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::FocusIn) reason = static_cast<QFocusEvent *>(e)->reason();
+    return false;
+  }
+};
+
+FocusReasonWatch *focusReasons() {
+  static QPointer<FocusReasonWatch> watch;
+  if (!watch && qApp) {
+    watch = new FocusReasonWatch(qApp);
+    qApp->installEventFilter(watch);
+  }
+  return watch;
+}
 
 StoryBoardHandle *storyBoardHandle() { return TApp::instance()->getStoryBoardHandle(); }
 PanelHandle *panelHandle() { return TApp::instance()->getPanelHandle(); }
@@ -65,6 +88,7 @@ PanelView::PanelView(MainView *parent, bool vertical, bool single, Larkmere::Pan
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  focusReasons();
 
   m_bar = new Bar(this);
   m_bar->hide();
@@ -434,5 +458,16 @@ void PanelView::onFPSChanged() {
 }
 
 void PanelView::onFocusIn() {
+  // Focus that comes back to where it was, with the window's activation, when a popup closes or
+  // when the menu bar lets go of the keyboard, was not moved by the user: the widget it returns
+  // to may sit in this view while another panel became current meanwhile (the arrow keys step
+  // panels and leave the focus where it is).
+  const FocusReasonWatch *watch = focusReasons();
+  switch (watch ? watch->reason : Qt::OtherFocusReason) {
+  case Qt::ActiveWindowFocusReason:
+  case Qt::PopupFocusReason:
+  case Qt::MenuBarFocusReason: return;
+  default: break;
+  }
   if (m_panel) panelHandle()->setPanel(m_panel);
 }

@@ -65,6 +65,9 @@ public slots:
   void onTimeCodeChanged();
   void onTimeChanged();
   void onFPSChanged();
+  // Focus the user or the program moves into the bar, the sketch area or the captions makes
+  // this view's panel current; focus given back on the window's activation, a popup's close or
+  // the menu bar's release does not.
   void onFocusIn();
   void onToolBoxTextChanged(int index, const QString &html);
   void onToolBoxContextMenu(int index, const QPoint &globalPos);

@@ -11,8 +11,13 @@
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
+#include "tools/sketcharea.h"
 
+#include <QAction>
 #include <QGraphicsView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 
 // Switching layouts on a desktop that gives the keyboard focus as a user's does: the current
 // panel stays the one the user chose, and every layout's "Current:" shows where it ends.
@@ -73,6 +78,73 @@ class TestLayoutSwitch : public QObject {
       return;
     }
     QFAIL("the panel is not shown");
+  }
+
+  // The user steps to panel `to` with the arrow keys, the keyboard focus staying in the sketch
+  // area of panel `from`'s view, where the user clicked.
+  void stepFromSketch(Layout layout, int from, int to) {
+    auto *strip = static_cast<PanelStripFrame *>(m_w->getViewFrame(layout));
+    PanelView *view = nullptr;
+    for (int k = 0; k < 3 && !view; ++k)
+      if (strip->getView(k)->getPanel() == m_sb->getPanel(from)) view = strip->getView(k);
+    QVERIFY(view);
+    SketchArea *sketch = view->getSketchArea();
+    QVERIFY(sketch->isVisible());
+    QTest::mouseClick(sketch, Qt::LeftButton, {}, sketch->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sketch));
+    QCOMPARE(current(), m_sb->getPanel(from));
+    QTest::keyClick(sketch, to > from ? Qt::Key_Right : Qt::Key_Left);
+    QCOMPARE(current(), m_sb->getPanel(to));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sketch));
+  }
+
+  // The dialog of the menu entry opens over the window and Escape closes it.
+  void cancelDialog(const char *entry) {
+    QAction *action = m_w->getAction(entry);
+    QVERIFY(action);
+    bool cancelled = false;
+    std::function<void()> escape;
+    escape = [&] {
+      QWidget *dialog = QApplication::activeModalWidget();
+      if (!dialog || !dialog->isActiveWindow()) {
+        QTimer::singleShot(10, this, escape);
+        return;
+      }
+      QTest::keyClick(dialog, Qt::Key_Escape);
+      cancelled = true;
+    };
+    QTimer::singleShot(0, this, escape);
+    action->trigger();
+    QVERIFY(cancelled);
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+  }
+
+  // The File menu opens from the menu bar; Escape closes it, and a second Escape leaves the
+  // menu bar.
+  void cancelMenu() {
+    QAction *file = nullptr;
+    for (QAction *a : m_w->menuBar()->actions())
+      if (a->text() == QLatin1String("&File")) file = a;
+    QVERIFY(file && file->menu());
+    m_w->menuBar()->setActiveAction(file);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(file->menu()));
+    QTest::keyClick(file->menu(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The menu bar keeps the keyboard until a second Escape.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_w->menuBar()));
+    QTest::keyClick(m_w->menuBar(), Qt::Key_Escape);
+  }
+
+  // Another window of the desktop takes the activation, then the user comes back to the window.
+  void leaveAndComeBack() {
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!m_w->isActiveWindow());
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
   }
 
 private Q_SLOTS:
@@ -137,6 +209,39 @@ private Q_SLOTS:
     // Every frame, shown or hidden, agrees.
     for (Layout layout : kFramesWithCurrentTime)
       QCOMPARE(currentText(layout), expected);
+  }
+
+  // The arrow keys make the next panel current while the keyboard focus stays in the sketch area
+  // of the panel the user clicked. When the focus comes back (a dialog cancelled, a menu closed,
+  // the user back from another window), that sketch area gets it again: the current panel stays
+  // the one stepped to, and a click in the other view still chooses its panel.
+  void focusComingBackKeepsTheCurrentPanel_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("interruption");
+    for (Layout layout : {MainWindow::VerticalLayout, MainWindow::HorizontalLayout}) {
+      const char *name = layout == MainWindow::VerticalLayout ? "Columns" : "Rows";
+      for (const char *interruption :
+           {"&Storyboard Settings...", "&Preferences...", "File menu", "window"})
+        QTest::addRow("%s, %s", name, interruption) << int(layout) << QString(interruption);
+    }
+  }
+  void focusComingBackKeepsTheCurrentPanel() {
+    QFETCH(int, layout);
+    QFETCH(QString, interruption);
+    show(Layout(layout));
+    stepFromSketch(Layout(layout), 0, 1);
+    if (interruption == "window")
+      leaveAndComeBack();
+    else if (interruption == "File menu")
+      cancelMenu();
+    else
+      cancelDialog(interruption.toLatin1().constData());
+    QTRY_VERIFY(qobject_cast<SketchArea *>(QApplication::focusWidget()));
+    QCOMPARE(current(), m_sb->getPanel(1));
+    QCOMPARE(currentText(Layout(layout)), QStringLiteral("0:00:02:00"));
+    // Focus the user moves still chooses the panel.
+    click(Layout(layout), 0);
+    QCOMPARE(current(), m_sb->getPanel(0));
   }
 };
 
