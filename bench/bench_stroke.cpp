@@ -138,19 +138,26 @@ int main(int argc, char **argv) {
     viewer.resize(canvas);
     viewer.show();
     QCoreApplication::processEvents();
-    std::vector<double> moveMs, totalMs;
+    // The baseline is timed again between the brush's strokes: a busy moment of the machine then
+    // slows both sides alike instead of only the one it falls on.
+    std::vector<double> moveMs, totalMs, plainMs;
     for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t0;
+      t0.start();
+      plainStroke(plain, path);
+      plainMs.push_back(t0.nsecsElapsed() / 1e6);
       const StrokeTimes t = toolStroke(brush, viewer, path);
       moveMs.push_back(t.moves);
       totalMs.push_back(t.total);
       stack.clear();
     }
-    std::sort(moveMs.begin(), moveMs.end());
-    std::sort(totalMs.begin(), totalMs.end());
-    const double moves = moveMs[runs / 2], total = totalMs[runs / 2];
-    std::printf("paintbrush at %3.0f%%, %s: %8.2f ms total, %6.3f ms a move event, %.2fx\n",
-                opacity, when, total, moves / moveCount, total / base);
-    measured &= measuredWork({{"the paintbrush's move events", moves}});
+    for (std::vector<double> *v : {&moveMs, &totalMs, &plainMs})
+      std::sort(v->begin(), v->end());
+    const double moves = moveMs[runs / 2], total = totalMs[runs / 2], beside = plainMs[runs / 2];
+    std::printf("paintbrush at %3.0f%%, %s: %8.2f ms total, %6.3f ms a move event, %.2fx "
+                "(plain segments beside it %.2f ms)\n",
+                opacity, when, total, moves / moveCount, total / beside, beside);
+    measured &= measuredWork({{"the paintbrush's move events", moves}, {"the plain segments", beside}});
     // The strokes must show on the canvas, or the figures time a brush that paints nothing.
     const QImage shown = viewer.grab().toImage();
     const QPoint on = viewer.getMatrix().map(path[path.size() / 2]).toPoint();
