@@ -258,7 +258,7 @@ void shootPageLayout(MainWindow *window, const QString &folder) {
   PrintPreview *editor = window->getPrintPreview();
   if (!editor) return;
   window->getAction("Page &Layout")->trigger();
-  editor->resize(1100, 800);
+  editor->setGeometry(0, 0, 1100, 800);
   editor->raise();
   editor->activateWindow();
   PageViewer *viewer = editor->getPageViewer();
@@ -289,7 +289,7 @@ void shootLayoutDocument(MainWindow *window, const QString &folder, QTextStream 
   const QString layout = qEnvironmentVariable("PLOTVANE_TEST_LAYOUT");
   if (!editor || layout.isEmpty()) return;
   window->getAction("Page &Layout")->trigger();
-  editor->resize(1100, 800);
+  editor->setGeometry(0, 0, 1100, 800);
   editor->raise();
   editor->activateWindow();
   const FileDialogs::Handler previous = FileDialogs::setHandler(
