@@ -67,7 +67,8 @@ void bringInside(QWidget *window) {
 // The frame is only guessed before the window manager has framed the window (from its parent's,
 // or none when the parent's is not known yet), and the window manager's answers to our requests
 // arrive late and in any order: until the window has been seen framed and in its place, each
-// event finds it where it belongs or asks again. From then on its place is the user's.
+// event finds it where it belongs or asks again. From then on its place is the user's; a window
+// manager that keeps refusing the place is not asked forever.
 class FramedCheck : public QObject {
 public:
   explicit FramedCheck(QWidget *window) : QObject(window), m_window(window) {
@@ -84,13 +85,14 @@ protected:
   // Qt learns the frame without an event of its own: the first event after that will do.
   bool eventFilter(QObject *, QEvent *) override {
     if (m_asked || !m_window->isVisible() || marginsOf(m_window).isNull()) return false;
-    if (fittedPlace(m_window) == m_window->geometry()) {
+    if (fittedPlace(m_window) == m_window->geometry() || m_asks == 8) {
       m_window->removeEventFilter(this);
       deleteLater();
       return false;
     }
     // Asked after the event: the window may be in the middle of a change.
     m_asked = true;
+    ++m_asks;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -104,6 +106,7 @@ protected:
 private:
   QWidget *m_window;
   bool m_asked = false;
+  int m_asks = 0;
 };
 
 } // namespace
