@@ -45,7 +45,8 @@ QRect frameOf(const QRect &client, const QMargins &margins) { return client + ma
 bool cornerTaken(const QWidget *window, const QPoint &corner) {
   const QList<QWidget *> windows = QApplication::topLevelWidgets();
   return std::any_of(windows.begin(), windows.end(), [&](const QWidget *w) {
-    return w != window && w->isVisible() && frameOf(w->geometry(), marginsOf(w)).topLeft() == corner;
+    return w != window && w->isVisible() &&
+           frameOf(w->geometry(), marginsOf(w)).topLeft() == corner;
   });
 }
 

@@ -56,11 +56,8 @@ QString where(const QWidget *w) {
 // Whether the main window's title bar and menu bar are in reach: its frame starts inside the
 // screen's available area (a screen smaller than its minimum size cannot hold all of it).
 bool titleBarInside(QWidget *w) {
-  return QTest::qWaitFor(
-      [w] {
-        return framed(w) && available().contains(frameOf(w).topLeft());
-      },
-      20000);
+  return QTest::qWaitFor([w] { return framed(w) && available().contains(frameOf(w).topLeft()); },
+                         20000);
 }
 
 } // namespace
@@ -112,9 +109,9 @@ private Q_SLOTS:
   void storedGeometryBroughtInside() {
     QWidget big;
     big.setGeometry(QRect(QPoint(900, 700), available().size() + QSize(300, 200)));
-    for (const QString &key : {SettingsKeys::previewerGeometry(),
-                               SettingsKeys::printPreviewGeometry(),
-                               SettingsKeys::mainWindowGeometry()})
+    for (const QString &key :
+         {SettingsKeys::previewerGeometry(), SettingsKeys::printPreviewGeometry(),
+          SettingsKeys::mainWindowGeometry()})
       QSettings().setValue(SettingsKeys::preferencesGroup() + "/" + key, big.saveGeometry());
     openMainWindow();
     QVERIFY2(titleBarInside(m_window.get()), qPrintable(where(m_window.get())));
