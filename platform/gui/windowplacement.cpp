@@ -5,16 +5,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
+// The window's frame as the windowing system reports it. Not QWidget::frameGeometry(): the
+// widget updates its copy of the frame only on some events, so when the frame appears without a
+// move it stays the client rectangle, or comes out half updated (a 1x1 frame, or one offset from
+// the client by nothing at the top left).
 QMargins marginsOf(const QWidget *w) {
-  const QRect f = w->frameGeometry();
-  const QRect g = w->geometry();
-  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                  f.bottom() - g.bottom());
+  const QWindow *handle = w->windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
 }
 
 // The frame the window manager puts around the window: its own once it has been shown, else
@@ -42,15 +45,31 @@ QRect frameOf(const QRect &client, const QMargins &margins) { return client + ma
 bool cornerTaken(const QWidget *window, const QPoint &corner) {
   const QList<QWidget *> windows = QApplication::topLevelWidgets();
   return std::any_of(windows.begin(), windows.end(), [&](const QWidget *w) {
-    return w != window && w->isVisible() && w->frameGeometry().topLeft() == corner;
+    return w != window && w->isVisible() &&
+           frameOf(w->geometry(), marginsOf(w)).topLeft() == corner;
   });
 }
 
-void bringInside(QWidget *window);
+// Where the window belongs: its rectangle fitted inside the available area of the screen under
+// it, with the frame it has (or is guessed to get).
+QRect fittedPlace(const QWidget *window) {
+  const QMargins margins = frameMargins(window);
+  QScreen *screen = screenUnder(window, frameOf(window->geometry(), margins));
+  if (!screen) return window->geometry();
+  return WindowPlacement::fitted(window->geometry(), margins, screen->availableGeometry(),
+                                 window->minimumSize());
+}
+
+void bringInside(QWidget *window) {
+  const QRect fit = fittedPlace(window);
+  if (fit != window->geometry()) window->setGeometry(fit);
+}
 
 // The frame is only guessed before the window manager has framed the window (from its parent's,
-// or none when the parent's is not known yet): once the window shows with its own, it is brought
-// inside again.
+// or none when the parent's is not known yet), and the window manager's answers to our requests
+// arrive late and in any order: until the window has been seen framed and in its place, each
+// event finds it where it belongs or asks again. From then on its place is the user's; a window
+// manager that keeps refusing the place is not asked forever.
 class FramedCheck : public QObject {
 public:
   explicit FramedCheck(QWidget *window) : QObject(window), m_window(window) {
@@ -66,27 +85,30 @@ public:
 protected:
   // Qt learns the frame without an event of its own: the first event after that will do.
   bool eventFilter(QObject *, QEvent *) override {
-    if (m_window->isVisible() && !marginsOf(m_window).isNull()) {
+    if (m_asked || !m_window->isVisible() || marginsOf(m_window).isNull()) return false;
+    if (fittedPlace(m_window) == m_window->geometry() || m_asks == 8) {
       m_window->removeEventFilter(this);
-      QMetaObject::invokeMethod(
-          m_window, [w = m_window] { bringInside(w); }, Qt::QueuedConnection);
       deleteLater();
+      return false;
     }
+    // Asked after the event: the window may be in the middle of a change.
+    m_asked = true;
+    ++m_asks;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          m_asked = false;
+          bringInside(m_window);
+        },
+        Qt::QueuedConnection);
     return false;
   }
 
 private:
   QWidget *m_window;
+  bool m_asked = false;
+  int m_asks = 0;
 };
-
-void bringInside(QWidget *window) {
-  const QMargins margins = frameMargins(window);
-  QScreen *screen = screenUnder(window, frameOf(window->geometry(), margins));
-  if (!screen) return;
-  const QRect fit = WindowPlacement::fitted(window->geometry(), margins,
-                                            screen->availableGeometry(), window->minimumSize());
-  if (fit != window->geometry()) window->setGeometry(fit);
-}
 
 } // namespace
 

@@ -9,23 +9,40 @@
 #include "xsheet/xsheetwindow.h"
 
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
 QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+// The window's frame as the windowing system reports it: QWidget::frameGeometry() keeps a copy
+// that lags behind the window manager (the client rectangle, or a 1x1 frame, for a while).
+QRect frameOf(const QWidget *w) {
+  const QWindow *handle = w->windowHandle();
+  return handle ? handle->frameGeometry() : w->frameGeometry();
+}
+
+// Whether the window is on screen with the window manager's frame around it, the widget and its
+// native window agreeing on where it is.
+bool framed(const QWidget *w) {
+  const QWindow *handle = w->windowHandle();
+  return w->isVisible() && handle && handle->isExposed() && !handle->frameMargins().isNull() &&
+         handle->geometry() == w->geometry();
+}
+
 // Whether the window, once the window manager has framed it and the program has settled it, lies
-// inside the screen's available area, frame and title bar included.
-bool framedInside(QWidget *w) {
+// inside the screen's available area, frame and title bar included (and, when given, fills it).
+bool framedInside(QWidget *w, const QSize &frameSize = QSize()) {
   return QTest::qWaitFor(
-      [w] {
-        return w->frameGeometry() != w->geometry() && available().contains(w->frameGeometry());
+      [w, frameSize] {
+        return framed(w) && available().contains(frameOf(w)) &&
+               (frameSize.isEmpty() || frameOf(w).size() == frameSize);
       },
       20000);
 }
 
 QString where(const QWidget *w) {
-  const QRect f = w->frameGeometry();
+  const QRect f = frameOf(w);
   return QStringLiteral("%1: frame %2x%3 at %4,%5 on a screen of %6x%7")
       .arg(w->windowTitle())
       .arg(f.width())
@@ -39,12 +56,8 @@ QString where(const QWidget *w) {
 // Whether the main window's title bar and menu bar are in reach: its frame starts inside the
 // screen's available area (a screen smaller than its minimum size cannot hold all of it).
 bool titleBarInside(QWidget *w) {
-  return QTest::qWaitFor(
-      [w] {
-        return w->frameGeometry() != w->geometry() &&
-               available().contains(w->frameGeometry().topLeft());
-      },
-      20000);
+  return QTest::qWaitFor([w] { return framed(w) && available().contains(frameOf(w).topLeft()); },
+                         20000);
 }
 
 } // namespace
@@ -88,7 +101,7 @@ private Q_SLOTS:
       QVERIFY(w);
       QVERIFY2(framedInside(w), qPrintable(where(w)));
     }
-    QVERIFY2(layout->frameGeometry().topLeft() != sheet->frameGeometry().topLeft(),
+    QVERIFY2(frameOf(layout).topLeft() != frameOf(sheet).topLeft(),
              qPrintable(where(layout) + " / " + where(sheet)));
   }
 
@@ -96,17 +109,16 @@ private Q_SLOTS:
   void storedGeometryBroughtInside() {
     QWidget big;
     big.setGeometry(QRect(QPoint(900, 700), available().size() + QSize(300, 200)));
-    for (const QString &key : {SettingsKeys::previewerGeometry(),
-                               SettingsKeys::printPreviewGeometry(),
-                               SettingsKeys::mainWindowGeometry()})
+    for (const QString &key :
+         {SettingsKeys::previewerGeometry(), SettingsKeys::printPreviewGeometry(),
+          SettingsKeys::mainWindowGeometry()})
       QSettings().setValue(SettingsKeys::preferencesGroup() + "/" + key, big.saveGeometry());
     openMainWindow();
     QVERIFY2(titleBarInside(m_window.get()), qPrintable(where(m_window.get())));
     for (const char *action : {"Page &Layout", "&Preview"}) {
       QWidget *w = open(action);
       QVERIFY(w);
-      QVERIFY2(framedInside(w), qPrintable(where(w)));
-      QCOMPARE(w->frameGeometry().size(), available().size());
+      QVERIFY2(framedInside(w, available().size()), qPrintable(where(w)));
     }
   }
 };
