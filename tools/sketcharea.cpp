@@ -724,7 +724,12 @@ void SketchArea::setCursorForTool(TTool *tool) { setViewerCursor(this, tool); }
 
 // --- Pointer input
 
-void SketchArea::mousePressEvent(QMouseEvent *e) { m_gestures.press(e, enabledTool()); }
+// A press chooses the shown panel, as focus entering the area does: the area may have kept the
+// focus while the arrow keys stepped to another panel, and then no focus event comes.
+void SketchArea::mousePressEvent(QMouseEvent *e) {
+  if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
+  m_gestures.press(e, enabledTool());
+}
 
 void SketchArea::mouseMoveEvent(QMouseEvent *e) { m_gestures.move(e, enabledTool()); }
 

@@ -243,6 +243,24 @@ private Q_SLOTS:
     click(Layout(layout), 0);
     QCOMPARE(current(), m_sb->getPanel(0));
   }
+
+  // A click in the sketch area that kept the focus after the arrow keys stepped on chooses its
+  // panel again, as a click anywhere else does: no focus event tells the view of it.
+  void clickInTheFocusedSketchChoosesItsPanel_data() {
+    QTest::addColumn<int>("layout");
+    QTest::newRow("Columns") << int(MainWindow::VerticalLayout);
+    QTest::newRow("Rows") << int(MainWindow::HorizontalLayout);
+  }
+  void clickInTheFocusedSketchChoosesItsPanel() {
+    QFETCH(int, layout);
+    show(Layout(layout));
+    stepFromSketch(Layout(layout), 0, 1);
+    auto *sketch = qobject_cast<SketchArea *>(QApplication::focusWidget());
+    QVERIFY(sketch);
+    QTest::mouseClick(sketch, Qt::LeftButton, {}, sketch->rect().center());
+    QCOMPARE(current(), m_sb->getPanel(0));
+    QCOMPARE(currentText(Layout(layout)), QStringLiteral("0:00:00:20"));
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestLayoutSwitch)
