@@ -724,10 +724,14 @@ void SketchArea::setCursorForTool(TTool *tool) { setViewerCursor(this, tool); }
 
 // --- Pointer input
 
+void SketchArea::chooseShownPanel() {
+  if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
+}
+
 // A press chooses the shown panel, as focus entering the area does: the area may have kept the
 // focus while the arrow keys stepped to another panel, and then no focus event comes.
 void SketchArea::mousePressEvent(QMouseEvent *e) {
-  if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
+  chooseShownPanel();
   m_gestures.press(e, enabledTool());
 }
 
@@ -761,7 +765,7 @@ void SketchArea::wheelEvent(QWheelEvent *e) {
   // The open text editor sits over its box: zooming under it would leave it elsewhere.
   if (const auto *text = dynamic_cast<const TextTool *>(currentTool()))
     if (text->getTextEdit() && text->getTextEdit()->isVisible()) return;
-  if (m_sketch && m_sketch->getPanel()) m_panelHandle->setPanel(m_sketch->getPanel());
+  chooseShownPanel();
   const QPoint delta = e->angleDelta();
   const int d = delta.y() != 0 ? delta.y() : delta.x();
   zoomQt(e->position().toPoint(), std::exp(d * 0.001));

@@ -163,6 +163,8 @@ private:
   void endGesture();
   void rollBackStroke();
   void stepPanel(int key);
+  // Makes the shown panel current; the pointer acting on the area chooses it.
+  void chooseShownPanel();
   void eraserEnd(bool touching);
 
   QCursor m_hiddenCursor;
