@@ -579,7 +579,7 @@ void PlvReader::readSketch() {
     else if (name == PlvName::Arrow)
       readArrow();
     else if (name == PlvName::Text)
-      readText();
+      readText(m_sketch);
     else if (name == PlvName::Camera)
       readCamera();
     else
@@ -688,7 +688,7 @@ void PlvReader::readArrow() {
   m_sketch->addArrow(arrow);
 }
 
-void PlvReader::readText() {
+void PlvReader::readText(Sketch *sketch) {
   QRectF rect;
   QString html;
   readChildren([&](QStringView name) {
@@ -704,7 +704,7 @@ void PlvReader::readText() {
   text->setHtml(html);
   // The stored rectangle wins over the size the text itself takes.
   text->setRect(rect);
-  m_sketch->addText(text);
+  sketch->addText(text);
 }
 
 bool PlvReader::readMotionTiming(QStringView tag, MotionTiming &timing) {
@@ -895,6 +895,8 @@ void PlvReader::readXSheetSketch() {
       readXSheetLayer();
     else if (name == PlvName::Thumb)
       readThumb();
+    else if (name == PlvName::Text)
+      readText(m_pageSketch);
     else
       return false;
     return true;

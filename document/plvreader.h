@@ -79,7 +79,8 @@ public:
   void readSketch();
   void readLayer();
   void readArrow();
-  void readText();
+  // A text box appended to a panel sketch or an exposure-sheet page.
+  void readText(Sketch *sketch);
   void readCamera();
   void readStartTransition();
   void readEndTransition();

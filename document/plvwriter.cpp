@@ -397,6 +397,13 @@ void PlvWriter::writeXSheetSketch(Sketch *sketch) {
     writeRect(thumb->boundingRect(), PlvName::Rect);
     m_stream.writeEndElement();
   }
+  // Text boxes written on the page come after the thumbnails, as a panel sketch writes them, so
+  // that readers which know only thumbnails pass over them.
+  for (int i = 0; i < sketch->getVectorObjectCount(); ++i) {
+    VectorObject *object = sketch->getVectorObject(i);
+    if (object->getType() == VectorObject::TextType)
+      Plv::writeTextBox(m_stream, *static_cast<Text *>(object));
+  }
   m_stream.writeEndElement();
 }
 

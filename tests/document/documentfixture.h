@@ -115,6 +115,11 @@ inline void dumpLayer(QStringList &out, Layer *l) {
              .arg(l->easeOut);
 }
 
+inline QString dumpText(VectorObject *o) {
+  auto *t = static_cast<Text *>(o);
+  return "text " + rc(t->boundingRect()) + ' ' + t->toHtml();
+}
+
 inline void dumpSketch(QStringList &out, Sketch *s) {
   if (!s) {
     out << " no sketch";
@@ -138,8 +143,7 @@ inline void dumpSketch(QStringList &out, Sketch *s) {
                          num(a->getEndWidth())}
                  .join(' ');
     } else if (o->getType() == VectorObject::TextType) {
-      auto *t = static_cast<Text *>(o);
-      out << "  text " + rc(t->boundingRect()) + ' ' + t->toHtml();
+      out << "  " + dumpText(o);
     } else if (o->getType() == VectorObject::CameraType) {
       auto *c = static_cast<Camera *>(o);
       out << QStringList{"  camera",
@@ -233,6 +237,10 @@ inline QStringList dump(Larkmere::StoryBoard *sb) {
       out << QStringLiteral("page %1 layers %2").arg(page->getNumber()).arg(layers.join(','));
       for (int i = 0; i < k->getVectorObjectCount(); ++i) {
         VectorObject *o = k->getVectorObject(i);
+        if (o->getType() == VectorObject::TextType) {
+          out << " " + dumpText(o);
+          continue;
+        }
         if (o->getType() != VectorObject::XSheetThumbType) {
           out << QStringLiteral(" object of type %1").arg(o->getType());
           continue;

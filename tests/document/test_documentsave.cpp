@@ -511,6 +511,44 @@ private Q_SLOTS:
     QCOMPARE(read[3]->getImageCopy().pixelColor(0, 0), QColor(Qt::black));
   }
 
+  // What the type tool writes on exposure-sheet pages is kept by a save and by a save under
+  // another name, with its formatting and its place, beside the page's thumbnails.
+  void pageTextBoxesAreKept() {
+    Scene *s1 = fixture::addScene(m_sb, {5});
+    Scene *s2 = fixture::addScene(m_sb, {5});
+    auto addPage = [](Scene *scene) {
+      auto *page = new XSheetPage(scene);
+      scene->addXSheetPage(page);
+      return page->getSketch();
+    };
+    Sketch *first = addPage(s1);
+    first->addXSheetThumb(new XSheetThumb(s1->getXSheetPage(0)));
+    Text *formatted = first->addText(QPointF(20, 40));
+    formatted->setHtml(QStringLiteral("<p>Keep <b>me</b> <i>here</i></p>"));
+    formatted->updateTextRect();
+    addPage(s2);
+    Sketch *second = addPage(s2);
+    Text *moved = second->addText(QPointF(5, 5));
+    moved->setHtml(QStringLiteral("Hold"));
+    moved->updateTextRect();
+    moved->move(QPointF(100, 612));
+    m_sb->update();
+
+    const QStringList written = fixture::dump(m_sb);
+    QVERIFY(save(m_path));
+    QCOMPARE(opened().mid(0, written.size()), written);
+    const Sketch *read = fixture::current()->getScene(1)->getXSheetPage(1)->getSketch();
+    QCOMPARE(read->getVectorObject(0)->boundingRect().topLeft(), QPointF(105, 617));
+    const Sketch *readFirst = fixture::current()->getScene(0)->getXSheetPage(0)->getSketch();
+    QVERIFY(static_cast<Text *>(readFirst->getVectorObject(1))->toHtml().contains("font-weight"));
+
+    useFolder(file(QStringLiteral("elsewhere")));
+    QDir().mkpath(file(QStringLiteral("elsewhere")));
+    const QStringList before = fixture::dump(fixture::current());
+    QVERIFY(save(m_path));
+    QCOMPARE(opened().mid(0, before.size()), before);
+  }
+
   // The backup keeps the document as it was before it was first saved over.
   void backupIsMadeOnce() {
     buildThreePanels();

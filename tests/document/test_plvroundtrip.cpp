@@ -151,7 +151,7 @@ class TestPlvRoundTrip : public QObject {
     p4->setEndTransition(wipeRight);
     p5->setStartTransition(wipeRight);
 
-    // Exposure-sheet pages: one with a drawing and two thumbnails, one empty.
+    // Exposure-sheet pages: one with a drawing, two thumbnails and a text box, one empty.
     auto *page = new XSheetPage(s1);
     s1->addXSheetPage(page);
     page->createXSheetLayer();
@@ -161,6 +161,9 @@ class TestPlvRoundTrip : public QObject {
     auto *other = new XSheetThumb(page);
     other->setRect(QRect(30, 260, 200, 150));
     page->getSketch()->addXSheetThumb(other);
+    Text *note = page->getSketch()->addText(QPointF(40, 300));
+    note->setHtml(QStringLiteral("<p>Hold <b>here</b></p>"));
+    note->updateTextRect();
     s1->addXSheetPage(new XSheetPage(s1));
 
     sb->getDialogue(0)->addElement(3, QStringLiteral("AI"), QStringLiteral("Look <up>"));
