@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 namespace {
+const QLatin1String Root("FinalDraft");
 const QLatin1String Content("Content");
 const QLatin1String Paragraph("Paragraph");
 const QLatin1String SceneProperties("SceneProperties");
@@ -19,6 +20,11 @@ const QLatin1String Type("Type");
 enum { ActionCaption = 0, DialogueCaption = 1, TransitionCaption = 2 };
 
 QString tr(const char *text) { return QCoreApplication::translate("FinalDraftReader", text); }
+
+// A reason ends the message: the XML reader's reasons mostly bring their own period.
+QString sentence(const QString &reason) {
+  return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
+}
 } // namespace
 
 FinalDraftReader::FinalDraftReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
@@ -28,25 +34,33 @@ bool FinalDraftReader::read(QIODevice *device) {
   setDevice(device);
   m_scenesAdded = 0;
   m_contentFound = false;
+  // Another XML document is not searched for a screenplay: it is none, whatever it holds.
+  if (!m_storyBoard || !readNextStartElement() || name() != Root) return !hasError();
   // Iterative on purpose: skipping and descending never recurse, whatever the nesting depth.
-  while (m_storyBoard && !atEnd()) {
+  while (!atEnd()) {
     readNext();
     if (isStartElement() && name() == Content) {
       m_contentFound = true;
       readScriptContent();
     }
   }
-  if (m_storyBoard && m_scenesAdded > 0) m_storyBoard->update();
+  if (m_scenesAdded > 0) m_storyBoard->update();
   return !hasError();
 }
 
 QString FinalDraftReader::errorMessage() const {
   if (!hasError()) return QString();
-  return tr("The screenplay %1 could not be read past line %2, column %3:\n%4.")
+  return tr("The screenplay %1 could not be read past line %2, column %3:\n%4")
       .arg(m_file.fileName())
       .arg(lineNumber())
       .arg(columnNumber())
-      .arg(errorString());
+      .arg(sentence(errorString()));
+}
+
+QString FinalDraftReader::message() const {
+  if (hasError()) return errorMessage();
+  if (!m_contentFound) return tr("%1 is not a Final Draft screenplay.").arg(m_file.fileName());
+  return QString();
 }
 
 void FinalDraftReader::readScriptContent() {

@@ -18,7 +18,7 @@ class StoryBoard;
 //
 // The reader only writes into the model: the caller shows the wait cursor and the message, and
 // announces the new storyboard. New panels take their captions from the current storyboard, so
-// the storyboard read into is the current one.
+// the storyboard read into is the current one, or stands in for it (CurrentStoryBoardScope).
 class FinalDraftReader : public QXmlStreamReader {
 public:
   FinalDraftReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file);
@@ -29,9 +29,12 @@ public:
   bool read(QIODevice *device);
   // Where and why reading stopped; empty after a complete read.
   QString errorMessage() const;
-  // Whether the document held a screenplay (a "Content" element); a document without one
-  // changes nothing.
+  // Whether the document held a screenplay: a "FinalDraft" document with a "Content" element.
+  // Any other document changes nothing.
   bool hasContent() const { return m_contentFound; }
+  // What to tell the user after a read that brought no screenplay: where and why reading
+  // stopped, or that the file holds none. Empty after a screenplay was read whole.
+  QString message() const;
   // Scenes the last read added.
   int scenesAdded() const { return m_scenesAdded; }
 

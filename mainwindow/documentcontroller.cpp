@@ -107,15 +107,22 @@ bool DocumentController::loadFile(const QString &fileName) {
   }
 
   if (!fileName.isEmpty()) app->setStoryBoardPath(QFileInfo(fileName).absolutePath());
+  Larkmere::StoryBoard *sb = read.release();
+  installStoryBoard(sb, fileName);
+  if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
+  app->getPanelHandle()->setPanel(sb->getPanel(0));
+  return true;
+}
+
+void DocumentController::installStoryBoard(Larkmere::StoryBoard *storyBoard,
+                                           const QString &fileName) {
+  TApp *app = TApp::instance();
   // Clearing the windows of the previous storyboard empties the notepad, which writes back into
   // the storyboard now current: the note read is kept aside and put back.
-  const QString notes = read->getNotes();
-  Larkmere::StoryBoard *sb = read.release();
-  resetStoryBoard(sb);
-  sb->setNotes(notes);
-  StoryBoardHandle *handle = app->getStoryBoardHandle();
-  announceLoaded(sb);
-  if (!status.notices.isEmpty()) warn(status.notices.join(QStringLiteral("\n\n")));
+  const QString notes = storyBoard->getNotes();
+  resetStoryBoard(storyBoard);
+  storyBoard->setNotes(notes);
+  announceLoaded(storyBoard);
   setCurrentFile(fileName);
   showNotes(notes);
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
@@ -126,9 +133,7 @@ bool DocumentController::loadFile(const QString &fileName) {
     stack->clear();
     app->applyUndoLimit(stack);
   }
-  handle->setModified(false);
-  app->getPanelHandle()->setPanel(handle->getStoryBoard()->getPanel(0));
-  return true;
+  app->getStoryBoardHandle()->setModified(false);
 }
 
 bool DocumentController::saveFile(const QString &fileName) {

@@ -57,6 +57,11 @@ public:
   // save would replace some of them, the user is asked first.
   bool saveFile(const QString &fileName);
 
+  // Puts a storyboard read whole (owned from now on) in place of the open one, as the document of
+  // the file (empty for one never saved): the previous storyboard's windows, workers and undo
+  // steps go, every view shows the new one, which is unmodified and has no current panel yet.
+  void installStoryBoard(Larkmere::StoryBoard *storyBoard, const QString &fileName);
+
   // Records the current file, puts it first in the recent-file list and names the storyboard.
   void setCurrentFile(const QString &fileName);
 

@@ -12,6 +12,7 @@
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "model/audiotrack.h"
+#include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
@@ -31,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -264,42 +266,42 @@ void ImportCommands::importFinalDraft() {
                                                     TApp::startFolder(app->getStoryBoardPath()),
                                                     QObject::tr("Final Draft Documents (*.fdx)"));
   if (path.isEmpty()) return;
-  DocumentController *documents = m_window->getDocumentController();
-  documents->resetStoryBoard();
+  // The screenplay is read whole before anything of the open storyboard is given up: a file
+  // that cannot be read, breaks off or holds no screenplay leaves it, its file and its history
+  // as they were.
+  std::unique_ptr<Larkmere::StoryBoard> read = readScreenplay(path);
+  if (!read) return;
+  Larkmere::StoryBoard *sb = read.release();
   // The screenplay is a new storyboard: Save must ask for a name, never write the previous file.
-  documents->setCurrentFile(QString());
-  QUndoStack *stack = m_window->getUndoStack();
-  // Clearing a stack that holds commands marks the document modified: the flag comes after.
-  stack->clear();
-  handle()->setModified(false);
+  m_window->getDocumentController()->installStoryBoard(sb, QString());
+  // What was read is work not yet saved; a screenplay without scenes leaves nothing to keep.
+  handle()->setModified(sb->getSceneCount() > 0);
+}
 
-  Larkmere::StoryBoard *sb = handle()->getStoryBoard();
+std::unique_ptr<Larkmere::StoryBoard> ImportCommands::readScreenplay(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    MsgBox(LkWarning, cannotRead(path, file.errorString()));
+    return nullptr;
+  }
+  auto sb = std::make_unique<Larkmere::StoryBoard>();
   while (sb->getCaptionCount() < 3)
     sb->addTextCaption(sb->getCaptionCount(), QString());
   sb->renameCaptionTitle(0, QObject::tr("Action"));
   sb->renameCaptionTitle(1, QObject::tr("Dialogue"));
   sb->renameCaptionTitle(2, QObject::tr("Transition And Shot"));
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    MsgBox(LkWarning, cannotRead(path, file.errorString()));
-    return;
-  }
-  FinalDraftReader reader(sb, QFileInfo(file));
+  FinalDraftReader reader(sb.get(), QFileInfo(file));
   bool ok;
   {
+    // New panels take their captions and canvas from the storyboard read into, not the open one.
+    const CurrentStoryBoardScope reading(sb.get());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QSignalBlocker blocker(stack);
+    const QSignalBlocker blocker(m_window->getUndoStack());
     ok = reader.read(&file);
     QApplication::restoreOverrideCursor();
   }
-  if (!ok) MsgBox(LkWarning, reader.errorMessage());
-  // What was read, all or up to an error, is announced as a complete read is; a file that held
-  // no screenplay leaves the empty storyboard unmodified.
-  if (reader.scenesAdded() > 0) {
-    handle()->setModified(true);
-    emit handle()->cameraSizeChanged();
-    handle()->notifyStoryBoardChanged();
-    emit handle()->FPSChanged();
-  }
+  if (ok && reader.hasContent()) return sb;
+  MsgBox(LkWarning, reader.message());
+  return nullptr;
 }

@@ -7,10 +7,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class AudioStrip;
 class MainWindow;
 class PsdSettingsPopup;
+namespace Larkmere {
+class StoryBoard;
+}
 
 // An image made to fill a canvas-sized transparent picture: with fit, a larger image is first
 // scaled as StoryBoardHandle::fitToCanvas does; the result is centred and cut at the canvas
@@ -34,7 +38,8 @@ public:
   void importPSDLayers(QStringList &failures);
   // A sound file on the strip at the frame, refused when a clip of that name is on the timeline.
   void importSound(AudioStrip *strip, int frame);
-  // A Final Draft screenplay as a new storyboard, untitled as after New.
+  // A Final Draft screenplay as a new storyboard, untitled as after New. A file that does not
+  // read whole as a screenplay is reported and the open storyboard stays as it was.
   void importFinalDraft();
 
 private:
@@ -48,6 +53,9 @@ private:
   // failures then names, or the dialog cancelled).
   bool importLayeredFile(const QString &path, QStringList &failures, const Change &change);
   void showFailures(const QStringList &failures);
+  // The screenplay in a storyboard of its own with the caption columns it fills; null, after
+  // saying why, when the file cannot be read, breaks off or holds no screenplay.
+  std::unique_ptr<Larkmere::StoryBoard> readScreenplay(const QString &path);
 
   MainWindow *m_window;
   PsdSettingsPopup *m_psdSettings;

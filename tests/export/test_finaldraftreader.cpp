@@ -135,6 +135,10 @@ private Q_SLOTS:
     QVERIFY2(reader.errorMessage().contains(QLatin1String("line 8")),
              qPrintable(reader.errorMessage()));
     QVERIFY(reader.errorMessage().contains(QLatin1String("malformed.fdx")));
+    // The XML reader's reason has its period already.
+    QVERIFY2(reader.errorMessage().endsWith(QLatin1String("character data.")),
+             qPrintable(reader.errorMessage()));
+    QCOMPARE(reader.message(), reader.errorMessage());
 
     auto sb2 = screenplayStoryBoard();
     QFile g(fixture(QStringLiteral("basic.fdx")));
@@ -146,19 +150,28 @@ private Q_SLOTS:
     QCOMPARE(QTextDocumentFragment::fromHtml(html).toPlainText(), QStringLiteral("I <3 you & R&D"));
   }
 
-  // Bytes that are no XML, or XML without a screenplay, change nothing.
+  // Bytes that are no XML, or XML without a screenplay, change nothing and say why in one
+  // sentence.
   void notAScreenplayChangesNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << false;
-    QTest::newRow("empty") << QByteArray() << false;
+    QTest::addColumn<QString>("message");
+    const QString broken = QStringLiteral("The screenplay x.fdx could not be read past line 1");
+    const QString none = QStringLiteral("x.fdx is not a Final Draft screenplay.");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << false << broken;
+    QTest::newRow("empty") << QByteArray() << false << broken;
     QTest::newRow("no content") << QByteArray("<FinalDraft><Paragraph Type=\"Action\"><Text>x"
                                               "</Text></Paragraph></FinalDraft>")
-                                << true;
+                                << true << none;
+    QTest::newRow("content under another root")
+        << QByteArray("<svg><Content><Paragraph Type=\"Scene Heading\"><Text>INT. X</Text>"
+                      "</Paragraph></Content></svg>")
+        << true << none;
   }
   void notAScreenplayChangesNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, ok);
+    QFETCH(QString, message);
     auto sb = screenplayStoryBoard();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -167,6 +180,10 @@ private Q_SLOTS:
     QVERIFY(!reader.hasContent());
     QCOMPARE(sb->getSceneCount(), 0);
     QCOMPARE(sb->getPanelCount(), 0);
+    QVERIFY2(reader.message().startsWith(message), qPrintable(reader.message()));
+    QVERIFY2(reader.message().endsWith(QLatin1Char('.')) &&
+                 !reader.message().endsWith(QLatin1String("..")),
+             qPrintable(reader.message()));
   }
 
   // A storyboard without caption columns takes the scenes and notes and drops the captions.

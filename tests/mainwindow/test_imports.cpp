@@ -3,7 +3,9 @@
 #include "progressprobe.h"
 #include "windowfixture.h"
 
+#include "commands/panelcmd.h"
 #include "exportdialogs/psdsettingspopup.h"
+#include "frames/timedisplays.h"
 #include "layout/printpreview.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/importcommands.h"
@@ -546,8 +548,17 @@ private Q_SLOTS:
     QCOMPARE(TApp::instance()->getImportSoundPath(), path("a"));
   }
 
-  // A screenplay becomes a new untitled storyboard; after a read that found none, the storyboard
-  // is empty and unmodified, and Save asks for a name rather than writing the previous file.
+  // What every Total display shows, in frames.
+  QList<int> totals() const {
+    QList<int> frames;
+    for (const TotalTime *total : m_window->findChildren<TotalTime *>())
+      frames << total->getFrameCount();
+    return frames;
+  }
+
+  // A screenplay becomes a new untitled storyboard with the caption columns it fills: the undo
+  // steps of the previous one go, the Total follows, and Save asks for a name rather than
+  // writing the previous file.
   void screenplayIsANewUntitledStoryBoard() {
     const QString previous = path("Previous.plv");
     QVERIFY(m_window->getDocumentController()->saveFile(previous));
@@ -555,39 +566,83 @@ private Q_SLOTS:
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     f.close();
+    QVERIFY(PanelCmd::createScene(1));
+    QCOMPARE(stack()->count(), 1);
 
     m_fileAnswers.push_back(data("fdx/basic.fdx"));
     m_window->importFinalDraft();
     StoryBoard *sb = handle()->getStoryBoard();
+    QVERIFY(sb != m_sb);
     QCOMPARE(sb->getCaptionTitles(), QStringList({"Action", "Dialogue", "Transition And Shot"}));
     QCOMPARE(sb->getSceneCount(), 2);
     QCOMPARE(sb->getPanelCount(), 4);
     QCOMPARE(sb->getPanel(0)->getCaption(0)->getText(), QStringLiteral("John enters."));
     QVERIFY(m_window->getDocumentController()->currentFile().isEmpty());
+    QCOMPARE(m_window->windowTitle(), TApp::instance()->getApplicationTitle());
     QVERIFY(handle()->isModified());
     QCOMPARE(stack()->count(), 0);
+    QVERIFY(!totals().isEmpty());
+    for (int frames : totals())
+      QCOMPARE(frames, sb->getTotalFrameCount());
+    QCOMPARE(m_boxTexts.size(), 1); // the save question only
 
-    m_fileAnswers.push_back(data("fdx/notscript.fdx"));
-    m_window->importFinalDraft();
-    sb = handle()->getStoryBoard();
-    QCOMPARE(sb->getSceneCount(), 0);
-    QVERIFY(!handle()->isModified());
-    QVERIFY(m_window->getDocumentController()->currentFile().isEmpty());
     m_fileAsks.clear();
     m_window->doSave();
     QCOMPARE(m_fileAsks.size(), 1);
     QVERIFY(m_fileAsks[0].startsWith("1 ")); // a save chooser
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
+  }
 
-    // An error mid-file keeps the scenes before it and says where reading stopped.
-    m_boxTexts.clear();
-    m_fileAnswers.push_back(data("fdx/malformed.fdx"));
+  // A screenplay that cannot be read whole, or a file that holds none, leaves the open storyboard
+  // as it was (its file, its changes and their undo steps) and says why.
+  void failedScreenplayKeepsTheStoryBoard_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("broken after two scenes")
+        << data("fdx/malformed.fdx") << "malformed.fdx could not be read past line 8";
+    QTest::newRow("no FinalDraft root")
+        << data("fdx/notscript.fdx") << "notscript.fdx is not a Final Draft screenplay.";
+    QTest::newRow("no Content") << data("fdx/nocontent.fdx")
+                                << "nocontent.fdx is not a Final Draft screenplay.";
+    // The old binary format under the new suffix reads as no XML at all.
+    QTest::newRow("not XML") << data("checker-96x64.png") << "could not be read past line 1";
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/Gone.fdx")
+                             << "Cannot read file /nonexistent/Gone.fdx:\n";
+  }
+  void failedScreenplayKeepsTheStoryBoard() {
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    DocumentController *documents = m_window->getDocumentController();
+    const QString open = path("Open.plv");
+    QVERIFY(documents->saveFile(open));
+    QVERIFY(PanelCmd::createScene(1));
+    QVERIFY(handle()->isModified());
+    const QString title = m_window->windowTitle();
+    QVERIFY(title.contains("Open.plv"));
+    const int frames = m_sb->getTotalFrameCount();
+    QCOMPARE(totals().value(0), frames);
+
+    m_fileAnswers.push_back(file);
     m_window->importFinalDraft();
-    QCOMPARE(handle()->getStoryBoard()->getSceneCount(), 2);
-    QCOMPARE(handle()->getStoryBoard()->getPanelCount(), 2);
-    QCOMPARE(m_boxTexts.size(), 1);
-    QVERIFY(m_boxTexts[0].contains("line 8"));
+    // Compared as addresses: a storyboard given up is gone.
+    QVERIFY(handle()->getStoryBoard() == m_sb);
+    QCOMPARE(m_sb->getSceneCount(), 2);
+    QCOMPARE(m_sb->getPanelCount(), 2);
+    QCOMPARE(m_sb->getCaptionTitles().value(0), QStringLiteral("Dialogue"));
+    QCOMPARE(documents->currentFile(), open);
+    QCOMPARE(m_window->windowTitle(), title);
+    QVERIFY(handle()->isModified());
+    QCOMPARE(stack()->count(), 1);
+    QVERIFY(!totals().isEmpty());
+    for (int shown : totals())
+      QCOMPARE(shown, frames);
+    QCOMPARE(m_boxTexts.size(), 2); // the save question, then why the import failed
+    QVERIFY2(m_boxTexts[1].contains(message), qPrintable(m_boxTexts[1]));
+    QVERIFY2(!m_boxTexts[1].endsWith(".."), qPrintable(m_boxTexts[1]));
+    // The undo step still applies to the storyboard it was made on.
+    stack()->undo();
+    QCOMPARE(m_sb->getSceneCount(), 1);
   }
 };
 
