@@ -16,7 +16,8 @@ class SketchArea;
 
 namespace Larkmere {
 class Panel;
-}
+class StoryBoard;
+} // namespace Larkmere
 
 // One storyboard panel in the Single Panel, Columns and Rows layouts: the bar, the layer tabs and
 // the sketch canvas in a framed box, and the caption list beside or below it. The view paints the
@@ -86,12 +87,15 @@ private:
   void buildLayout();
   void selectByClick(Qt::KeyboardModifiers modifiers);
   void setDropHighlight(bool on);
+  void fillTextCaptions(Larkmere::StoryBoard *sb, int titles);
   void syncSketchNote();
 
   QPixmap m_handle;
   // Not owned; followed, so that a panel destroyed while the view's frame is hidden (its undo
   // step let go) is never touched again.
   QPointer<Larkmere::Panel> m_panel;
+  // The panel whose captions the editors were last filled with.
+  QPointer<Larkmere::Panel> m_captionsPanel;
   int m_panelPosition = 0;
   bool m_handleShown = true;
   bool m_hasPanel = false;
