@@ -292,6 +292,24 @@ void PanelView::updateSketchAreaSize() {
 
 bool PanelView::isCurrentPanel() const { return m_panel && panelHandle()->getPanel() == m_panel; }
 
+bool PanelView::captionHasFocus() const {
+  const QWidget *focus = window()->focusWidget();
+  if (!focus) return false;
+  for (int i = 0; i < m_captionList->count(); ++i)
+    if (m_captionList->isTextCaption(i) && m_captionList->getWidget(i) == focus) return true;
+  return false;
+}
+
+void PanelView::releaseCaptionFocus() {
+  if (captionHasFocus()) focusCurrentPanelView(m_mainView);
+}
+
+void PanelView::focusCurrentPanelView(QWidget *frame) {
+  auto *view = qobject_cast<MainView *>(frame);
+  QWidget *target = view ? view->getCurrentPanelView() : nullptr;
+  (target ? target : frame)->setFocus(Qt::OtherFocusReason);
+}
+
 bool PanelView::isSelected() const {
   if (!m_panel) return false;
   auto *selection =

@@ -38,6 +38,19 @@ public:
   void updateSketchAreaSize();
   bool isCurrentPanel() const;
   bool isSelected() const;
+  // True while one of the view's text captions is the window's focus widget, also while the
+  // window is inactive (it gets the focus back on the window's activation).
+  bool captionHasFocus() const;
+  // A text caption of the view that holds the keyboard focus lets it go, as on a click outside
+  // the text: what was typed stays in the panel, the editor's focus-out brings the menus back,
+  // and the focus goes to the frame's view of the current panel. The frame calls it before it
+  // fills the view again and when another panel becomes current: the editor would otherwise take
+  // the next keys for a panel nobody clicked, or at a caret nobody placed.
+  void releaseCaptionFocus();
+  // Gives the keyboard focus to the frame's view of the current panel, or to the frame itself
+  // when it is no panel frame or no view of it shows the current panel: where the focus goes
+  // when the widget that held it may show another panel by now.
+  static void focusCurrentPanelView(QWidget *frame);
   QRect getHandleRect() const;
   QVector<QPointF> getPanelShape() const;
 
