@@ -221,12 +221,13 @@ void LkToolBox::removeItem(int index) {
   delete tab;
 }
 
-void LkToolBox::updateTextCaption(int index, const QString &title, const QString &html) {
+void LkToolBox::updateTextCaption(int index, const QString &title, const QString &html,
+                                  bool keepUnchanged) {
   auto *edit = qobject_cast<LkTextEdit *>(getWidget(index));
   if (!edit) return;
   m_tabs.at(index)->m_title = title;
   m_tabs.at(index)->update();
-  edit->setHtml(html);
+  if (!keepUnchanged || edit->toHtml() != html) edit->setHtml(html);
 }
 
 void LkToolBox::setTitle(int index, const QString &title) {

@@ -79,7 +79,10 @@ public:
   void addTextCaption(const QString &title);
   void addSketchCaption(QWidget *widget);
   void removeItem(int index);
-  void updateTextCaption(int index, const QString &title, const QString &html);
+  // Shows the title and the text. With keepUnchanged an editor that already holds this text is
+  // left alone, its caret, selection and undo steps with it; otherwise the text is set anew.
+  void updateTextCaption(int index, const QString &title, const QString &html,
+                         bool keepUnchanged = false);
   void setTitle(int index, const QString &title);
 
   int count() const { return int(m_tabs.size()); }

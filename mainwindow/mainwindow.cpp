@@ -725,10 +725,7 @@ void MainWindow::showFrame(QWidget *frame) {
   // and the stacked widget hands the incoming one nothing.
   if (focusInFrames) m_stackedWidget->setFocus(Qt::OtherFocusReason);
   m_stackedWidget->setCurrentWidget(frame);
-  if (!focusInFrames) return;
-  auto *view = qobject_cast<MainView *>(frame);
-  QWidget *target = view ? view->getCurrentPanelView() : nullptr;
-  (target ? target : frame)->setFocus(Qt::OtherFocusReason);
+  if (focusInFrames) PanelView::focusCurrentPanelView(frame);
 }
 
 void MainWindow::setOneViewLayout() { setLayout(OneViewLayout, m_singleViewFrame); }

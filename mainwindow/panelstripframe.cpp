@@ -146,6 +146,9 @@ void PanelStripFrame::updatePanels() {
   if (!isVisible()) return;
   Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
   if (!sb && !m_columns) return;
+  // The views are filled anew, maybe with other panels: no caption keeps typing through it.
+  for (PanelView *view : m_views)
+    view->releaseCaptionFocus();
   std::array<Larkmere::Panel *, 3> panels{};
   for (int k = 0; k < 3; ++k) {
     panels[size_t(k)] = storyBoardHandle()->getPanel(m_firstIndex + k);
@@ -157,6 +160,8 @@ void PanelStripFrame::updatePanels() {
 
 void PanelStripFrame::onPanelSwitched() {
   if (!isVisible() || !storyBoardHandle()->getStoryBoard()) return;
+  for (PanelView *view : m_views)
+    if (!view->isCurrentPanel()) view->releaseCaptionFocus();
   if (Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel()) {
     const int a = current->getGlobalIndex();
     if (a > m_firstIndex + 2)

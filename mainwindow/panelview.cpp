@@ -225,13 +225,7 @@ void PanelView::updateToolBox() {
   const QScopedValueRollback<bool> filling(m_fillingCaptions, true);
   Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard();
   const int titles = sb ? sb->getCaptionCount() : 0;
-  for (int i = 0; i < titles; ++i) {
-    const Caption *caption = m_panel->getCaption(i);
-    const QString title = caption ? caption->getTitle() : sb->getCaptionTitle(i);
-    if (i >= m_captionList->count() || !m_captionList->isTextCaption(i))
-      m_captionList->insertTextCaption(title, i);
-    m_captionList->updateTextCaption(i, title, caption ? caption->getText() : QString());
-  }
+  fillTextCaptions(sb, titles);
   for (int i = titles; i < m_captionList->count();) {
     if (m_panel->getSketchNote() && !m_captionList->isTextCaption(i))
       ++i;
@@ -245,6 +239,20 @@ void PanelView::updateToolBox() {
   if (!anyExpanded && m_captionList->count() > 0)
     m_captionList->setItemEnabled(m_captionList->count() - 1, true);
   if (!m_vertical) m_captionList->updateLayout();
+}
+
+void PanelView::fillTextCaptions(Larkmere::StoryBoard *sb, int titles) {
+  // Filled again with the panel it shows (a background picture read, any change of the
+  // storyboard), an editor keeps what the user placed in it: caret, selection, undo steps.
+  const bool samePanel = m_captionsPanel == m_panel;
+  m_captionsPanel = m_panel;
+  for (int i = 0; i < titles; ++i) {
+    const Caption *caption = m_panel->getCaption(i);
+    const QString title = caption ? caption->getTitle() : sb->getCaptionTitle(i);
+    if (i >= m_captionList->count() || !m_captionList->isTextCaption(i))
+      m_captionList->insertTextCaption(title, i);
+    m_captionList->updateTextCaption(i, title, caption ? caption->getText() : QString(), samePanel);
+  }
 }
 
 void PanelView::syncSketchNote() {
@@ -283,6 +291,24 @@ void PanelView::updateSketchAreaSize() {
 }
 
 bool PanelView::isCurrentPanel() const { return m_panel && panelHandle()->getPanel() == m_panel; }
+
+bool PanelView::captionHasFocus() const {
+  const QWidget *focus = window()->focusWidget();
+  if (!focus) return false;
+  for (int i = 0; i < m_captionList->count(); ++i)
+    if (m_captionList->isTextCaption(i) && m_captionList->getWidget(i) == focus) return true;
+  return false;
+}
+
+void PanelView::releaseCaptionFocus() {
+  if (captionHasFocus()) focusCurrentPanelView(m_mainView);
+}
+
+void PanelView::focusCurrentPanelView(QWidget *frame) {
+  auto *view = qobject_cast<MainView *>(frame);
+  QWidget *target = view ? view->getCurrentPanelView() : nullptr;
+  (target ? target : frame)->setFocus(Qt::OtherFocusReason);
+}
 
 bool PanelView::isSelected() const {
   if (!m_panel) return false;

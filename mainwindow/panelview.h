@@ -16,7 +16,8 @@ class SketchArea;
 
 namespace Larkmere {
 class Panel;
-}
+class StoryBoard;
+} // namespace Larkmere
 
 // One storyboard panel in the Single Panel, Columns and Rows layouts: the bar, the layer tabs and
 // the sketch canvas in a framed box, and the caption list beside or below it. The view paints the
@@ -37,6 +38,19 @@ public:
   void updateSketchAreaSize();
   bool isCurrentPanel() const;
   bool isSelected() const;
+  // True while one of the view's text captions is the window's focus widget, also while the
+  // window is inactive (it gets the focus back on the window's activation).
+  bool captionHasFocus() const;
+  // A text caption of the view that holds the keyboard focus lets it go, as on a click outside
+  // the text: what was typed stays in the panel, the editor's focus-out brings the menus back,
+  // and the focus goes to the frame's view of the current panel. The frame calls it before it
+  // fills the view again and when another panel becomes current: the editor would otherwise take
+  // the next keys for a panel nobody clicked, or at a caret nobody placed.
+  void releaseCaptionFocus();
+  // Gives the keyboard focus to the frame's view of the current panel, or to the frame itself
+  // when it is no panel frame or no view of it shows the current panel: where the focus goes
+  // when the widget that held it may show another panel by now.
+  static void focusCurrentPanelView(QWidget *frame);
   QRect getHandleRect() const;
   QVector<QPointF> getPanelShape() const;
 
@@ -86,12 +100,15 @@ private:
   void buildLayout();
   void selectByClick(Qt::KeyboardModifiers modifiers);
   void setDropHighlight(bool on);
+  void fillTextCaptions(Larkmere::StoryBoard *sb, int titles);
   void syncSketchNote();
 
   QPixmap m_handle;
   // Not owned; followed, so that a panel destroyed while the view's frame is hidden (its undo
   // step let go) is never touched again.
   QPointer<Larkmere::Panel> m_panel;
+  // The panel whose captions the editors were last filled with.
+  QPointer<Larkmere::Panel> m_captionsPanel;
   int m_panelPosition = 0;
   bool m_handleShown = true;
   bool m_hasPanel = false;

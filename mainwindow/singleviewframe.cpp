@@ -94,6 +94,8 @@ void SingleViewFrame::updatePanels() {
   if (!isVisible() || !storyBoardHandle()->getStoryBoard()) return;
   Larkmere::Panel *panel = currentPanel();
   if (panel) m_panelIndex = panel->getGlobalIndex();
+  // The view is filled anew: no caption keeps typing through it.
+  m_panelView->releaseCaptionFocus();
   // The sketch is drawn at once; without a current panel the view empties itself.
   m_panelView->setPanel(panel, false);
 }
@@ -107,6 +109,7 @@ void SingleViewFrame::onPanelSwitched() {
   if (!isVisible()) return;
   Larkmere::Panel *panel = currentPanel();
   if (m_panelView->getPanel() != panel) {
+    m_panelView->releaseCaptionFocus();
     if (panel) m_panelIndex = panel->getGlobalIndex();
     m_panelView->setPanel(panel, false);
   }

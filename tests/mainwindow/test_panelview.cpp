@@ -242,6 +242,42 @@ private Q_SLOTS:
     QVERIFY(qobject_cast<LkTextEdit *>(list->getWidget(1))->toPlainText() == "Boom");
   }
 
+  // Filled again with the panel it shows, as a finished background picture read or a change of
+  // the storyboard fills it, a caption editor keeps the caret and the undo steps of the user's
+  // typing; a text changed in the panel meanwhile shows, and another panel, even with the same
+  // text, starts afresh.
+  void refillKeepsTheTyping_data() {
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("sameText");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("same panel, same text") << "C" << true << "Boom" << 2 << true;
+    QTest::newRow("same panel, text changed") << "C" << false << "Bang" << 0 << false;
+    QTest::newRow("another panel, same text") << "A" << true << "Boom" << 0 << false;
+  }
+  void refillKeepsTheTyping() {
+    QFETCH(QString, next);
+    QFETCH(bool, sameText);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, undo);
+    PanelView *v = view("C");
+    auto *edit = qobject_cast<LkTextEdit *>(v->getCaptionList()->getWidget(1));
+    QVERIFY(edit);
+    edit->insertPlainText("Boom");
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(2);
+    edit->setTextCursor(cursor);
+    panel(m_sb, next)
+        ->getCaption(1)
+        ->setText(sameText ? edit->toHtml() : QStringLiteral("<p>Bang</p>"));
+    v->setPanel(panel(m_sb, next), false);
+    QCOMPARE(edit->toPlainText(), text);
+    QCOMPARE(edit->textCursor().position(), caret);
+    QCOMPARE(edit->document()->isUndoAvailable(), undo);
+  }
+
   // A sketch note adds a last "Sketch" item; removing the note removes it on the next refresh.
   void sketchNoteItem() {
     Panel *b = panel(m_sb, "B");
