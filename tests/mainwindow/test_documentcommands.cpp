@@ -28,6 +28,7 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "model/xsheetpage.h"
 #include "pagelayout/pagelayoutservices.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineheader.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -75,6 +77,17 @@ QByteArray contents(const QString &path) {
 
 const QString saveQuestion =
     QStringLiteral("You modified the current storyboard.\nDo you want to save changes?");
+
+// A second page of the scene's exposure sheet, past the end of its frames, with a drawing on it.
+void addDrawnPage(Larkmere::Scene *scene) {
+  while (scene->getXSheetPageCount() < 1)
+    scene->addXSheetPage(new XSheetPage(scene));
+  auto *page = new XSheetPage(scene);
+  scene->addXSheetPage(page);
+  page->createXSheetLayer();
+  QImage image = page->getSketch()->getCurrentLayer()->getImage();
+  QPainter(&image).fillRect(10, 10, 4, 4, Qt::black);
+}
 
 // A storyboard document with nothing in it.
 const QByteArray emptyDocument =
@@ -280,6 +293,14 @@ class TestDocumentCommands : public QObject {
                               sheetCommand("Import &Magpie File...");
                               QVERIFY(!currentStoryBoard()->getDialogue(0)->isEmpty());
                             }};
+    // A drawn page past the scene's end, removed when the sheet opens and the user agrees.
+    e["sheet page removed"] = {[] { addDrawnPage(currentStoryBoard()->getScene(0)); },
+                               [this] {
+                                 m_boxAnswers = {1}; // Remove
+                                 showSheets();
+                                 QCOMPARE(currentStoryBoard()->getScene(0)->getXSheetPageCount(),
+                                          1);
+                               }};
     return e;
   }
 
