@@ -7,11 +7,13 @@
 
 #include "app/camerapopup.h"
 #include "app/exportpopupframe.h"
+#include "app/intlineedit.h"
 #include "app/panelhandle.h"
 #include "app/recentfiles.h"
 #include "app/storyboardhandle.h"
 #include "app/storyboardsettingspopup.h"
 #include "app/tapp.h"
+#include "exportdialogs/exportanimaticpopup.h"
 #include "frames/mainview.h"
 #include "mainwindow/captioneditor.h"
 #include "mainwindow/captionlist.h"
@@ -301,6 +303,19 @@ class TestDocumentCommands : public QObject {
                                  QCOMPARE(currentStoryBoard()->getScene(0)->getXSheetPageCount(),
                                           1);
                                }};
+    // A movie written at another size keeps it as the document's shrink setting (the AVI dialog:
+    // the QuickTime one runs the same export after its Movie Settings).
+    e["movie shrink"] = {{}, [this] {
+                           withDialog<ExportAnimaticPopup>(
+                               [this] { m_window->onExportAVI(); },
+                               [this](ExportAnimaticPopup *p) {
+                                 p->setMovieExport([](const QString &, int, int, int, bool) {});
+                                 p->onIndexClicked(p->folderModel()->index(m_dir->path()));
+                                 p->shrinkField()->setText("3");
+                                 p->onExportClicked();
+                               });
+                           QCOMPARE(currentStoryBoard()->getShrink(), 3);
+                         }};
     return e;
   }
 
