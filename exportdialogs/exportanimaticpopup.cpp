@@ -83,7 +83,13 @@ void ExportAnimaticPopup::runExport(const QString &path, int fromScene, int toSc
     m_movieExport(path, first, end, shrink, quickTime);
   else
     runMovieExport(path, first, end, shrink, quickTime);
-  // Kept without a signal and without marking the document modified.
-  if (Larkmere::StoryBoard *sb = app->getStoryBoardHandle()->getStoryBoard()) sb->setShrink(shrink);
+  // Kept without a signal. The document stores it: a new factor marks it modified, so that
+  // closing asks to save it.
+  StoryBoardHandle *handle = app->getStoryBoardHandle();
+  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  if (sb && sb->getShrink() != shrink) {
+    sb->setShrink(shrink);
+    handle->setModified(true);
+  }
   app->setShrink(shrink);
 }

@@ -6,7 +6,7 @@
 
 // "Export Animatic": a QuickTime, Flash or AVI animatic of a range of scenes. QuickTime opens the
 // movie settings dialog first; QuickTime and AVI store the shrink they used as the storyboard's
-// and the application's.
+// and the application's, a new one marking the storyboard modified.
 class ExportAnimaticPopup : public ExportPopupFrame {
   Q_OBJECT
 public:

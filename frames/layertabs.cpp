@@ -2,6 +2,7 @@
 
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "commands/layercmd.h"
 #include "commands/layerselection.h"
@@ -67,13 +68,19 @@ void LayerTabs::onLayerHideChanged(int index) {
   Layer *layer = layerOf(m_panel(), index);
   if (!layer) return;
   layer->setHidden(!layer->isHidden());
-  m_canvas->update();
+  layerFlagChanged();
 }
 
 void LayerTabs::onLayerLockChanged(int index) {
   Layer *layer = layerOf(m_panel(), index);
   if (!layer) return;
   layer->setLocked(!layer->isLocked());
+  layerFlagChanged();
+}
+
+// The flags take no undo step, but the document stores them: closing asks to save.
+void LayerTabs::layerFlagChanged() {
+  TApp::instance()->getStoryBoardHandle()->setModified(true);
   m_canvas->update();
 }
 

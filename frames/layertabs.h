@@ -13,7 +13,7 @@ class Panel;
 // What a panel's layer tabs do, for every view that shows a panel's canvas under them: pick the
 // current layer, show or hide and lock or unlock one, move, rename or add one, and make the
 // picked tabs the layer selection. The view says which panel it shows; the canvas is repainted
-// after a layer is shown, hidden, locked or unlocked.
+// after a layer is shown, hidden, locked or unlocked, which marks the document modified.
 class LayerTabs : public QObject {
   Q_OBJECT
 public:
@@ -41,6 +41,8 @@ private slots:
   void onLayerSelectionChanged();
 
 private:
+  void layerFlagChanged();
+
   LkTabBar *m_tabBar;
   QWidget *m_canvas;
   PanelOf m_panel;

@@ -225,35 +225,46 @@ void MainWindow::onResetAnimation() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Captions: edits of the storyboard's columns, not recorded on the undo stack
+// Captions: edits of the storyboard's columns and the panels' sketch notes, not recorded on the
+// undo stack. The document stores them all the same, so each one that changes something marks
+// the storyboard modified: closing asks to save it.
+
+void MainWindow::captionsEdited(bool changed) {
+  if (changed) m_app->getStoryBoardHandle()->setModified(true);
+  updateCurrentView();
+}
 
 void MainWindow::onAddTextCaption() {
   Larkmere::StoryBoard *sb = storyBoard();
   if (!sb) return;
+  const int before = sb->getCaptionCount();
   sb->addTextCaption(m_contextCaptionIndex, QString());
-  updateCurrentView();
+  captionsEdited(sb->getCaptionCount() != before);
 }
 
 void MainWindow::onRemoveCaption() {
   Larkmere::StoryBoard *sb = storyBoard();
   // The last caption column stays.
   if (!sb || sb->getCaptionCount() == 1) return;
+  const int before = sb->getCaptionCount();
   sb->removeCaption(m_contextCaptionIndex);
-  updateCurrentView();
+  captionsEdited(sb->getCaptionCount() != before);
 }
 
 void MainWindow::onAddSketchCaption() {
   Larkmere::Panel *panel = currentPanel();
   if (!panel) return;
+  const bool had = panel->hasSketchNote();
   panel->addSketchNote();
-  updateCurrentView();
+  captionsEdited(panel->hasSketchNote() != had);
 }
 
 void MainWindow::onRemoveSketchCaption() {
   Larkmere::Panel *panel = currentPanel();
   if (!panel) return;
+  const bool had = panel->hasSketchNote();
   panel->removeSketchNote();
-  updateCurrentView();
+  captionsEdited(panel->hasSketchNote() != had);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -321,6 +321,9 @@ private:
   void bindToolOptions(TTool *tool);
   // Moves the shown frame by a PanelNavigation::Step.
   void stepShownPanels(int step);
+  // After a caption column or sketch note was added or removed: marks the document modified when
+  // something changed, and rebuilds the shown frame's panels.
+  void captionsEdited(bool changed);
   void updateForbiddenCursor();
   // The timeline frame the layout shows; null in the other layouts and in full screen.
   TimeLineFrame *shownTimeLineFrame() const;

@@ -7,8 +7,8 @@
 #include "model/modelservices.h"
 #include "model/storyboard.h"
 #include "pagelayout/pagelayoutservices.h"
-#include "sheet/sheetpages.h"
 #include "sheet/sheetpdf.h"
+#include "xsheet/pagefit.h"
 #include "xsheet/xsheetviewer.h"
 
 #include "msgbox.h"
@@ -63,9 +63,7 @@ bool ExportXSheetPDFPopup::print(QWidget *parent, const QString &path, int from,
   Larkmere::StoryBoard *sb = currentStoryBoard();
   if (!sb) return false;
   const SheetRenderer &r = renderer();
-  SheetPages::fitAsking(sb, r.framesPerPage, [parent](const QString &question) {
-    return MsgBox(parent, LkQuestion, question, {tr("Remove"), tr("Keep")}, 2) == 1;
-  });
+  PageFit::fitAsking(parent, sb, r.framesPerPage);
   // The bar runs over the scenes written.
   DocumentStatus status;
   {

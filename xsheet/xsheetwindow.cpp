@@ -13,11 +13,11 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "model/xsheetpage.h"
-#include "sheet/sheetpages.h"
 #include "tools/colorchooser.h"
 #include "tools/selectiontool.h"
 #include "tools/tooloptions.h"
 #include "xsheet/importdialoguepopup.h"
+#include "xsheet/pagefit.h"
 #include "xsheet/thumbnailspopup.h"
 #include "xsheet/xsheetviewer.h"
 
@@ -356,10 +356,7 @@ void XSheetWindow::onStackChanged() {
 void XSheetWindow::updateXSheetPages() {
   Larkmere::StoryBoard *sb = currentStoryBoard();
   if (!sb) return;
-  const bool changed =
-      SheetPages::fitAsking(sb, m_viewer->framesPerPage, [this](const QString &question) {
-        return MsgBox(this, LkQuestion, question, {tr("Remove"), tr("Keep")}, 2) == 1;
-      });
+  const bool changed = PageFit::fitAsking(this, sb, m_viewer->framesPerPage);
   if (changed) {
     m_sceneIndex = 0;
     m_pageIndex = 0;

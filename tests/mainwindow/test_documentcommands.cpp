@@ -5,28 +5,54 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/camerapopup.h"
 #include "app/exportpopupframe.h"
+#include "app/intlineedit.h"
 #include "app/panelhandle.h"
 #include "app/recentfiles.h"
 #include "app/storyboardhandle.h"
 #include "app/storyboardsettingspopup.h"
 #include "app/tapp.h"
+#include "exportdialogs/exportanimaticpopup.h"
+#include "frames/mainview.h"
 #include "mainwindow/captioneditor.h"
+#include "mainwindow/captionlist.h"
 #include "mainwindow/docknote.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/panelbar.h"
+#include "mainwindow/panelview.h"
+#include "model/audiotrack.h"
+#include "model/dialogue.h"
+#include "model/layer.h"
 #include "model/modelservices.h"
+#include "model/panel.h"
+#include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
+#include "model/xsheetpage.h"
 #include "pagelayout/pagelayoutservices.h"
+#include "timeline/timeline.h"
+#include "timeline/timelineheader.h"
 #include "xsheet/exportxsheetpdfpopup.h"
+#include "xsheet/importdialoguepopup.h"
+#include "xsheet/thumbnailspopup.h"
+#include "xsheet/xsheetwindow.h"
+
+#include "lklineedit.h"
+#include "lksliderlineedit.h"
+#include "lktabbar.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -34,6 +60,7 @@
 #include <QUndoStack>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,6 +75,20 @@ void writeFile(const QString &path, const QByteArray &data) {
 QByteArray contents(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString saveQuestion =
+    QStringLiteral("You modified the current storyboard.\nDo you want to save changes?");
+
+// A second page of the scene's exposure sheet, past the end of its frames, with a drawing on it.
+void addDrawnPage(Larkmere::Scene *scene) {
+  while (scene->getXSheetPageCount() < 1)
+    scene->addXSheetPage(new XSheetPage(scene));
+  auto *page = new XSheetPage(scene);
+  scene->addXSheetPage(page);
+  page->createXSheetLayer();
+  QImage image = page->getSketch()->getCurrentLayer()->getImage();
+  QPainter(&image).fillRect(10, 10, 4, 4, Qt::black);
 }
 
 // A storyboard document with nothing in it.
@@ -83,6 +124,13 @@ class TestDocumentCommands : public QObject {
   QStringList m_boxTexts;
   QList<QStringList> m_boxButtons;
 
+  // An edit of the document as the user makes it, after what it needs done first.
+  struct Edit {
+    std::function<void()> before;
+    std::function<void()> edit;
+  };
+  const QMap<QString, Edit> m_edits = edits();
+
   QString path(const QString &name) const { return m_dir->filePath(name); }
   StoryBoardHandle *handle() const { return TApp::instance()->getStoryBoardHandle(); }
   QAction *action(const char *text) const { return m_window->getAction(text); }
@@ -112,6 +160,163 @@ class TestDocumentCommands : public QObject {
     for (QAction *a : m_window->getRecentFilesMenu()->actions())
       if (a->isVisible()) shown << a->text();
     return shown;
+  }
+
+  MainView *shownFrame() const {
+    return qobject_cast<MainView *>(m_window->getStackedWidget()->currentWidget());
+  }
+  PanelView *shownView() const { return shownFrame()->getCurrentPanelView(); }
+  LkToolBox *captions() const { return shownView()->getCaptionList(); }
+  LkTabBar *layerTabs() const { return shownView()->findChild<LkTabBar *>(); }
+  AudioHeader *audioHeader(int i) const {
+    return static_cast<AudioHeader *>(TApp::instance()->getTimeLineHeader()->getAudioHeaders()[i]);
+  }
+  XSheetWindow *sheets() const { return m_window->getXSheetWindow(); }
+  void sheetCommand(const char *text) { sheets()->getAction(QString::fromLatin1(text))->trigger(); }
+  void showSheets() { action("&Exposure Sheet Editor")->trigger(); }
+
+  // Runs the command and answers the modal dialog it opens, from the dialog's own event loop.
+  template <class Dialog>
+  void withDialog(const std::function<void()> &command,
+                  const std::function<void(Dialog *)> &answer) {
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll.stop();
+      answer(dialog);
+    });
+    poll.start(10);
+    command();
+    QVERIFY2(!poll.isActive(), "no dialog was answered");
+  }
+
+  // Every layout, the notepad and the exposure sheet show the document: each fills its widgets
+  // from it, which is no edit.
+  void showEverything() {
+    for (auto layout : {&MainWindow::setOneViewLayout, &MainWindow::setHorizontalLayout,
+                        &MainWindow::setThumbnailsLayout, &MainWindow::setTimelineLayout,
+                        &MainWindow::setTimelineDrawLayout, &MainWindow::setVerticalLayout})
+      (m_window.get()->*layout)();
+    action("&Notepad")->trigger();
+    showSheets();
+    sheets()->close();
+  }
+
+  // The edits of the document (Story.plv, in the Columns layout), by name.
+  QMap<QString, Edit> edits() {
+    QMap<QString, Edit> e;
+    // Caption columns and sketch notes: no undo step.
+    e["add text caption"] = {{}, [this] {
+                               m_window->setContextCaptionIndex(0);
+                               action("Add &Text Caption")->trigger();
+                               QCOMPARE(currentStoryBoard()->getCaptionCount(), 4);
+                             }};
+    e["remove caption"] = {{}, [this] {
+                             m_window->setContextCaptionIndex(1);
+                             action("&Remove Caption")->trigger();
+                             QCOMPARE(currentStoryBoard()->getCaptionCount(), 2);
+                           }};
+    e["add sketch note"] = {{}, [this] { action("Add &Sketch Note")->trigger(); }};
+    e["remove sketch note"] = {[this] { action("Add &Sketch Note")->trigger(); },
+                               [this] {
+                                 action("&Remove Sketch Note")->trigger();
+                                 QVERIFY(!currentStoryBoard()->getPanel(0)->hasSketchNote());
+                               }};
+    e["rename caption"] = {{}, [this] {
+                             emit captions()->itemTitleChanged(0, "Action");
+                             QCOMPARE(currentStoryBoard()->getCaptionTitle(0), "Action");
+                           }};
+    e["move caption"] = {{}, [this] {
+                           emit captions()->moveItem(0, 2);
+                           QCOMPARE(currentStoryBoard()->getCaptionTitle(2), "Dialogue");
+                         }};
+    e["type in a caption"] = {
+        {},
+        [this] { qobject_cast<LkTextEdit *>(captions()->getWidget(1))->insertPlainText("Boom"); }};
+    e["panel note"] = {{}, [this] {
+                         LkLineEdit *note = shownView()->getBar()->note2Field();
+                         note->setText("Close-up");
+                         emit note->editingFinished();
+                       }};
+    e["notepad"] = {{}, [this] { m_window->getDockNote()->editor()->insertPlainText("Wind."); }};
+    // The settings dialogs, answered OK.
+    e["storyboard settings"] = {{}, [this] {
+                                  withDialog<StoryboardSettingsPopup>(
+                                      [this] { action("&Storyboard Settings...")->trigger(); },
+                                      [](StoryboardSettingsPopup *p) { p->onOkClicked(); });
+                                }};
+    e["camera settings"] = {{}, [this] {
+                              withDialog<CameraPopup>(
+                                  [this] { action("&Camera Settings...")->trigger(); },
+                                  [](CameraPopup *p) { p->onOkClicked(); });
+                            }};
+    // A layer's tab: its flags take no undo step, a new name does.
+    const auto layer = [] { return currentStoryBoard()->getPanel(0)->getSketch()->getLayer(0); };
+    e["hide layer"] = {{}, [this, layer] {
+                         emit layerTabs()->hideChanged(0);
+                         QVERIFY(layer()->isHidden());
+                       }};
+    e["lock layer"] = {{}, [this, layer] {
+                         emit layerTabs()->lockChanged(0);
+                         QVERIFY(layer()->isLocked());
+                       }};
+    e["rename layer"] = {{}, [this] { emit layerTabs()->tabTextChanged(0, "Sky"); }};
+    // An audio track's header in the timeline: no undo step.
+    const auto timeline = [this] { m_window->setTimelineLayout(); };
+    e["track name"] = {timeline, [this] {
+                         QLineEdit *editor = audioHeader(0)->getNamePart()->getEditor();
+                         editor->setText("Narrator");
+                         emit editor->editingFinished();
+                         QCOMPARE(currentStoryBoard()->getAudioTrack(0)->getName(),
+                                  QStringLiteral("Narrator"));
+                       }};
+    e["track volume"] = {timeline,
+                         [this] { audioHeader(0)->getVolumeSlider()->slider()->setValue(40); }};
+    e["track sound off"] = {timeline, [this] {
+                              AudioHeader *h = audioHeader(0);
+                              QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(5, h->height() - 5));
+                              QVERIFY(!h->getTrack()->isSoundEnabled());
+                            }};
+    // The exposure sheet: its own undo steps, and the edits that take none.
+    const auto sheets = [this] { showSheets(); };
+    e["sheet drawing cleared"] = {sheets, [this] { sheetCommand("&Clear Sketch"); }};
+    e["sheet thumbnails"] = {sheets, [this] {
+                               QTimer::singleShot(0, this, [this] {
+                                 this->sheets()->getThumbnailsPopup()->onGenerateClicked();
+                               });
+                               sheetCommand("&Generate Thumbnails...");
+                             }};
+    e["lip-sync import"] = {sheets, [this] {
+                              m_fileAnswers = {QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx")};
+                              QTimer::singleShot(0, this, [this] {
+                                this->sheets()->getImportDialoguePopup()->onImportClicked();
+                              });
+                              sheetCommand("Import &Magpie File...");
+                              QVERIFY(!currentStoryBoard()->getDialogue(0)->isEmpty());
+                            }};
+    // A drawn page past the scene's end, removed when the sheet opens and the user agrees.
+    e["sheet page removed"] = {[] { addDrawnPage(currentStoryBoard()->getScene(0)); },
+                               [this] {
+                                 m_boxAnswers = {1}; // Remove
+                                 showSheets();
+                                 QCOMPARE(currentStoryBoard()->getScene(0)->getXSheetPageCount(),
+                                          1);
+                               }};
+    // A movie written at another size keeps it as the document's shrink setting (the AVI dialog:
+    // the QuickTime one runs the same export after its Movie Settings).
+    e["movie shrink"] = {{}, [this] {
+                           withDialog<ExportAnimaticPopup>(
+                               [this] { m_window->onExportAVI(); },
+                               [this](ExportAnimaticPopup *p) {
+                                 p->setMovieExport([](const QString &, int, int, int, bool) {});
+                                 p->onIndexClicked(p->folderModel()->index(m_dir->path()));
+                                 p->shrinkField()->setText("3");
+                                 p->onExportClicked();
+                               });
+                           QCOMPARE(currentStoryBoard()->getShrink(), 3);
+                         }};
+    return e;
   }
 
 private Q_SLOTS:
@@ -178,12 +383,40 @@ private Q_SLOTS:
     m_boxAnswers = {answer};
     QCOMPARE(m_window->close(), closes);
     QCOMPARE(m_boxTexts.size(), 1);
-    QCOMPARE(m_boxTexts[0],
-             QStringLiteral("You modified the current storyboard.\nDo you want to save changes?"));
+    QCOMPARE(m_boxTexts[0], saveQuestion);
     QCOMPARE(m_boxButtons[0], QStringList({"Yes", "No", "Cancel"}));
     QCOMPARE(contents(path("Story.plv")) != before, saved);
     QCOMPARE(handle()->isModified(), !saved);
     QCOMPARE(m_window->isVisible(), !closes);
+  }
+
+  // Every edit the document stores marks it modified, with an undo step or without one, so that
+  // closing the window asks the save question. Before it, the document just opened is not
+  // modified, though every layout, the notepad and the exposure sheet have shown it.
+  void editsAskToBeSaved_data() {
+    QTest::addColumn<QString>("edit");
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+      QTest::newRow(qPrintable(it.key())) << it.key();
+  }
+  void editsAskToBeSaved() {
+    QFETCH(QString, edit);
+    open(path("Story.plv"));
+    m_window->show();
+    showEverything();
+    QCoreApplication::processEvents();
+    QVERIFY(!handle()->isModified());
+
+    const Edit e = m_edits.value(edit);
+    if (e.before) e.before();
+    handle()->setModified(false);
+    e.edit();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(handle()->isModified());
+
+    m_boxTexts.clear();
+    m_boxAnswers = {3}; // Cancel: the window stays
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_boxTexts, QStringList({saveQuestion}));
   }
 
   // The same question before New and Open: a cancelled one leaves the storyboard in place.

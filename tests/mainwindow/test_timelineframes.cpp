@@ -359,7 +359,7 @@ private Q_SLOTS:
   }
 
   // The layer tabs of the Sketch frame: add, move and rename are undo steps; hide and lock are
-  // written directly and leave the document unmodified.
+  // written directly. Each marks the document modified, since the document stores them all.
   void layerTabs_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("undoText"); // empty: no undo step
@@ -396,7 +396,7 @@ private Q_SLOTS:
     if (action == "hide") emit tabs->hideChanged(layers - 1);
     if (action == "lock") emit tabs->lockChanged(layers - 1);
     QCOMPARE(lastUndoText(), undoText);
-    QCOMPARE(app()->getStoryBoardHandle()->isModified(), !undoText.isEmpty());
+    QVERIFY(app()->getStoryBoardHandle()->isModified());
     if (action == "add") QCOMPARE(sketch->getLayerCount(), layers + 1);
     if (action == "move") QCOMPARE(sketch->getLayer(layers - 2), top);
     if (action == "rename") QCOMPARE(top->getName(), QStringLiteral("Renamed"));
