@@ -18,6 +18,8 @@
 #include "model/textbox.h"
 #include "model/transition.h"
 
+#include "texception.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -64,7 +66,7 @@ QString CelActionWriter::refusal() const {
 }
 
 void CelActionWriter::fail(const QString &file, const QString &reason) {
-  m_failures << tr("Cannot write file %1:\n%2.").arg(file, reason);
+  m_failures << tr("Cannot write file %1:\n%2.").arg(file, withoutFullStop(reason));
 }
 
 bool CelActionWriter::write() {

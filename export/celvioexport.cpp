@@ -13,6 +13,7 @@
 
 #include "celvioscene.h"
 #include "timageio.h"
+#include "texception.h"
 #include "toutputproperties.h"
 #include "tproject.h"
 #include "tsceneproperties.h"
@@ -235,8 +236,8 @@ bool setUpCelvioProject(TProject *project, const CelvioProjectPaths &paths,
   QString why;
   if (!loaded->load(TFilePath(QFileInfo(reference).absoluteFilePath()), &why)) {
     if (message)
-      *message =
-          tr("It is not possible to load the reference project file.\n%1.", "WARNING").arg(why);
+      *message = tr("It is not possible to load the reference project file.\n%1.", "WARNING")
+                     .arg(withoutFullStop(why));
     return false;
   }
   // A folder outside the new project is taken only where it is already there.

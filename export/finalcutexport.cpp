@@ -6,6 +6,7 @@
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
+#include "texception.h"
 #include "tlevelwriter.h"
 
 #include <QBuffer>
@@ -24,7 +25,7 @@ QString warningText(const char *text) {
 
 QString cannotWrite(const QString &path, const QString &why) {
   return QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
-      .arg(QDir::toNativeSeparators(path), why);
+      .arg(QDir::toNativeSeparators(path), withoutFullStop(why));
 }
 
 struct ClipRun {

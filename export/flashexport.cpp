@@ -7,6 +7,7 @@
 #include "model/panel.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "texception.h"
 #include "tflash.h"
 
 #include <QCoreApplication>
@@ -149,9 +150,10 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
   report.setProgress(frameCount);
   report.endProgress();
   if (!why.isEmpty()) {
-    report.warning(warningText(CannotMakeAnimatic) +
-                   QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
-                       .arg(QDir::toNativeSeparators(target.absoluteFilePath()), why));
+    report.warning(
+        warningText(CannotMakeAnimatic) +
+        QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
+            .arg(QDir::toNativeSeparators(target.absoluteFilePath()), withoutFullStop(why)));
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;

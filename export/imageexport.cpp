@@ -5,6 +5,7 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "texception.h"
 #include "timageio.h"
 #include "traster.h"
 
@@ -73,8 +74,9 @@ ExportResult exportSketchImages(Larkmere::StoryBoard *sb, const QString &folder,
   report.setProgress(to - from + 1);
   report.endProgress();
   if (run.failed > 0) {
-    report.warning(text("Cannot write file %1:\n%2.").arg(run.firstFailure, run.firstReason) +
-                   QLatin1Char('\n') + text("%n picture(s) could not be written.", run.failed));
+    report.warning(
+        text("Cannot write file %1:\n%2.").arg(run.firstFailure, withoutFullStop(run.firstReason)) +
+        QLatin1Char('\n') + text("%n picture(s) could not be written.", run.failed));
     return ExportResult::Failed;
   }
   return cancelled ? ExportResult::Cancelled : ExportResult::Done;

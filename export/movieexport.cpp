@@ -6,6 +6,7 @@
 #include "export/soundmix.h"
 #include "model/panel.h"
 #include "model/storyboard.h"
+#include "texception.h"
 #include "tlevelwriter.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ struct Run {
       if (!failure.isEmpty()) {
         report.warning((moving ? warningText("It is not possible to generate the movie.\n%1.")
                                : warningText("It is not possible to generate the animatic.\n%1."))
-                           .arg(failure));
+                           .arg(withoutFullStop(failure)));
         return false;
       }
     }
@@ -127,7 +128,8 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
   report.setProgress(frameCount);
   report.endProgress();
   if (!why.isEmpty()) {
-    report.warning(warningText("It is not possible to generate the movie.\n%1.").arg(why));
+    report.warning(
+        warningText("It is not possible to generate the movie.\n%1.").arg(withoutFullStop(why)));
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;

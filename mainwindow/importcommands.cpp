@@ -39,7 +39,7 @@ namespace {
 StoryBoardHandle *handle() { return TApp::instance()->getStoryBoardHandle(); }
 
 QString cannotRead(const QString &path, const QString &reason) {
-  return QObject::tr("Cannot read file %1:\n%2.").arg(path, reason);
+  return QObject::tr("Cannot read file %1:\n%2.").arg(path, withoutFullStop(reason));
 }
 
 // Where the layers of a layered file go: the first picture placed on a panel replaces its

@@ -51,6 +51,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTextStream>
 #include <QTimer>
@@ -495,6 +496,21 @@ SketchArea *canvasOf(MainWindow *window, Larkmere::Panel *panel) {
   return nullptr;
 }
 
+// A short line typed in the editor and given a small size in its size box, as a user makes text
+// fit: the tour's canvas is 64 x 48 pixels, where a text box's first size runs past the canvas's
+// edge after two letters.
+void typeShortLine(TextEdit *editor) {
+  QGraphicsTextItem *item = editor->textItem();
+  QTextCursor c = item->textCursor();
+  c.insertText(QStringLiteral("Dawn"));
+  item->setTextCursor(c);
+  editor->selectText(false);
+  editor->setTextSize(QStringLiteral("6"));
+  c = item->textCursor();
+  c.movePosition(QTextCursor::End);
+  item->setTextCursor(c);
+}
+
 void shootWholeCanvases(MainWindow *window, const QString &folder) {
   StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
   Larkmere::StoryBoard *sb = handle->getStoryBoard();
@@ -552,15 +568,21 @@ void shootWholeCanvases(MainWindow *window, const QString &folder) {
       QApplication::sendEvent(area, &e);
     }
     if (TextEdit *editor = textTool->getTextEdit(); editor && editor->isVisible()) {
-      QTextCursor c = editor->textItem()->textCursor();
-      c.insertText(QStringLiteral("Dawn, looking west"));
-      editor->textItem()->setTextCursor(c);
+      typeShortLine(editor);
       shoot(window, folder, QStringLiteral("columns-text-editor"));
       noteCanvases(window, list, QStringLiteral("columns-text-editor"));
       const QRect g(editor->mapToGlobal(QPoint(0, 0)), editor->size());
       const bool inside = area->visibleGlobalRect().contains(g);
       list << "columns-text-editor: " << (inside ? "editor inside" : "editor cut")
            << " its canvas\n";
+      // The editor is kept inside the canvas by cutting it: the text, its margins aside, must fit
+      // what is left.
+      const QTextDocument *document = editor->textItem()->document();
+      const double margin = 2 * document->documentMargin();
+      const QSizeF text = (document->size() - QSizeF(margin, margin)) * editor->transform().m11();
+      const QSize shown = editor->viewport()->size();
+      const bool whole = text.width() <= shown.width() && text.height() <= shown.height();
+      list << "columns-text-editor: text " << (whole ? "whole" : "cut") << " in its editor\n";
     } else {
       list << "columns-text-editor: cut, no editor opened\n";
     }

@@ -14,10 +14,10 @@
 # Checks that every menu shows its entries in order, the timeline layouts' bottom and playback tool
 # bars theirs, that the Audio menu's commands are enabled in both with a track selected, that
 # full screen on the 4:3 canvas, the Columns layout at the first-run size and the text editor over a
-# panel show whole canvases, that every layout's tool bars show all their controls at the first-run
-# size, that the previewer shows the panel without a camera whole, and that Help > User Guide
-# opens the guide the build made, whose first page it draws (pdftoppm) as
-# user-guide-first-page.png.
+# panel show whole canvases (and the editor its whole text), that every layout's tool bars show
+# all their controls at the first-run size, that the previewer shows the panel without a camera
+# whole, and that Help > User Guide opens the guide the build made, whose first page it draws
+# (pdftoppm) as user-guide-first-page.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -105,9 +105,10 @@ for shot in window-no-document no-document-menu-file no-document-menu-help docum
   [ -s "$out/$shot.png" ] || fail "no picture $shot.png"
 done
 # Full screen, the Columns layout at the first-run size and the text editor over a panel each
-# show the whole canvas, and the editor stays inside its canvas.
+# show the whole canvas, and the editor stays inside its canvas with its text whole.
 [ -s "$out/canvases.txt" ] || fail "no canvases.txt"
 grep -q 'columns-text-editor: editor inside' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
+grep -q 'columns-text-editor: text whole' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
 grep -q 'timeline-preview-no-camera: whole' "$out/canvases.txt" || fail "$(cat "$out/canvases.txt")"
 ! grep -q ' cut' "$out/canvases.txt" || fail "a canvas is cut: $(grep ' cut' "$out/canvases.txt")"
 # At the first-run size every layout's tool bars show all their controls, the timeline layouts'

@@ -17,6 +17,7 @@
 #include "xsheet/xsheetwindow.h"
 
 #include "msgbox.h"
+#include "texception.h"
 #include "timageio.h"
 #include "tpsdparser.h"
 
@@ -42,9 +43,15 @@ QString droppedPicture(const QMimeData *data) {
 QImage loadPicture(const QString &path, QString *error) {
   if (QFileInfo(path).suffix().toLower() != QLatin1String("psd"))
     return TImageReader::load(path, error);
-  TPSDParser parser{TFilePath(path)};
   TRasterImageP flat;
-  parser.load(flat, 0);
+  try {
+    TPSDParser parser{TFilePath(path)};
+    parser.load(flat, 0);
+  } catch (const TImageException &e) {
+    // Thrown through the drop event it would end the program.
+    if (error) *error = e.getMessage();
+    return QImage();
+  }
   QImage image = ExportCmd::rasterImageToImage(flat);
   if (image.isNull() && error)
     *error = QCoreApplication::translate("XSheetViewer", "Not a picture");
@@ -470,7 +477,7 @@ void XSheetViewer::dropEvent(QDropEvent *e) {
   if (importImage(path, size, p, &error))
     e->acceptProposedAction();
   else
-    MsgBox(LkWarning, tr("Cannot read file %1:\n%2.").arg(path, error));
+    MsgBox(LkWarning, tr("Cannot read file %1:\n%2.").arg(path, withoutFullStop(error)));
 }
 
 bool XSheetViewer::importImage(const QString &path, const QSize &size, const QPoint &pos,

@@ -22,3 +22,7 @@ class TSystemException : public TException {
 public:
   using TException::TException;
 };
+
+// A reason as a message quotes it before a full stop of its own ("Cannot read file %1:\n%2."):
+// the reason's closing full stops are dropped, so that the message ends with exactly one.
+QString withoutFullStop(const QString &text);

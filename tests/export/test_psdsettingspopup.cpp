@@ -178,6 +178,31 @@ private Q_SLOTS:
     QCOMPARE(description(d)->toPlainText(), modesDescription().at(2));
   }
 
+  // The reason a file was refused ends the shown text with one full stop, whether the reader's
+  // reason brings its own or not.
+  void refusalEndsWithOneFullStop_data() {
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("wrong signature") << QByteArray("GIF89a\1\0\1\0\0\0\0;") << "(wrong signature).";
+    QTest::newRow("cut in the header") << QByteArray("8BPS\0\1", 6) << "(in the header).";
+    QTest::newRow("missing file") << QByteArray() << "No such file or directory.";
+  }
+  void refusalEndsWithOneFullStop() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, ending);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.psd"));
+    if (!bytes.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    PsdSettingsPopup d;
+    QVERIFY(!d.setPath(TFilePath(path)));
+    const QString text = description(d)->toPlainText();
+    QVERIFY2(text.endsWith(ending) && !text.endsWith(QLatin1String("..")), qPrintable(text));
+  }
+
   // Each mode's description, and the reason a file was refused, reads whole in the shown
   // dialog: the box holds every line of its text.
   void descriptionShowsWhole_data() {

@@ -504,6 +504,37 @@ private Q_SLOTS:
     QCOMPARE(m_progressUp, (QList<bool>{false, false}));
   }
 
+  // The message naming a file that does not read ends with one full stop, whether the reader's
+  // reason brings its own (the layered reader's) or not.
+  void unreadableFileMessageEndsOnce_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("layered, wrong signature") << QByteArray("GIF89a\1\0\1\0\0\0\0;") << "shot.psd"
+                                              << "(wrong signature).";
+    QTest::newRow("layered, cut in the header") << QByteArray("8BPS") << "cut.psd"
+                                                << ").";
+    QTest::newRow("picture, not a picture") << QByteArray("not a picture") << "shot.png"
+                                            << ".";
+  }
+  void unreadableFileMessageEndsOnce() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, ending);
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    m_fileAnswers.push_back(file.fileName());
+    m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, 0);
+    QCOMPARE(m_boxTexts.size(), 1);
+    const QString text = m_boxTexts[0];
+    QVERIFY2(text.startsWith("Cannot read file " + file.fileName() + ":\n"), qPrintable(text));
+    QVERIFY2(text.endsWith(ending) && !text.endsWith(".."), qPrintable(text));
+    QCOMPARE(m_sb->getSceneCount(), 1);
+  }
+
   // A sound lands on the current track of the shown timeline frame at the current frame (in
   // another layout nothing is asked); the same name from another folder is refused with the
   // name shown as it is.

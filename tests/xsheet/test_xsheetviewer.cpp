@@ -197,6 +197,7 @@ private Q_SLOTS:
         << "IMG_0001.JPG" << QSize(100, 50) << true << QRect(83, 40, 100, 50);
     QTest::newRow("layered picture") << "psd" << QSize() << true << QRect();
     QTest::newRow("broken file") << "broken.png" << QSize() << false << QRect();
+    QTest::newRow("broken layered file") << "broken.psd" << QSize() << false << QRect();
     QTest::newRow("remote picture") << "remote" << QSize() << false << QRect();
     QTest::newRow("not a picture suffix") << "notes.txt" << QSize(10, 10) << false << QRect();
   }
@@ -210,7 +211,7 @@ private Q_SLOTS:
       url = QUrl::fromLocalFile(QStringLiteral(PLOTVANE_TEST_DATA) + "/psd-flat-rgba.psd");
     } else if (name == "remote") {
       url = QUrl("https://example.com/a.png");
-    } else if (name == "broken.png") {
+    } else if (name.startsWith("broken")) {
       QFile f(m_dir.filePath(name));
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write("not a picture");
@@ -224,7 +225,10 @@ private Q_SLOTS:
     if (!taken) {
       QCOMPARE(m_stack->count(), undoSteps);
       QCOMPARE(tools()->getToolName(), QStringLiteral("Recording"));
-      QCOMPARE(m_messages.size(), name == "broken.png" ? 1 : 0);
+      QCOMPARE(m_messages.size(), name.startsWith("broken") ? 1 : 0);
+      // The reader's reason, with or without its own full stop, ends the message with one.
+      for (const QString &text : std::as_const(m_messages))
+        QVERIFY2(text.endsWith('.') && !text.endsWith(".."), qPrintable(text));
       return;
     }
     QCOMPARE(tools()->getToolName(), QStringLiteral("Selection"));
