@@ -5,6 +5,8 @@
 #include "model/scene.h"
 #include "model/storyboard.h"
 
+#include "texception.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -20,11 +22,6 @@ const QLatin1String Type("Type");
 enum { ActionCaption = 0, DialogueCaption = 1, TransitionCaption = 2 };
 
 QString tr(const char *text) { return QCoreApplication::translate("FinalDraftReader", text); }
-
-// A reason ends the message: the XML reader's reasons mostly bring their own period.
-QString sentence(const QString &reason) {
-  return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
-}
 } // namespace
 
 FinalDraftReader::FinalDraftReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
@@ -50,11 +47,12 @@ bool FinalDraftReader::read(QIODevice *device) {
 
 QString FinalDraftReader::errorMessage() const {
   if (!hasError()) return QString();
-  return tr("The screenplay %1 could not be read past line %2, column %3:\n%4")
+  // The XML reader's reasons mostly bring their own full stop.
+  return tr("The screenplay %1 could not be read past line %2, column %3:\n%4.")
       .arg(m_file.fileName())
       .arg(lineNumber())
       .arg(columnNumber())
-      .arg(sentence(errorString()));
+      .arg(withoutFullStop(errorString()));
 }
 
 QString FinalDraftReader::message() const {
