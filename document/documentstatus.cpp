@@ -33,10 +33,8 @@ DocumentStatus DocumentStatus::declined() { return DocumentStatus(Declined, QStr
 
 QString DocumentStatus::message() const {
   switch (m_code) {
-  case CannotRead:
-    return QObject::tr("Cannot read file %1:\n%2.").arg(m_file, withoutFullStop(m_reason));
-  case CannotWrite:
-    return QObject::tr("Cannot write file %1:\n%2.").arg(m_file, withoutFullStop(m_reason));
+  case CannotRead: return cannotReadFileMessage(m_file, m_reason);
+  case CannotWrite: return cannotWriteFileMessage(m_file, m_reason);
   case Invalid: return m_reason;
   case Ok:
   case Declined: break;

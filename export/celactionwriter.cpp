@@ -66,7 +66,7 @@ QString CelActionWriter::refusal() const {
 }
 
 void CelActionWriter::fail(const QString &file, const QString &reason) {
-  m_failures << tr("Cannot write file %1:\n%2.").arg(file, withoutFullStop(reason));
+  m_failures << cannotWriteFileMessage(file, reason);
 }
 
 bool CelActionWriter::write() {

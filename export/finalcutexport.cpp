@@ -24,8 +24,7 @@ QString warningText(const char *text) {
 }
 
 QString cannotWrite(const QString &path, const QString &why) {
-  return QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
-      .arg(QDir::toNativeSeparators(path), withoutFullStop(why));
+  return cannotWriteFileMessage(QDir::toNativeSeparators(path), why);
 }
 
 struct ClipRun {

@@ -35,8 +35,6 @@ public:
   // What to tell the user after a read that brought no screenplay: where and why reading
   // stopped, or that the file holds none. Empty after a screenplay was read whole.
   QString message() const;
-  // Scenes the last read added.
-  int scenesAdded() const { return m_scenesAdded; }
 
   void readScriptContent();
   void readParagraph();

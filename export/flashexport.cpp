@@ -152,8 +152,7 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
   if (!why.isEmpty()) {
     report.warning(
         warningText(CannotMakeAnimatic) +
-        QCoreApplication::translate("ExportCmd", "Cannot write file %1:\n%2.")
-            .arg(QDir::toNativeSeparators(target.absoluteFilePath()), withoutFullStop(why)));
+        cannotWriteFileMessage(QDir::toNativeSeparators(target.absoluteFilePath()), why));
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;

@@ -74,9 +74,8 @@ ExportResult exportSketchImages(Larkmere::StoryBoard *sb, const QString &folder,
   report.setProgress(to - from + 1);
   report.endProgress();
   if (run.failed > 0) {
-    report.warning(
-        text("Cannot write file %1:\n%2.").arg(run.firstFailure, withoutFullStop(run.firstReason)) +
-        QLatin1Char('\n') + text("%n picture(s) could not be written.", run.failed));
+    report.warning(cannotWriteFileMessage(run.firstFailure, run.firstReason) + QLatin1Char('\n') +
+                   text("%n picture(s) could not be written.", run.failed));
     return ExportResult::Failed;
   }
   return cancelled ? ExportResult::Cancelled : ExportResult::Done;

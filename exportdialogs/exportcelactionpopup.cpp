@@ -7,6 +7,7 @@
 #include "export/celactionwriter.h"
 
 #include "msgbox.h"
+#include "texception.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ void ExportCelActionPopup::onExportClicked() {
   CelActionWriter writer(sb, QFileInfo(path));
   // The storyboard's own pictures and sounds are never written over.
   if (const QString why = writer.refusal(); !why.isEmpty()) {
-    MsgBox(LkWarning, tr("Cannot write file %1:\n%2.").arg(fileName, why));
+    MsgBox(LkWarning, cannotWriteFileMessage(fileName, why));
     return;
   }
   if (QFileInfo::exists(path) && askOverwrite(fileName) != Overwrite::Yes) return;

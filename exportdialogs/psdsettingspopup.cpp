@@ -233,8 +233,7 @@ void PsdSettingsPopup::setGroupOptionsEnabled(bool on) {
 // A file the reader refused shows the reason in place of the description.
 void PsdSettingsPopup::showModeDescription() {
   if (!m_error.isEmpty()) {
-    m_description->setPlainText(
-        tr("Cannot read file %1:\n%2.").arg(m_path.getQName(), withoutFullStop(m_error)));
+    m_description->setPlainText(cannotReadFileMessage(m_path.getQName(), m_error));
   } else {
     m_description->setPlainText(modesDescription().value(std::min(m_mode, 2)));
   }

@@ -15,6 +15,7 @@
 #include "lksliderlineedit.h"
 #include "msgbox.h"
 #include "progressbox.h"
+#include "texception.h"
 #include "pagelayout/layoutfile.h"
 #include "pagelayout/pageprinter.h"
 #include "pagelayout/pagesetup.h"
@@ -359,7 +360,7 @@ void PrintPreview::loadFile(const QString &name) {
       file.open(QIODevice::ReadOnly);
       why = file.errorString();
     }
-    warn(tr("Cannot read file %1:\n%2.").arg(name, why));
+    warn(cannotReadFileMessage(name, why));
     return;
   }
   TApp::instance()->setLayoutPath(info.absolutePath());

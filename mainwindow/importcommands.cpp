@@ -38,10 +38,6 @@
 namespace {
 StoryBoardHandle *handle() { return TApp::instance()->getStoryBoardHandle(); }
 
-QString cannotRead(const QString &path, const QString &reason) {
-  return QObject::tr("Cannot read file %1:\n%2.").arg(path, withoutFullStop(reason));
-}
-
 // Where the layers of a layered file go: the first picture placed on a panel replaces its
 // current layer, every later one is a new layer.
 class LayerTarget {
@@ -72,7 +68,7 @@ QImage loadLayer(TPSDParser &parser, int layerId, QStringList &failures) {
   try {
     parser.load(image, layerId);
   } catch (const TImageException &e) {
-    failures << cannotRead(parser.getFilePath().getQString(), e.getMessage());
+    failures << cannotReadFileMessage(parser.getFilePath().getQString(), e.getMessage());
     return QImage();
   }
   return ExportCmd::rasterImageToImage(image);
@@ -139,7 +135,7 @@ void ImportCommands::addScene(const QString &path, QStringList &failures, const 
   QString why;
   const QImage image = handle()->sceneImage(path, &why);
   if (image.isNull()) {
-    failures << cannotRead(path, why);
+    failures << cannotReadFileMessage(path, why);
     return;
   }
   change();
@@ -150,7 +146,7 @@ bool ImportCommands::importLayeredFile(const QString &path, QStringList &failure
                                        const Change &change) {
   if (!m_psdSettings->setPath(TFilePath(path))) {
     // Nothing of the previous file is imported in its place.
-    failures << cannotRead(path, m_psdSettings->errorString());
+    failures << cannotReadFileMessage(path, m_psdSettings->errorString());
     return false;
   }
   if (!m_psdSettings->isApplyToAll() &&
@@ -205,7 +201,7 @@ void ImportCommands::importPSDLayers(QStringList &failures) {
       }
     }
   } catch (const TImageException &e) {
-    failures << cannotRead(m_psdSettings->getPath().getQString(), e.getMessage());
+    failures << cannotReadFileMessage(m_psdSettings->getPath().getQString(), e.getMessage());
   }
 }
 
@@ -226,7 +222,7 @@ void ImportCommands::importImagesAsLayer() {
       QString why;
       const QImage image = handle()->importImage(files[i], &why);
       if (image.isNull())
-        failures << cannotRead(files[i], why);
+        failures << cannotReadFileMessage(files[i], why);
       else
         PanelCmd::addLayer(panel, QObject::tr("Layer"),
                            adjustImportedImage(image, handle()->getCanvasSize(), false));
@@ -281,7 +277,7 @@ void ImportCommands::importFinalDraft() {
 std::unique_ptr<Larkmere::StoryBoard> ImportCommands::readScreenplay(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    MsgBox(LkWarning, cannotRead(path, file.errorString()));
+    MsgBox(LkWarning, cannotReadFileMessage(path, file.errorString()));
     return nullptr;
   }
   auto sb = std::make_unique<Larkmere::StoryBoard>();

@@ -849,5 +849,5 @@ void SketchArea::importImage(const QString &path) {
   if (!m_sketch) return;
   QString error;
   if (!PanelCmd::importImageFile(m_sketch, path, &error) && m_sketch->getCurrentLayer())
-    MsgBox(LkWarning, tr("Cannot read file %1:\n%2.").arg(path, withoutFullStop(error)));
+    MsgBox(LkWarning, cannotReadFileMessage(path, error));
 }

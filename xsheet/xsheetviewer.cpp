@@ -477,7 +477,7 @@ void XSheetViewer::dropEvent(QDropEvent *e) {
   if (importImage(path, size, p, &error))
     e->acceptProposedAction();
   else
-    MsgBox(LkWarning, tr("Cannot read file %1:\n%2.").arg(path, withoutFullStop(error)));
+    MsgBox(LkWarning, cannotReadFileMessage(path, error));
 }
 
 bool XSheetViewer::importImage(const QString &path, const QSize &size, const QPoint &pos,

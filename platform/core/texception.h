@@ -26,3 +26,8 @@ public:
 // A reason as a message quotes it before a full stop of its own ("Cannot read file %1:\n%2."):
 // the reason's closing full stops are dropped, so that the message ends with exactly one.
 QString withoutFullStop(const QString &text);
+
+// "Cannot read file %1:\n%2." and "Cannot write file %1:\n%2.", translated, with the reason's
+// own full stops dropped: the one wording of every file failure the user is shown.
+QString cannotReadFileMessage(const QString &file, const QString &reason);
+QString cannotWriteFileMessage(const QString &file, const QString &reason);
