@@ -22,6 +22,7 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
+#include "timeline/audiostrip.h"
 #include "timeline/previewer.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineframe.h"
@@ -221,16 +222,22 @@ void shootImports(MainWindow *window, const QString &folder, const QString &docu
   }
   TimeLine *timeLine = TApp::instance()->getTimeLine();
   if (!timeLine || !timeLine->getAudioStrip(0)) return;
-  timeLine->setCurrentStripIndex(0);
+  // Sounds are imported onto the track selected in a timeline layout.
+  window->getAction("&Timeline Preview")->trigger();
+  timeLine->setCurrentStripIndex(timeLine->getStripIndex(timeLine->getAudioStrip(0)), true);
   const QString sound = QFileInfo(document).absolutePath() + QStringLiteral("/voice.wav");
   const FileDialogs::Handler previous = FileDialogs::setHandler(
       [&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return sound; });
+  // Shot only while the warning is up: without it the picture is missing and the tour says so.
   QTimer::singleShot(800, window, [window, folder] {
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box) return;
     shoot(window, folder, QStringLiteral("sound-refused"));
-    if (QWidget *box = QApplication::activeModalWidget()) box->close();
+    box->close();
   });
   window->onImportSound();
   FileDialogs::setHandler(previous);
+  window->getAction("&Columns")->trigger();
 }
 
 // The exposure-sheet window on the document's first page, with thumbnails generated, and its
