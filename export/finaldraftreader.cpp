@@ -58,6 +58,9 @@ QString FinalDraftReader::errorMessage() const {
 QString FinalDraftReader::message() const {
   if (hasError()) return errorMessage();
   if (!m_contentFound) return tr("%1 is not a Final Draft screenplay.").arg(m_file.fileName());
+  if (m_scenesAdded == 0)
+    return tr("The screenplay %1 holds no scene heading, so it has no scene to make panels of.")
+        .arg(m_file.fileName());
   return QString();
 }
 

@@ -32,8 +32,11 @@ public:
   // Whether the document held a screenplay: a "FinalDraft" document with a "Content" element.
   // Any other document changes nothing.
   bool hasContent() const { return m_contentFound; }
-  // What to tell the user after a read that brought no screenplay: where and why reading
-  // stopped, or that the file holds none. Empty after a screenplay was read whole.
+  // Whether the screenplay held a scene heading, so that the storyboard has a scene and a panel.
+  bool hasScenes() const { return m_scenesAdded > 0; }
+  // What to tell the user after a read that brought no storyboard: where and why reading
+  // stopped, that the file holds no screenplay, or that its screenplay has no scene heading.
+  // Empty after a screenplay with scenes was read whole.
   QString message() const;
 
   void readScriptContent();

@@ -270,8 +270,10 @@ void ImportCommands::importFinalDraft() {
   Larkmere::StoryBoard *sb = read.release();
   // The screenplay is a new storyboard: Save must ask for a name, never write the previous file.
   m_window->getDocumentController()->installStoryBoard(sb, QString());
-  // What was read is work not yet saved; a screenplay without scenes leaves nothing to keep.
-  handle()->setModified(sb->getSceneCount() > 0);
+  // What was read is work not yet saved. Its first panel is current, as after Open, so that the
+  // panel commands act at once.
+  handle()->setModified(true);
+  app->getPanelHandle()->setPanel(sb->getPanel(0));
 }
 
 std::unique_ptr<Larkmere::StoryBoard> ImportCommands::readScreenplay(const QString &path) {
@@ -297,7 +299,8 @@ std::unique_ptr<Larkmere::StoryBoard> ImportCommands::readScreenplay(const QStri
     ok = reader.read(&file);
     QApplication::restoreOverrideCursor();
   }
-  if (ok && reader.hasContent()) return sb;
+  // A screenplay without a scene heading would leave a storyboard without a panel to work on.
+  if (ok && reader.hasContent() && reader.hasScenes()) return sb;
   MsgBox(LkWarning, reader.message());
   return nullptr;
 }

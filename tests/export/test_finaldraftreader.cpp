@@ -150,34 +150,47 @@ private Q_SLOTS:
     QCOMPARE(QTextDocumentFragment::fromHtml(html).toPlainText(), QStringLiteral("I <3 you & R&D"));
   }
 
-  // Bytes that are no XML, or XML without a screenplay, change nothing and say why in one
-  // sentence.
+  // Bytes that are no XML, XML without a screenplay, or a screenplay without a scene heading
+  // (a treatment, an empty script) bring no scene and say why in one sentence.
   void notAScreenplayChangesNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("content");
     QTest::addColumn<QString>("message");
     const QString broken = QStringLiteral("The screenplay x.fdx could not be read past line 1");
     const QString none = QStringLiteral("x.fdx is not a Final Draft screenplay.");
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << false << broken;
-    QTest::newRow("empty") << QByteArray() << false << broken;
+    const QString noScene = QStringLiteral("The screenplay x.fdx holds no scene heading");
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << false << false
+                            << broken;
+    QTest::newRow("empty") << QByteArray() << false << false << broken;
     QTest::newRow("no content") << QByteArray("<FinalDraft><Paragraph Type=\"Action\"><Text>x"
                                               "</Text></Paragraph></FinalDraft>")
-                                << true << none;
+                                << true << false << none;
     QTest::newRow("content under another root")
         << QByteArray("<svg><Content><Paragraph Type=\"Scene Heading\"><Text>INT. X</Text>"
                       "</Paragraph></Content></svg>")
-        << true << none;
+        << true << false << none;
+    QTest::newRow("action and dialogue only")
+        << QByteArray("<FinalDraft><Content><Paragraph Type=\"Action\"><Text>x</Text>"
+                      "</Paragraph><Paragraph Type=\"Character\"><Text>ANN</Text></Paragraph>"
+                      "<Paragraph Type=\"Dialogue\"><Text>Hi.</Text></Paragraph></Content>"
+                      "</FinalDraft>")
+        << true << true << noScene;
+    QTest::newRow("empty content") << QByteArray("<FinalDraft><Content/></FinalDraft>") << true
+                                   << true << noScene;
   }
   void notAScreenplayChangesNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, ok);
+    QFETCH(bool, content);
     QFETCH(QString, message);
     auto sb = screenplayStoryBoard();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     FinalDraftReader reader(sb.get(), QFileInfo(QStringLiteral("x.fdx")));
     QCOMPARE(reader.read(&buffer), ok);
-    QVERIFY(!reader.hasContent());
+    QCOMPARE(reader.hasContent(), content);
+    QVERIFY(!reader.hasScenes());
     QCOMPARE(sb->getSceneCount(), 0);
     QCOMPARE(sb->getPanelCount(), 0);
     QVERIFY2(reader.message().startsWith(message), qPrintable(reader.message()));

@@ -616,6 +616,13 @@ private Q_SLOTS:
     for (int frames : totals())
       QCOMPARE(frames, sb->getTotalFrameCount());
     QCOMPARE(m_boxTexts.size(), 1); // the save question only
+    // Its first panel is current, as after Open: Add Panel acts at once.
+    QVERIFY(TApp::instance()->getPanelHandle()->getPanel() == sb->getPanel(0));
+    m_window->getAction("&Add Panel")->trigger();
+    QCOMPARE(sb->getPanelCount(), 5);
+    QCOMPARE(sb->getScene(0)->getPanelCount(), 3);
+    QCOMPARE(stack()->count(), 1);
+    stack()->undo();
 
     m_fileAsks.clear();
     m_window->doSave();
@@ -636,6 +643,10 @@ private Q_SLOTS:
         << data("fdx/notscript.fdx") << "notscript.fdx is not a Final Draft screenplay.";
     QTest::newRow("no Content") << data("fdx/nocontent.fdx")
                                 << "nocontent.fdx is not a Final Draft screenplay.";
+    QTest::newRow("no scene heading")
+        << data("fdx/noscene.fdx") << "The screenplay noscene.fdx holds no scene heading";
+    QTest::newRow("empty Content")
+        << data("fdx/emptycontent.fdx") << "The screenplay emptycontent.fdx holds no scene heading";
     // The old binary format under the new suffix reads as no XML at all.
     QTest::newRow("not XML") << data("checker-96x64.png") << "could not be read past line 1";
     QTest::newRow("missing") << QStringLiteral("/nonexistent/Gone.fdx")
