@@ -165,22 +165,58 @@ void LkToolBox::addItem(QWidget *widget, const QString &title, bool movable, boo
     connect(edit, &QTextEdit::textChanged, this, &LkToolBox::onTextChanged);
     connect(edit, &LkTextEdit::focusIn, this, &LkToolBox::focusIn);
   }
-  // Placement follows the order of addition: an inserted item shows after those laid out.
-  QBoxLayout *target = m_layout;
-  if (!m_vertical) {
-    if (m_columns.empty() || m_columns.back()->count() >= 2 * m_itemsPerColumn) {
-      auto *column = new QVBoxLayout;
-      column->setContentsMargins(0, 0, 0, 0);
-      column->setSpacing(0);
-      column->setAlignment(Qt::AlignTop);
-      column->setSizeConstraint(QLayout::SetFixedSize);
-      m_layout->addLayout(column, 3);
-      m_columns.push_back(column);
-    }
-    target = m_columns.back();
+  place(m_tabs.indexOf(tab));
+}
+
+// Items show in the order of the list, which is the order of the document's captions: an item
+// inserted before others (a new caption column, a text caption above the sketch note) shows
+// there, not after those already laid out.
+void LkToolBox::place(int index) {
+  LkToolBoxTab *tab = m_tabs.at(index);
+  if (m_vertical) {
+    m_layout->insertWidget(2 * index, tab);
+    m_layout->insertWidget(2 * index + 1, tab->m_widget);
+    return;
   }
-  target->addWidget(tab);
-  target->addWidget(widget);
+  // The columns are filled in order: the items after it move on by one place.
+  for (int i = index + 1; i < m_tabs.size(); ++i)
+    unplace(m_tabs.at(i));
+  for (int i = index; i < m_tabs.size(); ++i)
+    appendToColumns(m_tabs.at(i));
+}
+
+void LkToolBox::appendToColumns(LkToolBoxTab *tab) {
+  if (m_columns.empty() || m_columns.back()->count() >= 2 * m_itemsPerColumn) {
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignTop);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout->addLayout(column, 3);
+    m_columns.push_back(column);
+  }
+  m_columns.back()->addWidget(tab);
+  m_columns.back()->addWidget(tab->m_widget);
+}
+
+// Takes an item out of the layout; a column left empty goes.
+void LkToolBox::unplace(LkToolBoxTab *tab) {
+  if (m_vertical) {
+    m_layout->removeWidget(tab);
+    m_layout->removeWidget(tab->m_widget);
+    return;
+  }
+  for (auto it = m_columns.begin(); it != m_columns.end(); ++it) {
+    if ((*it)->indexOf(tab) < 0) continue;
+    (*it)->removeWidget(tab);
+    (*it)->removeWidget(tab->m_widget);
+    if ((*it)->count() == 0) {
+      m_layout->removeItem(*it);
+      delete *it;
+      m_columns.erase(it);
+    }
+    return;
+  }
 }
 
 void LkToolBox::insertTextCaption(const QString &title, int index) {
@@ -198,24 +234,16 @@ void LkToolBox::addSketchCaption(QWidget *widget) {
 void LkToolBox::removeItem(int index) {
   if (!inRange(index)) return;
   LkToolBoxTab *tab = m_tabs.at(index);
-  if (m_vertical) {
-    m_layout->removeWidget(tab);
-    m_layout->removeWidget(tab->m_widget);
-  } else {
-    for (auto it = m_columns.begin(); it != m_columns.end(); ++it) {
-      if ((*it)->indexOf(tab) < 0) continue;
-      (*it)->removeWidget(tab);
-      (*it)->removeWidget(tab->m_widget);
-      if ((*it)->count() == 0) {
-        m_layout->removeItem(*it);
-        delete *it;
-        m_columns.erase(it);
-      }
-      break;
-    }
+  unplace(tab);
+  m_tabs.removeAt(index);
+  // The items after it close up, in the columns as in the list.
+  if (!m_vertical && index < m_tabs.size()) {
+    for (int i = index; i < m_tabs.size(); ++i)
+      unplace(m_tabs.at(i));
+    for (int i = index; i < m_tabs.size(); ++i)
+      appendToColumns(m_tabs.at(i));
   }
   m_layout->update();
-  m_tabs.removeAt(index);
   renumber();
   if (!qobject_cast<LkTextEdit *>(tab->m_widget)) m_hasSketchCaption = false;
   delete tab;

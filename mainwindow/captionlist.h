@@ -129,6 +129,9 @@ protected:
 private:
   bool inRange(int index) const { return index >= 0 && index < m_tabs.size(); }
   void renumber();
+  void place(int index);
+  void unplace(LkToolBoxTab *tab);
+  void appendToColumns(LkToolBoxTab *tab);
   void clearDropTargets();
   bool anotherExpanded(int index) const;
 

@@ -150,6 +150,55 @@ private Q_SLOTS:
     QCOMPARE(box->count(), 2);
   }
 
+  // What a user sees is the list's order, which is the document's: an item inserted before
+  // others (a new caption column, a text caption above the sketch note) shows in its place, and
+  // the items after a removed one close up, in one column as in columns of two.
+  void shownOrderIsTheListOrder_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QString>("edits"); // +<index><title> inserts a text caption, -<index> removes
+    QTest::addColumn<QString>("shown");
+    for (bool vertical : {true, false}) {
+      const char *tag = vertical ? "column" : "rows";
+      QTest::addRow("%s: before the sketch note", tag) << vertical << "+3X" << "ABCX*";
+      QTest::addRow("%s: first", tag) << vertical << "+0X" << "XABC*";
+      QTest::addRow("%s: between", tag) << vertical << "+1X+2Y" << "AXYBC*";
+      QTest::addRow("%s: removed between", tag) << vertical << "-1" << "AC*";
+      QTest::addRow("%s: removed, then inserted", tag) << vertical << "-0+2X" << "BCX*";
+    }
+  }
+  void shownOrderIsTheListOrder() {
+    QFETCH(bool, vertical);
+    QFETCH(QString, edits);
+    QFETCH(QString, shown);
+    auto box = list(vertical, "ABC", "");
+    box->addSketchCaption(new QWidget);
+    box->setTitle(box->count() - 1, QStringLiteral("*"));
+    for (int i = 0; i < edits.size(); i += edits[i] == '+' ? 3 : 2) {
+      const int index = edits[i + 1].digitValue();
+      if (edits[i] == '+')
+        box->insertTextCaption(QString(edits[i + 2]), index);
+      else
+        box->removeItem(index);
+    }
+    box->resize(vertical ? 300 : 1200, vertical ? 1200 : 300);
+    box->show();
+    box->layout()->activate();
+    QCoreApplication::processEvents();
+    // Columns from the left, and top to bottom within one.
+    QList<LkToolBoxTab *> tabs;
+    for (int i = 0; i < box->count(); ++i)
+      tabs << box->getTab(i);
+    std::sort(tabs.begin(), tabs.end(), [&box](LkToolBoxTab *a, LkToolBoxTab *b) {
+      const QPoint pa = a->mapTo(box.get(), QPoint()), pb = b->mapTo(box.get(), QPoint());
+      return pa.x() / 50 != pb.x() / 50 ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    QString order;
+    for (LkToolBoxTab *tab : tabs)
+      order += box->getTitle(tab->m_index);
+    QCOMPARE(order, shown);
+    if (!vertical) QCOMPARE(box->columnCount(), (box->count() + 1) / 2);
+  }
+
   void textChangeCarriesTheItemIndex() {
     auto box = list(true, "AB", "11");
     QSignalSpy texts(box.get(), &LkToolBox::textChanged);
