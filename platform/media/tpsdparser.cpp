@@ -3,7 +3,6 @@
 #include "texception.h"
 #include "tzipchannel.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -133,7 +132,7 @@ struct TPSDParser::Plane {
 
 TPSDParser::TPSDParser(const TFilePath &path) : m_filePath(path) {
   if (path.isEmpty())
-    throw TImageException(QStringLiteral("Cannot read a layered image: no file name was given."));
+    throw TImageException(QStringLiteral("No file name was given."));
 
   // A level path names the file with "#<id>" and perhaps "#group" before its type.
   Listing listing = Flattened;
@@ -171,9 +170,9 @@ TPSDParser::TPSDParser(const TFilePath &path) : m_filePath(path) {
 
 TPSDParser::~TPSDParser() = default;
 
+// The reason alone, as a sentence: the caller names the file ("Cannot read file %1:\n%2.").
 void TPSDParser::fail(const QString &what) const {
-  throw TImageException(QStringLiteral("Cannot read the layered image %1: %2.")
-                            .arg(QDir::toNativeSeparators(m_filePath.getQString()), what));
+  throw TImageException(what.left(1).toUpper() + what.mid(1) + QLatin1Char('.'));
 }
 
 void TPSDParser::readStructure(Reader &in) {

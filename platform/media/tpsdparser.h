@@ -34,7 +34,8 @@ struct TPSDLayerInfo {
 // Bounds-checked reader of layered image files (.psd): 8-bit and 16-bit RGB and grayscale, raw or
 // PackBits channels, and layer channels zip-compressed with or without prediction. The constructor
 // reads the structure and checks every length against the file; pixels are decoded by load().
-// Anything unreadable throws TImageException.
+// Anything unreadable throws TImageException with the reason as one sentence, which the caller
+// quotes after the file's name.
 //
 // The path may carry a level suffix before its type, as the layered import builds it:
 // "name#<id>.psd" lists every pixel layer as a level of its own; "name#<id>#group.psd" lists the

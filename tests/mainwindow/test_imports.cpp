@@ -532,6 +532,9 @@ private Q_SLOTS:
     const QString text = m_boxTexts[0];
     QVERIFY2(text.startsWith("Cannot read file " + file.fileName() + ":\n"), qPrintable(text));
     QVERIFY2(text.endsWith(ending) && !text.endsWith(".."), qPrintable(text));
+    // The file and the failure are said once.
+    QCOMPARE(text.count(name), 1);
+    QCOMPARE(text.count("Cannot read"), 1);
     QCOMPARE(m_sb->getSceneCount(), 1);
   }
 

@@ -465,8 +465,12 @@ private Q_SLOTS:
       TPSDParser parser{TFilePath(path)};
       QFAIL("the document was accepted");
     } catch (const TImageException &e) {
-      QVERIFY2(e.getMessage().contains(message), qPrintable(e.getMessage()));
-      QVERIFY2(e.getMessage().contains(QStringLiteral("broken.psd")), qPrintable(e.getMessage()));
+      QVERIFY2(e.getMessage().contains(message, Qt::CaseInsensitive), qPrintable(e.getMessage()));
+      // The reason alone, one sentence: the caller names the file once.
+      QVERIFY2(!e.getMessage().contains(QStringLiteral("broken.psd")), qPrintable(e.getMessage()));
+      QVERIFY2(!e.getMessage().at(0).isLower() && e.getMessage().endsWith(QLatin1Char('.')) &&
+                   !e.getMessage().endsWith(QLatin1String("..")),
+               qPrintable(e.getMessage()));
     }
   }
 
@@ -558,14 +562,14 @@ private Q_SLOTS:
       TPSDParser parser{TFilePath(m_tmp.path() + QStringLiteral("/none ü.psd"))};
       QFAIL("a missing file was accepted");
     } catch (const TImageException &e) {
-      QVERIFY2(e.getMessage().contains(QStringLiteral("none ü.psd")), qPrintable(e.getMessage()));
+      QVERIFY2(e.getMessage().contains(QStringLiteral("No such file")), qPrintable(e.getMessage()));
     }
-    // A level path whose file is missing names the file it looked for.
+    // A level path whose file is missing looks for the file, not for the level's name.
     try {
       TPSDParser parser{TFilePath(m_tmp.path() + QStringLiteral("/gone#3#group.psd"))};
       QFAIL("a missing file was accepted");
     } catch (const TImageException &e) {
-      QVERIFY2(e.getMessage().contains(QStringLiteral("gone.psd")), qPrintable(e.getMessage()));
+      QVERIFY2(e.getMessage().contains(QStringLiteral("No such file")), qPrintable(e.getMessage()));
     }
     QVERIFY_THROWS_EXCEPTION(TImageException, TPSDParser{TFilePath(m_tmp.path())});
   }
