@@ -689,7 +689,7 @@ void PlvReader::readArrow() {
 }
 
 void PlvReader::readText(Sketch *sketch) {
-  QRectF rect;
+  std::optional<QRectF> rect;
   QString html;
   readChildren([&](QStringView name) {
     if (name == PlvName::Rect)
@@ -702,8 +702,13 @@ void PlvReader::readText(Sketch *sketch) {
   });
   auto *text = new Text();
   text->setHtml(html);
-  // The stored rectangle wins over the size the text itself takes.
-  text->setRect(rect);
+  // The stored rectangle wins over the size the text itself takes. A box stored without one, or
+  // with no size, takes its text's size, as a new box does: otherwise its text could never be
+  // seen.
+  if (rect && rect->width() > 0 && rect->height() > 0)
+    text->setRect(*rect);
+  else if (rect)
+    text->move(rect->topLeft());
   sketch->addText(text);
 }
 

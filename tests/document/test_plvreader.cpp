@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using Larkmere::Panel;
 using Larkmere::Scene;
@@ -374,6 +375,34 @@ private Q_SLOTS:
     QCOMPARE(text->getType(), int(VectorObject::TextType));
     QCOMPARE(text->boundingRect(), QRectF(3, 4, 50, 20));
     QVERIFY(text->toHtml().contains(QStringLiteral(">Hi<")));
+  }
+
+  // A text box stored without a rectangle, or with one of no size, takes the size its text takes
+  // (as a new box does) at the stored corner, so that its text can be seen.
+  void textBoxWithoutASize_data() {
+    QTest::addColumn<QByteArray>("rect");
+    QTest::addColumn<QPointF>("corner");
+    QTest::newRow("no Rect") << QByteArray() << QPointF(0, 0);
+    QTest::newRow("negative width") << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"-50\" H=\"20\"/>")
+                                    << QPointF(3, 4);
+    QTest::newRow("negative height") << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"50\" H=\"-1\"/>")
+                                     << QPointF(3, 4);
+    QTest::newRow("no size") << QByteArray("<Rect X=\"7\" Y=\"8\" W=\"0\" H=\"0\"/>")
+                             << QPointF(7, 8);
+    QTest::newRow("not numbers") << QByteArray("<Rect X=\"7\" Y=\"8\" W=\"x\" H=\"nan\"/>")
+                                 << QPointF(7, 8);
+  }
+  void textBoxWithoutASize() {
+    QFETCH(QByteArray, rect);
+    QFETCH(QPointF, corner);
+    QVERIFY(read(doc(scene(panel(
+        sketch("<Text><Html>&lt;p&gt;Hidden no more&lt;/p&gt;</Html>" + rect + "</Text>"))))));
+    Sketch *s = panelAt(0)->getSketch();
+    QCOMPARE(s->getVectorObjectCount(), 1);
+    auto *text = static_cast<Text *>(s->getVectorObject(0));
+    const QSizeF size = text->getDocument()->size();
+    QVERIFY(size.width() > 20 && size.height() > 10);
+    QCOMPARE(text->boundingRect(), QRectF(corner, size));
   }
 
   // Numbers in every form a document may hold them: what Qt's reading of a number gives, and 0
