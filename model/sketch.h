@@ -122,6 +122,11 @@ public:
   // Whether some object has the same bounding rectangle as this one.
   bool overlapWithAnotherObject(VectorObject *object) const;
 
+  // Whether objects of this kind (VectorObject::Type) belong in this sketch: those its document
+  // keeps. A panel's sketch keeps its camera, arrows and text boxes, a page's its thumbnails and
+  // text boxes, a sketch note none. An object of another kind would show until the next save.
+  bool takesObjectType(int type) const;
+
   Camera *getCamera() const { return m_camera; }
   // Replaces the camera (first of the objects). A camera whose hold times exceed the panel loses
   // its timing.

@@ -395,6 +395,8 @@ void ArrowTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
   Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
   if (samePoint(toQt(pos), toQt(m_pressPoint)) || !m_creating || !sketch || !viewerShowsObjects())
     return;
+  // An exposure-sheet page keeps no arrow.
+  if (!sketch->takesObjectType(VectorObject::ArrowType)) return;
   if (!(QLineF(toQt(m_pressPoint), toQt(pos)).length() > MinLength)) return;
   auto *arrow = new Arrow(toQt(m_pressPoint), toQt(pos));
   arrow->borderSize = int(m_border.getValue());
