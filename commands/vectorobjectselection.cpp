@@ -257,11 +257,17 @@ void VectorObjectSelection::doDelete() {
   selectNone(true);
 }
 
-void VectorObjectSelection::doCut() {
+bool VectorObjectSelection::isCutRefused() {
   Sketch *sketch = getSketch();
   const int index = getFirstIndex();
-  // Index 0 is a panel's camera, or an exposure-sheet page's first thumbnail: neither is cut.
-  VectorObject *object = sketch && index > 0 ? sketch->getVectorObject(index) : nullptr;
-  if (!object) return;
+  const VectorObject *object = sketch ? sketch->getVectorObject(index) : nullptr;
+  if (!object) return false;
+  return isCamera(object) || (index == 0 && object->getType() == VectorObject::XSheetThumbType);
+}
+
+void VectorObjectSelection::doCut() {
+  Sketch *sketch = getSketch();
+  VectorObject *object = sketch ? sketch->getVectorObject(getFirstIndex()) : nullptr;
+  if (!object || isCutRefused()) return;
   Undo::cut(this, trCmd("Cut") + kindSuffix(object));
 }

@@ -293,6 +293,8 @@ bool Sketch::takesObjectType(int type) const {
          type == VectorObject::TextType;
 }
 
+bool Sketch::isCamera(int index) const { return m_camera && getVectorObject(index) == m_camera; }
+
 void Sketch::releaseCamera() {
   Camera *camera = m_camera;
   if (!camera) return;
