@@ -8,8 +8,11 @@
 #include "commands/undo.h"
 #include "commands/vectorobjectdata.h"
 #include "model/camera.h"
+#include "model/modelservices.h"
 #include "model/sketch.h"
+#include "model/storyboard.h"
 #include "model/vectorobject.h"
+#include "model/xsheetpage.h"
 
 #include <QCoreApplication>
 #include <QUndoCommand>
@@ -191,6 +194,16 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
   if (camera->endCameraLinked) CameraCmd::setCameraLink(sketch, camera, 1);
   Undo::push(new UndoDeleteVectorObject(trCmd("Delete Camera"), camera, index, sketch, box));
 }
+// A thumbnail pictures the panels of the page it lies on, whichever page it was copied from; the
+// page it names must also outlive it. False when the sketch is no page of the storyboard.
+bool moveToPage(const TSmartPointerT<VectorObject> &thumb, const Sketch *sketch) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  XSheetPage *page = sb ? sb->getXSheetPageOf(sketch) : nullptr;
+  if (!page) return false;
+  static_cast<XSheetThumb *>(thumb.getPointer())->setXSheetPage(page);
+  return true;
+}
+
 // The object tool at work selects what was pasted, so that it can be moved at once.
 void selectPasted(const VectorObject *object, int index) {
   TApp::instance()->getToolHandle()->notifyObjectPasted(object->getType(), index);
@@ -217,8 +230,10 @@ void VectorObjectSelection::doPaste() {
   Sketch *sketch = getSketch();
   if (!data || !sketch) return;
   const TSmartPointerT<VectorObject> object(data->getObject());
-  // Only a panel's sketch has a camera.
-  if (isCamera(object.getPointer()) && !sketch->getPanel()) return;
+  // A kind the sketch's document does not keep is refused, as a camera on a page always was:
+  // shown until the next save, it would then be gone without a word.
+  if (!sketch->takesObjectType(object->getType())) return;
+  if (object->getType() == VectorObject::XSheetThumbType && !moveToPage(object, sketch)) return;
   const int index = isCamera(object.getPointer()) ? 0 : sketch->getVectorObjectCount();
   Undo::push(
       new UndoPasteObject(pasteText(object.getPointer()), object.getPointer(), index, sketch));
@@ -242,11 +257,17 @@ void VectorObjectSelection::doDelete() {
   selectNone(true);
 }
 
-void VectorObjectSelection::doCut() {
+bool VectorObjectSelection::isCutRefused() {
   Sketch *sketch = getSketch();
   const int index = getFirstIndex();
-  // Index 0 is a panel's camera, or an exposure-sheet page's first thumbnail: neither is cut.
-  VectorObject *object = sketch && index > 0 ? sketch->getVectorObject(index) : nullptr;
-  if (!object) return;
+  const VectorObject *object = sketch ? sketch->getVectorObject(index) : nullptr;
+  if (!object) return false;
+  return isCamera(object) || (index == 0 && object->getType() == VectorObject::XSheetThumbType);
+}
+
+void VectorObjectSelection::doCut() {
+  Sketch *sketch = getSketch();
+  VectorObject *object = sketch ? sketch->getVectorObject(getFirstIndex()) : nullptr;
+  if (!object || isCutRefused()) return;
   Undo::cut(this, trCmd("Cut") + kindSuffix(object));
 }

@@ -787,9 +787,9 @@ void MainWindow::onStoryBoardSwitched() {
 void MainWindow::onSelectionSwitchedOrChanged() {
   Selection *selection = m_app->getSelectionHandle()->getSelection();
   if (!selection || selection->isEmpty()) return;
-  // Object 0 of a sketch is its camera, which cannot be cut.
+  // A camera cannot be cut, whatever its place among the objects.
   auto *objects = dynamic_cast<VectorObjectSelection *>(selection);
-  getAction("&Cut")->setEnabled(!objects || objects->getFirstIndex() != 0);
+  getAction("&Cut")->setEnabled(!objects || !objects->isCutRefused());
 }
 
 void MainWindow::setAddTrackActionEnabled(bool enabled) {

@@ -286,6 +286,15 @@ bool Sketch::overlapWithAnotherObject(VectorObject *object) const {
                      [&r](const VectorObject *o) { return o->boundingRect() == r; });
 }
 
+bool Sketch::takesObjectType(int type) const {
+  if (m_isXSheet) return type == VectorObject::XSheetThumbType || type == VectorObject::TextType;
+  if (m_panel && m_panel->getSketchNote() == this) return false;
+  return type == VectorObject::CameraType || type == VectorObject::ArrowType ||
+         type == VectorObject::TextType;
+}
+
+bool Sketch::isCamera(int index) const { return m_camera && getVectorObject(index) == m_camera; }
+
 void Sketch::releaseCamera() {
   Camera *camera = m_camera;
   if (!camera) return;

@@ -31,9 +31,10 @@ class Panel;
 }
 
 // The drawing of a panel or of an exposure-sheet page: a stack of raster layers with the
-// background at index 0, and vector objects drawn over them (the panel's camera first). Besides
-// keeping both lists it frames the panel's camera at any frame, gives the factors of dissolves and
-// wipes, and composes layers and objects into the pictures every view and exporter draws.
+// background at index 0, and vector objects drawn over them (the panel's camera, if it has one,
+// first). Besides keeping both lists it frames the panel's camera at any frame, gives the factors
+// of dissolves and wipes, and composes layers and objects into the pictures every view and
+// exporter draws.
 //
 // Frame arguments are local to the panel (0 .. duration - 1). Out-of-range indices do nothing or
 // give a neutral value.
@@ -122,7 +123,16 @@ public:
   // Whether some object has the same bounding rectangle as this one.
   bool overlapWithAnotherObject(VectorObject *object) const;
 
+  // Whether objects of this kind (VectorObject::Type) belong in this sketch: those its document
+  // keeps. A panel's sketch keeps its camera, arrows and text boxes, a page's its thumbnails and
+  // text boxes, a sketch note none. An object of another kind would show until the next save.
+  bool takesObjectType(int type) const;
+
+  // Null for a page and for a panel of an older document, which has none: object 0 is then the
+  // first arrow or text box.
   Camera *getCamera() const { return m_camera; }
+  // Whether the object at the index is the camera.
+  bool isCamera(int index) const;
   // Replaces the camera (first of the objects). A camera whose hold times exceed the panel loses
   // its timing.
   void setCamera(Camera *camera);

@@ -304,10 +304,15 @@ bool StoryBoard::containsSketch(const Sketch *sketch) const {
   if (!sketch) return false;
   for (const Panel *panel : m_panels)
     if (panel->getSketch() == sketch) return true;
+  return getXSheetPageOf(sketch) != nullptr;
+}
+
+XSheetPage *StoryBoard::getXSheetPageOf(const Sketch *sketch) const {
+  if (!sketch) return nullptr;
   for (const Scene *scene : m_scenes)
     for (int i = 0; i < scene->getXSheetPageCount(); ++i)
-      if (scene->getXSheetPage(i)->getSketch() == sketch) return true;
-  return false;
+      if (scene->getXSheetPage(i)->getSketch() == sketch) return scene->getXSheetPage(i);
+  return nullptr;
 }
 
 AudioTrack *StoryBoard::getAudioTrack(int index) const {

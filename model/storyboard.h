@@ -92,6 +92,8 @@ public:
   Panel *getPanel(int index) const;
   // Whether the sketch is a panel's or an exposure-sheet page's of this storyboard.
   bool containsSketch(const Sketch *sketch) const;
+  // The exposure-sheet page whose drawing the sketch is; null for any other sketch.
+  XSheetPage *getXSheetPageOf(const Sketch *sketch) const;
   int getTotalFrameCount() const { return m_endFrames.empty() ? 0 : m_endFrames.back(); }
   // The panel showing a global frame; a negative frame gives the first panel.
   Panel *getPanelByFrame(int frame) const;

@@ -311,9 +311,9 @@ void ArrowTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
   Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
   if (handle == NoHandle && viewerShowsObjects() && sketch) {
     const QPoint p(int(pos.x), int(pos.y));
-    for (int i = 1; i < sketch->getVectorObjectCount(); ++i) {
+    for (int i = 0; i < sketch->getVectorObjectCount(); ++i) {
       VectorObject *object = sketch->getVectorObject(i);
-      if (object && object->isPointInsideShape(p)) {
+      if (object && !sketch->isCamera(i) && object->isPointInsideShape(p)) {
         handle = object == m_currentArrow.getPointer() ? OverCurrent : OverOther;
         break;
       }
@@ -332,14 +332,15 @@ void ArrowTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
     m_selection.setSketch(m_viewerCopy->getSketch());
   }
   m_pressPoint = pos;
+  Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
   int index = pick(TPoint(int(pos.x), int(pos.y)));
-  if (index == 0) index = -1;
+  // A press inside the camera's frame is a press on the drawing.
+  if (sketch && sketch->isCamera(index)) index = -1;
   const bool wasEmpty = m_selection.isEmpty();
   Arrow *const before = m_currentArrow.getPointer();
   m_creating = wasEmpty && index == -1;
   if (!m_creating && index >= 0) selectArrow(index);
 
-  Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
   if (!sketch || !viewerShowsObjects() || wasEmpty || m_currentArrow.getPointer() != before) return;
   if (m_selection.isEmpty() || !m_currentArrow) return;
   Arrow *arrow = m_currentArrow.getPointer();
@@ -347,7 +348,7 @@ void ArrowTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   m_hoverHandle = handle;
   if (handle >= 1 && handle <= 6)
     m_dragTool = std::make_unique<HandleDragTool>(arrow, sketch, handle);
-  else if (index > 0)
+  else if (index >= 0)
     m_dragTool = std::make_unique<DragMoveTool>(arrow, sketch);
   if (m_dragTool) {
     m_dragTool->leftButtonDown(pos, e);
@@ -395,6 +396,8 @@ void ArrowTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
   Sketch *sketch = m_viewerCopy ? m_viewerCopy->getSketch() : nullptr;
   if (samePoint(toQt(pos), toQt(m_pressPoint)) || !m_creating || !sketch || !viewerShowsObjects())
     return;
+  // An exposure-sheet page keeps no arrow.
+  if (!sketch->takesObjectType(VectorObject::ArrowType)) return;
   if (!(QLineF(toQt(m_pressPoint), toQt(pos)).length() > MinLength)) return;
   auto *arrow = new Arrow(toQt(m_pressPoint), toQt(pos));
   arrow->borderSize = int(m_border.getValue());

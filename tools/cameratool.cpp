@@ -393,7 +393,14 @@ void CameraTool::selectCamera() {
   if (!m_viewerCopy) return;
   m_selection.makeCurrent();
   m_selection.selectNone(false);
-  m_selection.selectObject(0, m_viewerCopy->getSketch(), true);
+  // A panel of an older document has no camera: its first object is an arrow or a text box,
+  // which this tool must not hand to Delete or Cut.
+  Sketch *sketch = m_viewerCopy->getSketch();
+  Camera *camera = sketch ? sketch->getCamera() : nullptr;
+  if (camera)
+    m_selection.selectObject(sketch->getVectorObjectIndex(camera), sketch, true);
+  else
+    m_selection.selectNone(true);
 }
 
 void CameraTool::deselectCamera() {

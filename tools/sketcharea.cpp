@@ -506,17 +506,15 @@ bool SketchArea::strokeAreaShowsNoObject(const QRect &area, TTool *tool) {
   if (tool->getToolType() == TTool::PixelSelectionType) return false;
   // Other kinds of tool show the layers' animation arrows too.
   if (tool->getToolType() != TTool::RasterType) return false;
-  const int count = m_sketch->getVectorObjectCount();
-  const VectorObject *first = count > 0 ? m_sketch->getVectorObject(0) : nullptr;
-  const auto *camera = first && first->getType() == VectorObject::CameraType
-                           ? static_cast<const Camera *>(first)
-                           : nullptr;
+  const Camera *camera = m_sketch->getCamera();
   if (!m_strokeObjectsKnown) {
     m_strokeObjectAreas.clear();
     const int selected = getSelectedObjectIndex(); // its handles may be anywhere near it
-    for (int i = 1; i < count; ++i)
-      m_strokeObjectAreas.push_back(i == selected ? everywhere()
-                                                  : paintedArea(m_sketch->getVectorObject(i)));
+    for (int i = 0; i < m_sketch->getVectorObjectCount(); ++i) {
+      const VectorObject *object = m_sketch->getVectorObject(i);
+      if (object != camera)
+        m_strokeObjectAreas.push_back(i == selected ? everywhere() : paintedArea(object));
+    }
     m_strokeCameraClear = camera ? camera->clearArea(1) : QRectF();
     m_strokeObjectsKnown = true;
   }
@@ -556,8 +554,11 @@ void SketchArea::paintLayers(QPainter &p, const QRect &updateRect) {
 void SketchArea::paintObjects(QPainter &p, TTool *tool) {
   const double s = scaleOf(getMatrix());
   const int selected = getSelectedObjectIndex();
-  for (int i = 1; i < m_sketch->getVectorObjectCount(); ++i) {
+  // The camera, first in the list when the panel has one, is drawn over the other objects.
+  Camera *camera = m_sketch->getCamera();
+  for (int i = 0; i < m_sketch->getVectorObjectCount(); ++i) {
     VectorObject *object = m_sketch->getVectorObject(i);
+    if (object == camera) continue;
     p.save();
     object->draw(p, false);
     p.restore();
@@ -567,15 +568,14 @@ void SketchArea::paintObjects(QPainter &p, TTool *tool) {
       p.restore();
     }
   }
-  VectorObject *first = m_sketch->getVectorObject(0);
-  if (first && first->getType() == VectorObject::CameraType) {
+  if (camera) {
     if (tool->getName() == "CameraTool") {
       p.save();
-      first->drawTools(p, s);
+      camera->drawTools(p, s);
       p.restore();
     }
     p.save();
-    first->draw(p, false);
+    camera->draw(p, false);
     p.restore();
   }
   if (tool->getToolType() == TTool::RasterType) return;

@@ -175,8 +175,7 @@ void TextTool::selectText(int index) {
   m_selection.makeCurrent();
   m_selection.selectNone(false);
   Sketch *sketch = viewerSketch();
-  const bool camera = index == 0 && sketch && !sketch->isXSheetSketch();
-  if (index < 0 || camera || !sketch || !asText(sketch->getVectorObject(index)))
+  if (index < 0 || !sketch || !asText(sketch->getVectorObject(index)))
     m_selection.selectNone(true);
   else
     m_selection.selectObject(index, sketch, true);
@@ -225,7 +224,8 @@ void TextTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   Sketch *sketch = m_viewerCopy->getSketch();
   if (viewerShowsObjects() && sketch) m_selection.setSketch(sketch);
   int i = pick(TPoint(int(pos.x), int(pos.y)));
-  if (i == 0 && sketch && !sketch->isXSheetSketch()) i = -1;
+  // A press inside the camera's frame is a press on the drawing.
+  if (sketch && sketch->isCamera(i)) i = -1;
   m_createOnRelease = m_selection.isEmpty() && i == -1;
   selectText(i);
   if (!sketch || !viewerShowsObjects()) return;

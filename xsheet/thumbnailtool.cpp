@@ -270,7 +270,8 @@ void ThumbnailTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
   if (m_bandEnd.x() < m_bandStart.x() || m_bandEnd.y() < m_bandStart.y()) return;
   XSheetPage *page = TApp::instance()->getXSheetPageHandle()->getPage();
   Sketch *sketch = m_viewer ? m_viewer->getSketch() : nullptr;
-  if (!page || m_bandEnd.x() > page->getWidth() || !sketch) return;
+  // Only on the page shown: a panel's sketch keeps no thumbnail.
+  if (!page || m_bandEnd.x() > page->getWidth() || !sketch || sketch != page->getSketch()) return;
   TSmartPointerT<XSheetThumb> thumb(new XSheetThumb(page));
   thumb->setRect(QRect(m_bandStart, m_bandEnd));
   const int index = sketch->getVectorObjectCount();

@@ -662,8 +662,8 @@ private Q_SLOTS:
     QCOMPARE(a->isEnabled(), enabled);
   }
 
-  // Cut follows the selection: not while the camera (object 0) is among the selected objects;
-  // an emptied selection leaves it as it was.
+  // Cut follows the selection: not while the camera (object 0 when the panel has one) is among
+  // the selected objects; an emptied selection leaves it as it was.
   void cutFollowsObjectSelection() {
     openDocument();
     Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
@@ -680,6 +680,11 @@ private Q_SLOTS:
     selection.selectObject(0, sketch, true);
     selection.selectNone(true);
     QVERIFY(!cut->isEnabled());
+    // A panel of an older document has no camera: its object 0 is an arrow, which is cut.
+    sketch->setCamera(nullptr);
+    sketch->addArrow(QPointF(10, 10), QPointF(60, 40));
+    selection.selectObject(0, sketch, true);
+    QVERIFY(cut->isEnabled());
     TApp::instance()->getSelectionHandle()->forgetSelection(&selection);
   }
 

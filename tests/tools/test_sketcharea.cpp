@@ -655,22 +655,28 @@ private slots:
     QTest::addColumn<QPoint>("pan");
     // Off a stroke a layer above the background shows its frame on the canvas's edge.
     QTest::addColumn<int>("layer");
-    QTest::newRow("far from every object") << QPoint(200, 130) << QPoint() << 1;
-    QTest::newRow("on the arrow") << QPoint(480, 190) << QPoint() << 1;
-    QTest::newRow("on the label's letters above the outline") << QPoint(500, 144) << QPoint() << 1;
-    QTest::newRow("on the text box") << QPoint(50, 305) << QPoint() << 1;
-    QTest::newRow("on the lines below the text box") << QPoint(120, 415) << QPoint() << 1;
+    // A panel of an older document has no camera: the arrow is its first object.
+    QTest::addColumn<bool>("camera");
+    QTest::newRow("far from every object") << QPoint(200, 130) << QPoint() << 1 << true;
+    QTest::newRow("on the arrow") << QPoint(480, 190) << QPoint() << 1 << true;
+    QTest::newRow("on the label's letters above the outline")
+        << QPoint(500, 144) << QPoint() << 1 << true;
+    QTest::newRow("on the text box") << QPoint(50, 305) << QPoint() << 1 << true;
+    QTest::newRow("on the lines below the text box") << QPoint(120, 415) << QPoint() << 1 << true;
     QTest::newRow("on the lines below the text box, panned")
-        << QPoint(120, 415) << QPoint(-40, -25) << 1;
+        << QPoint(120, 415) << QPoint(-40, -25) << 1 << true;
     QTest::newRow("on the background, across the camera's frame")
-        << QPoint(632, 440) << QPoint(-40, -25) << 0;
-    QTest::newRow("on the camera's label") << QPoint(20, 20) << QPoint() << 1;
+        << QPoint(632, 440) << QPoint(-40, -25) << 0 << true;
+    QTest::newRow("on the camera's label") << QPoint(20, 20) << QPoint() << 1 << true;
+    QTest::newRow("on the arrow, no camera") << QPoint(480, 190) << QPoint() << 1 << false;
   }
   void strokeRepaintShowsTheObjects() {
     QFETCH(QPoint, dab);
     QFETCH(QPoint, pan);
     QFETCH(int, layer);
+    QFETCH(bool, camera);
     Sketch *s = sketch();
+    if (!camera) s->setCamera(nullptr);
     s->addLayer(new Layer(false));
     s->setCurrentLayerIndex(layer);
     // A head narrower than the label's accented letters.
@@ -707,6 +713,15 @@ private slots:
     tools()->setTool(QStringLiteral("Recording"));
     tools()->bind("Overlay", nullptr);
     QCOMPARE(during, after);
+    // Over the stroke, not merely alike in both pictures: the arrow's fill shows.
+    if (arrow->isPointInsideShape(dab)) {
+      const QColor fill = arrow->getFillColor();
+      bool shown = false;
+      for (int y = 0; y < during.height() && !shown; ++y)
+        for (int x = 0; x < during.width() && !shown; ++x)
+          shown = during.pixelColor(x, y) == fill;
+      QVERIFY(shown);
+    }
   }
 
   // --- Painting

@@ -3,6 +3,9 @@
 #include "sheetfixture.h"
 
 #include "app/intlineedit.h"
+#include "model/sketch.h"
+#include "tools/arrowtool.h"
+#include "tools/sketcharea.h"
 #include "xsheet/thumbnailspopup.h"
 #include "xsheet/thumbnailtool.h"
 #include "xsheet/xsheetviewer.h"
@@ -113,6 +116,32 @@ private Q_SLOTS:
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     drag(from, to);
+    QCOMPARE(objects(), 0);
+    QCOMPARE(m_stack->count(), 0);
+  }
+
+  // The object tools make only what a sketch's document keeps: a band on a panel's canvas makes
+  // no thumbnail (neither in the panel nor in the page shown elsewhere), an arrow drawn on a page
+  // makes nothing.
+  void noObjectWhereItWouldNotBeKept() {
+    Sketch *panel = m_sb->getPanel(0)->getSketch();
+    panel->setCamera(nullptr); // nothing to press on
+    {
+      SketchArea area;
+      area.setSketch(panel);
+      m_tool->setViewer(&area);
+      drag(QPointF(26, 26), QPointF(100, 206));
+      m_tool->setViewer(m_viewer.get());
+    }
+    QCOMPARE(panel->getVectorObjectCount(), 0);
+    QCOMPARE(objects(), 0);
+
+    ArrowTool arrows;
+    arrows.setViewer(m_viewer.get());
+    const TMouseEvent e;
+    arrows.leftButtonDown(TPointD(26, 26), e);
+    arrows.leftButtonDrag(TPointD(200, 150), e);
+    arrows.leftButtonUp(TPointD(200, 150), e);
     QCOMPARE(objects(), 0);
     QCOMPARE(m_stack->count(), 0);
   }
