@@ -14,6 +14,7 @@
 #include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelbar.h"
+#include "mainwindow/typing.h"
 #include "model/caption.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -301,7 +302,7 @@ bool PanelView::captionHasFocus() const {
 }
 
 void PanelView::releaseCaptionFocus() {
-  if (captionHasFocus()) focusCurrentPanelView(m_mainView);
+  if (captionHasFocus()) Typing::end();
 }
 
 void PanelView::focusCurrentPanelView(QWidget *frame) {

@@ -4,7 +4,7 @@
 // or track's name, a track's volume) to the storyboard when its editing finishes: on Tab or
 // Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
 // keys, and the menus greyed, until the focus leaves it. So every command that reads, writes or
-// replaces the storyboard ends the typing first.
+// replaces the storyboard, and every panel command, ends the typing first.
 class QWidget;
 
 namespace Typing {
