@@ -88,6 +88,7 @@ class TestUnfinishedTyping : public QObject {
   QStringList m_questions, m_choosers;
 
   TApp *app() { return TApp::instance(); }
+  Larkmere::StoryBoard *storyBoard() { return app()->getStoryBoardHandle()->getStoryBoard(); }
   PanelView *secondView() {
     auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
     return strip ? strip->getView(1) : nullptr;
@@ -259,6 +260,56 @@ private Q_SLOTS:
       // The answer saved, so the window goes.
       QTRY_VERIFY(!m_w->isVisible());
     }
+  }
+
+  // The views are filled again while the user types in a field of panel 2: the Columns frame
+  // steps on by its scroll bar (which takes no focus), so that another panel shows in the view;
+  // the panel's picture, read in the background, shows in the same view. What was typed goes to
+  // panel 2, and Save writes it.
+  void refillKeepsWhatIsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("refill");
+    QTest::newRow("Note 1, scroll bar") << "Note 1"
+                                        << "TYPED NOTE"
+                                        << "TYPED NOTE"
+                                        << "scroll bar";
+    QTest::newRow("duration, scroll bar") << "duration"
+                                          << "03:00"
+                                          << "72"
+                                          << "scroll bar";
+    QTest::newRow("layer name, scroll bar") << "layer name"
+                                            << "Sky"
+                                            << "Sky"
+                                            << "scroll bar";
+    QTest::newRow("layer name, picture read") << "layer name"
+                                              << "Sky"
+                                              << "Sky"
+                                              << "picture read";
+  }
+  void refillKeepsWhatIsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, refill);
+    Larkmere::Panel *panel = storyBoard()->getPanel(1);
+    typeInto(field, text);
+    if (QTest::currentTestFailed()) return;
+
+    auto *strip = static_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    if (refill == "scroll bar") {
+      QScrollBar *bar = strip->getScrollBar();
+      click(bar, fixture::addPageArea(bar).center());
+      QTRY_VERIFY(strip->getView(1)->getPanel() != panel);
+    } else {
+      // What the frame does with a picture read in the background.
+      strip->getView(1)->setPanel(panel, false);
+      type("s"); // the user types on
+      stored += "s";
+    }
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(storedValue(field, m_file), stored);
   }
 };
 
