@@ -23,6 +23,7 @@
 #include "mainwindow/panelnavigation.h"
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
+#include "mainwindow/typing.h"
 #include "mainwindow/verticalviewframe.h"
 #include "model/audiotrack.h"
 #include "model/panel.h"
@@ -87,9 +88,11 @@ SELECTION_EDIT(doDelete)
 #undef SELECTION_EDIT
 
 // ---------------------------------------------------------------------------------------------
-// Panels and scenes
+// Panels and scenes: the panel buttons and the steps end the typing, as a click outside the text
+// does, also when they have nothing to act on.
 
 void MainWindow::onAddPanelClicked() {
+  Typing::end();
   Larkmere::StoryBoard *sb = storyBoard();
   Larkmere::Panel *panel = currentPanel();
   if (!sb || sb->getSceneCount() == 0 || !panel) return;
@@ -100,6 +103,7 @@ void MainWindow::onAddPanelClicked() {
 }
 
 void MainWindow::onNewSceneClicked() {
+  Typing::end();
   Larkmere::StoryBoard *sb = storyBoard();
   if (!sb) return;
   Larkmere::Panel *panel = currentPanel();
@@ -138,6 +142,7 @@ void MainWindow::onMergePanels() {
 }
 
 void MainWindow::onJoinPanelClicked() {
+  Typing::end();
   auto *selection = currentSelectionOf<PanelSelection>();
   if (!selection) return;
   const std::set<int> indices = selection->getIndices();
@@ -152,6 +157,7 @@ void MainWindow::onJoinPanelClicked() {
 }
 
 void MainWindow::onSeparatePanelClicked() {
+  Typing::end();
   auto *selection = currentSelectionOf<PanelSelection>();
   if (!selection) return;
   const std::set<int> indices = selection->getIndices();
@@ -305,6 +311,7 @@ void MainWindow::onAddWipeRight() {
 
 void MainWindow::stepShownPanels(int step) {
   using namespace PanelNavigation;
+  Typing::end();
   const int count = m_app->getStoryBoardHandle()->getPanelCount();
   QWidget *frame = m_stackedWidget->currentWidget();
   if (auto *columns = qobject_cast<VerticalViewFrame *>(frame)) {

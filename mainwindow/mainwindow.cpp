@@ -32,6 +32,7 @@
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
+#include "mainwindow/typing.h"
 #include "mainwindow/updatenotice.h"
 #include "mainwindow/verticalviewframe.h"
 #include "exportdialogs/moviesettingspopup.h"
@@ -910,6 +911,8 @@ void MainWindow::updateForbiddenCursor() {
 namespace {
 template <class Dialog> void runDialog(Dialog *dialog) {
   if (!dialog) return;
+  // The dialog reads the storyboard before it takes the focus.
+  Typing::end();
   dialog->init();
   dialog->exec();
 }
@@ -929,6 +932,7 @@ void MainWindow::exportXSheetPDF() { runDialog(m_exportXSheetPDFPopup); }
 
 void MainWindow::openStoryBoardSettings() {
   if (!m_storyBoardSettingsPopup) return;
+  Typing::end();
   m_storyBoardSettingsPopup->init(false);
   m_storyBoardSettingsPopup->exec();
 }
@@ -982,7 +986,11 @@ void MainWindow::onUpdateCheckerDone(bool failed) {
   UpdateNotice::writeLastNotice(update);
 }
 
-void MainWindow::onPageLayout() { bringToFront(m_printPreview); }
+void MainWindow::onPageLayout() {
+  // The pages show the panels' notes and durations before the window takes the focus.
+  Typing::end();
+  bringToFront(m_printPreview);
+}
 
 void MainWindow::onXSheetWindow() { bringToFront(m_xsheetWindow); }
 
@@ -998,6 +1006,8 @@ void MainWindow::bringToFront(QWidget *window) {
 // Documents
 
 bool MainWindow::saveIfNeeded() {
+  // What is being typed counts as a change, and the save takes it in.
+  Typing::end();
   if (!m_app->getStoryBoardHandle()->isModified()) return true;
   // "No" is looked up where the translations hold the generic answers.
   const int answer =
@@ -1062,11 +1072,13 @@ void MainWindow::openRecentFile() {
 }
 
 bool MainWindow::doSave() {
+  Typing::end();
   const QString file = m_documents->currentFile();
   return file.isEmpty() ? doSaveAs() : m_documents->saveFile(file);
 }
 
 bool MainWindow::doSaveAs() {
+  Typing::end();
   QString fileName = FileDialogs::getSaveFileName(this, tr("Save Storyboard"),
                                                   TApp::startFolder(m_app->getStoryBoardPath()),
                                                   tr("StoryBoard Files (*.plv)"));
@@ -1176,11 +1188,22 @@ void MainWindow::resetDocumentWindows() {
   if (m_dockNote) resetDockNote();
 }
 
-void MainWindow::importImagesAsPanel() { m_imports->importImagesAsPanel(); }
-void MainWindow::importImagesAsLayer() { m_imports->importImagesAsLayer(); }
-void MainWindow::importFinalDraft() { m_imports->importFinalDraft(); }
+// An import adds to the storyboard or replaces it: what is being typed goes in first.
+void MainWindow::importImagesAsPanel() {
+  Typing::end();
+  m_imports->importImagesAsPanel();
+}
+void MainWindow::importImagesAsLayer() {
+  Typing::end();
+  m_imports->importImagesAsLayer();
+}
+void MainWindow::importFinalDraft() {
+  Typing::end();
+  m_imports->importFinalDraft();
+}
 
 void MainWindow::onImportSound() {
+  Typing::end();
   // Only on the track selected in the shown timeline frame.
   AudioStrip *strip = getCurrentAudioStrip();
   if (TimeLine *timeLine = m_app->getTimeLine(); strip && timeLine)

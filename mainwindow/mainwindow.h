@@ -125,8 +125,8 @@ public:
   // no storyboard is open.
   void setColor(const QColor &color);
 
-  // Asks whether to save a modified storyboard; false means the caller must abandon what it was
-  // about to do.
+  // Asks whether to save a modified storyboard, after the typing in a field has ended (what was
+  // typed counts as a change); false means the caller must abandon what it was about to do.
   bool saveIfNeeded();
   // Replaces the storyboard by the document in the file; false when it was not read.
   bool loadFile(const QString &fileName);
@@ -160,8 +160,8 @@ public slots:
   void doLoad();
   // Opens the document of the recent-file action that sent the signal.
   void openRecentFile();
-  // Writes the storyboard to its current file, or under a name chosen as Save As does when it
-  // has none; false when nothing was written.
+  // Writes the storyboard, with what is being typed in a field, to its current file, or under a
+  // name chosen as Save As does when it has none; false when nothing was written.
   bool doSave();
   // Writes the storyboard under a name chosen in a file dialog; false when nothing was written.
   bool doSaveAs();

@@ -14,6 +14,7 @@
 #include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelbar.h"
+#include "mainwindow/typing.h"
 #include "model/caption.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -161,6 +162,10 @@ void PanelView::buildLayout() {
 Larkmere::Panel *PanelView::getPanel() const { return m_panel; }
 
 void PanelView::setPanel(Larkmere::Panel *panel, bool waitForBackground) {
+  const bool samePanel = panel && panel == m_panel && panel->getPanelPosition() == m_panelPosition;
+  // A note, duration or layer name being typed goes to the panel it was typed for before the
+  // fields show another one.
+  if (!samePanel) endTyping();
   if (!panel) {
     if (m_panel) disconnect(m_panel.data(), nullptr, this, nullptr);
     m_panel = nullptr;
@@ -176,11 +181,13 @@ void PanelView::setPanel(Larkmere::Panel *panel, bool waitForBackground) {
     update();
     return;
   }
-  if (panel == m_panel && panel->getPanelPosition() == m_panelPosition) {
+  if (samePanel) {
     if (!m_sketchArea->getSketch() && !firstLayerNotLoaded(panel))
       m_sketchArea->setSketch(panel->getSketch());
     updateToolBox();
-    updateLayerTabs();
+    // Shown again (its picture read in the background), the panel keeps the layer name being
+    // typed: the tabs already show its layers.
+    if (!m_layerTabBar->isRenaming()) updateLayerTabs();
     return;
   }
   if (m_panel) disconnect(m_panel.data(), nullptr, this, nullptr);
@@ -301,7 +308,12 @@ bool PanelView::captionHasFocus() const {
 }
 
 void PanelView::releaseCaptionFocus() {
-  if (captionHasFocus()) focusCurrentPanelView(m_mainView);
+  if (captionHasFocus()) Typing::end();
+}
+
+void PanelView::endTyping() {
+  const QWidget *field = Typing::field();
+  if (field && isAncestorOf(field)) Typing::end();
 }
 
 void PanelView::focusCurrentPanelView(QWidget *frame) {

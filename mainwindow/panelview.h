@@ -42,11 +42,14 @@ public:
   // window is inactive (it gets the focus back on the window's activation).
   bool captionHasFocus() const;
   // A text caption of the view that holds the keyboard focus lets it go, as on a click outside
-  // the text: what was typed stays in the panel, the editor's focus-out brings the menus back,
-  // and the focus goes to the frame's view of the current panel. The frame calls it before it
-  // fills the view again and when another panel becomes current: the editor would otherwise take
-  // the next keys for a panel nobody clicked, or at a caret nobody placed.
+  // the text (Typing::end): what was typed stays in the panel, the editor's focus-out brings the
+  // menus back, and the focus goes to the frame's view of the current panel. The frame calls it
+  // before it fills the view again and when another panel becomes current: the editor would
+  // otherwise take the next keys for a panel nobody clicked, or at a caret nobody placed.
   void releaseCaptionFocus();
+  // Any field of the view that the user is typing in (a caption, a note, the duration, a layer
+  // name) ends the typing (Typing::end). The view does it before its fields show another panel.
+  void endTyping();
   // Gives the keyboard focus to the frame's view of the current panel, or to the frame itself
   // when it is no panel frame or no view of it shows the current panel: where the focus goes
   // when the widget that held it may show another panel by now.

@@ -226,6 +226,8 @@ void LkTabBar::mouseDoubleClickEvent(QMouseEvent *e) {
   m_editor->setFocus();
 }
 
+bool LkTabBar::isRenaming() const { return m_editor && m_editIndex >= 0; }
+
 // An empty or unchanged name changes nothing.
 void LkTabBar::finishRename() {
   if (!m_editor || m_editIndex < 0) return;

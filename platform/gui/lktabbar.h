@@ -37,6 +37,9 @@ public:
   // The "+" button after the tabs; hidden unless switched on.
   bool m_showAddButton = false;
 
+  // True while a tab's name is being edited in place.
+  bool isRenaming() const;
+
   QRect tabRect(int index) const;
   QRect hideRect(int index) const;
   QRect lockRect(int index) const;

@@ -1,9 +1,8 @@
 #include "testmain.h"
 
-#include "windowfixture.h"
+#include "typingfixture.h"
 
 #include "../app/settingsfixture.h"
-#include "documentcopy.h"
 #include "lkdoubletoolbutton.h"
 #include "mainwindow/captioneditor.h"
 #include "mainwindow/captionlist.h"
@@ -11,12 +10,16 @@
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "model/caption.h"
-#include "startup/startup.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "lksliderlineedit.h"
+#include "lktabbar.h"
+#include "timeline/timelinesketchviewframe.h"
+#include "tools/tooloptions.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -47,7 +50,9 @@ class TestCaptionTyping : public QObject {
     case MainWindow::OneViewLayout: m_w->setOneViewLayout(); break;
     case MainWindow::VerticalLayout: m_w->setVerticalLayout(); break;
     case MainWindow::HorizontalLayout: m_w->setHorizontalLayout(); break;
-    default: QFAIL("not a layout with captions");
+    case MainWindow::ThumbnailsLayout: m_w->setThumbnailsLayout(); break;
+    case MainWindow::TimelineDrawLayout: m_w->setTimelineDrawLayout(); break;
+    default: QFAIL("not a layout of these tests");
     }
   }
 
@@ -93,10 +98,13 @@ class TestCaptionTyping : public QObject {
     QTest::mouseClick(m_w->windowHandle(), Qt::LeftButton, {}, widget->mapTo(m_w.get(), pos));
   }
 
-  void type(const QString &text) {
-    for (const QChar c : text)
-      QTest::keyClick(m_w->windowHandle(), c.toLatin1());
+  // The widget that has the keyboard focus takes typed text.
+  static bool typingInField() {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
   }
+
+  void type(const QString &text) { fixture::typeKeys(m_w->windowHandle(), text); }
 
   // The user clicks after the text of the panel's Dialogue caption, which takes the keys.
   void clickDialogueEnd(const Larkmere::Panel *panel) {
@@ -124,17 +132,7 @@ class TestCaptionTyping : public QObject {
                       Qt::ControlModifier);
     } else if (command == "scroll bar") {
       QScrollBar *bar = static_cast<PanelStripFrame *>(frame())->getScrollBar();
-      QStyleOptionSlider o;
-      o.initFrom(bar);
-      o.orientation = bar->orientation();
-      o.minimum = bar->minimum();
-      o.maximum = bar->maximum();
-      o.sliderPosition = o.sliderValue = bar->value();
-      o.pageStep = bar->pageStep();
-      o.singleStep = bar->singleStep();
-      const QRect page =
-          bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddPage, bar);
-      clickAt(bar, page.center());
+      clickAt(bar, fixture::addPageArea(bar).center());
     } else if (QWidget *button = toolBarButton(command.toLatin1().constData())) {
       clickAt(button, button->rect().center());
     } else {
@@ -151,25 +149,14 @@ class TestCaptionTyping : public QObject {
 
 private Q_SLOTS:
   void initTestCase() {
-    m_sheet = Startup::readStyleSheet(QStringLiteral(PLOTVANE_TEST_DATA) +
-                                      QStringLiteral("/../../bundle/sbqss/sbstyle.qss"));
+    m_sheet = fixture::programStyleSheet();
     QVERIFY(!m_sheet.isEmpty());
   }
   void init() {
     m_settings.clear();
     m_dir = std::make_unique<QTemporaryDir>();
-    const QString file = fixture::copyDocument(
-        QStringLiteral(PLOTVANE_TEST_DATA "/animatic/Animatic.plv"), m_dir->path());
-    QVERIFY(!file.isEmpty());
-    // As start-up does: the style sheet once the window is built, the window at its smallest.
-    m_w = std::make_unique<MainWindow>();
-    qApp->setStyleSheet(m_sheet);
-    m_w->resize(m_w->minimumSize());
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
-    QVERIFY(m_w->loadFile(file));
+    fixture::openAnimaticWindow(m_w, m_sheet, m_dir->path());
     m_sb = app()->getStoryBoardHandle()->getStoryBoard();
-    QVERIFY(m_sb && m_sb->getPanelCount() == 4);
   }
   void cleanup() {
     fixture::closeWindow(m_w);
@@ -247,6 +234,97 @@ private Q_SLOTS:
     if (QTest::currentTestFailed()) return;
     type("Then");
     QCOMPARE(texts().value(current()).value(0), text + "Then");
+  }
+
+  // The same rule holds for a command with nothing to act on: Join Panels and Separate Panels
+  // with no panel selected (a click in a caption selects none), and a step that cannot move. The
+  // layouts without captions end the typing in their own fields the same way: the tool option
+  // of Thumbnails, the layer name being edited in Timeline Sketch.
+  void idleCommandEndsTheTyping_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("command");
+    // The first panel the strip shows, and the panel whose Dialogue the user types in.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("clicked");
+    const struct {
+      Layout layout;
+      const char *name;
+    } layouts[] = {{MainWindow::VerticalLayout, "Columns"},
+                   {MainWindow::HorizontalLayout, "Rows"},
+                   {MainWindow::OneViewLayout, "Single Panel"},
+                   {MainWindow::ThumbnailsLayout, "Thumbnails"},
+                   {MainWindow::TimelineDrawLayout, "Timeline Sketch"}};
+    for (const auto &l : layouts)
+      for (const char *command : {"&Join Panels", "&Separate Panels", "Ctrl+J", "Ctrl+T"})
+        QTest::addRow("%s, %s", l.name, command) << int(l.layout) << QString(command) << 0 << 0;
+    // The steps at either end of the storyboard: the strip stays where it is.
+    const struct {
+      const char *command;
+      int first, clicked;
+    } steps[] = {{"One Panel Back", 0, 0},
+                 {"One Page Back", 0, 0},
+                 {"One Panel Forward", 3, 3},
+                 {"One Page Forward", 1, 1}};
+    for (Layout layout : {MainWindow::VerticalLayout, MainWindow::HorizontalLayout})
+      for (const auto &step : steps)
+        QTest::addRow("%s, %s", layout == MainWindow::VerticalLayout ? "Columns" : "Rows",
+                      step.command)
+            << int(layout) << QString(step.command) << step.first << step.clicked;
+  }
+  void idleCommandEndsTheTyping() {
+    QFETCH(int, layout);
+    QFETCH(QString, command);
+    QFETCH(int, first);
+    QFETCH(int, clicked);
+    show(Layout(layout));
+    Larkmere::Panel *panel = m_sb->getPanel(clicked);
+    app()->getPanelHandle()->setPanel(panel);
+    if (auto *strip = qobject_cast<PanelStripFrame *>(frame()))
+      strip->setFirstPanelIndex(first, true);
+    // What the field holds: the Dialogue of the panel clicked, the first tool option, the name of
+    // the first layer of the current panel.
+    std::function<QString()> field;
+    if (layout == MainWindow::ThumbnailsLayout) {
+      QLineEdit *option = m_w->getToolOptions()->findChild<LkSliderLineEdit *>()->lineEdit();
+      QVERIFY(option->isVisible());
+      clickAt(option, option->rect().center());
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(option));
+      QTest::keyClick(m_w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+      type("3");
+      field = [option] { return option->text(); };
+    } else if (layout == MainWindow::TimelineDrawLayout) {
+      auto *sketchFrame = static_cast<TimeLineSketchViewFrame *>(frame());
+      QTRY_VERIFY(sketchFrame->getCurrentPanel());
+      LkTabBar *tabs = sketchFrame->getTabBar();
+      QTRY_VERIFY(tabs->isVisible() && tabs->count() > 0);
+      const QRect r = tabs->tabRect(0);
+      QVERIFY(fixture::desktopDoubleClick(tabs, QPoint(r.right() - 6, r.center().y())));
+      QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+      QTest::keyClick(m_w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+      type("Sky");
+      Larkmere::Panel *shown = sketchFrame->getCurrentPanel();
+      field = [shown] { return shown->getSketch()->getLayer(0)->getName(); };
+    } else {
+      clickDialogueEnd(panel);
+      if (QTest::currentTestFailed()) return;
+      type(" More.");
+      field = [this, panel] { return texts().value(panel).value(0); };
+    }
+    QVERIFY(typingInField());
+
+    const QString arranged = arrangement();
+    run(command);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(arrangement(), arranged);
+    // The editing finished as on a click outside: what was typed is taken.
+    QVERIFY(!typingInField());
+    QVERIFY(m_w->menuBar()->isEnabled());
+    const QString typed = field();
+    if (layout == MainWindow::ThumbnailsLayout) QCOMPARE(typed, QString("3"));
+    if (layout == MainWindow::TimelineDrawLayout) QCOMPARE(typed, QString("Sky"));
+    // Digits for the tool option: letters after the typing are tool keys that rebind the options.
+    type(layout == MainWindow::ThumbnailsLayout ? "55" : "Next");
+    QCOMPARE(field(), typed);
   }
 };
 

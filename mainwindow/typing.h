@@ -1,0 +1,24 @@
+#pragma once
+
+// A field hands what was typed into it (a panel's note or duration, a layer's, caption column's
+// or track's name, a track's volume) to the storyboard when its editing finishes: on Tab or
+// Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
+// keys, and the menus greyed, until the focus leaves it. So every command that reads, writes or
+// replaces the storyboard, and every panel command, ends the typing first.
+class QWidget;
+
+namespace Typing {
+
+// The field the user is typing in: the focus widget of the active window when it takes typed
+// text, else that of the main window while it is inactive (it gets the focus back on the
+// window's activation); null when there is none.
+QWidget *field();
+
+// Ends the typing in that field, as a click outside it does: the field loses the focus, and its
+// own handlers hand on what was typed, with the undo step and the modified flag a Tab gives. The
+// focus goes to the shown frame's view of the current panel (or to the frame) in the main window,
+// to the field's window elsewhere; a field that is a window of its own lets go of it. Nothing
+// happens while there is no such field.
+void end();
+
+} // namespace Typing

@@ -1,0 +1,317 @@
+#include "testmain.h"
+
+#include "typingfixture.h"
+
+#include "../app/settingsfixture.h"
+#include "filedialogs.h"
+#include "lklineedit.h"
+#include "lktabbar.h"
+#include "msgbox.h"
+#include "mainwindow/captionlist.h"
+#include "mainwindow/documentcontroller.h"
+#include "mainwindow/panelbar.h"
+#include "mainwindow/panelstripframe.h"
+#include "mainwindow/panelview.h"
+#include "timeline/timeline.h"
+#include "timeline/timelineheader.h"
+#include "timewidget.h"
+#include "tools/sketcharea.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace {
+const QString saveQuestion =
+    QStringLiteral("You modified the current storyboard.\nDo you want to save changes?");
+
+// What the document on disk stores for the fields of the table, read back with an XML reader:
+// per panel its first note, its duration and its first layer's name; the caption column titles;
+// the audio track names.
+struct Stored {
+  QStringList notes, frames, layers, titles, tracks;
+};
+
+Stored readStored(const QString &path) {
+  Stored s;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return s;
+  QXmlStreamReader xml(&file);
+  QStringList open;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement()) open.removeLast();
+    if (!xml.isStartElement()) continue;
+    const QString name = xml.name().toString(), parent = open.value(open.size() - 1);
+    if (name == "Panel") {
+      s.notes << QString();
+      s.frames << QString();
+      s.layers << QString();
+    } else if (name == "AudioStrip") {
+      s.tracks << xml.attributes().value("name").toString();
+    }
+    QString *target = nullptr;
+    if (parent == "Panel" && name == "Note1") target = &s.notes.last();
+    if (parent == "Panel" && name == "Frames") target = &s.frames.last();
+    if (parent == "Layer" && name == "name" && open.value(open.size() - 3) == "Panel" &&
+        s.layers.last().isEmpty())
+      target = &s.layers.last();
+    if (name == "CaptionTitle") {
+      s.titles << QString();
+      target = &s.titles.last();
+    }
+    if (target) {
+      *target = xml.readElementText(); // reads through the end element
+      continue;
+    }
+    open << name;
+  }
+  if (xml.hasError()) qWarning() << path << xml.errorString();
+  return s;
+}
+} // namespace
+
+// Typing in a field of the main window, then a command that writes, reads or replaces the
+// storyboard, sent as keys to the window on a desktop whose window manager gives the focus, at the
+// first-run window size: what was typed is written by Save, counts as a change for the save
+// question of Quit, Load and a close by the window manager, and goes into the file that answer
+// writes. The document on disk is read back with an XML reader.
+class TestUnfinishedTyping : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  QString m_sheet;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_w;
+  QString m_file, m_other;
+  QStringList m_questions, m_choosers;
+
+  TApp *app() { return TApp::instance(); }
+  Larkmere::StoryBoard *storyBoard() { return app()->getStoryBoardHandle()->getStoryBoard(); }
+  PanelView *secondView() {
+    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    return strip ? strip->getView(1) : nullptr;
+  }
+
+  // The keys go to the window the window manager gave the focus to, as a user's do.
+  QWindow *focusWindow() {
+    QWindow *w = QGuiApplication::focusWindow();
+    return w ? w : m_w->windowHandle();
+  }
+  void type(const QString &text) { fixture::typeKeys(focusWindow(), text); }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(focusWindow(), key, modifiers);
+  }
+  QPoint inWindow(QWidget *widget, const QPoint &pos) { return widget->mapTo(m_w.get(), pos); }
+  void click(QWidget *widget, const QPoint &pos) {
+    QTest::mouseClick(m_w->windowHandle(), Qt::LeftButton, {}, inWindow(widget, pos));
+  }
+  // Once the widget is laid out inside the window.
+  void doubleClick(QWidget *widget, const QPoint &pos) {
+    QTRY_VERIFY(m_w->rect().contains(inWindow(widget, pos)));
+    QVERIFY(fixture::desktopDoubleClick(widget, pos));
+  }
+
+  // The user clicks in the field, selects its text and types the new one, and the field takes
+  // the keys. A name is edited after a double click, in an editor of its own.
+  void typeInto(const QString &field, const QString &text) {
+    QWidget *edit = nullptr;
+    if (field.startsWith("Note 1")) {
+      edit = secondView()->getBar()->note1Field();
+      click(edit, edit->rect().center());
+    } else if (field == "duration") {
+      edit = secondView()->getBar()->timeField();
+      click(edit, edit->rect().center());
+    } else if (field == "layer name") {
+      LkTabBar *tabs = secondView()->getLayerTabBar();
+      const QRect r = tabs->tabRect(0);
+      doubleClick(tabs, QPoint(r.right() - 6, r.center().y()));
+    } else if (field == "caption title") {
+      QWidget *tab = secondView()->getCaptionList()->getTab(0);
+      doubleClick(tab, QPoint(40, tab->height() / 2));
+    } else if (field == "track name") {
+      m_w->setTimelineLayout();
+      auto *header = static_cast<AudioHeader *>(app()->getTimeLineHeader()->getAudioHeaders()[0]);
+      QWidget *name = header->getNamePart();
+      QTRY_VERIFY(name->isVisible());
+      doubleClick(name, name->rect().center());
+    }
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    if (edit) QCOMPARE(QApplication::focusWidget(), edit);
+    key(Qt::Key_A, Qt::ControlModifier); // selects the field's text
+    type(text);
+    if (field.endsWith(", Tab")) key(Qt::Key_Tab);
+  }
+
+  QString storedValue(const QString &field, const QString &path) {
+    const Stored s = readStored(path);
+    if (field.startsWith("Note 1")) return s.notes.value(1);
+    if (field == "duration") return s.frames.value(1);
+    if (field == "layer name") return s.layers.value(1);
+    if (field == "caption title") return s.titles.value(0);
+    if (field == "track name") return s.tracks.value(0);
+    return QString();
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    m_sheet = fixture::programStyleSheet();
+    QVERIFY(!m_sheet.isEmpty());
+  }
+  void init() {
+    m_settings.clear();
+    m_questions.clear();
+    m_choosers.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = m_dir->filePath("Animatic.plv");
+    m_other = fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Other.plv"),
+                                    m_dir->path());
+    QVERIFY(!m_other.isEmpty());
+    // The save question is answered "Yes" (save) and Load's file chooser with the other document.
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_questions << text;
+      return 1;
+    });
+    FileDialogs::setHandler(
+        [this](FileDialogs::Kind, const QString &caption, const QString &, const QString &) {
+          m_choosers << caption;
+          return m_other;
+        });
+    fixture::openAnimaticWindow(m_w, m_sheet, m_dir->path());
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!app()->getStoryBoardHandle()->isModified());
+    // The sketches read in the background are shown: no view is filled again under the user.
+    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    QVERIFY(strip);
+    for (int k = 0; k < 3; ++k)
+      QTRY_VERIFY(strip->getView(k)->getSketchArea()->getSketch());
+  }
+  void cleanup() {
+    fixture::closeWindow(m_w);
+    qApp->setStyleSheet(QString());
+    setMsgBoxHandler({});
+    FileDialogs::setHandler({});
+    app()->getStoryBoardHandle()->setModified(false);
+    m_dir.reset();
+  }
+
+  void commandTakesWhatIsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    // The value the document stores for the text typed.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("command");
+    const struct {
+      const char *field, *text, *stored;
+    } fields[] = {{"Note 1", "TYPED NOTE", "TYPED NOTE"},
+                  {"duration", "03:00", "72"},
+                  {"layer name", "Sky", "Sky"}};
+    for (const auto &f : fields)
+      for (const char *command : {"Save", "Quit", "Load", "close"})
+        QTest::addRow("%s, %s", f.field, command)
+            << f.field << f.text << f.stored << QString(command);
+    // Names edited in an editor that is a window of its own: the main window's keys do not reach
+    // it, but the window manager may close the main window meanwhile.
+    QTest::newRow("caption title, close") << "caption title"
+                                          << "Voice"
+                                          << "Voice"
+                                          << "close";
+    QTest::newRow("track name, close") << "track name"
+                                       << "Voices"
+                                       << "Voices"
+                                       << "close";
+    // Editing finished before the command, as it always worked.
+    QTest::newRow("Note 1, Tab, Quit") << "Note 1, Tab"
+                                       << "TYPED NOTE"
+                                       << "TYPED NOTE"
+                                       << "Quit";
+  }
+  void commandTakesWhatIsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, command);
+    QVERIFY(storedValue(field, m_file) != stored);
+    typeInto(field, text);
+    if (QTest::currentTestFailed()) return;
+
+    if (command == "Save")
+      key(Qt::Key_S, Qt::ControlModifier);
+    else if (command == "Quit")
+      key(Qt::Key_Q, Qt::ControlModifier);
+    else if (command == "Load")
+      key(Qt::Key_L, Qt::ControlModifier);
+    else
+      m_w->windowHandle()->close(); // as the window manager closes it
+
+    QCOMPARE(storedValue(field, m_file), stored);
+    if (command == "Save") {
+      // Written without a question; the next Quit has nothing left to ask about.
+      QVERIFY(m_questions.isEmpty());
+      QVERIFY(!app()->getStoryBoardHandle()->isModified());
+      return;
+    }
+    QCOMPARE(m_questions, QStringList(saveQuestion));
+    if (command == "Load") {
+      QCOMPARE(m_choosers.size(), 1);
+      QCOMPARE(m_w->getDocumentController()->currentFile(), m_other);
+    } else {
+      // The answer saved, so the window goes.
+      QTRY_VERIFY(!m_w->isVisible());
+    }
+  }
+
+  // The views are filled again while the user types in a field of panel 2: the Columns frame
+  // steps on by its scroll bar (which takes no focus), so that another panel shows in the view;
+  // the panel's picture, read in the background, shows in the same view. What was typed goes to
+  // panel 2, and Save writes it.
+  void refillKeepsWhatIsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("refill");
+    QTest::newRow("Note 1, scroll bar") << "Note 1"
+                                        << "TYPED NOTE"
+                                        << "TYPED NOTE"
+                                        << "scroll bar";
+    QTest::newRow("duration, scroll bar") << "duration"
+                                          << "03:00"
+                                          << "72"
+                                          << "scroll bar";
+    QTest::newRow("layer name, scroll bar") << "layer name"
+                                            << "Sky"
+                                            << "Sky"
+                                            << "scroll bar";
+    QTest::newRow("layer name, picture read") << "layer name"
+                                              << "Sky"
+                                              << "Sky"
+                                              << "picture read";
+  }
+  void refillKeepsWhatIsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, refill);
+    Larkmere::Panel *panel = storyBoard()->getPanel(1);
+    typeInto(field, text);
+    if (QTest::currentTestFailed()) return;
+
+    auto *strip = static_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    if (refill == "scroll bar") {
+      QScrollBar *bar = strip->getScrollBar();
+      click(bar, fixture::addPageArea(bar).center());
+      QTRY_VERIFY(strip->getView(1)->getPanel() != panel);
+    } else {
+      // What the frame does with a picture read in the background.
+      strip->getView(1)->setPanel(panel, false);
+      type("s"); // the user types on
+      stored += "s";
+    }
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(storedValue(field, m_file), stored);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestUnfinishedTyping)
+#include "test_unfinishedtyping.moc"
