@@ -148,9 +148,17 @@ int TextTool::getCursorId() const {
   return ToolCursor::TypeIn;
 }
 
+// The old editor may be the window being deactivated, or have its own event on the way (the
+// tools change hands inside the desktop's activation, and Qt still sends it the deactivation):
+// it closes and lets go of its box now, and is deleted once the events about it are delivered.
 void TextTool::resetTextEdit() {
   endSession();
-  if (m_editor) m_editor->disconnect(this);
+  if (m_editor) {
+    m_editor->disconnect(this);
+    m_editor->hide();
+    m_editor->resetDocument();
+    m_editor.release()->deleteLater();
+  }
   m_editor = std::make_unique<TextEdit>(nullptr, false);
   m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   m_editor->hide();
