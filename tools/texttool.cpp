@@ -199,7 +199,10 @@ void TextTool::onActivate() {
 void TextTool::onDeactivate() {
   selectText(-1);
   resetTextEdit();
-  if (m_viewerCopy && !m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();
+  if (!m_viewerCopy) return;
+  // The box shows as after a click outside: its text, and no more the frame of its selection.
+  m_viewerCopy->invalidateAll();
+  if (!m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();
 }
 
 void TextTool::onEnter() {

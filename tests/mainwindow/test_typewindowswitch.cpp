@@ -14,6 +14,7 @@
 #include "xsheet/xsheetviewer.h"
 
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -95,6 +96,40 @@ class TestTypeWindowSwitch : public QObject {
   TTool::Viewer *canvasOf(QChar letter) {
     if (letter == 'S') return m_w->getXSheetWindow()->getViewer();
     return fixture::mainCanvas(m_w.get());
+  }
+
+  // The widget the canvas paints on.
+  QWidget *surfaceOf(QChar letter) {
+    if (letter == 'S') return m_w->getXSheetWindow()->getViewer()->viewport();
+    return fixture::mainCanvas(m_w.get());
+  }
+
+  // How many pixels around the box the screen shows otherwise than the canvas painted afresh
+  // would: none once the canvas shows the box as it is, its text and no more its editing. A
+  // picture scaled in parts is smoothed a little differently at their seams.
+  int stalePixels(QChar letter, const Text *text) {
+    TTool::Viewer *viewer = canvasOf(letter);
+    QWidget *surface = surfaceOf(letter);
+    QTransform m = viewer->getMatrix();
+    if (letter == 'S') m = viewer->getOffsetMatrix() * m;
+    const QRect place =
+        m.mapRect(text->boundingRect()).toAlignedRect().adjusted(-4, -4, 4, 4) & surface->rect();
+    const QPoint at = surface->mapToGlobal(place.topLeft());
+    const QImage shown = surface->screen()
+                             ->grabWindow(0, at.x(), at.y(), place.width(), place.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = surface->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size()) return place.width() * place.height();
+    const auto apart = [](QRgb a, QRgb b) {
+      return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                       std::abs(qBlue(a) - qBlue(b))}) > 24;
+    };
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        stale += apart(shown.pixel(x, y), fresh.pixel(x, y));
+    return stale;
   }
 
   // The user clicks an empty place of the window's canvas with the Type tool and types.
@@ -206,6 +241,7 @@ private Q_SLOTS:
     QTRY_VERIFY_WITH_TIMEOUT(!anyTextEditorShown(), 30000);
     QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("abc"));
     QVERIFY(textsOf(canvasOf(typedIn)->getSketch()).contains(text));
+    QTRY_COMPARE_WITH_TIMEOUT(stalePixels(typedIn, text), 0, 30000);
 
     // Making the box and typing in it are one step each on the window's own stack.
     QCOMPARE(stack->count(), 2);
