@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QUndoCommand>
 
+#include <algorithm>
+
 namespace {
 QString trTool(const char *text) { return QCoreApplication::translate("QObject", text); }
 
@@ -139,6 +141,8 @@ TextTool::TextTool() : TTool("TextTool") { resetTextEdit(); }
 
 TextTool::~TextTool() {
   if (m_editor) m_editor->disconnect(this);
+  for (const QPointer<TextEdit> &editor : m_closedEditors)
+    delete editor.data();
 }
 
 int TextTool::getCursorId() const {
@@ -153,11 +157,15 @@ int TextTool::getCursorId() const {
 // it closes and lets go of its box now, and is deleted once the events about it are delivered.
 void TextTool::resetTextEdit() {
   endSession();
+  m_closedEditors.erase(std::remove_if(m_closedEditors.begin(), m_closedEditors.end(),
+                                       [](const QPointer<TextEdit> &e) { return e.isNull(); }),
+                        m_closedEditors.end());
   if (m_editor) {
     m_editor->disconnect(this);
     m_editor->hide();
     m_editor->resetDocument();
-    m_editor.release()->deleteLater();
+    m_editor->deleteLater();
+    m_closedEditors.emplace_back(m_editor.release());
   }
   m_editor = std::make_unique<TextEdit>(nullptr, false);
   m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
