@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QUndoCommand>
 
+#include <algorithm>
+
 namespace {
 QString trTool(const char *text) { return QCoreApplication::translate("QObject", text); }
 
@@ -139,6 +141,8 @@ TextTool::TextTool() : TTool("TextTool") { resetTextEdit(); }
 
 TextTool::~TextTool() {
   if (m_editor) m_editor->disconnect(this);
+  for (const QPointer<TextEdit> &editor : m_closedEditors)
+    delete editor.data();
 }
 
 int TextTool::getCursorId() const {
@@ -148,9 +152,21 @@ int TextTool::getCursorId() const {
   return ToolCursor::TypeIn;
 }
 
+// The old editor may be the window being deactivated, or have its own event on the way (the
+// tools change hands inside the desktop's activation, and Qt still sends it the deactivation):
+// it closes and lets go of its box now, and is deleted once the events about it are delivered.
 void TextTool::resetTextEdit() {
   endSession();
-  if (m_editor) m_editor->disconnect(this);
+  m_closedEditors.erase(std::remove_if(m_closedEditors.begin(), m_closedEditors.end(),
+                                       [](const QPointer<TextEdit> &e) { return e.isNull(); }),
+                        m_closedEditors.end());
+  if (m_editor) {
+    m_editor->disconnect(this);
+    m_editor->hide();
+    m_editor->resetDocument();
+    m_editor->deleteLater();
+    m_closedEditors.emplace_back(m_editor.release());
+  }
   m_editor = std::make_unique<TextEdit>(nullptr, false);
   m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   m_editor->hide();
@@ -190,7 +206,10 @@ void TextTool::onActivate() {
 void TextTool::onDeactivate() {
   selectText(-1);
   resetTextEdit();
-  if (m_viewerCopy && !m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();
+  if (!m_viewerCopy) return;
+  // The box shows as after a click outside: its text, and no more the frame of its selection.
+  m_viewerCopy->invalidateAll();
+  if (!m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();
 }
 
 void TextTool::onEnter() {

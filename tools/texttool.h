@@ -4,9 +4,11 @@
 #include "app/tool.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class Text;
 class TextDragTool;
@@ -53,6 +55,9 @@ private:
   VectorObjectSelection m_selection;
   std::unique_ptr<TextDragTool> m_dragTool;
   std::unique_ptr<TextEdit> m_editor;
+  // Editors closed while Qt may still deliver events about them: each is deleted at the next
+  // turn of the event loop, or with the tool if none comes.
+  std::vector<QPointer<TextEdit>> m_closedEditors;
   bool m_createOnRelease = false;
   bool m_overSelected = false;
   bool m_overOther = false;

@@ -194,13 +194,8 @@ TPointD XSheetViewer::winToWorld(const TPointD &p) const {
 
 // --- Repaints
 
-void XSheetViewer::invalidateAll() {
-  const QImage image = m_sketch ? m_sketch->getCurrentImage() : QImage();
-  if (image.isNull())
-    viewport()->update();
-  else
-    viewport()->update(imageRectToWin(image.rect()).adjusted(-1, -1, 1, 1));
-}
+// The whole page: its text boxes and thumbnails lie also outside the drawing's column.
+void XSheetViewer::invalidateAll() { viewport()->update(); }
 
 void XSheetViewer::invalidate(const QRect &rect) {
   viewport()->update(imageRectToWin(rect).adjusted(-1, -1, 1, 1));

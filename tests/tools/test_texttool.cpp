@@ -8,6 +8,7 @@
 #include "tools/texttool.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QGraphicsTextItem>
@@ -74,6 +75,36 @@ private slots:
     f.stack->undo();
     f.stack->undo();
     QCOMPARE(count(), before);
+  }
+
+  // Another tool taken while the editor is open, as when the tools go to another window inside
+  // the desktop's activation: the editor closes and lets go of the box at once, but lives on
+  // until the events about it are delivered. The box keeps the typing and its one step.
+  void switchingToolsClosesTheEditorLater() {
+    f.drag({QPointF(200, 150)});
+    const QPointer<TextEdit> editor = tool()->getTextEdit();
+    Text *text = editor->getText();
+    QVERIFY(text);
+    type(editor, QStringLiteral("kept"));
+    f.setTool("Zoom");
+    QVERIFY(editor);
+    QVERIFY(editor->isHidden());
+    QVERIFY(!editor->getText());
+    QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(f.undoTexts(), (QStringList{"Type", "Edit Text"}));
+    QTRY_VERIFY(!editor);
+  }
+
+  // A tool that goes before the event loop turns again takes its closed editors with it.
+  void closedEditorsGoWithTheTool() {
+    QPointer<TextEdit> editor;
+    {
+      TextTool other;
+      editor = other.getTextEdit();
+      other.resetTextEdit();
+      QVERIFY(editor);
+    }
+    QVERIFY(!editor);
   }
 
   // With a box selected, a click on empty canvas only deselects; the next one creates.

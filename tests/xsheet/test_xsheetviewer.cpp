@@ -5,12 +5,14 @@
 
 #include "app/toolhandle.h"
 #include "tools/selectiontool.h"
+#include "model/textbox.h"
 #include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
 #include "msgbox.h"
 
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -18,6 +20,16 @@
 using namespace recording;
 
 namespace {
+// What a widget paints from now on.
+struct PaintedRegion : QObject {
+  explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(e)->region();
+    return false;
+  }
+  QRegion region;
+};
+
 ToolHandle *tools() { return TApp::instance()->getToolHandle(); }
 XSheetPageHandle *pages() { return TApp::instance()->getXSheetPageHandle(); }
 } // namespace
@@ -247,6 +259,23 @@ private Q_SLOTS:
     const QUrl url = QUrl::fromLocalFile(picture("small.png", QSize(20, 20)));
     QVERIFY(!drop(url, QPoint(700, 300))); // right of the 365-wide drawing
     QCOMPARE(tools()->getToolName(), QStringLiteral("Recording"));
+  }
+
+  // A text box right of the drawing changes (its typing undone, as the model announces it):
+  // the view paints it anew, not only the drawing's column.
+  void changeBesideTheDrawingIsPainted() {
+    Sketch *sketch = page(0, 1)->getSketch();
+    Text *text = sketch->addText(QPointF(400, 60));
+    text->setHtml(QStringLiteral("Beside"));
+    const QRect box = (view()->getOffsetMatrix() * view()->getMatrix())
+                          .mapRect(text->boundingRect())
+                          .toAlignedRect();
+    QVERIFY(port()->rect().contains(box));
+    QCoreApplication::processEvents();
+    PaintedRegion painted(port());
+    text->setHtml(QStringLiteral("Changed"));
+    sketch->notifySketchModified();
+    QTRY_VERIFY(painted.region.contains(box));
   }
 };
 
