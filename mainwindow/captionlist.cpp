@@ -179,9 +179,14 @@ void LkToolBox::place(int index) {
     return;
   }
   // The columns are filled in order: the items after it move on by one place.
-  for (int i = index + 1; i < m_tabs.size(); ++i)
+  refillColumns(index);
+}
+
+// The items from the index on are laid out again at the end of the columns, in the list's order.
+void LkToolBox::refillColumns(int from) {
+  for (int i = from; i < m_tabs.size(); ++i)
     unplace(m_tabs.at(i));
-  for (int i = index; i < m_tabs.size(); ++i)
+  for (int i = from; i < m_tabs.size(); ++i)
     appendToColumns(m_tabs.at(i));
 }
 
@@ -237,12 +242,7 @@ void LkToolBox::removeItem(int index) {
   unplace(tab);
   m_tabs.removeAt(index);
   // The items after it close up, in the columns as in the list.
-  if (!m_vertical && index < m_tabs.size()) {
-    for (int i = index; i < m_tabs.size(); ++i)
-      unplace(m_tabs.at(i));
-    for (int i = index; i < m_tabs.size(); ++i)
-      appendToColumns(m_tabs.at(i));
-  }
+  if (!m_vertical) refillColumns(index);
   m_layout->update();
   renumber();
   if (!qobject_cast<LkTextEdit *>(tab->m_widget)) m_hasSketchCaption = false;

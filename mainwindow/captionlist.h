@@ -130,6 +130,7 @@ private:
   bool inRange(int index) const { return index >= 0 && index < m_tabs.size(); }
   void renumber();
   void place(int index);
+  void refillColumns(int from);
   void unplace(LkToolBoxTab *tab);
   void appendToColumns(LkToolBoxTab *tab);
   void clearDropTargets();
