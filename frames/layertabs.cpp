@@ -37,9 +37,13 @@ LayerTabs::LayerTabs(LkTabBar *tabBar, QWidget *canvas, PanelOf panel, QObject *
 }
 
 void LayerTabs::fill() {
-  const Sketch *sketch = sketchOf(m_panel());
+  Larkmere::Panel *panel = m_panel();
+  const Sketch *sketch = sketchOf(panel);
   if (!sketch) return;
+  // A layer name still being typed goes to the panel it was typed for, before the tabs show
+  // another one.
   m_tabBar->clear();
+  m_shown = panel;
   for (int i = 0; i < sketch->getLayerCount(); ++i) {
     const Layer *layer = sketch->getLayer(i);
     m_tabBar->addTab(layer->getName(), layer->isHidden(), layer->isLocked(), false);
@@ -52,7 +56,7 @@ void LayerTabs::fill() {
 
 void LayerTabs::showSelection() {
   m_tabBar->clearSelection();
-  const Sketch *sketch = sketchOf(m_panel());
+  const Sketch *sketch = sketchOf(m_shown.data());
   auto *selection =
       dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
   if (!selection || !sketch || selection->getSketch() != sketch) return;
@@ -61,18 +65,18 @@ void LayerTabs::showSelection() {
 }
 
 void LayerTabs::onCurrentLayerChanged(int index) {
-  if (Sketch *sketch = sketchOf(m_panel())) sketch->setCurrentLayerIndex(index);
+  if (Sketch *sketch = sketchOf(m_shown.data())) sketch->setCurrentLayerIndex(index);
 }
 
 void LayerTabs::onLayerHideChanged(int index) {
-  Layer *layer = layerOf(m_panel(), index);
+  Layer *layer = layerOf(m_shown.data(), index);
   if (!layer) return;
   layer->setHidden(!layer->isHidden());
   layerFlagChanged();
 }
 
 void LayerTabs::onLayerLockChanged(int index) {
-  Layer *layer = layerOf(m_panel(), index);
+  Layer *layer = layerOf(m_shown.data(), index);
   if (!layer) return;
   layer->setLocked(!layer->isLocked());
   layerFlagChanged();
@@ -85,22 +89,22 @@ void LayerTabs::layerFlagChanged() {
 }
 
 void LayerTabs::onLayerMoved(int from, int to) {
-  Larkmere::Panel *panel = m_panel();
+  Larkmere::Panel *panel = m_shown.data();
   if (!panel) return;
   PanelCmd::moveLayer(panel, from, to);
   emit layerMoved();
 }
 
 void LayerTabs::onLayerNameChanged(int index, const QString &name) {
-  if (Larkmere::Panel *panel = m_panel()) PanelCmd::renameLayer(panel, index, name);
+  if (Larkmere::Panel *panel = m_shown.data()) PanelCmd::renameLayer(panel, index, name);
 }
 
 void LayerTabs::onAddLayer() {
-  if (Larkmere::Panel *panel = m_panel()) PanelCmd::addLayer(panel, tr("Layer"), QPixmap());
+  if (Larkmere::Panel *panel = m_shown.data()) PanelCmd::addLayer(panel, tr("Layer"), QPixmap());
 }
 
 void LayerTabs::onLayerSelectionChanged() {
-  Larkmere::Panel *panel = m_panel();
+  Larkmere::Panel *panel = m_shown.data();
   if (!panel) return;
   TApp *app = TApp::instance();
   app->getPanelHandle()->setPanel(panel);

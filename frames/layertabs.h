@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -13,7 +14,8 @@ class Panel;
 // What a panel's layer tabs do, for every view that shows a panel's canvas under them: pick the
 // current layer, show or hide and lock or unlock one, move, rename or add one, and make the
 // picked tabs the layer selection. The view says which panel it shows; the canvas is repainted
-// after a layer is shown, hidden, locked or unlocked, which marks the document modified.
+// after a layer is shown, hidden, locked or unlocked, which marks the document modified. What the
+// tabs do goes to the panel whose layers they show, though the view may have moved on.
 class LayerTabs : public QObject {
   Q_OBJECT
 public:
@@ -46,4 +48,6 @@ private:
   LkTabBar *m_tabBar;
   QWidget *m_canvas;
   PanelOf m_panel;
+  // The panel whose layers the tabs show.
+  QPointer<Larkmere::Panel> m_shown;
 };

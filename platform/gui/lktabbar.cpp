@@ -46,6 +46,8 @@ LkTabBar::LkTabBar(QWidget *parent) : QWidget(parent) {
 }
 
 void LkTabBar::clear() {
+  // The owner refills the tabs after a change of its data: a name being typed goes to it first.
+  finishRename();
   if (m_editor) m_editor->deleteLater(), m_editor = nullptr;
   m_editIndex = -1;
   m_tabs.clear();
@@ -172,17 +174,24 @@ void LkTabBar::clickName(int index, bool toggle) {
 void LkTabBar::mousePressEvent(QMouseEvent *e) {
   if (e->button() != Qt::LeftButton) return;
   const QPoint pos = e->position().toPoint();
-  if (addButtonRect().contains(pos)) {
+  // What the press is on, as the user saw it: the name being typed is given first, which may
+  // widen its tab and move the others.
+  const bool onAdd = addButtonRect().contains(pos);
+  const int index = tabAt(pos);
+  const bool onHide = index >= 0 && hideRect(index).contains(pos);
+  const bool onLock = index >= 0 && lockRect(index).contains(pos);
+  finishRename();
+  if (onAdd) {
     emit addLayer();
     return;
   }
-  const int index = tabAt(pos);
-  if (index < 0) return;
-  if (hideRect(index).contains(pos)) {
+  // The owner may have refilled the tabs with the new name.
+  if (index < 0 || index >= count()) return;
+  if (onHide) {
     m_tabs[index].hidden = !m_tabs[index].hidden;
     update();
     emit hideChanged(index);
-  } else if (lockRect(index).contains(pos)) {
+  } else if (onLock) {
     m_tabs[index].locked = !m_tabs[index].locked;
     update();
     emit lockChanged(index);

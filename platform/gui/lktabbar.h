@@ -39,6 +39,10 @@ public:
 
   // True while a tab's name is being edited in place.
   bool isRenaming() const;
+  // Ends the editing of a tab's name as Return does: a new name is announced by tabTextChanged.
+  // Nothing when no name is being edited. A press anywhere on the bar and clear() end it first,
+  // so that a name typed is never dropped by what the user does next.
+  void finishRename();
 
   QRect tabRect(int index) const;
   QRect hideRect(int index) const;
@@ -72,7 +76,6 @@ private:
   int tabAt(const QPoint &pos) const;
   int tabWidth(int index) const;
   void clickName(int index, bool toggle);
-  void finishRename();
 
   QList<Tab> m_tabs;
   QList<int> m_selected;

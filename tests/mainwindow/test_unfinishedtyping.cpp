@@ -9,18 +9,24 @@
 #include "msgbox.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/documentcontroller.h"
+#include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/panelbar.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineheader.h"
+#include "timeline/timelinesketchviewframe.h"
+#include "model/layer.h"
+#include "model/sketch.h"
 #include "timewidget.h"
 #include "tools/sketcharea.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QXmlStreamReader>
 
 namespace {
@@ -89,10 +95,11 @@ class TestUnfinishedTyping : public QObject {
 
   TApp *app() { return TApp::instance(); }
   Larkmere::StoryBoard *storyBoard() { return app()->getStoryBoardHandle()->getStoryBoard(); }
-  PanelView *secondView() {
+  PanelView *view(int k) {
     auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
-    return strip ? strip->getView(1) : nullptr;
+    return strip ? strip->getView(k) : nullptr;
   }
+  PanelView *secondView() { return view(1); }
 
   // The keys go to the window the window manager gave the focus to, as a user's do.
   QWindow *focusWindow() {
@@ -142,6 +149,30 @@ class TestUnfinishedTyping : public QObject {
     key(Qt::Key_A, Qt::ControlModifier); // selects the field's text
     type(text);
     if (field.endsWith(", Tab")) key(Qt::Key_Tab);
+  }
+
+  // A press, a move past the drag distance and a release through the X server, as the user's
+  // mouse makes them.
+  bool desktopDrag(QWidget *widget, const QPoint &from, const QPoint &to) {
+    const QPoint a = widget->mapToGlobal(from), b = widget->mapToGlobal(to);
+    const auto n = [](int v) { return QString::number(v); };
+    return QProcess::execute("xdotool", {"mousemove", n(a.x()), n(a.y()), "mousedown", "1",
+                                         "mousemove", n((a.x() + b.x()) / 2), n(a.y()), "mousemove",
+                                         n(b.x()), n(b.y()), "mouseup", "1"}) == 0;
+  }
+
+  // The tab bar of the layout, showing the first panel's layers.
+  LkTabBar *showLayerTabs(const QString &layout) {
+    if (layout == "Timeline Sketch") {
+      m_w->setTimelineDrawLayout();
+      return static_cast<TimeLineSketchViewFrame *>(m_w->getStackedWidget()->currentWidget())
+          ->getTabBar();
+    }
+    if (layout == "Full Screen") {
+      m_w->onShowFullScreen();
+      return m_w->getFullScreenViewFrame()->getTabBar();
+    }
+    return view(0)->getLayerTabBar();
   }
 
   QString storedValue(const QString &field, const QString &path) {
@@ -310,6 +341,68 @@ private Q_SLOTS:
     }
     key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(storedValue(field, m_file), stored);
+  }
+
+  // The first layer is being renamed, and before Return the user presses elsewhere on the tab
+  // bar: the "+" after the tabs, the third tab dragged onto the second, the second tab's eye. The
+  // press is aimed at the tabs as they stand while the name is typed. The name goes to its layer
+  // with its own step, before what the press does, in every layout with layer tabs.
+  void pressOnTheTabsKeepsTheName_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("step"); // what the press records; empty for nothing
+    for (const char *layout : {"Timeline Sketch", "Full Screen"}) {
+      QTest::addRow("%s, +", layout) << layout << "+"
+                                     << "Add Layer";
+      QTest::addRow("%s, drag", layout) << layout << "drag"
+                                        << "Move Layer";
+      QTest::addRow("%s, eye", layout) << layout << "eye"
+                                       << "";
+    }
+    QTest::newRow("Columns, drag") << "Columns"
+                                   << "drag"
+                                   << "Move Layer";
+  }
+  void pressOnTheTabsKeepsTheName() {
+    QFETCH(QString, layout);
+    QFETCH(QString, press);
+    QFETCH(QString, step);
+    Sketch *sketch = storyBoard()->getPanel(0)->getSketch();
+    QCOMPARE(sketch->getLayerCount(), 3);
+    const Layer *first = sketch->getLayer(0), *second = sketch->getLayer(1),
+                *third = sketch->getLayer(2);
+    LkTabBar *tabs = showLayerTabs(layout);
+    // Full screen once the window manager has given the window the whole screen.
+    if (layout == "Full Screen") QTRY_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
+    QTRY_VERIFY(tabs->isVisible() && tabs->count() == 3);
+    QTRY_VERIFY(m_w->rect().contains(inWindow(tabs, tabs->tabRect(2).bottomRight())));
+    QUndoStack *stack = m_w->getUndoStack();
+    const int steps = stack->count();
+    const QRect name = tabs->tabRect(0);
+    doubleClick(tabs, QPoint(name.right() - 6, name.center().y()));
+    QTRY_VERIFY(tabs->isRenaming());
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("GONE");
+
+    if (press == "+") {
+      click(tabs, tabs->addButtonRect().center());
+    } else if (press == "eye") {
+      click(tabs, tabs->hideRect(1).center());
+    } else {
+      const QRect from = tabs->tabRect(2), to = tabs->tabRect(1);
+      QVERIFY(desktopDrag(tabs, QPoint(from.right() - 8, from.center().y()), to.center()));
+    }
+
+    QTRY_COMPARE(stack->count(), steps + (step.isEmpty() ? 1 : 2));
+    QCOMPARE(first->getName(), QStringLiteral("GONE"));
+    QCOMPARE(stack->text(steps), QStringLiteral("Rename Layer"));
+    if (!step.isEmpty()) QCOMPARE(stack->text(steps + 1), step);
+    if (press == "+") QCOMPARE(sketch->getLayerCount(), 4);
+    if (press == "drag") QCOMPARE(sketch->getLayer(1), third);
+    QCOMPARE(second->isHidden(), press == "eye");
+    QVERIFY(!tabs->isRenaming());
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("GONE"));
   }
 };
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -224,6 +225,76 @@ private Q_SLOTS:
     QCOMPARE(renamed.count(), result.isEmpty() ? 0 : 1);
     QCOMPARE(bar.tabText(1), result.isEmpty() ? QString("Layer 1") : result);
     if (!result.isEmpty()) QCOMPARE(renamed.at(0).at(1).toString(), result);
+  }
+
+  // A name being typed is given before anything else the bar does: before another press acts
+  // (aimed at the tabs as they were drawn while the name was typed, though the longer name moves
+  // them) and before the tabs are cleared. The owner here does what the views do: it refills the
+  // tabs from its own names when one changes.
+  void tabBarRenameEndsFirst_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("+") << "+" << QStringList{"renamed 0 Background sky", "add"};
+    QTest::newRow("eye of the next tab")
+        << "eye" << QStringList{"renamed 0 Background sky", "hidden 1"};
+    QTest::newRow("lock of the next tab")
+        << "lock" << QStringList{"renamed 0 Background sky", "locked 1"};
+    QTest::newRow("name of the next tab")
+        << "name" << QStringList{"renamed 0 Background sky", "current 1"};
+    QTest::newRow("tab dragged") << "drag"
+                                 << QStringList{"renamed 0 Background sky", "current 2",
+                                                "moved 2 1"};
+    QTest::newRow("cleared") << "clear" << QStringList{"renamed 0 Background sky"};
+  }
+  void tabBarRenameEndsFirst() {
+    QFETCH(QString, what);
+    QFETCH(QStringList, expected);
+    LkTabBar bar;
+    bar.m_showAddButton = true;
+    QStringList names{"Background", "Layer 1", "Layer 2"};
+    const auto refill = [&] {
+      bar.clear();
+      for (const QString &name : names)
+        bar.addTab(name, false, false, false);
+    };
+    refill();
+    bar.resize(600, bar.sizeHint().height());
+    QStringList events;
+    connect(&bar, &LkTabBar::tabTextChanged, &bar, [&](int i, const QString &text) {
+      events << QStringLiteral("renamed %1 %2").arg(i).arg(text);
+      names[i] = text;
+      refill();
+    });
+    connect(&bar, &LkTabBar::addLayer, &bar, [&] { events << "add"; });
+    connect(&bar, &LkTabBar::hideChanged, &bar,
+            [&](int i) { events << QStringLiteral("hidden %1").arg(i); });
+    connect(&bar, &LkTabBar::lockChanged, &bar,
+            [&](int i) { events << QStringLiteral("locked %1").arg(i); });
+    connect(&bar, &LkTabBar::currentIndexChanged, &bar,
+            [&](int i) { events << QStringLiteral("current %1").arg(i); });
+    connect(&bar, &LkTabBar::tabMoved, &bar,
+            [&](int from, int to) { events << QStringLiteral("moved %1 %2").arg(from).arg(to); });
+    QTest::mouseDClick(&bar, Qt::LeftButton, {}, bar.tabRect(0).center() + QPoint(10, 0));
+    auto *editor = bar.findChild<QLineEdit *>();
+    QVERIFY(editor && bar.isRenaming());
+    editor->setText("Background sky");
+    events.clear();
+    if (what == "+") click(&bar, bar.addButtonRect().center());
+    if (what == "eye") click(&bar, bar.hideRect(1).center());
+    if (what == "lock") click(&bar, bar.lockRect(1).center());
+    if (what == "name") click(&bar, bar.tabRect(1).center() + QPoint(14, 0));
+    if (what == "drag") {
+      const QPoint from = bar.tabRect(2).center() + QPoint(14, 0), to = bar.tabRect(1).center();
+      QTest::mousePress(&bar, Qt::LeftButton, {}, from);
+      QMouseEvent move(QEvent::MouseMove, QPointF(to), bar.mapToGlobal(QPointF(to)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&bar, &move);
+      QTest::mouseRelease(&bar, Qt::LeftButton, {}, to);
+    }
+    if (what == "clear") refill();
+    QCOMPARE(events, expected);
+    QVERIFY(!bar.isRenaming());
+    QCOMPARE(bar.tabText(0), QStringLiteral("Background sky"));
   }
 
   void tabBarAddButton() {
