@@ -217,15 +217,19 @@ void ImportCommands::importImagesAsLayer() {
   DocumentProgressDialog progress;
   progress.start(QObject::tr("Import Image As Layer..."), int(files.size()));
   {
-    Undo::MacroGuard macro(QObject::tr("Import Image As Layer"));
+    // As for sketches: the step opens with the first layer, so that an import of nothing but
+    // unreadable files leaves no step and the storyboard unmodified.
+    std::optional<Undo::MacroGuard> macro;
     for (int i = 0; i < files.size(); ++i) {
       QString why;
       const QImage image = handle()->importImage(files[i], &why);
-      if (image.isNull())
+      if (image.isNull()) {
         failures << cannotReadFileMessage(files[i], why);
-      else
+      } else {
+        if (!macro) macro.emplace(QObject::tr("Import Image As Layer"));
         PanelCmd::addLayer(panel, QObject::tr("Layer"),
                            adjustImportedImage(image, handle()->getCanvasSize(), false));
+      }
       progress.setValue(i + 1);
     }
   }

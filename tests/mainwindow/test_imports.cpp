@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -410,30 +411,70 @@ private Q_SLOTS:
     QCOMPARE(m_sb->getSceneCount(), 8);
   }
 
-  // An import that brings nothing in (a layered file whose dialog is cancelled, a file that does
+  // Bytes that no picture reader takes, under a picture's name.
+  QString noise(const QString &name) {
+    QRandomGenerator random(77);
+    QByteArray bytes(4096, Qt::Uninitialized);
+    for (char &byte : bytes)
+      byte = char(random.bounded(256));
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
+    return file.fileName();
+  }
+
+  // An import that brings nothing in (a layered file whose dialog is cancelled, files that do
   // not read) records no step, leaves the storyboard unmodified and keeps what Redo would do.
   void nothingImportedLeavesNoStep_data() {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("layered file cancelled") << "psd-groups.psd";
-    QTest::newRow("unreadable picture") << "truncated.png";
+    QTest::addColumn<bool>("asLayer");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("sketch, layered file cancelled") << false << QStringList{"psd-groups.psd"};
+    QTest::newRow("sketch, unreadable picture") << false << QStringList{"truncated.png"};
+    QTest::newRow("layer, unreadable picture") << true << QStringList{"truncated.png"};
+    QTest::newRow("layer, noise named x.png") << true << QStringList{"noise:x.png"};
+    QTest::newRow("layer, two unreadable") << true << QStringList{"truncated.png", "noise:x.png"};
   }
   void nothingImportedLeavesNoStep() {
-    QFETCH(QString, file);
+    QFETCH(bool, asLayer);
+    QFETCH(QStringList, files);
     TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
     m_window->onAddLayerToPanel();
     stack()->undo();
     handle()->setModified(false);
-    m_fileAnswers.push_back(data(file));
-    if (file.endsWith(".psd")) {
+    QStringList paths;
+    for (const QString &file : files)
+      paths << (file.startsWith("noise:") ? noise(file.mid(6)) : data(file));
+    m_fileAnswers.push_back(paths.join('\n'));
+    const bool layered = files.first().endsWith(".psd");
+    if (layered) {
       m_psdAnswers.push_back({1, "cancel"});
       answerPsdDialog();
     }
-    m_window->importImagesAsPanel();
-    QCOMPARE(m_psdShown, file.endsWith(".psd") ? 1 : 0);
+    asLayer ? m_window->importImagesAsLayer() : m_window->importImagesAsPanel();
+    QCOMPARE(m_psdShown, layered ? 1 : 0);
+    QCOMPARE(m_boxTexts.size(), layered ? 0 : 1);
+    QCOMPARE(m_boxTexts.value(0).count("Cannot read file"), layered ? 0 : files.size());
     QCOMPARE(m_sb->getSceneCount(), 1);
+    QCOMPARE(m_sb->getPanel(0)->getSketch()->getLayerCount(), 1);
     QCOMPARE(stack()->count(), 1);
     QVERIFY(stack()->canRedo());
     QVERIFY(!handle()->isModified());
+  }
+
+  // Among files that do not read, each one that does becomes a layer, all in one step.
+  void someLayersImportedOneStep() {
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    handle()->setModified(false);
+    m_fileAnswers.push_back(noise("x.png") + "\n" + data("import-300x200.png") + "\n" +
+                            data("truncated.png"));
+    m_window->importImagesAsLayer();
+    QCOMPARE(m_boxTexts.size(), 1);
+    QCOMPARE(m_boxTexts[0].count("Cannot read file"), 2);
+    QCOMPARE(m_sb->getPanel(0)->getSketch()->getLayerCount(), 2);
+    QCOMPARE(stack()->count(), 1);
+    QCOMPARE(stack()->text(0), QStringLiteral("Import Image As Layer"));
+    QVERIFY(handle()->isModified());
+    stack()->undo();
+    QCOMPARE(m_sb->getPanel(0)->getSketch()->getLayerCount(), 1);
   }
 
   // The image filters show ".jpeg" files (and layered ones where they can come in).
