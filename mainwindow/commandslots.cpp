@@ -4,6 +4,7 @@
 
 #include "mainwindow/mainwindow.h"
 
+#include "app/clipboard.h"
 #include "app/panelhandle.h"
 #include "app/selection.h"
 #include "app/selectionhandle.h"
@@ -11,6 +12,7 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/cameracmd.h"
+#include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
@@ -18,6 +20,7 @@
 #include "commands/soundcmd.h"
 #include "commands/transitioncmd.h"
 #include "mainwindow/captionlist.h"
+#include "mainwindow/documentcontroller.h"
 #include "mainwindow/horizontalviewframe.h"
 #include "frames/mainview.h"
 #include "mainwindow/panelnavigation.h"
@@ -234,27 +237,40 @@ void MainWindow::onResetAnimation() {
 // Captions: edits of the storyboard's columns and the panels' sketch notes, not recorded on the
 // undo stack. The document stores them all the same, so each one that changes something marks
 // the storyboard modified: closing asks to save it.
+//
+// The steps recorded before such an edit hold captions by column position, or act on a sketch
+// note: undone or redone after it, they would put texts under other columns, rename or move
+// another column, or draw in a note no longer there. A panel copied before a column edit would be
+// pasted with the old columns. So these go, as when another storyboard is opened.
 
-void MainWindow::captionsEdited(bool changed) {
-  if (changed) m_app->getStoryBoardHandle()->setModified(true);
+void MainWindow::captionsEdited(bool changed, Outdated outdated) {
+  if (changed) {
+    if (outdated != Outdated::Nothing) m_documents->clearHistory();
+    if (outdated == Outdated::HistoryAndCopiedPanels && clipboardDataOf<PanelGroupData>())
+      Clipboard::instance()->setData(nullptr, std::string(), false);
+    m_app->getStoryBoardHandle()->setModified(true);
+  }
   updateCurrentView();
 }
 
 void MainWindow::onAddTextCaption() {
   Larkmere::StoryBoard *sb = storyBoard();
   if (!sb) return;
+  // A caption being typed keeps its text, with the columns it was typed under.
+  Typing::end();
   const int before = sb->getCaptionCount();
   sb->addTextCaption(m_contextCaptionIndex, QString());
-  captionsEdited(sb->getCaptionCount() != before);
+  captionsEdited(sb->getCaptionCount() != before, Outdated::HistoryAndCopiedPanels);
 }
 
 void MainWindow::onRemoveCaption() {
   Larkmere::StoryBoard *sb = storyBoard();
   // The last caption column stays.
   if (!sb || sb->getCaptionCount() == 1) return;
+  Typing::end();
   const int before = sb->getCaptionCount();
   sb->removeCaption(m_contextCaptionIndex);
-  captionsEdited(sb->getCaptionCount() != before);
+  captionsEdited(sb->getCaptionCount() != before, Outdated::HistoryAndCopiedPanels);
 }
 
 void MainWindow::onAddSketchCaption() {
@@ -262,15 +278,18 @@ void MainWindow::onAddSketchCaption() {
   if (!panel) return;
   const bool had = panel->hasSketchNote();
   panel->addSketchNote();
-  captionsEdited(panel->hasSketchNote() != had);
+  // No step acts on a note not yet there.
+  captionsEdited(panel->hasSketchNote() != had, Outdated::Nothing);
 }
 
 void MainWindow::onRemoveSketchCaption() {
   Larkmere::Panel *panel = currentPanel();
   if (!panel) return;
+  Typing::end();
   const bool had = panel->hasSketchNote();
   panel->removeSketchNote();
-  captionsEdited(panel->hasSketchNote() != had);
+  // A copied panel holds a note of its own: pasted, it brings it back whole.
+  captionsEdited(panel->hasSketchNote() != had, Outdated::History);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -126,6 +126,12 @@ void DocumentController::installStoryBoard(Larkmere::StoryBoard *storyBoard,
   setCurrentFile(fileName);
   showNotes(notes);
   // Clearing a stack that holds commands marks the document modified: the flag comes after.
+  clearHistory();
+  app->getStoryBoardHandle()->setModified(false);
+}
+
+void DocumentController::clearHistory() {
+  TApp *app = TApp::instance();
   // The main window's history goes too while another window's stack is current.
   MainWindow *window = MainWindow::current();
   for (QUndoStack *stack : {app->undoStack(), window ? window->getUndoStack() : nullptr}) {
@@ -133,7 +139,6 @@ void DocumentController::installStoryBoard(Larkmere::StoryBoard *storyBoard,
     stack->clear();
     app->applyUndoLimit(stack);
   }
-  app->getStoryBoardHandle()->setModified(false);
 }
 
 bool DocumentController::saveFile(const QString &fileName) {

@@ -62,6 +62,11 @@ public:
   // steps go, every view shows the new one, which is unmodified and has no current panel yet.
   void installStoryBoard(Larkmere::StoryBoard *storyBoard, const QString &fileName);
 
+  // Empties the undo history: the current stack and the main window's. Every step in them was
+  // made for the storyboard as it stood, by position: after it is replaced, or changed by an edit
+  // that takes no step, they would act on the wrong panels, captions or layers.
+  void clearHistory();
+
   // Records the current file, puts it first in the recent-file list and names the storyboard.
   void setCurrentFile(const QString &fileName);
 

@@ -1,0 +1,204 @@
+#include "testmain.h"
+
+#include "documentcopy.h"
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+
+#include "app/clipboard.h"
+#include "commands/groupdata.h"
+#include "commands/layercmd.h"
+#include "commands/panelcmd.h"
+#include "mainwindow/mainwindow.h"
+#include "model/caption.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QUndoStack>
+
+using Larkmere::Panel;
+using Larkmere::StoryBoard;
+
+namespace {
+
+QString plain(const Caption *caption) {
+  QTextDocument doc;
+  doc.setHtml(caption->getText());
+  return doc.toPlainText();
+}
+
+// The letter of the fixture's column a text was written under ("B2" was under "B"); a renamed
+// column keeps its first letter, an added one has a letter no text of the fixture has.
+QChar columnOf(const QString &text) { return text.isEmpty() ? QChar() : text.at(0); }
+
+} // namespace
+
+// The row ends at the first column found wrong.
+#define CHECK_COLUMNS(titles, when)                                                                \
+  do {                                                                                             \
+    checkColumns(titles, when);                                                                    \
+    if (QTest::currentTestFailed()) return;                                                        \
+  } while (false)
+
+// Adding or removing a caption column takes no undo step. The steps recorded and the panels
+// copied before it were made for the old columns: undone, redone or pasted after it, none may put
+// a text under another column, drop one, or rename or move another column.
+class TestCaptionColumns : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_w;
+  StoryBoard *m_sb = nullptr;
+
+  QUndoStack *stack() { return m_w->getUndoStack(); }
+  Panel *panel(int i) { return m_sb->getPanel(i); }
+
+  // Every panel has one caption per column of the storyboard, titled as the column, and holds
+  // under it only texts written under that column.
+  void checkColumns(const QStringList &titles, const char *when) {
+    const QString at = QString::fromLatin1(when);
+    QCOMPARE(m_sb->getCaptionTitles(), titles);
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      Panel *p = panel(i);
+      QVERIFY2(
+          p->getCaptionCount() == titles.size(),
+          qPrintable(
+              at + QStringLiteral(": panel %1 has %2 captions").arg(i).arg(p->getCaptionCount())));
+      for (int c = 0; c < titles.size(); ++c) {
+        QCOMPARE(p->getCaption(c)->getTitle(), titles[c]);
+        for (const QString &word :
+             plain(p->getCaption(c)).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+          const QChar letter = columnOf(word);
+          QVERIFY2(!QStringLiteral("ABCD").contains(letter) || letter == titles[c].at(0),
+                   qPrintable(at + QStringLiteral(": \"%1\" under column \"%2\" of panel %3")
+                                       .arg(word, titles[c])
+                                       .arg(i)));
+        }
+      }
+    }
+  }
+
+  void doStep(const QString &step) {
+    if (step == "delete") {
+      fixture::selectPanels("1");
+      m_w->doDelete();
+    } else if (step == "cut") {
+      fixture::selectPanels("1");
+      m_w->doCut();
+    } else if (step == "copy") {
+      fixture::selectPanels("1");
+      m_w->doCopy();
+    } else if (step == "merge") {
+      PanelCmd::mergePanels(panel(0), {0, 1});
+    } else if (step == "split") {
+      PanelCmd::splitPanel(panel(0), 2, 1);
+    } else if (step == "add panel") {
+      TApp::instance()->getPanelHandle()->setPanel(panel(0));
+      m_w->onAddPanelClicked();
+      stack()->undo();
+    } else if (step == "captions style") {
+      QTextCharFormat bold;
+      bold.setFontWeight(QFont::Bold);
+      PanelCmd::mergeCaptionCharFormat(bold, QTextBlockFormat(), {0, 1, 2}, false);
+    } else if (step == "rename") {
+      PanelCmd::renameCaption(1, QStringLiteral("Bee"));
+    } else if (step == "move") {
+      PanelCmd::moveCaption(2, 0);
+    }
+  }
+
+  void paste() {
+    fixture::selectPanels("0");
+    m_w->doPaste();
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_w = std::make_unique<MainWindow>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString copy = fixture::copyDocument(
+        QStringLiteral(PLOTVANE_TEST_DATA "/columns/Columns.plv"), m_dir->path());
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(m_w->loadFile(copy));
+    m_sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+    QCOMPARE(m_sb->getPanelCount(), 3);
+    checkColumns({"A", "B", "C", "D"}, "opened");
+  }
+  void cleanup() {
+    fixture::closeWindow(m_w);
+    Clipboard::instance()->setData(nullptr, std::string(), false);
+    m_sb = nullptr;
+  }
+
+  void stepsAroundAColumnEdit_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("add");
+    for (const char *step : {"delete", "cut", "copy", "merge", "split", "add panel",
+                             "captions style", "rename", "move"})
+      for (bool add : {true, false})
+        QTest::addRow("%s, %s column", step, add ? "add a" : "remove a") << step << add;
+  }
+  // A step recorded (or panels copied), a column added or removed before the second column,
+  // then everything the history and the clipboard still offer.
+  void stepsAroundAColumnEdit() {
+    QFETCH(QString, step);
+    QFETCH(bool, add);
+    doStep(step);
+    TApp::instance()->getStoryBoardHandle()->setModified(false);
+    m_w->setContextCaptionIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(m_w.get(), add ? "onAddTextCaption" : "onRemoveCaption"));
+    const QStringList titles = m_sb->getCaptionTitles();
+    QCOMPARE(titles.size(), add ? 5 : 3);
+    // Not undoable, but kept: closing asks to save it.
+    QVERIFY(TApp::instance()->getStoryBoardHandle()->isModified());
+    CHECK_COLUMNS(titles, "after the column edit");
+    paste();
+    CHECK_COLUMNS(titles, "pasted");
+    for (int i = 0; i < 4; ++i) {
+      stack()->undo();
+      CHECK_COLUMNS(titles, "undone");
+    }
+    for (int i = 0; i < 4; ++i) {
+      stack()->redo();
+      CHECK_COLUMNS(titles, "redone");
+    }
+    paste();
+    CHECK_COLUMNS(titles, "pasted again");
+  }
+
+  // Copies of other things than panels hold no captions: they stay on the clipboard.
+  void otherCopiesStay() {
+    TApp::instance()->getPanelHandle()->setPanel(panel(0));
+    auto *layers = new LayerGroupData(new LayerGroup());
+    Clipboard::instance()->setData(layers, std::string(), false);
+    m_w->setContextCaptionIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(m_w.get(), "onRemoveCaption"));
+    QCOMPARE(Clipboard::instance()->getData(), layers);
+  }
+
+  // A sketch note removed takes with it the steps that act on it. Copied panels hold no note
+  // and stay on the clipboard.
+  void sketchNoteRemoved() {
+    TApp::instance()->getPanelHandle()->setPanel(panel(0));
+    QVERIFY(QMetaObject::invokeMethod(m_w.get(), "onAddSketchCaption"));
+    QVERIFY(panel(0)->getSketchNote());
+    PanelCmd::clearSketchNote(panel(0));
+    fixture::selectPanels("0");
+    m_w->doCopy();
+    ClipboardData *copied = Clipboard::instance()->getData();
+    TApp::instance()->getPanelHandle()->setPanel(panel(0));
+    QVERIFY(stack()->canUndo());
+    QVERIFY(QMetaObject::invokeMethod(m_w.get(), "onRemoveSketchCaption"));
+    QVERIFY(!panel(0)->hasSketchNote());
+    QVERIFY(!stack()->canUndo() && !stack()->canRedo());
+    QCOMPARE(Clipboard::instance()->getData(), copied);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestCaptionColumns)
+#include "test_captioncolumns.moc"
