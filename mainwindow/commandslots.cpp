@@ -288,7 +288,7 @@ void MainWindow::onRemoveSketchCaption() {
   Typing::end();
   const bool had = panel->hasSketchNote();
   panel->removeSketchNote();
-  // A copied panel holds a note of its own: pasted, it brings it back whole.
+  // Copied panels stay: a panel is copied without its sketch note.
   captionsEdited(panel->hasSketchNote() != had, Outdated::History);
 }
 

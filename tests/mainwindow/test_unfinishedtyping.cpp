@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QXmlStreamReader>
@@ -149,16 +148,6 @@ class TestUnfinishedTyping : public QObject {
     key(Qt::Key_A, Qt::ControlModifier); // selects the field's text
     type(text);
     if (field.endsWith(", Tab")) key(Qt::Key_Tab);
-  }
-
-  // A press, a move past the drag distance and a release through the X server, as the user's
-  // mouse makes them.
-  bool desktopDrag(QWidget *widget, const QPoint &from, const QPoint &to) {
-    const QPoint a = widget->mapToGlobal(from), b = widget->mapToGlobal(to);
-    const auto n = [](int v) { return QString::number(v); };
-    return QProcess::execute("xdotool", {"mousemove", n(a.x()), n(a.y()), "mousedown", "1",
-                                         "mousemove", n((a.x() + b.x()) / 2), n(a.y()), "mousemove",
-                                         n(b.x()), n(b.y()), "mouseup", "1"}) == 0;
   }
 
   // The tab bar of the layout, showing the first panel's layers.
@@ -391,7 +380,7 @@ private Q_SLOTS:
       click(tabs, tabs->hideRect(1).center());
     } else {
       const QRect from = tabs->tabRect(2), to = tabs->tabRect(1);
-      QVERIFY(desktopDrag(tabs, QPoint(from.right() - 8, from.center().y()), to.center()));
+      QVERIFY(fixture::desktopDrag(tabs, QPoint(from.right() - 8, from.center().y()), to.center()));
     }
 
     QTRY_COMPARE(stack->count(), steps + (step.isEmpty() ? 1 : 2));

@@ -2,8 +2,8 @@
 
 // Helpers of the tests that type into the main window on a desktop with a window manager, at the
 // first-run window size: the window styled and sized as start-up makes it, with the animatic
-// fixture open; keys typed into a window; a double click the desktop takes for the user's; the
-// page area of a scroll bar.
+// fixture open; keys typed into a window; a double click and a drag the desktop takes for the
+// user's; the page area of a scroll bar.
 
 #include "documentcopy.h"
 #include "windowfixture.h"
@@ -56,6 +56,16 @@ inline bool desktopDoubleClick(QWidget *widget, const QPoint &pos) {
   return QProcess::execute("xdotool",
                            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
                             "--repeat", "2", "--delay", "80", "1"}) == 0;
+}
+
+// A press, a move past the drag distance and a release through the X server, as the user's mouse
+// makes them. False when xdotool could not send them.
+inline bool desktopDrag(QWidget *widget, const QPoint &from, const QPoint &to) {
+  const QPoint a = widget->mapToGlobal(from), b = widget->mapToGlobal(to);
+  const auto n = [](int v) { return QString::number(v); };
+  return QProcess::execute("xdotool", {"mousemove", n(a.x()), n(a.y()), "mousedown", "1",
+                                       "mousemove", n((a.x() + b.x()) / 2), n(a.y()), "mousemove",
+                                       n(b.x()), n(b.y()), "mouseup", "1"}) == 0;
 }
 
 // Where a click steps the scroll bar on by a page.
