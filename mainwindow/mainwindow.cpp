@@ -33,6 +33,7 @@
 #include "mainwindow/thumbnailsscene.h"
 #include "mainwindow/thumbviewframe.h"
 #include "mainwindow/typing.h"
+#include "mainwindow/unfinishedwork.h"
 #include "mainwindow/updatenotice.h"
 #include "mainwindow/verticalviewframe.h"
 #include "exportdialogs/moviesettingspopup.h"
@@ -916,19 +917,26 @@ template <class Dialog> void runDialog(Dialog *dialog) {
   dialog->init();
   dialog->exec();
 }
+
+// An export writes what the layers show: pixels left floating go down onto their layer first.
+template <class Dialog> void runExport(Dialog *dialog) {
+  if (!dialog) return;
+  UnfinishedWork::finish();
+  runDialog(dialog);
+}
 } // namespace
 
 void MainWindow::onOpenPreferences() { runDialog(m_preferencesPopup.get()); }
 void MainWindow::openCameraSettings() { runDialog(m_cameraPopup.get()); }
 void MainWindow::onSetCaptionStyle() { runDialog(m_stylePopup.get()); }
-void MainWindow::onExportQuicktime() { runDialog(m_exportQuicktimePopup.get()); }
-void MainWindow::onExportFlash() { runDialog(m_exportFlashPopup.get()); }
-void MainWindow::onExportAVI() { runDialog(m_exportAviPopup.get()); }
-void MainWindow::onExportImages() { runDialog(m_exportImagePopup.get()); }
-void MainWindow::onExportCelAction() { runDialog(m_exportCelActionPopup.get()); }
-void MainWindow::onExportFinalCutXML() { runDialog(m_exportFinalCutPopup.get()); }
-void MainWindow::onExportSceneToCelvio() { runDialog(m_exportCelvioPopup.get()); }
-void MainWindow::exportXSheetPDF() { runDialog(m_exportXSheetPDFPopup); }
+void MainWindow::onExportQuicktime() { runExport(m_exportQuicktimePopup.get()); }
+void MainWindow::onExportFlash() { runExport(m_exportFlashPopup.get()); }
+void MainWindow::onExportAVI() { runExport(m_exportAviPopup.get()); }
+void MainWindow::onExportImages() { runExport(m_exportImagePopup.get()); }
+void MainWindow::onExportCelAction() { runExport(m_exportCelActionPopup.get()); }
+void MainWindow::onExportFinalCutXML() { runExport(m_exportFinalCutPopup.get()); }
+void MainWindow::onExportSceneToCelvio() { runExport(m_exportCelvioPopup.get()); }
+void MainWindow::exportXSheetPDF() { runExport(m_exportXSheetPDFPopup); }
 
 void MainWindow::openStoryBoardSettings() {
   if (!m_storyBoardSettingsPopup) return;
@@ -987,8 +995,8 @@ void MainWindow::onUpdateCheckerDone(bool failed) {
 }
 
 void MainWindow::onPageLayout() {
-  // The pages show the panels' notes and durations before the window takes the focus.
-  Typing::end();
+  // The pages show the panels' notes, durations and pictures before the window takes the focus.
+  UnfinishedWork::finish();
   bringToFront(m_printPreview);
 }
 
@@ -1006,8 +1014,8 @@ void MainWindow::bringToFront(QWidget *window) {
 // Documents
 
 bool MainWindow::saveIfNeeded() {
-  // What is being typed counts as a change, and the save takes it in.
-  Typing::end();
+  // What is being typed, and pixels left floating, count as a change, and the save takes them in.
+  UnfinishedWork::finish();
   if (!m_app->getStoryBoardHandle()->isModified()) return true;
   // "No" is looked up where the translations hold the generic answers.
   const int answer =
@@ -1072,13 +1080,13 @@ void MainWindow::openRecentFile() {
 }
 
 bool MainWindow::doSave() {
-  Typing::end();
+  UnfinishedWork::finish();
   const QString file = m_documents->currentFile();
   return file.isEmpty() ? doSaveAs() : m_documents->saveFile(file);
 }
 
 bool MainWindow::doSaveAs() {
-  Typing::end();
+  UnfinishedWork::finish();
   QString fileName = FileDialogs::getSaveFileName(this, tr("Save Storyboard"),
                                                   TApp::startFolder(m_app->getStoryBoardPath()),
                                                   tr("StoryBoard Files (*.plv)"));

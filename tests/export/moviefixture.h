@@ -13,6 +13,7 @@
 #include "model/sketch.h"
 #include "model/transition.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,6 +123,12 @@ public:
   bool setProgress(int) override { return true; }
   void endProgress() override {}
 };
+
+// Debian's interpreter, where python3-pil installs; a python3 found first on the path may lack it.
+inline QString python() {
+  return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                               : QStringLiteral("python3");
+}
 
 // Runs a tool; its standard output, or a null array when it failed.
 inline QByteArray run(const QString &program, const QStringList &args, QByteArray *err = nullptr) {

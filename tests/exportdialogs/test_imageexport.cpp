@@ -42,19 +42,13 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
   f.write(bytes);
 }
 
-// Debian's interpreter, where python3-pil installs; a python3 found first on the path may lack it.
-QString python() {
-  return QFileInfo::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                               : QStringLiteral("python3");
-}
-
 // The picture as another decoder reads it: straight RGBA bytes, rows top first.
 QByteArray readByPil(const QString &path) {
-  return fixture::run(python(), {"-c",
-                                 "import sys\nfrom PIL import Image\n"
-                                 "sys.stdout.buffer.write(Image.open(sys.argv[1])"
-                                 ".convert('RGBA').tobytes())",
-                                 path});
+  return fixture::run(fixture::python(), {"-c",
+                                          "import sys\nfrom PIL import Image\n"
+                                          "sys.stdout.buffer.write(Image.open(sys.argv[1])"
+                                          ".convert('RGBA').tobytes())",
+                                          path});
 }
 
 QByteArray rgbaBytes(const QImage &image) {
@@ -124,7 +118,8 @@ class TestImageExport : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(!fixture::run(python(), {"-c", "import PIL"}).isNull(), "python3-pil is needed");
+    QVERIFY2(!fixture::run(fixture::python(), {"-c", "import PIL"}).isNull(),
+             "python3-pil is needed");
     m_model.setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_model.setRootPath(QDir::rootPath());
     ExportProgress::setFactory([this](QWidget *) { return std::make_unique<Forward>(&m_report); });

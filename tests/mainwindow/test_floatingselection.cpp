@@ -1,0 +1,406 @@
+#include "testmain.h"
+
+#include "documentcopy.h"
+#include "export/moviefixture.h"
+#include "pixelselectionfixture.h"
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+#include "app/exportpopupframe.h"
+#include "app/toolhandle.h"
+#include "exportdialogs/exportimagepopup.h"
+#include "filedialogs.h"
+#include "mainwindow/panelstripframe.h"
+#include "mainwindow/panelview.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "msgbox.h"
+#include "tools/selectiontool.h"
+#include "tools/sketcharea.h"
+#include "xsheet/xsheetviewer.h"
+#include "xsheet/xsheetwindow.h"
+
+#include <QDragEnterEvent>
+#include <QFileSystemModel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QtMath>
+
+namespace {
+const QString saveQuestion =
+    QStringLiteral("You modified the current storyboard.\nDo you want to save changes?");
+const QSize Canvas(160, 120);
+// The dark square on the first panel's layer "Ink", as the fixture document stores it.
+const QRect Square(24, 24, 24, 24);
+// The picture dropped on the exposure sheet, and where.
+const QString Dropped = QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png");
+const QPoint DropAt(100, 100);
+
+// A picture as another decoder reads it, placed at (x, y) on a transparent canvas of the size
+// (its own size when none is given): straight RGBA.
+QImage readByPil(const QString &path, const QPoint &at = QPoint(), const QSize &size = QSize()) {
+  const QString script =
+      QStringLiteral("import sys\nfrom PIL import Image\n"
+                     "im = Image.open(sys.argv[1]).convert('RGBA')\n"
+                     "w, h = (int(sys.argv[4]), int(sys.argv[5])) if sys.argv[4] != '-1' else "
+                     "im.size\n"
+                     "out = Image.new('RGBA', (w, h), (0, 0, 0, 0))\n"
+                     "out.paste(im, (int(sys.argv[2]), int(sys.argv[3])))\n"
+                     "sys.stdout.write('%d %d\\n' % (w, h)); sys.stdout.flush()\n"
+                     "sys.stdout.buffer.write(out.tobytes())");
+  const auto n = [](int v) { return QString::number(v); };
+  const QByteArray out = fixture::run(fixture::python(), {"-c", script, path, n(at.x()), n(at.y()),
+                                                          n(size.isValid() ? size.width() : -1),
+                                                          n(size.isValid() ? size.height() : -1)});
+  const int line = out.indexOf('\n');
+  if (line < 0) return QImage();
+  const QList<QByteArray> dims = out.left(line).split(' ');
+  const QSize s(dims.value(0).toInt(), dims.value(1).toInt());
+  const QByteArray bytes = out.mid(line + 1);
+  if (bytes.size() != qsizetype(s.width()) * s.height() * 4) return QImage();
+  QImage image(s, QImage::Format_RGBA8888);
+  for (int y = 0; y < s.height(); ++y)
+    memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * s.width() * 4, s.width() * 4);
+  return image;
+}
+
+// Where the document stores a picture: the file in its folder and, for a layer above the
+// background, the box of the canvas it covers.
+struct StoredPicture {
+  QString file;
+  QRect box;
+};
+
+// The first panel's layer "Ink" (sheet false) or the first exposure-sheet page's drawing (true),
+// read from the document with an XML reader.
+StoredPicture storedPicture(const QString &document, bool sheet) {
+  StoredPicture found;
+  QFile file(document);
+  if (!file.open(QIODevice::ReadOnly)) return found;
+  QXmlStreamReader xml(&file);
+  QString pixmap;
+  QRect box;
+  int panels = 0;
+  while (!xml.atEnd() && found.file.isEmpty()) {
+    xml.readNext();
+    const QString name = xml.name().toString();
+    if (xml.isStartElement() && name == "Panel") ++panels;
+    if (xml.isStartElement() && name == "pixmap") pixmap = xml.readElementText();
+    if (xml.isStartElement() && name == "bbox") {
+      const auto a = xml.attributes();
+      box = QRect(a.value("X").toInt(), a.value("Y").toInt(), a.value("W").toInt(),
+                  a.value("H").toInt());
+    }
+    if (!sheet && panels == 1 && xml.isStartElement() && name == "name" &&
+        xml.readElementText() == "Ink")
+      found = {pixmap, box};
+    if (sheet && xml.isEndElement() && name == "XSheetLayer") found = {pixmap, QRect()};
+  }
+  const QFileInfo info(document);
+  if (!found.file.isEmpty())
+    found.file = info.absolutePath() + "/" + info.completeBaseName() + "/" + found.file;
+  return found;
+}
+
+// Equal but for the rounding of a colour kept premultiplied; any two transparent pixels are.
+bool near(QRgb a, QRgb b) {
+  if (qAlpha(a) == 0 || qAlpha(b) == 0) return qAlpha(a) == qAlpha(b);
+  return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)),
+                   qAbs(qAlpha(a) - qAlpha(b))}) <= 2;
+}
+
+bool dark(QRgb p) { return qAlpha(p) > 250 && qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; }
+} // namespace
+
+// Pixels of the first panel's layer selected with the Selection tool, moved, scaled or turned
+// and left floating with their handles shown, then a command that writes the storyboard, asks
+// whether to save it before it goes, or exports its pictures; and a picture dropped on an
+// exposure-sheet page, left floating, then a command of the main window. Everything goes through
+// the windows as the user's input does. What the command writes, read back with an XML reader and
+// PIL, holds the pixels where they were shown, and nowhere else.
+class TestFloatingSelection : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_w;
+  QString m_file, m_other;
+  QStringList m_questions;
+
+  TApp *app() { return TApp::instance(); }
+  QWindow *window() { return m_w->windowHandle(); }
+  SelectionTool *selectionTool() {
+    return dynamic_cast<SelectionTool *>(app()->getToolHandle()->getTool("Selection"));
+  }
+  PixmapSelection *selection() { return selectionTool()->getSelection(); }
+  Layer *ink() {
+    return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch()->getLayer(1);
+  }
+  SketchArea *canvas() {
+    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    return strip ? strip->getView(0)->getSketchArea() : nullptr;
+  }
+
+  void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window(), k, modifiers);
+  }
+  // The window point showing a point of the first panel's canvas.
+  QPoint at(const QPointF &world) {
+    return canvas()->mapTo(m_w.get(), canvas()->getMatrix().map(world).toPoint());
+  }
+  // Presses at the first canvas point, drags through the others and releases at the last.
+  void drag(const QList<QPointF> &points) {
+    QTest::mouseMove(window(), at(points.first()));
+    QTest::mousePress(window(), Qt::LeftButton, {}, at(points.first()));
+    for (int i = 1; i < points.size(); ++i)
+      QTest::mouseMove(window(), at(points[i]));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, at(points.last()));
+  }
+  // Drops the picture file at a point of the page view, as a file manager's drag does.
+  static bool dropOn(XSheetViewer *viewer, const QPoint &at) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Dropped)});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer->viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(viewer->viewport(), &drop);
+    return enter.isAccepted() && drop.isAccepted();
+  }
+  // The world point of a point of the floating pixels.
+  QPointF shown(const QPointF &p) { return selection()->getTranformation().map(p); }
+  // One window pixel's size in selection units: handles are six of them wide, the ring around
+  // the pixels lies 12 to 30 of them outside.
+  double handleUnit() {
+    const QTransform m = selection()->getTranformation() * canvas()->getMatrix();
+    return 1 / std::hypot(m.m11(), m.m12());
+  }
+
+  // What the user does with the Selection tool, ending with the pixels floating.
+  void gesture(const QString &what) {
+    key(Qt::Key_S);
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    drag({{20, 20}, {51, 51}});
+    QVERIFY(selection()->boundingRect().contains(Square.adjusted(-2, -2, 2, 2)));
+    // Inside, clear of the handles: moves by (60, 40).
+    QCOMPARE(selectionTool()->getClickedTool(TPointD(28, 44)), 0);
+    drag({{28, 44}, {58, 64}, {88, 84}});
+    QVERIFY(selection()->isFloating());
+    const QRect b = selection()->boundingRect();
+    if (what.endsWith("scale")) {
+      // The bottom-right corner, out by half the square's size.
+      const QPointF corner(b.right() - 2 * handleUnit(), b.bottom() - 2 * handleUnit());
+      QCOMPARE(selectionTool()->getClickedTool(TPointD(shown(corner).x(), shown(corner).y())), 4);
+      drag({shown(corner), shown(corner) + QPointF(7, 7), shown(corner) + QPointF(14, 14)});
+      QVERIFY(selection()->getTranformation().m11() > 1.3);
+    } else if (what.endsWith("rotate")) {
+      // On the ring right of the pixels, 30 degrees around their centre.
+      const QPointF c = selection()->getCenter();
+      const double r = b.right() + 1 - c.x() + 21 * handleUnit();
+      const QPointF from = shown(c + QPointF(r, 0));
+      QCOMPARE(selectionTool()->getClickedTool(TPointD(from.x(), from.y())), 9);
+      QList<QPointF> path;
+      for (int deg = 0; deg <= 30; deg += 10)
+        path << shown(c + r * QPointF(qCos(qDegreesToRadians(deg)), qSin(qDegreesToRadians(deg))));
+      drag(path);
+      QVERIFY(qAbs(selection()->getTranformation().m12()) > 0.3);
+    }
+    QVERIFY(selection()->isFloating());
+  }
+
+  // Runs the command as the user gives it; the save question is answered Yes and Load's file
+  // chooser with the other document. Where the export writes its pictures.
+  QString run(const QString &what) {
+    if (what == "Save") key(Qt::Key_S, Qt::ControlModifier);
+    if (what == "Quit") key(Qt::Key_Q, Qt::ControlModifier);
+    if (what == "Load") key(Qt::Key_L, Qt::ControlModifier);
+    if (what == "close") window()->close(); // as the window manager closes it
+    if (what != "Export Sketches") return QString();
+    const QString folder = m_dir->filePath("out");
+    QDir().mkpath(folder);
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<ExportImagePopup *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      answer.stop();
+      dialog->onIndexClicked(dialog->folderModel()->index(folder));
+      dialog->nameField()->setText("Image");
+      dialog->exportButton()->click();
+    });
+    answer.start(10);
+    m_w->getAction("&Sketches...")->trigger();
+    return folder + "/Image_001_001.png";
+  }
+
+  // The layer "Ink" as written, or the first panel's exported picture, compared pixel by pixel
+  // with the square shown under the transformation: dark where the square shows, what the layer
+  // held before elsewhere, and nothing where the square was lifted from.
+  void compare(const QImage &got, const QImage &before, const QTransform &shownAt, bool overWhite) {
+    QCOMPARE(got.size(), Canvas);
+    const QTransform back = shownAt.inverted();
+    const QRectF inside = QRectF(Square).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF outside = QRectF(Square).adjusted(-1.5, -1.5, 1.5, 1.5);
+    const auto background = [&](QRgb p) {
+      if (!overWhite) return p;
+      const int a = qAlpha(p);
+      const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+      return qRgba(over(qRed(p)), over(qGreen(p)), over(qBlue(p)), 255);
+    };
+    int squares = 0;
+    for (int y = 0; y < Canvas.height(); ++y)
+      for (int x = 0; x < Canvas.width(); ++x) {
+        const QPointF q = back.map(QPointF(x + 0.5, y + 0.5));
+        const QRgb p = got.pixel(x, y);
+        const QString where = QStringLiteral("at %1,%2").arg(x).arg(y);
+        if (inside.contains(q)) {
+          QVERIFY2(dark(p), qPrintable(where));
+          ++squares;
+        } else if (!outside.contains(q)) {
+          // The place the square left holds nothing any more.
+          const QRgb want = Square.contains(x, y) ? qRgba(0, 0, 0, 0) : before.pixel(x, y);
+          QVERIFY2(near(p, background(want)), qPrintable(where));
+        }
+      }
+    QVERIFY(squares > 300);
+  }
+
+  // What the command leaves for the next one: nothing floats, nothing unsaved is left.
+  void checkNothingLeft(const QString &command) {
+    QVERIFY(!selection()->isFloating());
+    if (command != "Save") return;
+    QVERIFY(m_questions.isEmpty());
+    QVERIFY(!app()->getStoryBoardHandle()->isModified());
+    QCOMPARE(m_w->getUndoStack()->text(m_w->getUndoStack()->count() - 1),
+             QStringLiteral("Confirm Transform"));
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY2(!fixture::run(fixture::python(), {"-c", "import PIL"}).isNull(),
+             "python3-pil is needed");
+  }
+  void init() {
+    m_settings.clear();
+    m_questions.clear();
+    // The exported pictures show the layers alone.
+    app()->setIncludeSymbols(false);
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"),
+                                   m_dir->path());
+    m_other = fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Other.plv"),
+                                    m_dir->path());
+    QVERIFY(!m_file.isEmpty() && !m_other.isEmpty());
+    setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      m_questions << text;
+      return 1;
+    });
+    FileDialogs::setHandler([this](FileDialogs::Kind, const QString &, const QString &,
+                                   const QString &) { return m_other; });
+    m_w = std::make_unique<MainWindow>();
+    m_w->resize(1000, 700);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(m_w->loadFile(m_file));
+    QTRY_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
+    // The user works on the square's layer.
+    app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch()->setCurrentLayerIndex(
+        1);
+    QCOMPARE(PixelSelectionFixture::pixels(ink()).pixel(30, 30), qRgb(32, 32, 32));
+  }
+  void cleanup() {
+    fixture::closeWindow(m_w);
+    setMsgBoxHandler({});
+    FileDialogs::setHandler({});
+    app()->getStoryBoardHandle()->setModified(false);
+    m_dir.reset();
+  }
+
+  void commandTakesTheFloatingPixels_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("command");
+    for (const char *gesture : {"move", "stroke, move", "move, scale", "move, rotate"})
+      for (const char *command : {"Save", "Quit", "Load", "Export Sketches"})
+        QTest::addRow("%s, %s", gesture, command) << QString(gesture) << QString(command);
+    QTest::newRow("move, close") << "move"
+                                 << "close";
+  }
+  void commandTakesTheFloatingPixels() {
+    QFETCH(QString, gesture);
+    QFETCH(QString, command);
+    const bool stroke = gesture.startsWith("stroke, ");
+    if (stroke) {
+      key(Qt::Key_P);
+      drag({{10, 105}, {35, 105}, {60, 106}});
+      gesture = gesture.mid(QStringLiteral("stroke, ").size());
+    }
+    const QImage before = PixelSelectionFixture::pixels(ink());
+    if (stroke) QVERIFY(qAlpha(before.pixel(35, 105)) > 0);
+    this->gesture(gesture);
+    if (QTest::currentTestFailed()) return;
+    const QTransform shownAt = selection()->getTranformation();
+
+    const QString exported = run(command);
+    checkNothingLeft(command);
+    if (QTest::currentTestFailed()) return;
+    if (command == "Export Sketches") {
+      compare(readByPil(exported), before, shownAt, true);
+      return;
+    }
+    if (command != "Save") QCOMPARE(m_questions, QStringList(saveQuestion));
+    const StoredPicture stored = storedPicture(m_file, false);
+    QVERIFY(!stored.file.isEmpty());
+    compare(readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+  }
+
+  // The exposure sheet open beside, with the Selection tool current in both windows, a picture
+  // dropped on its page and left floating; back in the main window, the command. The paste is a
+  // step of the exposure sheet, whose page drawing the document stores with the picture.
+  void droppedOnASheetPage_data() {
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"Save", "Quit", "Load"})
+      QTest::newRow(command) << QString(command);
+  }
+  void droppedOnASheetPage() {
+    QFETCH(QString, command);
+    key(Qt::Key_S);
+    m_w->getAction("&Exposure Sheet Editor")->trigger();
+    XSheetWindow *sheets = m_w->getXSheetWindow();
+    sheets->resize(900, 800);
+    sheets->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheets));
+    XSheetViewer *viewer = sheets->getViewer();
+    QTRY_VERIFY(viewer->getSketch() && viewer->getSketch()->getCurrentLayer());
+    QVERIFY(dropOn(viewer, viewer->imageToWin(DropAt)));
+    QVERIFY(selection()->isFloating());
+    const QPoint placed = selection()->getTranformation().map(QPoint(0, 0));
+    QUndoStack *sheetSteps = sheets->getUndoStack();
+    const int steps = sheetSteps->count();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(selection()->isFloating()); // the tool stays the same: nothing confirms it
+
+    run(command);
+    QVERIFY(!selection()->isFloating());
+    if (command == "Save") {
+      QCOMPARE(sheetSteps->count(), steps + 1);
+      QCOMPARE(sheetSteps->text(steps), QStringLiteral("Confirm Transform"));
+      QVERIFY(!app()->getStoryBoardHandle()->isModified());
+    } else {
+      QCOMPARE(m_questions, QStringList(saveQuestion));
+    }
+    const StoredPicture stored = storedPicture(m_file, true);
+    QVERIFY(!stored.file.isEmpty());
+    const QImage page = readByPil(stored.file);
+    const QImage picture = readByPil(Dropped);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(page.copy(QRect(placed, picture.size())), picture);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestFloatingSelection)
+#include "test_floatingselection.moc"
