@@ -19,6 +19,9 @@ public:
   // A new deep copy of the group, owned by the caller.
   Group *getGroup() const { return m_group->clone(); }
   GroupData *clone() const override { return new GroupData(m_group->clone()); }
+  // The held group itself, for the few storyboard-wide edits its copies must follow (a change of
+  // the caption columns).
+  const Group &heldGroup() const { return *m_group; }
 
 private:
   std::unique_ptr<Group> m_group;

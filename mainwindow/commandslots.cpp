@@ -4,7 +4,6 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/clipboard.h"
 #include "app/panelhandle.h"
 #include "app/selection.h"
 #include "app/selectionhandle.h"
@@ -12,7 +11,6 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/cameracmd.h"
-#include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
@@ -240,14 +238,12 @@ void MainWindow::onResetAnimation() {
 //
 // The steps recorded before such an edit hold captions by column position, or act on a sketch
 // note: undone or redone after it, they would put texts under other columns, rename or move
-// another column, or draw in a note no longer there. A panel copied before a column edit would be
-// pasted with the old columns. So these go, as when another storyboard is opened.
+// another column, or draw in a note no longer there. So the history goes, as when another
+// storyboard is opened. Copied or cut panels stay: the storyboard gives them the same column edit.
 
-void MainWindow::captionsEdited(bool changed, Outdated outdated) {
+void MainWindow::captionsEdited(bool changed, bool historyOutdated) {
   if (changed) {
-    if (outdated != Outdated::Nothing) m_documents->clearHistory();
-    if (outdated == Outdated::HistoryAndCopiedPanels && clipboardDataOf<PanelGroupData>())
-      Clipboard::instance()->setData(nullptr, std::string(), false);
+    if (historyOutdated) m_documents->clearHistory();
     m_app->getStoryBoardHandle()->setModified(true);
   }
   updateCurrentView();
@@ -260,7 +256,7 @@ void MainWindow::onAddTextCaption() {
   Typing::end();
   const int before = sb->getCaptionCount();
   sb->addTextCaption(m_contextCaptionIndex, QString());
-  captionsEdited(sb->getCaptionCount() != before, Outdated::HistoryAndCopiedPanels);
+  captionsEdited(sb->getCaptionCount() != before, true);
 }
 
 void MainWindow::onRemoveCaption() {
@@ -270,7 +266,7 @@ void MainWindow::onRemoveCaption() {
   Typing::end();
   const int before = sb->getCaptionCount();
   sb->removeCaption(m_contextCaptionIndex);
-  captionsEdited(sb->getCaptionCount() != before, Outdated::HistoryAndCopiedPanels);
+  captionsEdited(sb->getCaptionCount() != before, true);
 }
 
 void MainWindow::onAddSketchCaption() {
@@ -279,7 +275,7 @@ void MainWindow::onAddSketchCaption() {
   const bool had = panel->hasSketchNote();
   panel->addSketchNote();
   // No step acts on a note not yet there.
-  captionsEdited(panel->hasSketchNote() != had, Outdated::Nothing);
+  captionsEdited(panel->hasSketchNote() != had, false);
 }
 
 void MainWindow::onRemoveSketchCaption() {
@@ -289,7 +285,7 @@ void MainWindow::onRemoveSketchCaption() {
   const bool had = panel->hasSketchNote();
   panel->removeSketchNote();
   // Copied panels stay: a panel is copied without its sketch note.
-  captionsEdited(panel->hasSketchNote() != had, Outdated::History);
+  captionsEdited(panel->hasSketchNote() != had, true);
 }
 
 // ---------------------------------------------------------------------------------------------

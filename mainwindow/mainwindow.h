@@ -321,12 +321,10 @@ private:
   void bindToolOptions(TTool *tool);
   // Moves the shown frame by a PanelNavigation::Step.
   void stepShownPanels(int step);
-  // What an edit that takes no undo step leaves behind when it changed something: the steps
-  // recorded before it, and the panels copied before it, which hold the storyboard as it was.
-  enum class Outdated { Nothing, History, HistoryAndCopiedPanels };
   // After a caption column or sketch note was added or removed: when something changed, marks
-  // the document modified and lets go of what it outdated; rebuilds the shown frame's panels.
-  void captionsEdited(bool changed, Outdated outdated);
+  // the document modified and, when the steps recorded before it no longer fit the storyboard,
+  // empties the history; rebuilds the shown frame's panels.
+  void captionsEdited(bool changed, bool historyOutdated);
   void updateForbiddenCursor();
   // The timeline frame the layout shows; null in the other layouts and in full screen.
   TimeLineFrame *shownTimeLineFrame() const;

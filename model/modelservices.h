@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -59,6 +60,12 @@ public:
   virtual void deleteScene(int index) {}
   virtual void moveCaption(int from, int to) {}
   virtual void renameCaption(int index, const QString &title) {}
+
+  // Panels kept outside the storyboard to be pasted into it (copied or cut ones): they hold one
+  // caption per column too, so a change of its columns applies to them as well. None by default.
+  virtual QList<Larkmere::Panel *> copiedPanels(const Larkmere::StoryBoard *storyBoard) const {
+    return {};
+  }
 
   // A panel or page is being destroyed: nothing of the program may keep pointing at it.
   virtual void panelDestroyed(const Larkmere::Panel *panel) {}

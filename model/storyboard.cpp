@@ -24,6 +24,16 @@ template <class F> void forEachPanel(const QList<Scene *> &scenes, F f) {
       f(scene->getPanel(i));
   }
 }
+
+// A column edit reaches the copied panels too, so that a paste brings every text back under its
+// own column.
+template <class F>
+void forEachColumnHolder(const StoryBoard *sb, const QList<Scene *> &scenes, F f) {
+  forEachPanel(scenes, f);
+  const QList<Panel *> copies = ModelServices::instance()->copiedPanels(sb);
+  for (Panel *p : copies)
+    f(p);
+}
 } // namespace
 
 StoryBoard::StoryBoard() : m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
@@ -257,26 +267,27 @@ Scene *StoryBoard::getScene(int page, int framesPerPage) const {
 void StoryBoard::addTextCaption(int index, const QString &text) {
   if (index < 0 || index > m_captionTitles.size()) return;
   m_captionTitles.insert(index, text.isEmpty() ? QStringLiteral("Text") : text);
-  forEachPanel(m_scenes, [&](Panel *p) { p->addTextCaption(index, text); });
+  const QString title = m_captionTitles.at(index);
+  forEachColumnHolder(this, m_scenes, [&](Panel *p) { p->addTextCaption(index, title); });
 }
 
 void StoryBoard::removeCaption(int index) {
   if (index < 0 || index >= m_captionTitles.size()) return;
   m_captionTitles.removeAt(index);
-  forEachPanel(m_scenes, [&](Panel *p) { p->removeCaption(index); });
+  forEachColumnHolder(this, m_scenes, [&](Panel *p) { p->removeCaption(index); });
 }
 
 void StoryBoard::renameCaptionTitle(int index, const QString &name) {
   if (index < 0 || index >= m_captionTitles.size()) return;
   m_captionTitles[index] = name;
-  forEachPanel(m_scenes, [&](Panel *p) { p->renameCaption(index, name); });
+  forEachColumnHolder(this, m_scenes, [&](Panel *p) { p->renameCaption(index, name); });
 }
 
 void StoryBoard::moveCaptionTitle(int from, int to) {
   const int n = m_captionTitles.size();
   if (from < 0 || from >= n || to < 0 || to >= n) return;
   m_captionTitles.move(from, to);
-  forEachPanel(m_scenes, [&](Panel *p) { p->moveCaption(from, to); });
+  forEachColumnHolder(this, m_scenes, [&](Panel *p) { p->moveCaption(from, to); });
 }
 
 void StoryBoard::resetCaptions() {

@@ -2,7 +2,9 @@
 
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "commands/groupdata.h"
 #include "commands/panelcmd.h"
+#include "model/panel.h"
 #include "tools/cameratool.h"
 #include "xsheet/xsheetviewer.h"
 
@@ -37,4 +39,17 @@ void ProgramModelServices::deleteScene(int index) { PanelCmd::deleteScene(index)
 void ProgramModelServices::moveCaption(int from, int to) { PanelCmd::moveCaption(from, to); }
 void ProgramModelServices::renameCaption(int index, const QString &title) {
   PanelCmd::renameCaption(index, title);
+}
+
+// The clipboard's panels were copied from the user's storyboard (opening or starting another
+// empties it), never from one being read.
+QList<Larkmere::Panel *>
+ProgramModelServices::copiedPanels(const Larkmere::StoryBoard *storyBoard) const {
+  const auto *data = clipboardDataOf<PanelGroupData>();
+  if (!data || storyBoard != this->currentStoryBoard()) return {};
+  QList<Larkmere::Panel *> panels;
+  const PanelGroup &group = data->heldGroup();
+  for (int i = 0; i < group.getPanelCount(); ++i)
+    panels.append(group.getPanel(i));
+  return panels;
 }

@@ -15,4 +15,5 @@ public:
   void deleteScene(int index) override;
   void moveCaption(int from, int to) override;
   void renameCaption(int index, const QString &title) override;
+  QList<Larkmere::Panel *> copiedPanels(const Larkmere::StoryBoard *storyBoard) const override;
 };

@@ -111,6 +111,18 @@ class TestCaptionColumns : public QObject {
     }
   }
 
+  // The words of the captions of the panels at the indices (every panel when empty).
+  QStringList panelTexts(const QString &indices) {
+    QStringList words;
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      if (!indices.isEmpty() && !fixture::indexSet(indices).count(i)) continue;
+      for (int c = 0; c < panel(i)->getCaptionCount(); ++c)
+        words +=
+            plain(panel(i)->getCaption(c)).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    }
+    return words;
+  }
+
   void paste() {
     fixture::selectPanels("0");
     m_w->doPaste();
@@ -169,6 +181,77 @@ private Q_SLOTS:
     }
     paste();
     CHECK_COLUMNS(titles, "pasted again");
+  }
+
+  void cutPanelsFollowTheColumns_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("edit");
+    const struct {
+      const char *name, *selected;
+      bool cut;
+    } copies[] = {{"cut one panel", "1", true},
+                  {"cut two panels", "1,2", true},
+                  {"copy one panel", "1", false}};
+    for (const auto &c : copies)
+      for (const char *edit : {"add before the first", "remove a middle", "remove the last"})
+        QTest::addRow("%s, %s column", c.name, edit) << c.selected << c.cut << edit;
+  }
+  // Panels cut or copied, then a column added or removed, then pasted twice: each paste brings
+  // the panels back whole, every text under its own column, the removed column's texts gone.
+  void cutPanelsFollowTheColumns() {
+    QFETCH(QString, selected);
+    QFETCH(bool, cut);
+    QFETCH(QString, edit);
+    const QStringList cutTexts = panelTexts(selected);
+    fixture::selectPanels(selected);
+    cut ? m_w->doCut() : m_w->doCopy();
+    const int column = edit.startsWith("add") ? 0 : edit.contains("middle") ? 1 : 3;
+    const QString removed = edit.startsWith("add") ? QString() : m_sb->getCaptionTitle(column);
+    m_w->setContextCaptionIndex(column);
+    QVERIFY(QMetaObject::invokeMethod(m_w.get(), edit.startsWith("add") ? "onAddTextCaption"
+                                                                        : "onRemoveCaption"));
+    QVERIFY(!stack()->canUndo());
+    const QStringList titles = m_sb->getCaptionTitles();
+    for (int pastes = 1; pastes <= 2; ++pastes) {
+      paste();
+      const int copied = int(fixture::indexSet(selected).size());
+      QCOMPARE(m_sb->getPanelCount(), 3 - (cut ? copied : 0) + pastes * copied);
+      CHECK_COLUMNS(titles, "pasted");
+      const QStringList all = panelTexts(QString());
+      for (const QString &text : cutTexts) {
+        const int expected = text.startsWith(removed) && !removed.isEmpty() ? 0
+                             : cut                                          ? pastes
+                                                                            : pastes + 1;
+        QVERIFY2(all.count(text) == expected,
+                 qPrintable(QStringLiteral("\"%1\" stands %2 times after %3 pastes")
+                                .arg(text)
+                                .arg(all.count(text))
+                                .arg(pastes)));
+      }
+    }
+  }
+
+  void recordedColumnEditsReachCopies_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("move") << "move";
+  }
+  // A column renamed or moved (a recorded step), and that step undone: copied panels follow
+  // both, so every paste puts its texts under their own columns.
+  void recordedColumnEditsReachCopies() {
+    QFETCH(QString, step);
+    fixture::selectPanels("1");
+    m_w->doCopy();
+    doStep(step);
+    paste();
+    CHECK_COLUMNS(m_sb->getCaptionTitles(), "pasted after the step");
+    stack()->undo();
+    stack()->undo();
+    CHECK_COLUMNS((QStringList{"A", "B", "C", "D"}), "both undone");
+    paste();
+    CHECK_COLUMNS((QStringList{"A", "B", "C", "D"}), "pasted after the undo");
+    QCOMPARE(m_sb->getPanelCount(), 4);
   }
 
   // Copies of other things than panels hold no captions: they stay on the clipboard.
