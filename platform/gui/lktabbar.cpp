@@ -180,7 +180,10 @@ void LkTabBar::mousePressEvent(QMouseEvent *e) {
   const int index = tabAt(pos);
   const bool onHide = index >= 0 && hideRect(index).contains(pos);
   const bool onLock = index >= 0 && lockRect(index).contains(pos);
-  finishRename();
+  if (isRenaming()) {
+    giveClickFocus();
+    finishRename();
+  }
   if (onAdd) {
     emit addLayer();
     return;
@@ -233,6 +236,22 @@ void LkTabBar::mouseDoubleClickEvent(QMouseEvent *e) {
   m_editor->show();
   m_editor->selectAll();
   m_editor->setFocus();
+  // A click on the bar puts the focus on the closest ancestor that takes it by click, before the
+  // bar sees the press: the editor would lose it, give the name and move the tabs under the
+  // press. With the editor as the bar's proxy, the click leaves the focus in it.
+  setFocusProxy(m_editor);
+}
+
+// Where the click would have put the focus, had the editor not kept it.
+void LkTabBar::giveClickFocus() {
+  if (!m_editor->hasFocus()) return;
+  for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+      w->setFocus(Qt::MouseFocusReason);
+      return;
+    }
+    if (w->isWindow()) return;
+  }
 }
 
 bool LkTabBar::isRenaming() const { return m_editor && m_editIndex >= 0; }
@@ -243,6 +262,7 @@ void LkTabBar::finishRename() {
   const int index = m_editIndex;
   const QString text = m_editor->text().trimmed();
   m_editIndex = -1;
+  setFocusProxy(nullptr);
   m_editor->hide();
   if (index >= count() || text.isEmpty() || text == m_tabs[index].name) return;
   m_tabs[index].name = text;

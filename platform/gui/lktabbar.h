@@ -41,7 +41,8 @@ public:
   bool isRenaming() const;
   // Ends the editing of a tab's name as Return does: a new name is announced by tabTextChanged.
   // Nothing when no name is being edited. A press anywhere on the bar and clear() end it first,
-  // so that a name typed is never dropped by what the user does next.
+  // so that a name typed is never dropped by what the user does next. Such a press acts on the
+  // tabs as drawn while the name was typed; the focus then goes where a click on the bar puts it.
   void finishRename();
 
   QRect tabRect(int index) const;
@@ -76,6 +77,7 @@ private:
   int tabAt(const QPoint &pos) const;
   int tabWidth(int index) const;
   void clickName(int index, bool toggle);
+  void giveClickFocus();
 
   QList<Tab> m_tabs;
   QList<int> m_selected;

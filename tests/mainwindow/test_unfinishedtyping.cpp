@@ -3,7 +3,9 @@
 #include "typingfixture.h"
 
 #include "../app/settingsfixture.h"
+#include "app/toolhandle.h"
 #include "filedialogs.h"
+#include "frames/mainview.h"
 #include "lklineedit.h"
 #include "lktabbar.h"
 #include "msgbox.h"
@@ -161,7 +163,11 @@ class TestUnfinishedTyping : public QObject {
       m_w->onShowFullScreen();
       return m_w->getFullScreenViewFrame()->getTabBar();
     }
-    return view(0)->getLayerTabBar();
+    if (layout == "Rows") m_w->setHorizontalLayout();
+    if (layout == "Single Panel") m_w->setOneViewLayout();
+    auto *frame = qobject_cast<MainView *>(m_w->getStackedWidget()->currentWidget());
+    PanelView *shown = frame ? frame->getCurrentPanelView() : nullptr;
+    return shown ? shown->getLayerTabBar() : nullptr;
   }
 
   QString storedValue(const QString &field, const QString &path) {
@@ -172,6 +178,22 @@ class TestUnfinishedTyping : public QObject {
     if (field == "caption title") return s.titles.value(0);
     if (field == "track name") return s.tracks.value(0);
     return QString();
+  }
+
+  // The tab picked is the current layer, and a pencil stroke across the canvas paints on it alone.
+  void strokeGoesTo(Sketch *sketch, int picked) {
+    QCOMPARE(sketch->getCurrentLayerIndex(), picked);
+    app()->getToolHandle()->setTool(QString("Pencil"));
+    QList<QImage> before;
+    for (int i = 0; i < sketch->getLayerCount(); ++i)
+      before << sketch->getLayer(i)->getImageCopy();
+    auto *frame = qobject_cast<MainView *>(m_w->getStackedWidget()->currentWidget());
+    SketchArea *area = frame->getCurrentPanelView()->getSketchArea();
+    const QPoint c = area->rect().center();
+    QVERIFY(fixture::desktopDrag(area, c - QPoint(40, 0), c + QPoint(40, 0)));
+    QTRY_VERIFY(sketch->getLayer(picked)->getImage() != before[picked]);
+    for (int i = 0; i < sketch->getLayerCount(); ++i)
+      if (i != picked) QCOMPARE(sketch->getLayer(i)->getImage(), before[i]);
   }
 
 private Q_SLOTS:
@@ -332,66 +354,95 @@ private Q_SLOTS:
     QCOMPARE(storedValue(field, m_file), stored);
   }
 
-  // The first layer is being renamed, and before Return the user presses elsewhere on the tab
-  // bar: the "+" after the tabs, the third tab dragged onto the second, the second tab's eye. The
-  // press is aimed at the tabs as they stand while the name is typed. The name goes to its layer
-  // with its own step, before what the press does, in every layout with layer tabs.
+  // A layer is being renamed, and before Return the user presses elsewhere on the tab bar: the
+  // "+" after the tabs, the third tab dragged onto the second, another tab's eye, lock or name.
+  // The press is aimed at the tabs as they stand while the name is typed, though the name typed
+  // is longer or shorter than the one drawn. The name goes to its layer with its own step, before
+  // what the press does, in every layout with layer tabs; a stroke then paints on the layer picked.
   void pressOnTheTabsKeepsTheName_data() {
     QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("renamed");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("pressed");  // the tab pressed, or dragged onto the second
     QTest::addColumn<QString>("step"); // what the press records; empty for nothing
     for (const char *layout : {"Timeline Sketch", "Full Screen"}) {
-      QTest::addRow("%s, +", layout) << layout << "+"
-                                     << "Add Layer";
-      QTest::addRow("%s, drag", layout) << layout << "drag"
-                                        << "Move Layer";
-      QTest::addRow("%s, eye", layout) << layout << "eye"
-                                       << "";
+      QTest::addRow("%s, +", layout) << layout << 0 << "GONE"
+                                     << "+" << -1 << "Add Layer";
+      QTest::addRow("%s, drag", layout) << layout << 0 << "GONE"
+                                        << "drag" << 2 << "Move Layer";
+      QTest::addRow("%s, eye", layout) << layout << 0 << "GONE"
+                                       << "eye" << 1 << "";
     }
-    QTest::newRow("Columns, drag") << "Columns"
-                                   << "drag"
-                                   << "Move Layer";
+    QTest::newRow("Columns, drag") << "Columns" << 0 << "GONE"
+                                   << "drag" << 2 << "Move Layer";
+    // The first tab ("BG") renamed longer, the second ("Hero") shorter; the third is pressed.
+    const struct {
+      const char *what;
+      int renamed;
+      const char *name;
+    } names[] = {{"longer", 0, "Background of the harbour"}, {"shorter", 1, "H"}};
+    for (const char *layout : {"Columns", "Rows", "Single Panel"})
+      for (const auto &n : names)
+        for (const char *press : {"name", "eye", "lock"})
+          QTest::addRow("%s, %s, %s", layout, n.what, press)
+              << layout << n.renamed << n.name << press << 2 << "";
   }
   void pressOnTheTabsKeepsTheName() {
     QFETCH(QString, layout);
+    QFETCH(int, renamed);
+    QFETCH(QString, name);
     QFETCH(QString, press);
+    QFETCH(int, pressed);
     QFETCH(QString, step);
     Sketch *sketch = storyBoard()->getPanel(0)->getSketch();
     QCOMPARE(sketch->getLayerCount(), 3);
-    const Layer *first = sketch->getLayer(0), *second = sketch->getLayer(1),
-                *third = sketch->getLayer(2);
+    const QList<Layer *> layers = {sketch->getLayer(0), sketch->getLayer(1), sketch->getLayer(2)};
     LkTabBar *tabs = showLayerTabs(layout);
+    QVERIFY(tabs);
     // Full screen once the window manager has given the window the whole screen.
     if (layout == "Full Screen") QTRY_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
     QTRY_VERIFY(tabs->isVisible() && tabs->count() == 3);
     QTRY_VERIFY(m_w->rect().contains(inWindow(tabs, tabs->tabRect(2).bottomRight())));
+    QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
     QUndoStack *stack = m_w->getUndoStack();
     const int steps = stack->count();
-    const QRect name = tabs->tabRect(0);
-    doubleClick(tabs, QPoint(name.right() - 6, name.center().y()));
+    const QRect edited = tabs->tabRect(renamed);
+    doubleClick(tabs, QPoint(edited.right() - 6, edited.center().y()));
     QTRY_VERIFY(tabs->isRenaming());
     QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     key(Qt::Key_A, Qt::ControlModifier);
-    type("GONE");
+    type(name);
 
+    // Where the user sees it while the name is typed.
+    const QRect target = tabs->tabRect(pressed);
     if (press == "+") {
       click(tabs, tabs->addButtonRect().center());
     } else if (press == "eye") {
-      click(tabs, tabs->hideRect(1).center());
+      click(tabs, tabs->hideRect(pressed).center());
+    } else if (press == "lock") {
+      QVERIFY(fixture::desktopClick(tabs, tabs->lockRect(pressed).center()));
+    } else if (press == "name") {
+      QVERIFY(fixture::desktopClick(tabs, QPoint(target.right() - 6, target.center().y())));
     } else {
-      const QRect from = tabs->tabRect(2), to = tabs->tabRect(1);
-      QVERIFY(fixture::desktopDrag(tabs, QPoint(from.right() - 8, from.center().y()), to.center()));
+      const QRect to = tabs->tabRect(1);
+      QVERIFY(
+          fixture::desktopDrag(tabs, QPoint(target.right() - 8, target.center().y()), to.center()));
     }
 
     QTRY_COMPARE(stack->count(), steps + (step.isEmpty() ? 1 : 2));
-    QCOMPARE(first->getName(), QStringLiteral("GONE"));
+    QCOMPARE(layers[renamed]->getName(), name);
     QCOMPARE(stack->text(steps), QStringLiteral("Rename Layer"));
     if (!step.isEmpty()) QCOMPARE(stack->text(steps + 1), step);
     if (press == "+") QCOMPARE(sketch->getLayerCount(), 4);
-    if (press == "drag") QCOMPARE(sketch->getLayer(1), third);
-    QCOMPARE(second->isHidden(), press == "eye");
+    if (press == "drag") QCOMPARE(sketch->getLayer(1), layers[2]);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(layers[i]->isHidden(), press == "eye" && i == pressed);
+      QCOMPARE(layers[i]->isLocked(), press == "lock" && i == pressed);
+    }
     QVERIFY(!tabs->isRenaming());
-    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("GONE"));
+    QTRY_COMPARE(tabs->tabText(renamed), name);
+    if (press == "name") strokeGoesTo(sketch, pressed);
   }
 };
 

@@ -58,6 +58,14 @@ inline bool desktopDoubleClick(QWidget *widget, const QPoint &pos) {
                             "--repeat", "2", "--delay", "80", "1"}) == 0;
 }
 
+// A click through the X server, as the user's mouse makes it. False when xdotool could not send
+// it.
+inline bool desktopClick(QWidget *widget, const QPoint &pos) {
+  const QPoint at = widget->mapToGlobal(pos);
+  return QProcess::execute("xdotool", {"mousemove", QString::number(at.x()),
+                                       QString::number(at.y()), "click", "1"}) == 0;
+}
+
 // A press, a move past the drag distance and a release through the X server, as the user's mouse
 // makes them. False when xdotool could not send them.
 inline bool desktopDrag(QWidget *widget, const QPoint &from, const QPoint &to) {

@@ -230,71 +230,101 @@ private Q_SLOTS:
   // A name being typed is given before anything else the bar does: before another press acts
   // (aimed at the tabs as they were drawn while the name was typed, though the longer name moves
   // them) and before the tabs are cleared. The owner here does what the views do: it refills the
-  // tabs from its own names when one changes.
+  // tabs from its own names when one changes. In a window, the bar's parent takes the focus by
+  // click, as a panel view does, and the press comes from the window system: the parent gets the
+  // focus, but only once the bar has aimed the press.
   void tabBarRenameEndsFirst_data() {
+    QTest::addColumn<bool>("inWindow");
     QTest::addColumn<QString>("what");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("+") << "+" << QStringList{"renamed 0 Background sky", "add"};
-    QTest::newRow("eye of the next tab")
-        << "eye" << QStringList{"renamed 0 Background sky", "hidden 1"};
-    QTest::newRow("lock of the next tab")
-        << "lock" << QStringList{"renamed 0 Background sky", "locked 1"};
-    QTest::newRow("name of the next tab")
-        << "name" << QStringList{"renamed 0 Background sky", "current 1"};
-    QTest::newRow("tab dragged") << "drag"
-                                 << QStringList{"renamed 0 Background sky", "current 2",
-                                                "moved 2 1"};
-    QTest::newRow("cleared") << "clear" << QStringList{"renamed 0 Background sky"};
+    for (const bool inWindow : {false, true}) {
+      const char *where = inWindow ? ", in a window" : "";
+      QTest::addRow("+%s", where) << inWindow << "+"
+                                  << QStringList{"renamed 0 Background sky", "add"};
+      QTest::addRow("eye of the next tab%s", where)
+          << inWindow << "eye" << QStringList{"renamed 0 Background sky", "hidden 1"};
+      QTest::addRow("lock of the next tab%s", where)
+          << inWindow << "lock" << QStringList{"renamed 0 Background sky", "locked 1"};
+      QTest::addRow("name of the next tab%s", where)
+          << inWindow << "name" << QStringList{"renamed 0 Background sky", "current 1"};
+      QTest::addRow("tab dragged%s", where)
+          << inWindow << "drag"
+          << QStringList{"renamed 0 Background sky", "current 2", "moved 2 1"};
+    }
+    QTest::newRow("cleared") << false << "clear" << QStringList{"renamed 0 Background sky"};
   }
   void tabBarRenameEndsFirst() {
+    QFETCH(bool, inWindow);
     QFETCH(QString, what);
     QFETCH(QStringList, expected);
-    LkTabBar bar;
-    bar.m_showAddButton = true;
+    QWidget parent;
+    parent.setFocusPolicy(Qt::StrongFocus);
+    auto *bar = new LkTabBar(&parent);
+    bar->m_showAddButton = true;
     QStringList names{"Background", "Layer 1", "Layer 2"};
     const auto refill = [&] {
-      bar.clear();
+      bar->clear();
       for (const QString &name : names)
-        bar.addTab(name, false, false, false);
+        bar->addTab(name, false, false, false);
     };
     refill();
-    bar.resize(600, bar.sizeHint().height());
+    bar->resize(600, bar->sizeHint().height());
+    parent.resize(bar->size());
+    if (inWindow) {
+      parent.show();
+      QVERIFY(QTest::qWaitForWindowActive(&parent));
+    }
     QStringList events;
-    connect(&bar, &LkTabBar::tabTextChanged, &bar, [&](int i, const QString &text) {
+    connect(bar, &LkTabBar::tabTextChanged, bar, [&](int i, const QString &text) {
       events << QStringLiteral("renamed %1 %2").arg(i).arg(text);
       names[i] = text;
       refill();
     });
-    connect(&bar, &LkTabBar::addLayer, &bar, [&] { events << "add"; });
-    connect(&bar, &LkTabBar::hideChanged, &bar,
+    connect(bar, &LkTabBar::addLayer, bar, [&] { events << "add"; });
+    connect(bar, &LkTabBar::hideChanged, bar,
             [&](int i) { events << QStringLiteral("hidden %1").arg(i); });
-    connect(&bar, &LkTabBar::lockChanged, &bar,
+    connect(bar, &LkTabBar::lockChanged, bar,
             [&](int i) { events << QStringLiteral("locked %1").arg(i); });
-    connect(&bar, &LkTabBar::currentIndexChanged, &bar,
+    connect(bar, &LkTabBar::currentIndexChanged, bar,
             [&](int i) { events << QStringLiteral("current %1").arg(i); });
-    connect(&bar, &LkTabBar::tabMoved, &bar,
+    connect(bar, &LkTabBar::tabMoved, bar,
             [&](int from, int to) { events << QStringLiteral("moved %1 %2").arg(from).arg(to); });
-    QTest::mouseDClick(&bar, Qt::LeftButton, {}, bar.tabRect(0).center() + QPoint(10, 0));
-    auto *editor = bar.findChild<QLineEdit *>();
-    QVERIFY(editor && bar.isRenaming());
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center() + QPoint(10, 0));
+    auto *editor = bar->findChild<QLineEdit *>();
+    QVERIFY(editor && bar->isRenaming());
+    if (inWindow) QTRY_VERIFY(editor->hasFocus());
     editor->setText("Background sky");
     events.clear();
-    if (what == "+") click(&bar, bar.addButtonRect().center());
-    if (what == "eye") click(&bar, bar.hideRect(1).center());
-    if (what == "lock") click(&bar, bar.lockRect(1).center());
-    if (what == "name") click(&bar, bar.tabRect(1).center() + QPoint(14, 0));
+    // Presses on the bar, from the window system when it is in a window.
+    QWindow *window = parent.windowHandle();
+    const auto mouse = [&](QTest::MouseAction action, QPoint pos) {
+      if (inWindow)
+        QTest::mouseEvent(action, window, Qt::LeftButton, {}, bar->mapTo(&parent, pos));
+      else
+        QTest::mouseEvent(action, bar, Qt::LeftButton, {}, pos);
+    };
+    if (what == "+") mouse(QTest::MouseClick, bar->addButtonRect().center());
+    if (what == "eye") mouse(QTest::MouseClick, bar->hideRect(1).center());
+    if (what == "lock") mouse(QTest::MouseClick, bar->lockRect(1).center());
+    // Just inside a name, which a longer name before it moves onto the tab's own lock.
+    const auto nameStart = [&](int i) {
+      return QPoint(bar->lockRect(i).right() + 4, bar->lockRect(i).center().y());
+    };
+    if (what == "name") mouse(QTest::MouseClick, nameStart(1));
     if (what == "drag") {
-      const QPoint from = bar.tabRect(2).center() + QPoint(14, 0), to = bar.tabRect(1).center();
-      QTest::mousePress(&bar, Qt::LeftButton, {}, from);
-      QMouseEvent move(QEvent::MouseMove, QPointF(to), bar.mapToGlobal(QPointF(to)), Qt::NoButton,
+      const QPoint from = nameStart(2), to = bar->tabRect(1).center();
+      mouse(QTest::MousePress, from);
+      QMouseEvent move(QEvent::MouseMove, QPointF(to), bar->mapToGlobal(QPointF(to)), Qt::NoButton,
                        Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(&bar, &move);
-      QTest::mouseRelease(&bar, Qt::LeftButton, {}, to);
+      QApplication::sendEvent(bar, &move);
+      mouse(QTest::MouseRelease, to);
     }
     if (what == "clear") refill();
     QCOMPARE(events, expected);
-    QVERIFY(!bar.isRenaming());
-    QCOMPARE(bar.tabText(0), QStringLiteral("Background sky"));
+    QVERIFY(!bar->isRenaming());
+    QCOMPARE(bar->tabText(0), QStringLiteral("Background sky"));
+    // The focus is where the click put it.
+    if (inWindow) QVERIFY(parent.hasFocus());
   }
 
   void tabBarAddButton() {
