@@ -17,7 +17,7 @@ ToolHandle::ToolHandle() : m_clock(monotonicMs) {}
 
 void ToolHandle::setTool(TTool *tool) {
   if (tool == m_tool) return;
-  emit toolAboutToSwitch();
+  emit gestureEndRequested();
   if (m_tool) m_tool->onDeactivate();
   m_tool = tool;
   if (m_tool) {

@@ -31,9 +31,12 @@ public:
   void storeTool();
   void restoreTool();
 
-  // Requests the commands make of the tools at work, without knowing them: paste down a floating
-  // pixel selection before the pixels or the place of layers change; select a vector object
-  // just pasted (its type and index in the sketch) when the tool for its kind is current.
+  // Requests the commands make of the tools at work, without knowing them: end every gesture
+  // still under way on a viewer (a stroke, a drag), as its release would, before the history is
+  // undone or redone; paste down a floating pixel selection before the pixels or the place of
+  // layers change; select a vector object just pasted (its type and index in the sketch) when
+  // the tool for its kind is current.
+  void requestGestureEnd() { emit gestureEndRequested(); }
   void requestSelectionConfirm() { emit selectionConfirmRequested(); }
   void notifyObjectPasted(int objectType, int index) { emit objectPasted(objectType, index); }
 
@@ -43,8 +46,9 @@ public:
   static qint64 monotonicMs();
 
 signals:
-  // Before the current tool is deactivated for another: a viewer ends a gesture still open.
-  void toolAboutToSwitch();
+  // At requestGestureEnd() and before the current tool is deactivated for another: a viewer ends
+  // a gesture still open.
+  void gestureEndRequested();
   void toolSwitched();
   void selectionConfirmRequested();
   void objectPasted(int objectType, int index);

@@ -2,7 +2,9 @@
 
 #include "app/selection.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 
+#include <QAction>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -30,6 +32,23 @@ void pushAll(const QString &text, const QList<QUndoCommand *> &records) {
   MacroGuard macro(text);
   for (QUndoCommand *record : records)
     push(record);
+}
+
+void undo(QUndoStack *stack) {
+  TApp::instance()->getToolHandle()->requestGestureEnd();
+  if (stack) stack->undo();
+}
+
+void redo(QUndoStack *stack) {
+  TApp::instance()->getToolHandle()->requestGestureEnd();
+  if (stack) stack->redo();
+}
+
+void connectActions(QUndoStack *stack, QAction *undoAction, QAction *redoAction) {
+  QObject::disconnect(undoAction, &QAction::triggered, stack, &QUndoStack::undo);
+  QObject::disconnect(redoAction, &QAction::triggered, stack, &QUndoStack::redo);
+  QObject::connect(undoAction, &QAction::triggered, stack, [stack] { undo(stack); });
+  QObject::connect(redoAction, &QAction::triggered, stack, [stack] { redo(stack); });
 }
 
 void cut(Selection *selection, const QString &text) {

@@ -2,8 +2,10 @@
 
 #include <QList>
 
+class QAction;
 class QString;
 class QUndoCommand;
+class QUndoStack;
 class Selection;
 
 // Pushing on the application's current undo stack. Without a stack the command still runs:
@@ -14,6 +16,16 @@ void beginMacro(const QString &text);
 void endMacro();
 // The records as one step under the text; an empty list pushes nothing, not even an empty step.
 void pushAll(const QString &text, const QList<QUndoCommand *> &records);
+
+// Undo and redo as the user asks for them. A gesture still under way on a canvas (a stroke, a
+// drag) is ended first, as its release would end it, so that its step is on the stack before the
+// history moves: the history never changes under a gesture, whose records hold what was there
+// at its press.
+void undo(QUndoStack *stack);
+void redo(QUndoStack *stack);
+// Makes a window's undo and redo actions go through undo() and redo(), in place of the stack's
+// own slots (to which the actions a stack makes are connected).
+void connectActions(QUndoStack *stack, QAction *undoAction, QAction *redoAction);
 
 // A selection's copy followed by its delete, as one step under the text; nothing for an empty
 // selection.

@@ -17,6 +17,7 @@
 #include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/stylepopup.h"
+#include "commands/undo.h"
 #include "commands/vectorobjectselection.h"
 #include "exportdialogs/clipexportrunner.h"
 #include "exportdialogs/exportpopups.h"
@@ -414,9 +415,11 @@ void MainWindow::createFileAndEditActions() {
     connect(recent, &QAction::triggered, this, &MainWindow::openRecentFile);
   }
 
-  // The stack keeps their enabled state and their text up to date from now on.
+  // The stack keeps their enabled state and their text up to date from now on; a gesture under
+  // way ends before they act.
   QAction *undo = m_undoStack->createUndoAction(this, tr("&Undo"));
   QAction *redo = m_undoStack->createRedoAction(this, tr("&Redo"));
+  Undo::connectActions(m_undoStack, undo, redo);
   for (auto [action, text, shortcut] :
        {std::make_tuple(undo, "&Undo", "CTRL+Z"), std::make_tuple(redo, "&Redo", "CTRL+Y")}) {
     action->setText(tr(text));

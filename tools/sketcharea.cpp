@@ -101,7 +101,7 @@ SketchArea::SketchArea(QWidget *parent)
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   connect(m_toolHandle, &ToolHandle::toolSwitched, this, &SketchArea::onToolSwitched);
-  connect(m_toolHandle, &ToolHandle::toolAboutToSwitch, this, &SketchArea::endGesture);
+  connect(m_toolHandle, &ToolHandle::gestureEndRequested, this, &SketchArea::endGesture);
   connect(m_panelHandle, &PanelHandle::panelSwitched, this, &SketchArea::onPanelSwitched);
   m_overlayTimer.setSingleShot(true);
   m_overlayTimer.setInterval(80);

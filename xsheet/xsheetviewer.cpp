@@ -84,7 +84,7 @@ XSheetViewer::XSheetViewer(XSheetWindow *window)
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(m_toolHandle, &ToolHandle::toolAboutToSwitch, this, &XSheetViewer::endGesture);
+  connect(m_toolHandle, &ToolHandle::gestureEndRequested, this, &XSheetViewer::endGesture);
   setupGeometry();
   viewport()->update();
 }

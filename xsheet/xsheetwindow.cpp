@@ -7,6 +7,7 @@
 #include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/layercmd.h"
+#include "commands/undo.h"
 #include "commands/vectorobjectselection.h"
 #include "model/modelservices.h"
 #include "model/scene.h"
@@ -162,15 +163,15 @@ void XSheetWindow::createActions() {
   getAction(QStringLiteral("Pencil (P)"))->setChecked(true);
   connect(m_toolGroup, &QActionGroup::triggered, this, &XSheetWindow::onToolGroupTriggered);
 
-  // The stack's own actions rename themselves after every step: these keep their texts.
+  // The stack's own actions rename themselves after every step: these keep their texts. A
+  // gesture under way ends before they act.
   QAction *undo = makeAction(this, QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  connect(undo, &QAction::triggered, m_undoStack, &QUndoStack::undo);
   connect(m_undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
   undo->setEnabled(false);
   QAction *redo = makeAction(this, QT_TR_NOOP("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-  connect(redo, &QAction::triggered, m_undoStack, &QUndoStack::redo);
   connect(m_undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
   redo->setEnabled(false);
+  Undo::connectActions(m_undoStack, undo, redo);
 
   makeAction(this, QT_TR_NOOP("&Cut"), QKeySequence::Cut, &XSheetWindow::doCut);
   makeAction(this, QT_TR_NOOP("&Copy"), QKeySequence::Copy, &XSheetWindow::doCopy);
