@@ -35,9 +35,13 @@ void setRange(IntLineEdit *edit, int top, int value) {
   edit->restoreValue = value;
 }
 
+// The scene of the current page, when it is one of the storyboard's: rows written for a scene
+// taken out (its deletion not yet let go) would land on frames of other scenes, or nowhere.
 Larkmere::Scene *currentScene() {
   XSheetPage *page = TApp::instance()->getXSheetPageHandle()->getPage();
-  return page ? page->getScene() : nullptr;
+  Larkmere::Scene *scene = page ? page->getScene() : nullptr;
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && sb->getSceneIndex(scene) >= 0 ? scene : nullptr;
 }
 
 } // namespace

@@ -99,11 +99,8 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
   m_viewer->setObjectName(QStringLiteral("viewFrame"));
   TApp::instance()->setXSheetViewer(m_viewer);
 
-  // A storyboard read or made while the window is shown comes into view once it has pages.
   connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardChanged, this,
-          [this] {
-            if (isOpen() && !m_viewer->getXSheetPage()) updateXSheetPages();
-          });
+          &XSheetWindow::followStoryBoard);
   // The buttons and options follow the tool while the window holds the tools; on getting them
   // back, the tool may be the one it already shows.
   connect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched);
@@ -354,6 +351,42 @@ void XSheetWindow::onStackChanged() {
   TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
 }
 
+void XSheetWindow::followStoryBoard() {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb) return;
+  XSheetPage *page = m_viewer->getXSheetPage();
+  // A storyboard read or made while the window is shown comes into view once it has pages.
+  if (!page) {
+    if (isOpen()) updateXSheetPages();
+    return;
+  }
+  // Scenes added, deleted or moved, or any of these undone or redone: what is drawn or imported
+  // next must go into a scene of the storyboard, and the counts must tell where it goes.
+  if (sb->getSceneIndex(page->getScene()) < 0) {
+    showNearestScene(sb);
+    return;
+  }
+  trackPage(page);
+  m_viewer->updatePageState();
+  refreshCounts();
+}
+
+void XSheetWindow::showNearestScene(Larkmere::StoryBoard *sb) {
+  const int nearest = std::min(m_sceneIndex, sb->getSceneCount() - 1);
+  m_sceneIndex = std::max(0, nearest);
+  m_pageIndex =
+      nearest < 0 ? 0 : sb->getXSheetPageIndex(sb->getScene(nearest), m_viewer->framesPerPage);
+  if (isOpen() && nearest >= 0) {
+    showScene(nearest);
+  } else {
+    // Hidden, the window takes its page up again when shown; without scenes it shows none.
+    pageHandle()->setPage(nullptr);
+    m_viewer->reset();
+    m_viewer->storyBoard = sb;
+  }
+  refreshCounts();
+}
+
 void XSheetWindow::updateXSheetPages() {
   Larkmere::StoryBoard *sb = currentStoryBoard();
   if (!sb) return;
@@ -465,11 +498,16 @@ void XSheetWindow::onPageSwitched() {
   XSheetPage *page = pageHandle()->getPage();
   if (!sb || !page || !page->getScene()) return;
   if (!page->hasSketchLayer()) page->createXSheetLayer();
+  trackPage(page);
+  m_viewer->setXSheetPage(page);
+}
+
+void XSheetWindow::trackPage(XSheetPage *page) {
+  Larkmere::StoryBoard *sb = currentStoryBoard();
   Larkmere::Scene *scene = page->getScene();
   m_sceneIndex = std::max(0, sb->getSceneIndex(scene));
   m_pageIndex = sb->getXSheetPageIndex(scene, m_viewer->framesPerPage) +
                 std::max(0, scene->getXSheetPageIndex(page));
-  m_viewer->setXSheetPage(page);
   m_pageField->setText(QString::number(m_pageIndex + 1));
   m_sceneField->setText(QString::number(m_sceneIndex + 1));
 }

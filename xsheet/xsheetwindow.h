@@ -21,6 +21,7 @@ class XSheetPage;
 class XSheetViewer;
 namespace Larkmere {
 class Scene;
+class StoryBoard;
 } // namespace Larkmere
 
 // The exposure-sheet editor: a second main window that shows one exposure-sheet page at a time
@@ -104,11 +105,17 @@ private:
   void showScene(int sceneIndex);
   void showPage(int pageIndex);
   void makeCurrent(Larkmere::Scene *scene, int pageIndex);
+  // The indices and fields of a page of a scene of the storyboard.
+  void trackPage(XSheetPage *page);
   // Shown anew, and closed or hidden: the window the user edits in or no more.
   bool isOpen() const;
   void opened();
   void closed();
   void onStackChanged();
+  // The storyboard changed: the window stays on a scene of it, with true counts.
+  void followStoryBoard();
+  // The scene shown is no longer in the storyboard: the one now at its place, or the last.
+  void showNearestScene(Larkmere::StoryBoard *sb);
 
   XSheetViewer *m_viewer = nullptr;
   QActionGroup *m_toolGroup = nullptr;

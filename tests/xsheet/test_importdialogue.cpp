@@ -8,6 +8,8 @@
 #include "xsheet/importdialoguepopup.h"
 #include "xsheet/xsheetviewer.h"
 
+#include "tsmartobject.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,6 +160,20 @@ private Q_SLOTS:
     track(0)->addElement(45, "AH", "x");
     m_popup->onImportClicked();
     QCOMPARE(track(0)->getElement(45).phoneme, QString("AH"));
+  }
+
+  // The current page's scene taken out of the storyboard (its deletion still undoable): nothing
+  // goes to the rows of the scenes now standing at its frames.
+  void sceneTakenOutTouchesNothing() {
+    TSmartPointerT<Larkmere::Scene> kept(m_sb->getScene(1));
+    m_sb->removeSceneEntry(1);
+    m_sb->update();
+    track(0)->addElement(3, "AH", "x");
+    QVERIFY(m_popup->init(numbered(5)));
+    setFields(1, 5, 1, 1);
+    m_popup->onImportClicked();
+    QCOMPARE(rows(track(0), 1, 6), (QStringList{"-", "-", "AH", "-", "-", "-"}));
+    QVERIFY(!TApp::instance()->getStoryBoardHandle()->isModified());
   }
 
   // A second file into the same column clears what the first left inside the scene.

@@ -5,8 +5,11 @@
 
 #include "app/clipboard.h"
 #include "app/colorhandle.h"
+#include "app/editingwindowhandle.h"
+#include "app/intlineedit.h"
 #include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
+#include "commands/panelcmd.h"
 #include "commands/vectorobjectselection.h"
 #include "mainwindow/documentcontroller.h"
 #include "model/dialogue.h"
@@ -27,8 +30,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <deque>
 
@@ -48,6 +54,35 @@ void drawOn(XSheetPage *page) {
 
 // Answers the next modal dialog from its own event loop.
 void answerLater(std::function<void()> answer) { QTimer::singleShot(0, std::move(answer)); }
+
+// The rows of the first dialogue column a saved document holds, "frame:phoneme:comment" each,
+// read with an XML reader.
+QStringList savedDialogueRows(const QString &path) {
+  QStringList rows;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {"cannot read " + path};
+  QXmlStreamReader xml(&file);
+  bool first = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    if (xml.name() == QLatin1String("Dialogue")) first = a.value("index") == QLatin1String("0");
+    if (xml.name() == QLatin1String("Row") && first)
+      rows << QStringList{a.value("Frame").toString(), a.value("Phoneme").toString(),
+                          a.value("Comment").toString()}
+                  .join(':');
+  }
+  if (xml.hasError()) rows << xml.errorString();
+  return rows;
+}
+
+// A second reader's view of one attribute: xmllint's XPath.
+QString xpath(const QString &path, const QString &expression) {
+  QProcess p;
+  p.start("xmllint", {"--xpath", "string(" + expression + ")", path});
+  if (!p.waitForFinished(60000)) return "xmllint did not run";
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
 } // namespace
 
 // The exposure-sheet window as the main window builds it: navigation over 250 + 40 frames, the
@@ -75,6 +110,34 @@ class TestXSheetWindow : public QObject {
   }
   XSheetPage *page(int scene, int number) const {
     return m_sb->getScene(scene)->getXSheetPage(number - 1);
+  }
+  // The window shows a page of a scene of the storyboard; its fields, counts and sheet say which.
+  void showsAnExistingScene() {
+    XSheetPage *shown = win()->getViewer()->getXSheetPage();
+    QVERIFY(shown);
+    QCOMPARE(pages()->getPage(), shown);
+    Larkmere::Scene *scene = shown->getScene();
+    const int index = m_sb->getSceneIndex(scene);
+    QVERIFY2(index >= 0, "the scene shown is no longer in the storyboard");
+    const int pageIndex = m_sb->getXSheetPageIndex(scene, 100) + scene->getXSheetPageIndex(shown);
+    QCOMPARE(win()->sceneField()->text(), QString::number(index + 1));
+    QCOMPARE(win()->sceneCountLabel()->text(), QString::number(m_sb->getSceneCount()));
+    QCOMPARE(win()->pageField()->text(), QString::number(pageIndex + 1));
+    QCOMPARE(win()->pageCountLabel()->text(), QString::number(m_sb->getXSheetPageCount(100)));
+    QCOMPARE(win()->getViewer()->pageState().sceneNumberText, QString::number(index + 1));
+  }
+  // The main window is the one the user works in: its stack takes the commands.
+  void workInTheMainWindow() {
+    app()->getEditingWindowHandle()->activateWindow(EditingWindowHandle::MainEditingWindow);
+    QCOMPARE(app()->undoStack(), m_main->getUndoStack());
+  }
+  void deleteScene(int index) {
+    QStringList panels;
+    Larkmere::Scene *scene = m_sb->getScene(index);
+    for (int i = 0; i < scene->getPanelCount(); ++i)
+      panels << QString::number(scene->getPanel(i)->getGlobalIndex());
+    fixture::selectPanels(panels.join(','));
+    m_main->getAction("&Delete")->trigger();
   }
 
 private Q_SLOTS:
@@ -196,6 +259,92 @@ private Q_SLOTS:
     QCOMPARE(pages()->getPage(), made);
     QCOMPARE(made->getSketch()->getCurrentImage().size(), QSize(365, 1300));
     QCOMPARE(win()->pageCountLabel()->text(), QString("5"));
+  }
+
+  // Scenes 1 to 3 of 250, 40 and 30 frames: scenes deleted, added or moved in the main window,
+  // with the sheet shown or closed, and undone and redone: the sheet stays on a scene of the
+  // storyboard (the one it showed, or the nearest one when that went), with true counts.
+  void followsTheScenes_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("shownScene");
+    QTest::addColumn<int>("shownNumber");
+    QTest::newRow("last scene deleted") << 3 << "delete 3" << false << 2 << 2;
+    QTest::newRow("last scene deleted, sheet closed") << 3 << "delete 3" << true << 2 << 2;
+    QTest::newRow("first scene deleted") << 1 << "delete 1" << false << 2 << 1;
+    QTest::newRow("scene deleted before it") << 3 << "delete 1" << false << 3 << 2;
+    QTest::newRow("scene added before it") << 2 << "add" << false << 2 << 3;
+    // A new scene in front holds the panel; the emptied scene goes.
+    QTest::newRow("its panel dragged to the front") << 3 << "move" << false << 2 << 3;
+  }
+  void followsTheScenes() {
+    QFETCH(int, from);
+    QFETCH(QString, edit);
+    QFETCH(bool, closed);
+    QFETCH(int, shownScene);
+    QFETCH(int, shownNumber);
+    fixture::addScene(m_sb, {30});
+    m_sb->updateXSheetPages(100);
+    Larkmere::Scene *expected = m_sb->getScene(shownScene - 1);
+    showWindow();
+    win()->sceneField()->setText(QString::number(from));
+    win()->onSceneLineEditEditingFinished();
+    QCOMPARE(win()->getSceneIndex(), from - 1);
+    if (closed) win()->close();
+    workInTheMainWindow();
+    if (edit.startsWith("delete")) {
+      deleteScene(edit.mid(7).toInt() - 1);
+    } else if (edit == "add") {
+      app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+      m_main->getAction("&Add Scene")->trigger();
+    } else {
+      PanelCmd::movePanels(std::set<int>{3}, 0);
+    }
+    QCOMPARE(m_main->getUndoStack()->count(), 1);
+    if (closed) showWindow();
+    showsAnExistingScene();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(win()->getViewer()->getXSheetPage()->getScene(), expected);
+    QCOMPARE(m_sb->getSceneIndex(expected), shownNumber - 1);
+    workInTheMainWindow();
+    m_main->getUndoStack()->undo();
+    showsAnExistingScene();
+    if (QTest::currentTestFailed()) return;
+    m_main->getUndoStack()->redo();
+    showsAnExistingScene();
+  }
+
+  // The sheet on scene 3, scene 3 deleted: a lip-sync import lands in scene 2, where the sheet
+  // now stands, and the saved document holds its rows.
+  void lipSyncImportAfterTheSceneWent() {
+    fixture::addScene(m_sb, {30});
+    m_sb->updateXSheetPages(100);
+    showWindow();
+    win()->sceneField()->setText("3");
+    win()->onSceneLineEditEditingFinished();
+    workInTheMainWindow();
+    deleteScene(2);
+    m_fileAnswer = QStringLiteral(PLOTVANE_TEST_DATA "/lipsync.mpx");
+    int frames = 0;
+    answerLater([&] {
+      ImportDialoguePopup *popup = win()->getImportDialoguePopup();
+      frames = popup->fromFrameEdit()->validator->top();
+      popup->fromFrameEdit()->setText("2");
+      popup->onImportClicked();
+      // An import refused leaves the dialog open.
+      if (popup->isVisible()) popup->reject();
+    });
+    action("Import &Magpie File...")->trigger();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Moved.plv");
+    QVERIFY(m_main->getDocumentController()->saveFile(path));
+    // Scene 2 starts at frame 250: its rows are 251 to 290, the lines from its second frame on
+    // (the line cut short after its phoneme is left out).
+    QCOMPARE(savedDialogueRows(path),
+             (QStringList{"252:MBP:hello", "253:AI:", "254::there", "255:E:you", "256:U:end"}));
+    QCOMPARE(xpath(path, "//Dialogue[@index='0']/Row[@Frame='256']/@Phoneme"), QString("U"));
+    QCOMPARE(frames, 40);
   }
 
   // A scene cut short: pages past its end that hold work go only when the user says so.
