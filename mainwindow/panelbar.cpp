@@ -46,8 +46,10 @@ Bar::Bar(PanelView *view) : QWidget(view), m_panelView(view) {
   layout->addWidget(m_sceneNumber);
   layout->addLayout(notes, 2);
   layout->addWidget(m_time);
-  connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::sceneNumberingChanged, this,
-          &Bar::onSceneNumberingChanged);
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  connect(handle, &StoryBoardHandle::sceneNumberingChanged, this, &Bar::onSceneNumberingChanged);
+  // Scenes added, deleted or moved renumber the panels a view keeps showing.
+  connect(handle, &StoryBoardHandle::storyBoardChanged, this, &Bar::updateSceneNumber);
 }
 
 void Bar::setNote1(const QString &text) { m_note1->setText(text); }

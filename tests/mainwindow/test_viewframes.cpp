@@ -7,7 +7,10 @@
 #include "commands/layercmd.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/panelbar.h"
 #include "mainwindow/panelitem.h"
+#include "mainwindow/panelstripframe.h"
+#include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/layer.h"
@@ -16,10 +19,12 @@
 
 #include "lktabbar.h"
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QUndoStack>
 
-// The Single Panel frame's strip and the full-screen frame.
+// The Single Panel frame's strip, the full-screen frame, and the panel bars of the Single Panel,
+// Columns and Rows layouts.
 class TestViewFrames : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -31,6 +36,32 @@ class TestViewFrames : public QObject {
     return static_cast<SingleViewFrame *>(m_w->getViewFrame(MainWindow::OneViewLayout));
   }
   FullScreenViewFrame *fullScreen() { return m_w->getFullScreenViewFrame(); }
+  QList<PanelView *> panelViews(MainWindow::ViewLayout layout) {
+    if (layout == MainWindow::OneViewLayout) return {single()->getPanelView()};
+    auto *frame = static_cast<PanelStripFrame *>(m_w->getViewFrame(layout));
+    return {frame->getView(0), frame->getView(1), frame->getView(2)};
+  }
+  void showLayout(MainWindow::ViewLayout layout) {
+    if (layout == MainWindow::OneViewLayout) m_w->setOneViewLayout();
+    if (layout == MainWindow::VerticalLayout) m_w->setVerticalLayout();
+    if (layout == MainWindow::HorizontalLayout) m_w->setHorizontalLayout();
+  }
+  // Each bar's scene number against the scene its panel now stands in, "-" for a view without a
+  // panel: "3 3 -" when the views show two panels of scene 3.
+  QString barNumbers(MainWindow::ViewLayout layout) {
+    QStringList numbers;
+    for (PanelView *view : panelViews(layout)) {
+      Larkmere::Panel *panel = view->hasPanel() ? view->getPanel() : nullptr;
+      if (!panel) {
+        numbers << "-";
+        continue;
+      }
+      const QString label = view->getBar()->sceneNumberLabel()->text().trimmed();
+      const QString scene = QString::number(m_sb->getSceneIndex(panel->getScene()) + 1);
+      numbers << (label == scene ? label : label + "(not " + scene + ")");
+    }
+    return numbers.join(' ');
+  }
 
 private Q_SLOTS:
   void init() {
@@ -112,6 +143,69 @@ private Q_SLOTS:
     m_w->getUndoStack()->undo();
     QCOMPARE(panel->getSketch()->getLayer(2), top);
     m_w->onShowFullScreen();
+  }
+
+  // Scenes [A B] [C D] [E], C current: scene 1 deleted, or a panel dropped on a view, renumbers
+  // the scene of a panel a view keeps showing, first in its scene as before; every bar follows,
+  // also through undo, redo and a switch to another layout and back.
+  void panelBarsFollowTheScenes_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("dropped"); // -1: scene 1 deleted
+    QTest::addColumn<int>("onto");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("undone");
+    const int single = MainWindow::OneViewLayout;
+    // The large view shows C: [C D] [E].
+    QTest::newRow("single, scene 1 deleted") << single << -1 << 0 << "1"
+                                             << "2";
+    // E dropped on C goes in front of it, into a scene of its own: [A B] [E] [C D].
+    QTest::newRow("single, E dropped on C") << single << 4 << 2 << "3"
+                                            << "2";
+    const std::pair<const char *, MainWindow::ViewLayout> strips[] = {
+        {"columns", MainWindow::VerticalLayout}, {"rows", MainWindow::HorizontalLayout}};
+    for (const auto &[name, layout] : strips) {
+      // The views show C D E.
+      QTest::addRow("%s, scene 1 deleted", name) << int(layout) << -1 << 0 << "1 1 2"
+                                                 << "1 1 2";
+      // B dropped on A goes in front of it: [B] [A] [C D] [E]; the third view keeps C.
+      QTest::addRow("%s, B dropped on A", name) << int(layout) << 1 << 0 << "1 2 3"
+                                                << "1 1 2";
+    }
+  }
+  void panelBarsFollowTheScenes() {
+    QFETCH(int, layout);
+    QFETCH(int, dropped);
+    QFETCH(int, onto);
+    QFETCH(QString, done);
+    QFETCH(QString, undone);
+    const auto shown = MainWindow::ViewLayout(layout);
+    m_sb = fixture::openStoryBoard(m_w.get(), {{12, 12}, {12, 12}, {12}});
+    showLayout(shown);
+    // Selected as well, so that an undo of new scenes makes it current again.
+    fixture::selectPanels("2");
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(2));
+    QCOMPARE(barNumbers(shown), undone);
+    if (dropped < 0) {
+      fixture::selectPanels("0,1");
+      m_w->getAction("&Delete")->trigger();
+    } else {
+      const QList<PanelView *> views = panelViews(shown);
+      Larkmere::Panel *target = m_sb->getPanel(onto);
+      const auto view = std::find_if(views.cbegin(), views.cend(),
+                                     [&](PanelView *v) { return v->getPanel() == target; });
+      QVERIFY(view != views.cend());
+      (*view)->dropPanel(dropped);
+    }
+    QCOMPARE(m_w->getUndoStack()->count(), 1);
+    QCOMPARE(barNumbers(shown), done);
+    m_w->getUndoStack()->undo();
+    QCOMPARE(barNumbers(shown), undone);
+    m_w->getUndoStack()->redo();
+    QCOMPARE(barNumbers(shown), done);
+    m_w->setThumbnailsLayout();
+    m_w->getUndoStack()->undo();
+    showLayout(shown);
+    QCOMPARE(barNumbers(shown), undone);
   }
 
   // The storyboard about to go takes the panel and its sketch out of the full-screen frame.
