@@ -32,6 +32,8 @@ void pasteDownFloatingPixels() {
 } // namespace
 
 void UnfinishedWork::finish() {
+  // A selection dragged when the command came is left floating where it was shown, then put down.
+  TApp::instance()->getToolHandle()->requestGestureEnd();
   Typing::end();
   pasteDownFloatingPixels();
 }

@@ -357,6 +357,51 @@ private Q_SLOTS:
     compare(readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
   }
 
+  void gestureUnderWay_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("command");
+    for (const char *tool : {"Pencil", "Selection"})
+      for (const char *command : {"Save", "Quit", "Load"})
+        QTest::addRow("%s, %s", tool, command) << QString(tool) << QString(command);
+  }
+  // The command's key comes with the button still down, half-way through a pencil stroke or a
+  // move of selected pixels: the gesture ends there, as its release would, and what it drew or
+  // moved so far is written.
+  void gestureUnderWay() {
+    QFETCH(QString, tool);
+    QFETCH(QString, command);
+    QList<QPointF> path{{10, 105}, {35, 105}, {60, 106}};
+    if (tool == "Selection") {
+      key(Qt::Key_S);
+      drag({{20, 20}, {51, 51}});
+      path = {{28, 44}, {58, 64}, {88, 84}};
+    } else {
+      key(Qt::Key_P);
+    }
+    const QImage before = PixelSelectionFixture::pixels(ink());
+    QTest::mouseMove(window(), at(path[0]));
+    QTest::mousePress(window(), Qt::LeftButton, {}, at(path[0]));
+    QTest::mouseMove(window(), at(path[1]));
+    const QTransform shownAt = tool == "Selection" ? selection()->getTranformation() : QTransform();
+    run(command);
+    if (m_w->isVisible()) {
+      QTest::mouseMove(window(), at(path[2]));
+      QTest::mouseRelease(window(), Qt::LeftButton, {}, at(path[2]));
+    }
+    QCOMPARE(m_questions, command == "Save" ? QStringList() : QStringList(saveQuestion));
+    const StoredPicture stored = storedPicture(m_file, false);
+    QVERIFY(!stored.file.isEmpty());
+    const QImage saved = readByPil(stored.file, stored.box.topLeft(), Canvas);
+    if (tool == "Selection") {
+      QVERIFY(shownAt.dx() > 20);
+      compare(saved, before, shownAt, false);
+    } else {
+      // The stroke as far as it went when the key came, and no further.
+      QVERIFY(qAlpha(saved.pixel(20, 105)) > 0);
+      QCOMPARE(qAlpha(saved.pixel(55, 106)), 0);
+    }
+  }
+
   // The exposure sheet open beside, with the Selection tool current in both windows, a picture
   // dropped on its page and left floating; back in the main window, the command. The paste is a
   // step of the exposure sheet, whose page drawing the document stores with the picture.
