@@ -955,12 +955,20 @@ QString PlvReader::companionPath(const QString &name) {
 
 void PlvReader::checkPicture(Layer *layer) {
   const QString path = layer->getPath().getQString();
+  // A picture named to the user as missing (or as a refused name) with this load: a save names it
+  // without writing one, where one that goes missing later is a loss it reports.
+  if (path.isEmpty() || m_missingSet.contains(path)) {
+    layer->markPictureMissing();
+    return;
+  }
   // Each file once: other layers showing it find out when they first need their pixels.
-  if (path.isEmpty() || m_checkedPictures.contains(path)) return;
+  if (m_checkedPictures.contains(path)) return;
   m_checkedPictures.insert(path);
   const Entry entry = folderEntry(path);
   if (entry == Entry::Missing) {
     m_missingPictures << path;
+    m_missingSet.insert(path);
+    layer->markPictureMissing();
     return;
   }
   if (entry != Entry::File) return;

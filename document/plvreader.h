@@ -151,5 +151,6 @@ private:
   bool m_folderListed = false;
   QHash<QString, Entry> m_folderEntries;
   QStringList m_missingPictures; // named by the document, not in its folder
+  QSet<QString> m_missingSet;    // the same, to look up
   QStringList m_soundMessages;
 };

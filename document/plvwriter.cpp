@@ -23,10 +23,13 @@
 #include "model/transition.h"
 #include "model/xsheetpage.h"
 
+#include "tsoundio.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -50,6 +53,58 @@ bool sameContent(const QString &a, const QString &b) {
     if (x != y || x.isEmpty()) return false;
   }
   return fb.atEnd();
+}
+
+// Whether the sound file holds exactly these samples, in the same format.
+bool holdsSamples(const QString &path, const TSoundTrackP &samples) {
+  TSoundTrackP read;
+  try {
+    if (!TSoundTrackReader::load(TFilePath(path), read) || !read) return false;
+  } catch (...) {
+    // A file that does not read as a sound (or not whole) holds no samples of this one.
+    return false;
+  }
+  const qint64 bytes = qint64(samples->getSampleCount()) * samples->getSampleSize();
+  return read->getFormat() == samples->getFormat() &&
+         read->getSampleCount() == samples->getSampleCount() &&
+         std::equal(read->getRawData(), read->getRawData() + bytes, samples->getRawData());
+}
+
+// The audio file's own name, cleaned of what the document cannot store exactly (no character
+// XML cannot hold, none a plain name refuses), or the clip would not find its file on the next
+// load. Empty when nothing is left to name it.
+QString storableAudioName(const QString &path) {
+  QString name = QFileInfo(path).fileName();
+  if (name.isEmpty()) return QString();
+  QString storable;
+  for (const QChar c : Plv::xmlText(name))
+    if (c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\')) storable += c;
+  if (storable != name) {
+    const int dot = storable.lastIndexOf(QLatin1Char('.'));
+    // Nothing left before the suffix: a stem of our own.
+    if (dot == 0 || storable.isEmpty()) storable.prepend(QStringLiteral("audio"));
+    name = storable;
+  }
+  return CompanionFolder::isPlainName(name) ? name : QString();
+}
+
+// The n-th name tried for a file of the name (from 1): the name itself, then "stem_n.suffix".
+QString numberedName(const QString &name, int n) {
+  if (n == 1) return name;
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString suffix = dot > 0 ? name.mid(dot) : QString();
+  return stem + QLatin1Char('_') + QString::number(n) + suffix;
+}
+
+constexpr int kMaxNumberedNames = 100000;
+
+// The files one per line; past the first ten, how many more.
+QString fileList(const QStringList &files) {
+  constexpr int shown = 10;
+  QStringList lines = files.mid(0, shown);
+  if (files.size() > shown) lines << QObject::tr("and %n more", nullptr, int(files.size() - shown));
+  return lines.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -139,17 +194,37 @@ DocumentStatus PlvWriter::writeDocument(bool onlyModified) {
 }
 
 DocumentStatus PlvWriter::finish() {
+  reportLostFiles();
   if (m_status.ok()) writePictures();
   if (m_status.ok()) prepareOutsideLayers();
-  for (Layer *layer : std::as_const(m_named))
-    if (layer->getStatus() == Layer::NotLoaded && !layer->isPictureUnreadable() &&
-        !entryExists(layer->getPath().getQString()))
-      m_missing.insert(layer);
   QString failed, why;
   if (m_status.ok() && !m_transaction.commit(&failed, &why)) fail(failed, why);
   if (!m_status.ok()) return takeBack();
   commit();
   return m_status;
+}
+
+void PlvWriter::reportLostFiles() {
+  QStringList lost;
+  for (Layer *layer : std::as_const(m_named)) {
+    const QString path = layer->getPath().getQString();
+    if (layer->getStatus() != Layer::NotLoaded || QFileInfo(path).isFile()) continue;
+    // Missing when the document was read, and said so then: named again as it was.
+    if (layer->isPictureMissing())
+      m_missing.insert(layer);
+    else
+      lost << QDir::toNativeSeparators(path.isEmpty() ? layer->getTargetImagePath() : path);
+  }
+  QStringList parts;
+  if (!lost.isEmpty())
+    parts << QObject::tr("These pictures of the storyboard are missing, so they cannot be "
+                         "saved:\n%1")
+                 .arg(fileList(lost));
+  if (!m_lostSounds.isEmpty())
+    parts << QObject::tr("These sounds of the storyboard are missing, so they cannot be "
+                         "saved:\n%1")
+                 .arg(fileList(m_lostSounds));
+  if (!parts.isEmpty()) fail(m_fileInfo.absoluteFilePath(), parts.join(QStringLiteral("\n\n")));
 }
 
 void PlvWriter::writeXml(QIODevice *device) {
@@ -245,8 +320,15 @@ void PlvWriter::writeAudioTrack(AudioTrack *track) {
 
 void PlvWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
-  const QString name = saveAudio(clip->fileName);
-  if (!name.isEmpty()) Plv::writeSoundSequence(m_stream, *clip, name);
+  const QString name = saveAudio(clip->fileName, clip->soundTrack);
+  if (!name.isEmpty()) {
+    Plv::writeSoundSequence(m_stream, *clip, name);
+    return;
+  }
+  const QString lost = clip->fileName.isEmpty()
+                           ? QObject::tr("the clip at frame %1").arg(clip->startFrame)
+                           : QDir::toNativeSeparators(clip->fileName);
+  if (!m_lostSounds.contains(lost)) m_lostSounds << lost;
 }
 
 void PlvWriter::writeDialogue(int index, Dialogue *dialogue) {
@@ -452,8 +534,11 @@ void PlvWriter::plan() {
     if (target.isEmpty()) continue;
     if (saved.isEmpty() || !QFileInfo(saved).isFile()) {
       // Pixels with no file to hold them: a new layer, or a picture that went missing after it
-      // was read. A layer whose file was missing when it was read has nothing to write.
-      if (status == Layer::Loaded) m_mustWrite.insert(layer);
+      // was read; or a picture still read from a file of another name. A layer whose file is
+      // missing has nothing to write.
+      if (status == Layer::Loaded ||
+          (status == Layer::NotLoaded && QFileInfo(layer->getPath().getQString()).isFile()))
+        m_mustWrite.insert(layer);
       continue;
     }
     // A file two layers name can be renamed for one of them only; the other is written.
@@ -599,57 +684,87 @@ bool PlvWriter::writePictures() {
 
 // Layers outside the storyboard (held by undo records or the clipboard) whose files this save
 // moves or takes away: they follow their file, or take their pixels into memory now, while the
-// file is still there, and are written by the next save that holds them again.
+// file is still there, and are written by the next save that holds them again. Those that read
+// from a file outside the folder (the folder of the name saved before a save under a new name)
+// get a copy of it kept in the folder: whatever an undo brings back can be saved again, whatever
+// becomes of the other folder.
 bool PlvWriter::prepareOutsideLayers() {
-  QString why;
   const QList<Layer *> liveList = Layer::liveLayers();
   const QSet<Layer *> live(liveList.cbegin(), liveList.cend());
   for (const auto &[layer, was] : m_before) {
     if (m_namedSet.contains(layer) || !live.contains(layer)) continue;
-    const QString path = normalPath(was.path.getQString());
-    const QString saved = normalPath(was.savedImagePath);
-    const bool reads = layer->getStatus() == Layer::NotLoaded || layer->isPictureUnreadable();
-    const auto goes = [&](const QString &p) {
-      return !p.isEmpty() && inFolder(p) && m_transaction.changes(p);
-    };
     Layer::PictureState after = layer->getPictureState();
     bool changed = false;
-    if (reads && m_renames.contains(path)) {
-      after.path = TFilePath(m_renames.value(path));
-      changed = true;
-    } else if (reads && goes(path)) {
-      if (!layer->isPictureUnreadable()) layer->getRaster(false);
-      if (layer->isPictureUnreadable()) {
-        // Bytes that do not decode cannot be kept in memory: the file itself is kept, under a
-        // hidden name of its own.
-        const QString name = QFileInfo(path).fileName();
-        QString kept = m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept");
-        for (int n = 2; entryExists(kept) || m_transaction.hasNewContent(kept); ++n)
-          kept =
-              m_folder + QStringLiteral("/.") + name + QStringLiteral(".kept") + QString::number(n);
-        if (!m_transaction.stageLink(path, kept, &why)) {
-          fail(kept, why);
-          return false;
-        }
-        after.path = TFilePath(kept);
-        after.savedImagePath = kept;
-      } else {
-        after.savedImagePath.clear();
-        after.status = Layer::Modified;
-      }
-      changed = true;
-    }
-    if (!changed && m_renames.contains(saved)) {
-      after.savedImagePath = m_renames.value(saved);
-      changed = true;
-    } else if (!changed && goes(saved)) {
-      if (layer->getStatus() == Layer::NotLoaded) layer->getRaster(false);
-      after.savedImagePath.clear();
-      after.status = Layer::Modified;
-      changed = true;
-    }
+    if (!followOutsideLayer(layer, was, &after, &changed)) return false;
     if (changed) m_follow.push_back({layer, after});
   }
+  return true;
+}
+
+bool PlvWriter::followOutsideLayer(Layer *layer, const Layer::PictureState &was,
+                                   Layer::PictureState *after, bool *changed) {
+  const QString path = normalPath(was.path.getQString());
+  const QString saved = normalPath(was.savedImagePath);
+  // Pixels not edited since they were read may be given back and read from the file again.
+  const bool reads = layer->getStatus() != Layer::Modified;
+  const auto goes = [&](const QString &p) {
+    return !p.isEmpty() && inFolder(p) && m_transaction.changes(p);
+  };
+  *changed = true;
+  if (reads && m_renames.contains(path)) {
+    after->path = TFilePath(m_renames.value(path));
+    if (m_renames.contains(saved)) after->savedImagePath = m_renames.value(saved);
+  } else if (reads && goes(path)) {
+    if (!layer->isPictureUnreadable()) layer->getRaster(false);
+    // Bytes that do not decode cannot be kept in memory: the file itself is kept.
+    if (layer->isPictureUnreadable()) return keepCopy(path, after);
+    after->savedImagePath.clear();
+    after->status = Layer::Modified;
+  } else if (m_renames.contains(saved)) {
+    after->savedImagePath = m_renames.value(saved);
+  } else if (goes(saved)) {
+    if (layer->getStatus() == Layer::NotLoaded) layer->getRaster(false);
+    after->savedImagePath.clear();
+    after->status = Layer::Modified;
+  } else if (reads && !path.isEmpty() && !inFolder(path) && QFileInfo(path).isFile()) {
+    return keepCopy(path, after);
+  } else {
+    *changed = false;
+  }
+  return true;
+}
+
+QString PlvWriter::keptPath(const QString &source) const {
+  const QFileInfo info(source);
+  QString stem = info.completeBaseName();
+  // A copy kept by an earlier save keeps the name of its picture.
+  static const QRegularExpression keptStem(QStringLiteral("^\\.(.+)\\.kept\\d*$"));
+  if (const QRegularExpressionMatch match = keptStem.match(stem); match.hasMatch())
+    stem = match.captured(1);
+  if (stem.isEmpty()) stem = QStringLiteral("picture");
+  // The picture's own suffix stays last: the naming step tells the format by it.
+  const QString suffix = info.suffix().isEmpty() ? QString() : '.' + info.suffix();
+  const QString start = m_folder + QStringLiteral("/.") + stem + QStringLiteral(".kept");
+  QString kept = start + suffix;
+  for (int n = 2; entryExists(kept) || m_transaction.hasNewContent(kept); ++n)
+    kept = start + QString::number(n) + suffix;
+  return kept;
+}
+
+bool PlvWriter::keepCopy(const QString &source, Layer::PictureState *after) {
+  if (!beginTransaction()) return false;
+  const QString kept = keptPath(source);
+  // A link of the folder counts as the folder's; from elsewhere the file itself is taken, since a
+  // link may point nowhere from here.
+  const QString canonical = QFileInfo(source).canonicalFilePath();
+  const QString from = inFolder(source) || canonical.isEmpty() ? source : canonical;
+  QString why;
+  if (!m_transaction.stageLink(from, kept, &why)) {
+    fail(kept, why);
+    return false;
+  }
+  after->path = TFilePath(kept);
+  after->savedImagePath = kept;
   return true;
 }
 
@@ -697,46 +812,64 @@ void PlvWriter::rollback() {
   m_follow.clear();
 }
 
-QString PlvWriter::saveAudio(const QString &path) {
-  QString name = QFileInfo(path).fileName();
-  if (name.isEmpty()) return QString();
-  // The copy takes a name the document stores exactly: no character XML cannot hold and none a
-  // plain name refuses, or the clip would not find its file on the next load.
-  QString storable;
-  for (const QChar c : Plv::xmlText(name))
-    if (c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\')) storable += c;
-  if (storable != name) {
-    const int dot = storable.lastIndexOf(QLatin1Char('.'));
-    // Nothing left before the suffix: a stem of our own.
-    if (dot == 0 || storable.isEmpty()) storable.prepend(QStringLiteral("audio"));
-    name = storable;
-  }
-  if (!CompanionFolder::isPlainName(name)) return QString();
+QString PlvWriter::saveAudio(const QString &path, const TSoundTrackP &samples) {
   const QString source = normalPath(path);
-  if (m_audioNames.contains(source)) return m_audioNames.value(source);
-  const bool haveSource = QFileInfo(path).isFile();
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString stem = dot > 0 ? name.left(dot) : name;
-  const QString suffix = dot > 0 ? name.mid(dot) : QString();
+  if (!source.isEmpty() && m_audioNames.contains(source)) return m_audioNames.value(source);
+  const QString name = storableAudioName(path);
+  const QString stored = !name.isEmpty() && QFileInfo(path).isFile()
+                             ? copyAudio(path, name)
+                             : audioFromMemory(name, samples);
+  if (!source.isEmpty() && !stored.isEmpty()) m_audioNames.insert(source, stored);
+  return stored;
+}
+
+QString PlvWriter::copyAudio(const QString &path, const QString &name) {
   // The first name that is free, or that holds this very file already: a different file of the
   // same name is never taken for it.
-  for (int n = 1; n < 100000; ++n) {
-    const QString candidate = n == 1 ? name : stem + QLatin1Char('_') + QString::number(n) + suffix;
+  for (int n = 1; n < kMaxNumberedNames; ++n) {
+    const QString candidate = numberedName(name, n);
     const QString destination = m_folder + QLatin1Char('/') + candidate;
     if (m_transaction.hasNewContent(destination)) continue;
     if (!entryExists(destination)) {
-      if (!haveSource) return QString();
       QString why;
       if (m_status.ok() && beginTransaction() &&
           !FileOps::copyFile(path, m_transaction.stage(destination), &why))
         fail(destination, why);
-      m_audioNames.insert(source, candidate);
       return candidate;
     }
-    if (!haveSource || isSameFile(path, destination) || sameContent(path, destination)) {
-      m_audioNames.insert(source, candidate);
+    if (isSameFile(path, destination) || sameContent(path, destination)) return candidate;
+  }
+  return QString();
+}
+
+QString PlvWriter::audioFromMemory(const QString &name, const TSoundTrackP &samples) {
+  if (!samples) return QString();
+  // A copy made by an earlier save may hold this very sound under the file's own name.
+  for (int n = 1; !name.isEmpty() && n < kMaxNumberedNames; ++n) {
+    const QString candidate = numberedName(name, n);
+    const QString destination = m_folder + QLatin1Char('/') + candidate;
+    if (m_transaction.hasNewContent(destination)) continue;
+    if (!entryExists(destination)) break;
+    if (holdsSamples(destination, samples)) return candidate;
+  }
+  // Otherwise the sound is written from the clip's samples, as WAV.
+  const QString stem =
+      name.isEmpty() ? QStringLiteral("audio") : QFileInfo(name).completeBaseName();
+  const QString wav = (stem.isEmpty() ? QStringLiteral("audio") : stem) + QStringLiteral(".wav");
+  for (int n = 1; n < kMaxNumberedNames; ++n) {
+    const QString candidate = numberedName(wav, n);
+    const QString destination = m_folder + QLatin1Char('/') + candidate;
+    if (m_transaction.hasNewContent(destination)) continue;
+    if (!entryExists(destination)) {
+      QByteArray bytes;
+      QString why;
+      if (m_status.ok() && beginTransaction() &&
+          (!TSoundTrackWriter::encode(samples, &bytes, &why) ||
+           !FileOps::writeFile(m_transaction.stage(destination), bytes, &why)))
+        fail(destination, why);
       return candidate;
     }
+    if (holdsSamples(destination, samples)) return candidate;
   }
   return QString();
 }

@@ -5,6 +5,8 @@
 #include "document/savetransaction.h"
 #include "model/layer.h"
 
+#include "tsound.h"
+
 #include <QColor>
 #include <QFileInfo>
 #include <QPointF>
@@ -116,9 +118,10 @@ public:
   QString savePixmap(Layer *layer);
   // The file name, inside the companion folder, of the clip's audio file, which is copied there
   // when it is not yet; a different file of the same name already there makes the copy take a
-  // name of its own. Empty when the file is nowhere to be found, and the clip is then left out of
-  // the document.
-  QString saveAudio(const QString &path);
+  // name of its own. When the file is nowhere to be found, the clip's samples are written there
+  // as WAV (unless a file there holds them already). Empty when there is neither: the clip is
+  // then left out, and the save fails naming its file.
+  QString saveAudio(const QString &path, const TSoundTrackP &samples = TSoundTrackP());
 
 private:
   struct PictureJob {
@@ -140,6 +143,11 @@ private:
   void writeText(const QString &name, const QString &text);
 
   void writeXml(QIODevice *device);
+  // Fails the save when the document names pictures or sounds it has nothing to write from,
+  // other than pictures already missing when the document was read.
+  void reportLostFiles();
+  QString copyAudio(const QString &path, const QString &name);
+  QString audioFromMemory(const QString &name, const TSoundTrackP &samples);
   bool makeFolder();
   bool inFolder(const QString &path) const;
   bool beginTransaction();
@@ -147,6 +155,14 @@ private:
   bool willWrite(Layer *layer, bool onlyModified) const;
   bool writePictures();
   bool prepareOutsideLayers();
+  // What the save makes of one layer outside the storyboard: after gets its new state, changed
+  // whether it has one.
+  bool followOutsideLayer(Layer *layer, const Layer::PictureState &was, Layer::PictureState *after,
+                          bool *changed);
+  // A hidden name in the folder for a copy of the file kept for a layer outside the storyboard.
+  QString keptPath(const QString &source) const;
+  // Keeps a copy of the file in the folder and points the layer at it.
+  bool keepCopy(const QString &source, Layer::PictureState *after);
   // Makes the prepared changes and settles the layers' states.
   DocumentStatus finish();
   void commit();
@@ -180,5 +196,6 @@ private:
   std::vector<PictureJob> m_jobs;
   std::vector<Follow> m_follow;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
+  QStringList m_lostSounds;             // clips with neither a file nor samples
   DocumentStatus m_status;
 };

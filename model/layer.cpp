@@ -208,7 +208,10 @@ void Layer::setStatus(Status status) {
   // Edited pixels exist nowhere else: they stay.
   if (status == Modified) forgetShown();
   m_status = status;
-  if (status == Modified) m_unreadable = false;
+  if (status == Modified) {
+    m_unreadable = false;
+    m_missing = false;
+  }
 }
 
 QStringList Layer::takeUnreadablePictures() {
@@ -251,6 +254,7 @@ TRaster32P Layer::getRaster(bool markLoaded) {
   } else {
     // Any depth the file has becomes premultiplied 32-bit pixels, adopted without a copy.
     raster = TRaster32Factory::fromQImage(std::move(image));
+    m_missing = false;
   }
 
   // Another thread may have loaded the layer meanwhile: the raster that got into the cache first is

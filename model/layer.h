@@ -85,6 +85,13 @@ public:
   // The files found undecodable since the last call, each once; the caller reports them.
   static QStringList takeUnreadablePictures();
 
+  // True while the layer's file was not there when its document was read (the user was told
+  // then) and the layer has neither read its pixels nor been edited since: it has no pixels of
+  // its own, and a save names its picture without writing one. A picture that goes missing
+  // later is not marked: it is a loss a save must report.
+  bool isPictureMissing() const { return m_missing.load(); }
+  void markPictureMissing() { m_missing = true; }
+
   // Pixels read from a file only to be shown are given back, oldest first, once such pixels
   // take more than the budget (bytes); they are read again when next needed. Pixels edited,
   // enlarged or in use (a pointer or image holds them) stay. The budget is shared by all layers.
@@ -211,6 +218,7 @@ private:
   // Both may change on a preloading thread.
   std::atomic<Status> m_status{Modified};
   std::atomic<bool> m_unreadable{false};
+  std::atomic<bool> m_missing{false};
   // Raised wherever the pixels are replaced, on whichever thread.
   std::atomic<quint64> m_pixelsSerial{0};
   bool m_enlarged = true;

@@ -3,6 +3,7 @@
 #include "tsoundsamples.h"
 #include "tsystem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -185,12 +186,9 @@ bool TSoundTrackReader::load(const TFilePath &path, TSoundTrackP &track) {
   return true;
 }
 
-bool TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track, QString *error) {
-  if (!track) return fail(error, trWriter("There is no sound to write."));
-  if (path.isEmpty()) return fail(error, trWriter("No file name given."));
-  if (path.getType().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0)
-    return fail(error, trWriter("Sound files are written as WAV only."));
-
+namespace {
+// Writes the track as WAV to the open device: its own rate, channels and sample size.
+bool writeWav(QIODevice &device, const TSoundTrackP &track, QString *error) {
   const TSoundTrackFormat &format = track->getFormat();
   SF_INFO info;
   std::memset(&info, 0, sizeof info);
@@ -203,13 +201,8 @@ bool TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track, Q
                                               : SF_FORMAT_PCM_32);
   if (!sf_format_check(&info)) return fail(error, trWriter("Unsupported sound format."));
 
-  QSaveFile file(path.getQString());
-  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
-  SNDFILE *raw = sf_open_virtual(&virtualIo, SFM_WRITE, &info, &file);
-  if (!raw) {
-    file.cancelWriting();
-    return fail(error, QString::fromUtf8(sf_strerror(nullptr)));
-  }
+  SNDFILE *raw = sf_open_virtual(&virtualIo, SFM_WRITE, &info, &device);
+  if (!raw) return fail(error, QString::fromUtf8(sf_strerror(nullptr)));
   SndFilePtr sf(raw);
 
   const int channels = format.m_channelCount, bytes = bits / 8, stride = track->getSampleSize();
@@ -224,18 +217,35 @@ bool TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track, Q
       const qint32 v = TSoundSamples::read(p, bytes, format.m_signedSample);
       ints[i] = int(quint32(v) << (32 - bits)); // libsndfile takes integers left-aligned
     }
-    if (sf_writef_int(sf.get(), ints.data(), n) != n) {
-      const QString reason = QString::fromUtf8(sf_strerror(sf.get()));
-      sf.reset();
-      file.cancelWriting();
-      return fail(error, reason);
-    }
+    if (sf_writef_int(sf.get(), ints.data(), n) != n)
+      return fail(error, QString::fromUtf8(sf_strerror(sf.get())));
   }
-  if (sf_close(sf.release()) != 0) {
+  if (sf_close(sf.release()) != 0) return fail(error, trWriter("Cannot write the sound file."));
+  return true;
+}
+} // namespace
+
+bool TSoundTrackWriter::save(const TFilePath &path, const TSoundTrackP &track, QString *error) {
+  if (!track) return fail(error, trWriter("There is no sound to write."));
+  if (path.isEmpty()) return fail(error, trWriter("No file name given."));
+  if (path.getType().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0)
+    return fail(error, trWriter("Sound files are written as WAV only."));
+  QSaveFile file(path.getQString());
+  if (!file.open(QIODevice::WriteOnly)) return fail(error, file.errorString());
+  if (!writeWav(file, track, error)) {
     file.cancelWriting();
-    return fail(error, trWriter("Cannot write the sound file."));
+    return false;
   }
   QString why;
   return TSystem::commitSaveFile(file, &why) || fail(error, why);
-  return true;
+}
+
+bool TSoundTrackWriter::encode(const TSoundTrackP &track, QByteArray *wav, QString *error) {
+  if (!track) return fail(error, trWriter("There is no sound to write."));
+  wav->clear();
+  QBuffer buffer(wav);
+  buffer.open(QIODevice::WriteOnly);
+  if (writeWav(buffer, track, error)) return true;
+  wav->clear();
+  return false;
 }

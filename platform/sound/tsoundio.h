@@ -3,6 +3,7 @@
 #include "tfilepath.h"
 #include "tsound.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Reads sound files through libsndfile: WAV, AIFF and the other formats it knows, in the rates
@@ -24,4 +25,6 @@ public:
   // sample size (8-bit as unsigned, as WAV stores it). The file is replaced only once the new one
   // is complete. On failure returns false and, when asked, the reason.
   static bool save(const TFilePath &path, const TSoundTrackP &track, QString *error = nullptr);
+  // The same WAV file's bytes, made in memory for a caller that writes them itself.
+  static bool encode(const TSoundTrackP &track, QByteArray *wav, QString *error = nullptr);
 };

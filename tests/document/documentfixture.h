@@ -24,6 +24,7 @@
 #include "timeline/timeline.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -282,6 +283,41 @@ inline QStringList dump(Larkmere::StoryBoard *sb) {
   }
   out << "notes " + sb->getNotes();
   return out;
+}
+
+// The sound each clip plays, by place: its format and a checksum of its samples, whatever file
+// holds them.
+inline QStringList dumpSounds(Larkmere::StoryBoard *sb) {
+  QStringList out;
+  for (int i = 0; AudioTrack *a = sb->getAudioTrack(i); ++i)
+    for (int k = 0; SoundSequence *c = a->getSoundSequence(k); ++k) {
+      const TSoundTrackP &sound = c->soundTrack;
+      if (!sound) {
+        out << QStringLiteral("no sound");
+        continue;
+      }
+      const QByteArray samples(reinterpret_cast<const char *>(sound->getRawData()),
+                               qsizetype(sound->getSampleCount()) * sound->getSampleSize());
+      out << QStringLiteral("sound %1 Hz %2 bits %3 channels %4")
+                 .arg(sound->getSampleRate())
+                 .arg(sound->getBitPerSample())
+                 .arg(sound->getChannelCount())
+                 .arg(QString::fromLatin1(
+                     QCryptographicHash::hash(samples, QCryptographicHash::Md5).toHex()));
+    }
+  return out;
+}
+
+// The pixels of each layer of each panel, by place (reading any not yet read).
+inline QList<QImage> panelPixels(Larkmere::StoryBoard *sb) {
+  QList<QImage> images;
+  for (int s = 0; s < sb->getSceneCount(); ++s)
+    for (int p = 0; p < sb->getScene(s)->getPanelCount(); ++p) {
+      Sketch *k = sb->getScene(s)->getPanel(p)->getSketch();
+      for (int l = 0; k && l < k->getLayerCount(); ++l)
+        images << k->getLayer(l)->getImageCopy();
+    }
+  return images;
 }
 
 } // namespace fixture

@@ -10,7 +10,9 @@
 #include "soundfixture.h"
 
 #include "app/recentfiles.h"
+#include "commands/layercmd.h"
 #include "commands/panelcmd.h"
+#include "commands/soundcmd.h"
 #include "document/companionfolder.h"
 #include "document/fileops.h"
 #include "document/plvdocument.h"
@@ -157,16 +159,17 @@ struct StepLog {
   int counted = 0;
   FileOps::StepHook previous;
   StepLog() {
-    previous = FileOps::setStepHook([this](FileOps::Step step, const QString &path, QString *error) {
-      QMutexLocker lock(&mutex);
-      steps << name(step) + ':' + QFileInfo(path).fileName();
-      if ((!failStep || *failStep == step) && (failSuffix.isEmpty() || path.endsWith(failSuffix)) &&
-          ++counted == failAt) {
-        if (error) *error = reason;
-        return false;
-      }
-      return true;
-    });
+    previous =
+        FileOps::setStepHook([this](FileOps::Step step, const QString &path, QString *error) {
+          QMutexLocker lock(&mutex);
+          steps << name(step) + ':' + QFileInfo(path).fileName();
+          if ((!failStep || *failStep == step) &&
+              (failSuffix.isEmpty() || path.endsWith(failSuffix)) && ++counted == failAt) {
+            if (error) *error = reason;
+            return false;
+          }
+          return true;
+        });
   }
   ~StepLog() { FileOps::setStepHook(previous); }
   static QString name(FileOps::Step step) {
@@ -212,12 +215,7 @@ class TestDocumentSave : public QObject {
   }
 
   // The opaque pixels of each panel layer, by place.
-  QList<QImage> pixelsOf(StoryBoard *sb) {
-    QList<QImage> images;
-    for (Layer *l : panelLayers(sb))
-      images << l->getImageCopy();
-    return images;
-  }
+  QList<QImage> pixelsOf(StoryBoard *sb) { return fixture::panelPixels(sb); }
 
   bool save(const QString &path) { return m_ctl->saveFile(path); }
 
@@ -252,9 +250,9 @@ class TestDocumentSave : public QObject {
     QStringList out = fixture::dump(fixture::current());
     for (const QImage &image : pixelsOf(fixture::current()))
       out << QString::fromLatin1(
-          QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(image.constBits()),
-                                              image.sizeInBytes()),
-                                   QCryptographicHash::Md5)
+          QCryptographicHash::hash(
+              QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()),
+              QCryptographicHash::Md5)
               .toHex());
     return out + m_messages;
   }
@@ -439,8 +437,8 @@ private Q_SLOTS:
     QCOMPARE(log.count(FileOps::Step::Link, ".png.new"), 4);
     QCOMPARE(log.count(FileOps::Step::Write, ".png.new"), 0);
     QCOMPARE(names(m_folder).size(), 6);
-    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-             6);
+    QCOMPARE(
+        QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 6);
     for (int i = 0; i < old.size(); ++i) {
       QCOMPARE(sumOf(old[i]->getSavedImagePath()), sums[i]);
       QCOMPARE(old[i]->getImageCopy(), pixels[i]);
@@ -845,6 +843,125 @@ private Q_SLOTS:
     QCOMPARE(folderSums(m_folder), sums);
   }
 
+  // What an undo brings back after a save under a new name is saved whole by the next save, also
+  // once the folder of the name saved before is gone: a deleted panel, a deleted layer, two
+  // deleted clips. The pictures are not read in between, as when only thumbnails show them.
+  void undoAfterSaveAsIsSaved_data() {
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("a panel") << "panel";
+    QTest::newRow("a layer") << "layer";
+    QTest::newRow("two clips") << "clips";
+  }
+  void undoAfterSaveAsIsSaved() {
+    QFETCH(QString, deleted);
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    handle()->setCanvasSize(QSize(64, 48));
+    buildThreePanels();
+    const QString sound = file("voice.wav");
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), sound));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, sound, 0, 0));
+    QVERIFY(strip->insertSoundSequence(40, sound, 2, 1));
+    QVERIFY(save(m_path));
+    const QList<QImage> pixels = pixelsOf(m_sb);
+    QVERIFY(reload());
+    StoryBoard *sb = fixture::current();
+    const auto everything = [](StoryBoard *b) { return fixture::dump(b) + fixture::dumpSounds(b); };
+    const QStringList shown = everything(sb);
+
+    if (deleted == "panel") {
+      PanelCmd::deletePanel({0, 2});
+    } else if (deleted == "layer") {
+      PanelCmd::deleteLayer(sb->getScene(0)->getPanel(1), 1);
+    } else {
+      AudioTrack *track = sb->getAudioTrack(0);
+      SoundCmd::deleteSound(track, track->getSoundSequence(1));
+      SoundCmd::deleteSound(track, track->getSoundSequence(0));
+    }
+    QVERIFY(everything(sb) != shown);
+    QVERIFY(QDir().mkpath(file("B")));
+    m_path = file("B/New.plv");
+    QVERIFY(save(m_path));
+    while (scope.stack()->canUndo())
+      scope.stack()->undo();
+    QCOMPARE(everything(sb), shown);
+    QVERIFY(QDir(m_folder).removeRecursively());
+    QVERIFY(QFile::remove(file("Story.plv")) && QFile::remove(sound));
+    m_messages.clear();
+    QVERIFY(save(m_path));
+    QCOMPARE(m_messages, QStringList());
+
+    QVERIFY(reload());
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(everything(fixture::current()), shown);
+    QCOMPARE(pixelsOf(fixture::current()), pixels);
+    // The copies kept for what the history could bring back went to the pictures' own names.
+    QCOMPARE(names(file("B/New")).filter(QStringLiteral(".kept")), QStringList());
+  }
+
+  // A picture or sound the document needs that has gone since it was read is a loss the save
+  // reports as a failure, naming it, and leaves everything as it was; a picture already missing
+  // when the document was read (and named then) is named again as it was, and the save goes on.
+  void lostFilesFailTheSave_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("picture gone, same name") << "picture";
+    QTest::newRow("picture gone, new name") << "picture as";
+    QTest::newRow("sound gone with its samples") << "sound";
+    QTest::newRow("picture missing when read: saved") << "missing";
+  }
+  void lostFilesFailTheSave() {
+    QFETCH(QString, how);
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    handle()->setCanvasSize(QSize(64, 48));
+    buildThreePanels();
+    const QString gone = file("gone.wav");
+    if (how == "sound") {
+      AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
+      SoundSequence *clip = fixture::makeClip(0, 10, 24);
+      clip->fileName = gone;
+      strip->getTrack()->putSoundSequence(clip);
+    }
+    const QString picture = m_folder + "/Story_1_2_2.png";
+    if (how != "sound") {
+      QVERIFY(save(m_path));
+      if (how == "missing") QVERIFY(QFile::remove(picture));
+      QVERIFY(reload());
+      QCOMPARE(m_messages.size(), how == "missing" ? 1 : 0);
+      if (how.startsWith("picture")) QVERIFY(QFile::remove(picture));
+      handle()->setModified(true);
+    }
+    const auto top = folderSums(m_dir->path());
+    const QStringList folder = tree(m_folder);
+    const QString target = how.endsWith(" as") ? file("Other.plv") : m_path;
+    m_messages.clear();
+    const bool saved = save(target);
+    if (how == "missing") {
+      QVERIFY(saved);
+      QCOMPARE(m_messages, QStringList());
+      QVERIFY(reload());
+      QCOMPARE(m_messages.size(), 1);
+      QVERIFY(m_messages[0].contains(QDir::toNativeSeparators(picture)));
+      return;
+    }
+    const QString lost = QDir::toNativeSeparators(how == "sound" ? gone : picture);
+    const QString what = how == "sound" ? "sounds" : "pictures";
+    QVERIFY(!saved);
+    QCOMPARE(m_messages,
+             QStringList("Cannot write file " + QDir::toNativeSeparators(target) + ":\nThese " +
+                         what + " of the storyboard are missing, so they cannot be saved:\n" +
+                         lost + "."));
+    QVERIFY(handle()->isModified());
+    // A backup made before the failure holds the document as it still is.
+    auto nowTop = folderSums(m_dir->path());
+    if (!top.contains("Story.bak") && nowTop.contains("Story.bak"))
+      QCOMPARE(nowTop.take("Story.bak"), top.value("Story.plv"));
+    QCOMPARE(nowTop, top);
+    QCOMPARE(tree(m_folder), folder);
+    QVERIFY(!QFileInfo::exists(file("Other")));
+  }
+
   // Two audio files of one name are both kept; the same file is copied once.
   void audioFilesOfTheSameName() {
     fixture::TimeLineScope scope(24);
@@ -1033,8 +1150,8 @@ private Q_SLOTS:
       env.insert("PLOTVANE_SAVE_FOLDER", run);
       env.insert("PLOTVANE_SAVE_ABORT_AT", QString::number(k));
       child.setProcessEnvironment(env);
-      child.start(QCoreApplication::applicationFilePath(),
-                  plotvaneTestCaseArguments() << "abortedSave");
+      child.start(QCoreApplication::applicationFilePath(), plotvaneTestCaseArguments()
+                                                               << "abortedSave");
       QVERIFY(child.waitForFinished(60000));
       const QString where = QStringLiteral("abort at step %1 of %2").arg(k).arg(sweep.steps);
       QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 86,
@@ -1107,8 +1224,8 @@ private Q_SLOTS:
     bool failed = false, succeeded = false;
     for (const int room : {0, 4096, 16384, 40000, 65536, 100000, 200000, 300000}) {
       const QString where = QStringLiteral("%1 bytes free").arg(room);
-      for (const QFileInfo &e : QDir(mountPoint).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                                QDir::NoDotAndDotDot))
+      for (const QFileInfo &e :
+           QDir(mountPoint).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         QVERIFY(e.isDir() ? QDir(e.filePath()).removeRecursively() : QFile::remove(e.filePath()));
       QVERIFY(copyFolder(template_, mountPoint));
       useFolder(mountPoint);

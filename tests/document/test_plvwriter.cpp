@@ -43,6 +43,23 @@ QStringList section(const QByteArray &document, const QString &from, const QStri
   }
   return out;
 }
+
+// The sound's format and samples as sox reads them from the file; empty when it cannot.
+QByteArray soxSamples(const QString &path) {
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {QStringLiteral("-V1"), path, QStringLiteral("-t"),
+                                    QStringLiteral("raw"), QStringLiteral("-")});
+  if (!sox.waitForFinished(60000) || sox.exitCode() != 0) return QByteArray();
+  QProcess info;
+  info.start(QStringLiteral("soxi"), {path});
+  if (!info.waitForFinished(60000) || info.exitCode() != 0) return QByteArray();
+  QByteArray format;
+  for (const QByteArray &line : info.readAllStandardOutput().split('\n'))
+    if (line.startsWith("Channels") || line.startsWith("Sample Rate") ||
+        line.startsWith("Precision") || line.startsWith("Duration"))
+      format += line.simplified() + '\n';
+  return format + sox.readAllStandardOutput();
+}
 } // namespace
 
 // The writer without a main window: the form of the elements, what it leaves out, the names it
@@ -211,8 +228,8 @@ private Q_SLOTS:
                           "<Dialogue index=\"2\"/>", "</Storyboard>"}));
   }
 
-  // A clip whose file has gone from both its place and the folder is left out; its track is
-  // kept, hidden as it was.
+  // A clip whose file has gone from both its place and the folder is written from its samples;
+  // sox reads the same sound from that file. The track is kept, hidden as it was.
   void audioTracks() {
     fixture::TimeLineScope scope(24);
     m_sb = fixture::current();
@@ -222,14 +239,19 @@ private Q_SLOTS:
     AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), false, true, 1.5);
     QVERIFY(strip->insertSoundSequence(0, copy, 0, 0));
     QVERIFY(strip->insertSoundSequence(30, fixture::soundFile("sine440-22050-mono16.wav"), 1, 1));
+    const QByteArray samples = soxSamples(copy);
+    QVERIFY(!samples.isEmpty());
     QVERIFY(QFile::remove(copy));
     const QByteArray bytes = fixture::writeDocument(m_sb, m_path);
     QCOMPARE(section(bytes, "<AudioStrip ", "</AudioStrip>"),
-             (QStringList{"<AudioStrip name=\"T\" visible=\"0\" volume=\"1.5\" enabled=\"1\">",
-                          "<SoundSequence>", "<startFrame>30</startFrame>",
-                          "<fileName>sine440-22050-mono16.wav</fileName>",
-                          "<startOffset>1</startOffset>", "<endOffset>1</endOffset>",
-                          "</SoundSequence>", "</AudioStrip>"}));
+             (QStringList{
+                 "<AudioStrip name=\"T\" visible=\"0\" volume=\"1.5\" enabled=\"1\">",
+                 "<SoundSequence>", "<startFrame>0</startFrame>", "<fileName>gone.wav</fileName>",
+                 "<startOffset>0</startOffset>", "<endOffset>0</endOffset>", "</SoundSequence>",
+                 "<SoundSequence>", "<startFrame>30</startFrame>",
+                 "<fileName>sine440-22050-mono16.wav</fileName>", "<startOffset>1</startOffset>",
+                 "<endOffset>1</endOffset>", "</SoundSequence>", "</AudioStrip>"}));
+    QCOMPARE(soxSamples(m_dir.filePath(QStringLiteral("Story/gone.wav"))), samples);
     QVERIFY(bytes.contains("<AudioStripCount>1</AudioStripCount>"));
     QVERIFY(bytes.contains("<TimeLineScaleFactor>1</TimeLineScaleFactor>"));
     scope.stack()->clear();

@@ -4,6 +4,8 @@
 #include "msgbox.h"
 
 #include "../app/settingsfixture.h"
+#include "document/documentfixture.h"
+#include "windowfixture.h"
 
 #include "app/camerapopup.h"
 #include "app/exportpopupframe.h"
@@ -12,7 +14,10 @@
 #include "app/recentfiles.h"
 #include "app/storyboardhandle.h"
 #include "app/storyboardsettingspopup.h"
+#include "app/selectionhandle.h"
 #include "app/tapp.h"
+#include "commands/layerselection.h"
+#include "commands/soundselection.h"
 #include "exportdialogs/exportanimaticpopup.h"
 #include "frames/mainview.h"
 #include "mainwindow/captioneditor.h"
@@ -649,6 +654,80 @@ private Q_SLOTS:
     QCOMPARE(offered(), QStringList(exports.size(), QStringLiteral("Story")));
     newStoryBoard(true);
     QCOMPARE(offered(), QStringList(exports.size(), QStringLiteral("Untitled")));
+  }
+
+  // The user's way to work lost before: in Thumbnails the last of six drawn panels deleted (or
+  // a panel's second layer, or in Timeline Preview both clips of a track), Save As
+  // into another folder, Undo, the old folder taken away, Save. The storyboard saved, opened
+  // again, is what the window showed, and nothing was said on the way.
+  void undoAfterSaveAsIsSaved_data() {
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("a panel") << "panel";
+    QTest::newRow("a layer") << "layer";
+    QTest::newRow("two clips") << "clips";
+  }
+  void undoAfterSaveAsIsSaved() {
+    QFETCH(QString, deleted);
+    TApp *app = TApp::instance();
+    Larkmere::StoryBoard *sb = fixture::openStoryBoard(m_window.get(), {{12, 12, 12, 12, 12, 12}});
+    for (int p = 0; p < 6; ++p) {
+      Sketch *sketch = sb->getPanel(p)->getSketch();
+      QImage background = sketch->getLayer(0)->getImage();
+      QPainter(&background).fillRect(10 + 20 * p, 10, 15, 30, Qt::darkBlue);
+      auto *drawn = new Layer(false);
+      QImage image = drawn->getImage();
+      QPainter(&image).fillRect(30, 20 + 10 * p, 40, 8, QColor(200, 30 * p, 0));
+      sketch->addLayer(drawn);
+    }
+    AudioStrip *strip = app->getTimeLine()->addAudioStrip(QStringLiteral("Voice"), true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, path("Story/voice.wav"), 0, 0));
+    QVERIFY(strip->insertSoundSequence(30, path("Story/voice.wav"), 2, 1));
+    QVERIFY(QDir().mkpath(path("A")) && QDir().mkpath(path("B")));
+    m_fileAnswers = {path("A/Story.plv")};
+    action("Save &As...")->trigger();
+    // As saved: the drawn layers cropped to their pixels.
+    const QList<QImage> pixels = fixture::panelPixels(sb);
+    open(path("A/Story.plv"));
+    QCOMPARE(m_boxTexts, QStringList());
+    sb = handle()->getStoryBoard();
+    const auto everything = [](Larkmere::StoryBoard *b) {
+      return fixture::dump(b) + fixture::dumpSounds(b);
+    };
+    const QStringList shown = everything(sb);
+
+    // Thumbnails show the pictures without reading them into the layers.
+    if (deleted == "panel") {
+      action("&Thumbnails")->trigger();
+      fixture::selectPanels("5");
+    } else if (deleted == "layer") {
+      action("&Thumbnails")->trigger();
+      app->getPanelHandle()->setPanel(sb->getPanel(1));
+      LayerSelection *layers = app->getLayerSelection();
+      app->getSelectionHandle()->setSelection(layers);
+      layers->selectLayer(1, sb->getPanel(1)->getSketch(), true);
+    } else {
+      action("&Timeline Preview")->trigger();
+      SoundSelection *sounds = app->getTimeLine()->getSoundSelection();
+      sounds->selectSound(0, 0, true);
+      sounds->selectSound(0, 1, true);
+      app->getSelectionHandle()->setSelection(sounds);
+    }
+    action("&Delete")->trigger();
+    QVERIFY(everything(sb) != shown);
+    m_fileAnswers = {path("B/New.plv")};
+    action("Save &As...")->trigger();
+    QVERIFY(QFileInfo(path("B/New.plv")).isFile());
+    action("&Undo")->trigger();
+    QCOMPARE(everything(sb), shown);
+    QVERIFY(QDir(path("A")).removeRecursively());
+    action("&Save")->trigger();
+    QCOMPARE(m_boxTexts, QStringList());
+    QVERIFY(!handle()->isModified());
+
+    open(path("B/New.plv"));
+    QCOMPARE(m_boxTexts, QStringList());
+    QCOMPARE(everything(handle()->getStoryBoard()), shown);
+    QCOMPARE(fixture::panelPixels(handle()->getStoryBoard()), pixels);
   }
 
   // The recent list: newest first, no duplicates, at most five; only files that still exist
