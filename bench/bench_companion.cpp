@@ -31,29 +31,6 @@
 namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// Starts the peak over again from what the process holds now (Linux: writing 5 to clear_refs).
-void resetPeak() {
-  QFile refs(QStringLiteral("/proc/self/clear_refs"));
-  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
-
-struct Measure {
-  double ms = 0, peakOverStart = 0;
-};
-
-// Runs f once, with its time and how far the resident memory rose above where it started.
-template <class F> Measure measureOnce(F f) {
-  resetPeak();
-  const double start = statusBytes("VmRSS");
-  QElapsedTimer timer;
-  timer.start();
-  f();
-  Measure m;
-  m.ms = timer.nsecsElapsed() / 1e6;
-  m.peakOverStart = statusBytes("VmHWM") - start;
-  return m;
-}
-
 void run(int count) {
   QTemporaryDir folder;
   const QString document = folder.filePath(QStringLiteral("Story.plv"));

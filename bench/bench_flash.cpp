@@ -16,16 +16,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// Restarts the peak resident size the kernel keeps (VmHWM); false where it cannot.
-bool resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-} // namespace
-
 int main(int argc, char *argv[]) {
   BenchApplication app(argc, argv);
   const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;

@@ -77,6 +77,30 @@ inline double statusBytes(const char *key) {
 
 template <class F> double medianUs(F f, int runs) { return medianMs(f, runs) * 1e3; }
 
+// Starts the peak resident size (VmHWM) over again from what the process holds now (Linux:
+// writing 5 to clear_refs); false where it cannot.
+inline bool resetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+struct Measure {
+  double ms = 0, peakOverStart = 0;
+};
+
+// Runs f once, with its time and how far the resident memory rose above where it started.
+template <class F> Measure measureOnce(F f) {
+  resetPeak();
+  const double start = statusBytes("VmRSS");
+  QElapsedTimer timer;
+  timer.start();
+  f();
+  Measure m;
+  m.ms = timer.nsecsElapsed() / 1e6;
+  m.peakOverStart = statusBytes("VmHWM") - start;
+  return m;
+}
+
 // Paints what a drawn layer looks like into the picture: a few hundred soft strokes of random
 // colour and width over the whole picture. The same seed gives the same strokes.
 inline void paintSketchStrokes(QImage &picture, quint32 seed = 7) {
