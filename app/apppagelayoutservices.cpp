@@ -1,10 +1,16 @@
 #include "app/apppagelayoutservices.h"
 
+#include "app/mainwindowinterface.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 
 Larkmere::StoryBoard *AppPageLayoutServices::storyBoard() const {
   return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+}
+
+void AppPageLayoutServices::finishEditing() {
+  if (MainWindowInterface *window = TApp::instance()->getMainWindow())
+    window->finishUnfinishedWork();
 }
 
 QString AppPageLayoutServices::sceneNumber(Larkmere::Panel *panel) const {

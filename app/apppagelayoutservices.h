@@ -7,6 +7,7 @@
 class AppPageLayoutServices : public PageLayoutServices {
 public:
   Larkmere::StoryBoard *storyBoard() const override;
+  void finishEditing() override;
   QString sceneNumber(Larkmere::Panel *panel) const override;
   int timeCodeMode() const override;
   QString applicationTitle() const override;

@@ -40,4 +40,7 @@ public:
   virtual void setAddTrackActionEnabled(bool enabled) = 0;
   virtual void setSoundActionEnabled(bool enabled) = 0;
   virtual void setTransitionActionEnabled(bool enabled) = 0;
+  // Ends what the user still has under way in the storyboard's windows (a stroke, typing, pixels
+  // left floating), as a command that writes or prints the storyboard must first.
+  virtual void finishUnfinishedWork() {}
 };

@@ -813,6 +813,8 @@ void MainWindow::setTransitionActionEnabled(bool enabled) {
                     enabled);
 }
 
+void MainWindow::finishUnfinishedWork() { UnfinishedWork::finish(); }
+
 void MainWindow::setMenuBarEnabled(bool enabled) { menuBar()->setEnabled(enabled); }
 
 QMenu *MainWindow::getCaptionContextMenu() {

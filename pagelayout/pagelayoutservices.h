@@ -25,6 +25,9 @@ public:
   static void install(PageLayoutServices *services);
 
   virtual Larkmere::StoryBoard *storyBoard() const;
+  // Ends what the user still has under way on the storyboard (a stroke, typing, pixels left
+  // floating) before its pages are printed, so that they show what the user sees.
+  virtual void finishEditing() {}
   // The panel's scene-number label in the current numbering mode.
   virtual QString sceneNumber(Larkmere::Panel *panel) const;
   // The time-code form of the preferences: 0 "H:MM:SS:FF", 1 "MM:SS:FF", 2 "SS:FF", 3 frames.

@@ -10,11 +10,13 @@
 #include "app/toolhandle.h"
 #include "exportdialogs/exportimagepopup.h"
 #include "filedialogs.h"
+#include "layout/printpreview.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 #include "msgbox.h"
+#include "pagelayout/pagelayoutservices.h"
 #include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
 #include "xsheet/xsheetviewer.h"
@@ -400,6 +402,49 @@ private Q_SLOTS:
       QVERIFY(qAlpha(saved.pixel(20, 105)) > 0);
       QCOMPARE(qAlpha(saved.pixel(55, 106)), 0);
     }
+  }
+
+  void printedFromThePageLayout_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("print") << "&Print...";
+    QTest::newRow("print to PDF") << "&Print to PDF...";
+  }
+  // The page layout open beside, pixels moved in the main window and left floating, then the
+  // page layout's print: its pages are drawn from the layers once the pixels are down.
+  void printedFromThePageLayout() {
+    QFETCH(QString, command);
+    m_w->getAction("Page &Layout")->trigger();
+    PrintPreview *layout = m_w->getPrintPreview();
+    QVERIFY(QTest::qWaitForWindowActive(layout));
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    gesture("move");
+    if (QTest::currentTestFailed()) return;
+    const QTransform shownAt = selection()->getTranformation();
+    // What the pages would be drawn from, seen when the print asks its first question.
+    QImage asked;
+    bool floating = true;
+    const auto look = [&] {
+      floating = selection()->isFloating();
+      asked = PixelSelectionFixture::pixels(ink());
+    };
+    PrintSeams::setPrintDialog([&](QPrinter &, int, QWidget *) { return look(), false; });
+    PrintSeams::setPdfFileDialog([&](QWidget *, const QString &, const QString &, const QString &) {
+      return look(), QString();
+    });
+    QAction *print = nullptr;
+    for (QAction *a : layout->findChildren<QAction *>())
+      if (a->text() == command) print = a;
+    QVERIFY(print);
+    print->trigger();
+    PrintSeams::setPrintDialog({});
+    PrintSeams::setPdfFileDialog({});
+    QVERIFY(!asked.isNull());
+    QVERIFY(!floating);
+    QCOMPARE(m_w->getUndoStack()->text(m_w->getUndoStack()->count() - 1),
+             QStringLiteral("Confirm Transform"));
+    QVERIFY(dark(asked.pixel(shownAt.map(QPoint(36, 36)))));
+    QCOMPARE(qAlpha(asked.pixel(30, 30)), 0);
   }
 
   // The exposure sheet open beside, with the Selection tool current in both windows, a picture
