@@ -194,37 +194,45 @@ DocumentStatus PlvWriter::writeDocument(bool onlyModified) {
 }
 
 DocumentStatus PlvWriter::finish() {
-  reportLostFiles();
+  findLostPictures();
   if (m_status.ok()) writePictures();
   if (m_status.ok()) prepareOutsideLayers();
   QString failed, why;
   if (m_status.ok() && !m_transaction.commit(&failed, &why)) fail(failed, why);
   if (!m_status.ok()) return takeBack();
   commit();
+  reportLostFiles();
   return m_status;
 }
 
-void PlvWriter::reportLostFiles() {
-  QStringList lost;
+void PlvWriter::findLostPictures() {
   for (Layer *layer : std::as_const(m_named)) {
     const QString path = layer->getPath().getQString();
     if (layer->getStatus() != Layer::NotLoaded || QFileInfo(path).isFile()) continue;
-    // Missing when the document was read, and said so then: named again as it was.
-    if (layer->isPictureMissing())
-      m_missing.insert(layer);
-    else
-      lost << QDir::toNativeSeparators(path.isEmpty() ? layer->getTargetImagePath() : path);
+    // Named again as it was, so that the picture comes back if its file does. One missing when
+    // the document was read was told of then; one gone since is told of by this save.
+    m_missing.insert(layer);
+    if (layer->isPictureMissing()) continue;
+    m_lostLayers << layer;
+    m_lostPictures << QDir::toNativeSeparators(path.isEmpty() ? layer->getTargetImagePath() : path);
   }
+}
+
+void PlvWriter::reportLostFiles() {
+  // Told once, as at a read: the next save names them without a word.
+  for (Layer *layer : std::as_const(m_lostLayers))
+    layer->markPictureMissing();
+  const QStringList &pictures = m_lostPictures;
   QStringList parts;
-  if (!lost.isEmpty())
+  if (!pictures.isEmpty())
     parts << QObject::tr("These pictures of the storyboard are missing, so they cannot be "
                          "saved:\n%1")
-                 .arg(fileList(lost));
+                 .arg(fileList(pictures));
   if (!m_lostSounds.isEmpty())
     parts << QObject::tr("These sounds of the storyboard are missing, so they cannot be "
                          "saved:\n%1")
                  .arg(fileList(m_lostSounds));
-  if (!parts.isEmpty()) fail(m_fileInfo.absoluteFilePath(), parts.join(QStringLiteral("\n\n")));
+  if (!parts.isEmpty()) m_status.notices << parts.join(QStringLiteral("\n\n"));
 }
 
 void PlvWriter::writeXml(QIODevice *device) {

@@ -143,8 +143,11 @@ private:
   void writeText(const QString &name, const QString &text);
 
   void writeXml(QIODevice *device);
-  // Fails the save when the document names pictures or sounds it has nothing to write from,
-  // other than pictures already missing when the document was read.
+  // The layers whose picture file is gone, other than those the read told of: each is named
+  // again as it was, so that the document shows it again when its file comes back.
+  void findLostPictures();
+  // Once the document is written: the pictures and sounds it needs but that the save had nothing
+  // to write from, as a notice that the application shows as the save's failure.
   void reportLostFiles();
   QString copyAudio(const QString &path, const QString &name);
   QString audioFromMemory(const QString &name, const TSoundTrackP &samples);
@@ -197,5 +200,7 @@ private:
   std::vector<Follow> m_follow;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
   QStringList m_lostSounds;             // clips with neither a file nor samples
+  QList<Layer *> m_lostLayers;          // layers whose picture went missing since the read
+  QStringList m_lostPictures;           // and the files they read from
   DocumentStatus m_status;
 };

@@ -158,6 +158,13 @@ bool DocumentController::saveFile(const QString &fileName) {
     return false;
   }
   setCurrentFile(fileName);
+  // Written, but without pictures or sounds whose files are gone: said as a failure to write
+  // the document whole, and the storyboard stays modified.
+  if (!status.notices.isEmpty()) {
+    warn(DocumentStatus::cannotWrite(fileName, status.notices.join(QStringLiteral("\n\n")))
+             .message());
+    return false;
+  }
   handle->setModified(false);
   return true;
 }

@@ -54,7 +54,10 @@ public:
   // the first time it is saved over. Nothing is half written: on any failure the previous
   // document and its folder stay as they were, "Cannot write file %1:\n%2." is shown and the
   // modified flag is kept. When another document keeps its pictures in the same folder and the
-  // save would replace some of them, the user is asked first.
+  // save would replace some of them, the user is asked first. Pictures and sounds whose files
+  // went missing while the storyboard was open cannot be written: the document is written
+  // without them (still naming the pictures), the failure names them, false is returned and
+  // the modified flag is kept; the next save names them without a word.
   bool saveFile(const QString &fileName);
 
   // Puts a storyboard read whole (owned from now on) in place of the open one, as the document of

@@ -901,8 +901,9 @@ private Q_SLOTS:
   }
 
   // A picture or sound the document needs that has gone since it was read is a loss the save
-  // reports as a failure, naming it, and leaves everything as it was; a picture already missing
-  // when the document was read (and named then) is named again as it was, and the save goes on.
+  // reports as a failure, naming it; everything else is written, and the picture is named again
+  // as it was. A picture already missing when the document was read (and named then) is named
+  // again without a word.
   void lostFilesFailTheSave_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("picture gone, same name") << "picture";
@@ -953,13 +954,25 @@ private Q_SLOTS:
                          what + " of the storyboard are missing, so they cannot be saved:\n" +
                          lost + "."));
     QVERIFY(handle()->isModified());
-    // A backup made before the failure holds the document as it still is.
-    auto nowTop = folderSums(m_dir->path());
-    if (!top.contains("Story.bak") && nowTop.contains("Story.bak"))
-      QCOMPARE(nowTop.take("Story.bak"), top.value("Story.plv"));
-    QCOMPARE(nowTop, top);
-    QCOMPARE(tree(m_folder), folder);
-    QVERIFY(!QFileInfo::exists(file("Other")));
+    // Everything else is written: the other panels' pictures are all there on reopening, and
+    // the lost picture is named again (told of at the read), so it shows if its file comes back.
+    const QString base = QFileInfo(target).completeBaseName();
+    for (int p = 1; p <= 3; ++p)
+      for (int l = 1; l <= 2; ++l) {
+        const QString name = file(base + QStringLiteral("/%1_1_%2_%3.png").arg(base).arg(p).arg(l));
+        QCOMPARE(QFileInfo(name).isFile(), how == "sound" || p != 2 || l != 2);
+      }
+    // A lost picture is told of once, and named without a word by the next save; a clip is
+    // shown but left out of every save, so every save tells of it.
+    const QStringList told = m_messages;
+    m_messages.clear();
+    QCOMPARE(save(target), how != "sound");
+    QCOMPARE(m_messages, how == "sound" ? told : QStringList());
+    m_path = target;
+    m_messages.clear();
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), how == "sound" ? 0 : 1);
+    QCOMPARE(fixture::current()->getPanelCount(), 3);
   }
 
   // Two audio files of one name are both kept; the same file is copied once.
