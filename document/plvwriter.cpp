@@ -33,6 +33,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -222,12 +223,11 @@ void PlvWriter::reportLostFiles() {
   // Told once, as at a read: the next save names them without a word.
   for (Layer *layer : std::as_const(m_lostLayers))
     layer->markPictureMissing();
-  const QStringList &pictures = m_lostPictures;
   QStringList parts;
-  if (!pictures.isEmpty())
+  if (!m_lostPictures.isEmpty())
     parts << QObject::tr("These pictures of the storyboard are missing, so they cannot be "
                          "saved:\n%1")
-                 .arg(fileList(pictures));
+                 .arg(fileList(m_lostPictures));
   if (!m_lostSounds.isEmpty())
     parts << QObject::tr("These sounds of the storyboard are missing, so they cannot be "
                          "saved:\n%1")
@@ -831,8 +831,10 @@ QString PlvWriter::saveAudio(const QString &path, const TSoundTrackP &samples) {
   return stored;
 }
 
-QString PlvWriter::copyAudio(const QString &path, const QString &name) {
-  // The first name that is free, or that holds this very file already: a different file of the
+QString PlvWriter::placeAudio(const QString &name,
+                              const std::function<bool(const QString &)> &holds,
+                              const std::function<bool(const QString &, QString *)> &write) {
+  // The first name that is free, or that holds this very sound already: a different file of the
   // same name is never taken for it.
   for (int n = 1; n < kMaxNumberedNames; ++n) {
     const QString candidate = numberedName(name, n);
@@ -840,44 +842,41 @@ QString PlvWriter::copyAudio(const QString &path, const QString &name) {
     if (m_transaction.hasNewContent(destination)) continue;
     if (!entryExists(destination)) {
       QString why;
-      if (m_status.ok() && beginTransaction() &&
-          !FileOps::copyFile(path, m_transaction.stage(destination), &why))
+      if (m_status.ok() && beginTransaction() && !write(m_transaction.stage(destination), &why))
         fail(destination, why);
       return candidate;
     }
-    if (isSameFile(path, destination) || sameContent(path, destination)) return candidate;
+    if (holds(destination)) return candidate;
   }
   return QString();
 }
 
+QString PlvWriter::copyAudio(const QString &path, const QString &name) {
+  return placeAudio(
+      name,
+      [&](const QString &destination) {
+        return isSameFile(path, destination) || sameContent(path, destination);
+      },
+      [&](const QString &staged, QString *why) { return FileOps::copyFile(path, staged, why); });
+}
+
 QString PlvWriter::audioFromMemory(const QString &name, const TSoundTrackP &samples) {
   if (!samples) return QString();
+  const auto holds = [&](const QString &destination) { return holdsSamples(destination, samples); };
   // A copy made by an earlier save may hold this very sound under the file's own name.
   for (int n = 1; !name.isEmpty() && n < kMaxNumberedNames; ++n) {
-    const QString candidate = numberedName(name, n);
-    const QString destination = m_folder + QLatin1Char('/') + candidate;
+    const QString destination = m_folder + QLatin1Char('/') + numberedName(name, n);
     if (m_transaction.hasNewContent(destination)) continue;
     if (!entryExists(destination)) break;
-    if (holdsSamples(destination, samples)) return candidate;
+    if (holds(destination)) return numberedName(name, n);
   }
   // Otherwise the sound is written from the clip's samples, as WAV.
   const QString stem =
       name.isEmpty() ? QStringLiteral("audio") : QFileInfo(name).completeBaseName();
   const QString wav = (stem.isEmpty() ? QStringLiteral("audio") : stem) + QStringLiteral(".wav");
-  for (int n = 1; n < kMaxNumberedNames; ++n) {
-    const QString candidate = numberedName(wav, n);
-    const QString destination = m_folder + QLatin1Char('/') + candidate;
-    if (m_transaction.hasNewContent(destination)) continue;
-    if (!entryExists(destination)) {
-      QByteArray bytes;
-      QString why;
-      if (m_status.ok() && beginTransaction() &&
-          (!TSoundTrackWriter::encode(samples, &bytes, &why) ||
-           !FileOps::writeFile(m_transaction.stage(destination), bytes, &why)))
-        fail(destination, why);
-      return candidate;
-    }
-    if (holdsSamples(destination, samples)) return candidate;
-  }
-  return QString();
+  return placeAudio(wav, holds, [&](const QString &staged, QString *why) {
+    QByteArray bytes;
+    return TSoundTrackWriter::encode(samples, &bytes, why) &&
+           FileOps::writeFile(staged, bytes, why);
+  });
 }

@@ -16,6 +16,7 @@
 #include <QTransform>
 #include <QXmlStreamWriter>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -120,7 +121,7 @@ public:
   // when it is not yet; a different file of the same name already there makes the copy take a
   // name of its own. When the file is nowhere to be found, the clip's samples are written there
   // as WAV (unless a file there holds them already). Empty when there is neither: the clip is
-  // then left out, and the save fails naming its file.
+  // then left out, and the save reports it as lost.
   QString saveAudio(const QString &path, const TSoundTrackP &samples = TSoundTrackP());
 
 private:
@@ -149,6 +150,10 @@ private:
   // Once the document is written: the pictures and sounds it needs but that the save had nothing
   // to write from, as a notice that the application shows as the save's failure.
   void reportLostFiles();
+  // Stores a sound under the name, or the first numbered form of it that is free (written there
+  // by write, given the staged path) or that holds the sound already (holds); the name it took.
+  QString placeAudio(const QString &name, const std::function<bool(const QString &)> &holds,
+                     const std::function<bool(const QString &, QString *)> &write);
   QString copyAudio(const QString &path, const QString &name);
   QString audioFromMemory(const QString &name, const TSoundTrackP &samples);
   bool makeFolder();
