@@ -712,7 +712,12 @@ void MainWindow::createDialogs() {
 // ---------------------------------------------------------------------------------------------
 // Layouts, full screen and the enabling rules
 
+// A stroke or drag under way ends as its release would, at the last point shown, before the view
+// that shows it goes: the rest of that press reaches no tool.
+void MainWindow::endGestureBeforeViewChange() { m_app->getToolHandle()->requestGestureEnd(); }
+
 void MainWindow::setLayout(ViewLayout layout, QWidget *frame) {
+  if (frame != m_stackedWidget->currentWidget()) endGestureBeforeViewChange();
   m_viewLayout = layout;
   if (layout == TimelineLayout)
     m_mainToolBar->hide();
@@ -745,6 +750,7 @@ void MainWindow::setTimelineDrawLayout() {
 void MainWindow::setDrawingToolBarVisible(bool visible) { m_mainToolBar->setVisible(visible); }
 
 void MainWindow::onShowFullScreen() {
+  endGestureBeforeViewChange();
   if (!m_isFullScreen) {
     m_frameBeforeFullScreen = getViewFrame(m_viewLayout);
     if (m_viewLayout == TimelineLayout) m_mainToolBar->show();

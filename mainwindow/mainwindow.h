@@ -313,6 +313,7 @@ private:
   // goes to the incoming frame's view of the current panel (or to the frame itself), never to a
   // widget the incoming frame remembers from before: that may sit in a view that shows another
   // panel by now, and focus entering a panel view makes its panel current.
+  void endGestureBeforeViewChange();
   void showFrame(QWidget *frame);
   void setFullScreenActions(bool on);
   // Activates the tool action of the last painting tool when a tool of another kind is current

@@ -2,6 +2,7 @@
 
 #include "documentcopy.h"
 #include "export/moviefixture.h"
+#include "pilreader.h"
 #include "pixelselectionfixture.h"
 #include "windowfixture.h"
 
@@ -43,34 +44,6 @@ const QRect Square(24, 24, 24, 24);
 // The picture dropped on the exposure sheet, and where.
 const QString Dropped = QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png");
 const QPoint DropAt(100, 100);
-
-// A picture as another decoder reads it, placed at (x, y) on a transparent canvas of the size
-// (its own size when none is given): straight RGBA.
-QImage readByPil(const QString &path, const QPoint &at = QPoint(), const QSize &size = QSize()) {
-  const QString script =
-      QStringLiteral("import sys\nfrom PIL import Image\n"
-                     "im = Image.open(sys.argv[1]).convert('RGBA')\n"
-                     "w, h = (int(sys.argv[4]), int(sys.argv[5])) if sys.argv[4] != '-1' else "
-                     "im.size\n"
-                     "out = Image.new('RGBA', (w, h), (0, 0, 0, 0))\n"
-                     "out.paste(im, (int(sys.argv[2]), int(sys.argv[3])))\n"
-                     "sys.stdout.write('%d %d\\n' % (w, h)); sys.stdout.flush()\n"
-                     "sys.stdout.buffer.write(out.tobytes())");
-  const auto n = [](int v) { return QString::number(v); };
-  const QByteArray out = fixture::run(fixture::python(), {"-c", script, path, n(at.x()), n(at.y()),
-                                                          n(size.isValid() ? size.width() : -1),
-                                                          n(size.isValid() ? size.height() : -1)});
-  const int line = out.indexOf('\n');
-  if (line < 0) return QImage();
-  const QList<QByteArray> dims = out.left(line).split(' ');
-  const QSize s(dims.value(0).toInt(), dims.value(1).toInt());
-  const QByteArray bytes = out.mid(line + 1);
-  if (bytes.size() != qsizetype(s.width()) * s.height() * 4) return QImage();
-  QImage image(s, QImage::Format_RGBA8888);
-  for (int y = 0; y < s.height(); ++y)
-    memcpy(image.scanLine(y), bytes.constData() + qsizetype(y) * s.width() * 4, s.width() * 4);
-  return image;
-}
 
 // Where the document stores a picture: the file in its folder and, for a layer above the
 // background, the box of the canvas it covers.
@@ -283,8 +256,7 @@ class TestFloatingSelection : public QObject {
 
 private Q_SLOTS:
   void initTestCase() {
-    QVERIFY2(!fixture::run(fixture::python(), {"-c", "import PIL"}).isNull(),
-             "python3-pil is needed");
+    QVERIFY2(fixture::pilAvailable(), "python3-pil is needed");
   }
   void init() {
     m_settings.clear();
@@ -350,13 +322,13 @@ private Q_SLOTS:
     checkNothingLeft(command);
     if (QTest::currentTestFailed()) return;
     if (command == "Export Sketches") {
-      compare(readByPil(exported), before, shownAt, true);
+      compare(fixture::readByPil(exported), before, shownAt, true);
       return;
     }
     if (command != "Save") QCOMPARE(m_questions, QStringList(saveQuestion));
     const StoredPicture stored = storedPicture(m_file, false);
     QVERIFY(!stored.file.isEmpty());
-    compare(readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+    compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
   }
 
   void gestureUnderWay_data() {
@@ -393,7 +365,7 @@ private Q_SLOTS:
     QCOMPARE(m_questions, command == "Save" ? QStringList() : QStringList(saveQuestion));
     const StoredPicture stored = storedPicture(m_file, false);
     QVERIFY(!stored.file.isEmpty());
-    const QImage saved = readByPil(stored.file, stored.box.topLeft(), Canvas);
+    const QImage saved = fixture::readByPil(stored.file, stored.box.topLeft(), Canvas);
     if (tool == "Selection") {
       QVERIFY(shownAt.dx() > 20);
       compare(saved, before, shownAt, false);
@@ -485,8 +457,8 @@ private Q_SLOTS:
     }
     const StoredPicture stored = storedPicture(m_file, true);
     QVERIFY(!stored.file.isEmpty());
-    const QImage page = readByPil(stored.file);
-    const QImage picture = readByPil(Dropped);
+    const QImage page = fixture::readByPil(stored.file);
+    const QImage picture = fixture::readByPil(Dropped);
     QVERIFY(!picture.isNull());
     QCOMPARE(page.copy(QRect(placed, picture.size())), picture);
   }
