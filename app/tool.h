@@ -125,7 +125,7 @@ public:
   Viewer *getViewer() const { return m_viewer; }
   void setViewer(Viewer *viewer) { m_viewer = viewer; }
   // A viewer about to be destroyed: the tool lets go of every pointer it keeps to it.
-  void forgetViewer(Viewer *viewer) {
+  virtual void forgetViewer(Viewer *viewer) {
     if (m_viewer == viewer) m_viewer = nullptr;
     if (m_viewerCopy == viewer) m_viewerCopy = nullptr;
   }

@@ -35,13 +35,19 @@ void pushAll(const QString &text, const QList<QUndoCommand *> &records) {
 }
 
 void undo(QUndoStack *stack) {
-  TApp::instance()->getToolHandle()->requestGestureEnd();
-  if (stack) stack->undo();
+  ToolHandle *tools = TApp::instance()->getToolHandle();
+  tools->requestGestureEnd();
+  if (!stack) return;
+  stack->undo();
+  tools->notifyHistoryMoved();
 }
 
 void redo(QUndoStack *stack) {
-  TApp::instance()->getToolHandle()->requestGestureEnd();
-  if (stack) stack->redo();
+  ToolHandle *tools = TApp::instance()->getToolHandle();
+  tools->requestGestureEnd();
+  if (!stack) return;
+  stack->redo();
+  tools->notifyHistoryMoved();
 }
 
 void connectActions(QUndoStack *stack, QAction *undoAction, QAction *redoAction) {

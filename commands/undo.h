@@ -20,7 +20,7 @@ void pushAll(const QString &text, const QList<QUndoCommand *> &records);
 // Undo and redo as the user asks for them. A gesture still under way on a canvas (a stroke, a
 // drag) is ended first, as its release would end it, so that its step is on the stack before the
 // history moves: the history never changes under a gesture, whose records hold what was there
-// at its press.
+// at its press. Once the history has moved, the tools show what it brought back.
 void undo(QUndoStack *stack);
 void redo(QUndoStack *stack);
 // Makes a window's undo and redo actions go through undo() and redo(), in place of the stack's

@@ -56,6 +56,8 @@ void bindTools(TApp *app) {
   // What the commands ask of the tools at work.
   QObject::connect(tools, &ToolHandle::selectionConfirmRequested, selectionTool,
                    &SelectionTool::doConfirmSelection);
+  QObject::connect(tools, &ToolHandle::historyMoved, selectionTool,
+                   [=] { selectionTool->takeBackFloating(tools); });
   // The object tool at work selects what was pasted, so that it can be moved at once.
   QObject::connect(tools, &ToolHandle::objectPasted, [=](int type, int index) {
     const TTool *tool = tools->getTool();

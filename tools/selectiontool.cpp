@@ -1,5 +1,6 @@
 #include "tools/selectiontool.h"
 
+#include "app/toolhandle.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -441,11 +442,25 @@ void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
 
 void SelectionTool::confirmSelection() {
   // A record switching the panel restores the selection itself.
-  if (PixmapSelection::isSwitchingPanel()) return;
+  if (PixmapSelection::isSwitchingPanel() || m_takingBack) return;
   if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
   // Only a selection that held something announces that it is now empty.
   m_selection.selectNone(!m_selection.isEmpty());
   m_rememberedViewer = getViewer();
+}
+
+void SelectionTool::takeBackFloating(ToolHandle *tools) {
+  if (!m_selection.isFloating()) return;
+  m_takingBack = true;
+  m_selection.makeCurrent();
+  if (tools->getTool() != this) tools->setTool(QStringLiteral("Selection"));
+  m_takingBack = false;
+  if (m_rememberedViewer) m_rememberedViewer->invalidateAll();
+}
+
+void SelectionTool::forgetViewer(Viewer *viewer) {
+  TTool::forgetViewer(viewer);
+  if (m_rememberedViewer == viewer) m_rememberedViewer = nullptr;
 }
 
 void SelectionTool::setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos) {

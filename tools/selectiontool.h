@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QTransform>
 
+class ToolHandle;
+
 // Selects pixels of the current layer as rectangles, freehand lassos or polylines, and moves,
 // scales and rotates them through handles around them. Owns the program's one pixel selection.
 //
@@ -41,6 +43,11 @@ public:
 
   // Pastes down a floating image and clears the selection.
   void confirmSelection();
+  // After an undo or redo: pixels it left floating are shown and moved by this tool only, so it
+  // becomes the current tool again, and their selection the current one, without putting them
+  // down.
+  void takeBackFloating(ToolHandle *tools);
+  void forgetViewer(Viewer *viewer) override;
   // Floats the image over the sketch's current layer with its top-left corner at pos (layer
   // coordinates), as one undo step that first pastes down an image already floating.
   void setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos);
@@ -92,4 +99,6 @@ private:
   bool m_selecting = false;
   QMap<int, QRectF> m_handles;
   int m_hovered = -1;
+  // Set while takeBackFloating makes the tool current: the switch must not put the pixels down.
+  bool m_takingBack = false;
 };

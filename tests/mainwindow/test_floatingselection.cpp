@@ -462,6 +462,85 @@ private Q_SLOTS:
     QVERIFY(!picture.isNull());
     QCOMPARE(page.copy(QRect(placed, picture.size())), picture);
   }
+
+  // Pixels left floating, put down by the key of a painting tool ("Confirm Transform"), then
+  // Ctrl+Z: they float again, and the canvas shows them where they float, whichever tool was
+  // picked; Save then writes them there. In the main window (the square moved) and in the
+  // exposure-sheet window (a picture dropped on its page).
+  void undoBringsThemBackOnScreen_data() {
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<int>("toolKey");
+    for (const bool sheet : {false, true})
+      for (const Qt::Key k : {Qt::Key_P, Qt::Key_B, Qt::Key_E})
+        QTest::addRow("%s, %c", sheet ? "exposure sheet" : "main window", char(k))
+            << sheet << int(k);
+  }
+  void undoBringsThemBackOnScreen() {
+    QFETCH(bool, sheet);
+    QFETCH(int, toolKey);
+    const QImage before = PixelSelectionFixture::pixels(ink());
+    XSheetWindow *sheets = sheet ? openSheetWithDrop() : nullptr;
+    if (QTest::currentTestFailed()) return;
+    if (!sheet) gesture("move");
+    if (QTest::currentTestFailed()) return;
+    QWindow *worked = sheet ? sheets->windowHandle() : window();
+    QUndoStack *steps = sheet ? sheets->getUndoStack() : m_w->getUndoStack();
+    const QTransform shownAt = selection()->getTranformation();
+
+    QTest::keyClick(worked, Qt::Key(toolKey));
+    QVERIFY(!selection()->isFloating());
+    QCOMPARE(steps->text(steps->index() - 1), QStringLiteral("Confirm Transform"));
+    QTest::keyClick(worked, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+
+    if (sheet) {
+      XSheetViewer *viewer = sheets->getViewer();
+      const QImage screen = viewer->viewport()->grab().toImage();
+      const QImage picture = QImage(Dropped).convertToFormat(QImage::Format_ARGB32);
+      // Squares of either colour where the picture floats, clear of the handles.
+      for (const QPoint &p : {QPoint(28, 20), QPoint(36, 20), QPoint(68, 44)}) {
+        const QPoint shownPoint = viewer->imageToWin(shownAt.map(p));
+        QVERIFY2(near(screen.pixel(shownPoint), picture.pixel(p)),
+                 qPrintable(QStringLiteral("picture point %1,%2").arg(p.x()).arg(p.y())));
+      }
+      m_w->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+      run("Save");
+      QCOMPARE(m_questions, QStringList());
+      const QImage page = fixture::readByPil(storedPicture(m_file, true).file);
+      QCOMPARE(page.copy(QRect(shownAt.map(QPoint(0, 0)), picture.size())),
+               fixture::readByPil(Dropped));
+      return;
+    }
+    canvas()->repaint();
+    const QImage screen = canvas()->grab().toImage();
+    const auto onScreen = [&](const QPointF &world) {
+      return screen.pixel(canvas()->getMatrix().map(world).toPoint());
+    };
+    QVERIFY2(dark(onScreen(shownAt.map(QPointF(36, 36)))), "the square is not where it floats");
+    QVERIFY2(!dark(onScreen(QPointF(30, 30))), "the square is where it was lifted from");
+    run("Save");
+    QVERIFY(!selection()->isFloating());
+    const StoredPicture stored = storedPicture(m_file, false);
+    compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+  }
+
+private:
+  // The exposure sheet open, the Selection tool current there, the picture dropped on its page
+  // and left floating.
+  XSheetWindow *openSheetWithDrop() {
+    m_w->getAction("&Exposure Sheet Editor")->trigger();
+    XSheetWindow *sheets = m_w->getXSheetWindow();
+    sheets->resize(900, 800);
+    sheets->activateWindow();
+    if (!QTest::qWaitForWindowActive(sheets)) return nullptr;
+    XSheetViewer *viewer = sheets->getViewer();
+    if (!QTest::qWaitFor([&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); }))
+      return nullptr;
+    if (!dropOn(viewer, viewer->imageToWin(DropAt)) || !selection()->isFloating()) return nullptr;
+    return sheets;
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestFloatingSelection)
