@@ -6,7 +6,6 @@
 #include <QBoxLayout>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,10 +124,11 @@ void LkToolBoxTab::paintEvent(QPaintEvent *) {
 // ---------------------------------------------------------------------------------------------
 
 LkToolBox::LkToolBox(QWidget *parent, bool vertical)
-    : QWidget(parent), m_renameField(new QLineEdit), m_vertical(vertical) {
+    : QWidget(parent), m_renameField(new LkNameEdit), m_vertical(vertical) {
   m_renameField->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   m_renameField->hide();
   connect(m_renameField, &QLineEdit::editingFinished, this, &LkToolBox::updateLabelName);
+  connect(m_renameField, &LkNameEdit::editingCancelled, this, &LkToolBox::cancelRename);
   if (vertical) {
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
@@ -378,6 +378,13 @@ void LkToolBox::updateLabelName() {
   }
   m_renameField->hide();
   emit itemTitleChanged(index, text);
+}
+
+// Escape: the field closes and the title stays as it was; nothing is announced.
+void LkToolBox::cancelRename() {
+  if (m_renameIndex < 0) return;
+  m_renameIndex = -1;
+  m_renameField->hide();
 }
 
 void LkToolBox::onTextChanged() {

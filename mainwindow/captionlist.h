@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lknameedit.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
@@ -9,7 +11,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QLineEdit;
 class QVBoxLayout;
 
 // One title tab of the caption list: an arrow that expands or collapses the item, the title
@@ -101,7 +102,7 @@ public:
   // A caption item dragged from index and dropped at pos: moveItem unless it lands on its own tab.
   void dropCaption(int dragged, const QPoint &pos);
   LkToolBoxTab *getTab(int index) const { return m_tabs.value(index); }
-  QLineEdit *renameField() const { return m_renameField; }
+  LkNameEdit *renameField() const { return m_renameField; }
 
 signals:
   void itemTitleChanged(int index, const QString &title);
@@ -117,6 +118,7 @@ public slots:
   void onHandleClicked(int index);
   void onRenameLabel(int index);
   void updateLabelName();
+  void cancelRename();
   void onTextChanged();
 
 protected:
@@ -140,7 +142,7 @@ private:
   QBoxLayout *m_layout;
   std::vector<QVBoxLayout *> m_columns;
   int m_renameIndex = -1;
-  QLineEdit *m_renameField; // owned, a window of its own
+  LkNameEdit *m_renameField; // owned, a window of its own
   bool m_vertical;
   int m_itemsPerColumn = 2;
   bool m_hasSketchCaption = false;

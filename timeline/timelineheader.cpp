@@ -56,10 +56,11 @@ QRect Header::computeTextRect(int w, int h, const QFontMetrics &metrics, const Q
 // SimpleHeader
 
 SimpleHeader::SimpleHeader(TimeLineHeader *column, int width, int height)
-    : Header(column, width, height), m_editor(std::make_unique<QLineEdit>()) {
+    : Header(column, width, height), m_editor(std::make_unique<LkNameEdit>()) {
   m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   m_editor->hide();
   connect(m_editor.get(), &QLineEdit::editingFinished, this, &SimpleHeader::updateText);
+  connect(m_editor.get(), &LkNameEdit::editingCancelled, this, &SimpleHeader::cancelRename);
 }
 
 SimpleHeader::~SimpleHeader() = default;
@@ -125,6 +126,13 @@ void SimpleHeader::updateText() {
   setText(text);
   if (m_audioHeader) m_audioHeader->setAudioStripName(text);
   update();
+}
+
+// Escape: the editor closes and the name stays as it was. Hiding the editor finishes its editing,
+// which then gives the name the header already has.
+void SimpleHeader::cancelRename() {
+  m_editor->setText(m_text);
+  m_editor->hide();
 }
 
 // ---------------------------------------------------------------------------------------------

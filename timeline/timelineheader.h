@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lknameedit.h"
 #include "timeline/audiostrip.h"
 #include "tsmartobject.h"
 
@@ -20,7 +21,6 @@ class LkSliderLineEdit;
 class QAction;
 class QActionGroup;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QVBoxLayout;
 class TimeLine;
@@ -66,12 +66,14 @@ public:
 
   void setAudioHeader(AudioHeader *header) { m_audioHeader = header; }
   void setShowCurrent(bool on) { m_showCurrent = on; }
-  QLineEdit *getEditor() const { return m_editor.get(); }
+  LkNameEdit *getEditor() const { return m_editor.get(); }
   QRect getTextRect() const { return m_textRect; }
 
 public slots:
   // The rename editor finished: its text becomes the header's and the track's.
   void updateText();
+  // Escape in the rename editor: the text stays as it was.
+  void cancelRename();
 
 protected:
   void mousePressEvent(QMouseEvent *e) override;
@@ -84,7 +86,7 @@ private:
 
   AudioHeader *m_audioHeader = nullptr; // the audio header this is the name part of
   // A frameless window of its own over the text; the header owns it.
-  std::unique_ptr<QLineEdit> m_editor;
+  std::unique_ptr<LkNameEdit> m_editor;
   bool m_showCurrent = false;
 };
 

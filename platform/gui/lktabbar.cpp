@@ -1,7 +1,8 @@
 #include "lktabbar.h"
 
+#include "lknameedit.h"
+
 #include <QApplication>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -227,8 +228,9 @@ void LkTabBar::mouseDoubleClickEvent(QMouseEvent *e) {
   const int index = tabAt(pos);
   if (index < 0 || hideRect(index).contains(pos) || lockRect(index).contains(pos)) return;
   if (!m_editor) {
-    m_editor = new QLineEdit(this);
+    m_editor = new LkNameEdit(this);
     connect(m_editor, &QLineEdit::editingFinished, this, &LkTabBar::finishRename);
+    connect(m_editor, &LkNameEdit::editingCancelled, this, &LkTabBar::cancelRename);
   }
   m_editIndex = index;
   m_editor->setText(m_tabs[index].name);
@@ -261,12 +263,21 @@ void LkTabBar::finishRename() {
   if (!m_editor || m_editIndex < 0) return;
   const int index = m_editIndex;
   const QString text = m_editor->text().trimmed();
-  m_editIndex = -1;
-  setFocusProxy(nullptr);
-  m_editor->hide();
+  closeEditor();
   if (index >= count() || text.isEmpty() || text == m_tabs[index].name) return;
   m_tabs[index].name = text;
   updateGeometry();
   update();
   emit tabTextChanged(index, text);
+}
+
+// Escape: the editor closes and the tab keeps its name; nothing is announced.
+void LkTabBar::cancelRename() {
+  if (isRenaming()) closeEditor();
+}
+
+void LkTabBar::closeEditor() {
+  m_editIndex = -1;
+  setFocusProxy(nullptr);
+  m_editor->hide();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-class QLineEdit;
+class LkNameEdit;
 
 // Layer tabs in a row. Each tab has a visibility switch (an eye), a lock switch and its name.
 // A click on the name makes the tab current and the only selected one; Ctrl+click adds it to
@@ -44,6 +44,8 @@ public:
   // so that a name typed is never dropped by what the user does next. Such a press acts on the
   // tabs as drawn while the name was typed; the focus then goes where a click on the bar puts it.
   void finishRename();
+  // Ends the editing as Escape does: the tab keeps its name and nothing is announced.
+  void cancelRename();
 
   QRect tabRect(int index) const;
   QRect hideRect(int index) const;
@@ -78,6 +80,7 @@ private:
   int tabWidth(int index) const;
   void clickName(int index, bool toggle);
   void giveClickFocus();
+  void closeEditor();
 
   QList<Tab> m_tabs;
   QList<int> m_selected;
@@ -85,6 +88,6 @@ private:
   int m_dragFrom = -1;
   bool m_dragging = false;
   QPoint m_pressPos;
-  QLineEdit *m_editor = nullptr;
+  LkNameEdit *m_editor = nullptr;
   int m_editIndex = -1;
 };

@@ -15,6 +15,8 @@
 #include "mainwindow/panelbar.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
+#include "model/audiotrack.h"
+#include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 #include "timeline/timelineheader.h"
 #include "timeline/timelinesketchviewframe.h"
@@ -443,6 +445,83 @@ private Q_SLOTS:
     QVERIFY(!tabs->isRenaming());
     QTRY_COMPARE(tabs->tabText(renamed), name);
     if (press == "name") strokeGoesTo(sketch, pressed);
+  }
+
+  // A name being typed in place, then Escape: the editor closes and the old name stays, with no
+  // step; the next press acts on what it is aimed at and gives no name either. For a layer tab
+  // in every layout with layer tabs (the press on the third tab's name), a caption column's title
+  // and an audio track's name (the press on the first panel's third layer tab).
+  void escapeKeepsTheName_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("layout");
+    for (const char *layout : {"Columns", "Rows", "Single Panel", "Timeline Sketch", "Full Screen"})
+      QTest::addRow("layer name, %s", layout) << "layer name" << layout;
+    QTest::newRow("caption title") << "caption title"
+                                   << "Columns";
+    QTest::newRow("track name") << "track name"
+                                << "Timeline Preview";
+  }
+  void escapeKeepsTheName() {
+    QFETCH(QString, field);
+    QFETCH(QString, layout);
+    QUndoStack *stack = m_w->getUndoStack();
+    const int steps = stack->count();
+    const Stored before = readStored(m_file);
+    if (field == "layer name") {
+      escapeLayerRename(layout);
+    } else {
+      typeInto(field, "GONE");
+      if (QTest::currentTestFailed()) return;
+      auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+      QVERIFY(editor && editor->text() == "GONE");
+      key(Qt::Key_Escape);
+      QTRY_VERIFY(!editor->isVisible());
+      if (layout != "Columns") m_w->setVerticalLayout();
+      Sketch *sketch = storyBoard()->getPanel(0)->getSketch();
+      app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
+      LkTabBar *tabs = view(0)->getLayerTabBar();
+      QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
+      const QRect target = tabs->tabRect(2);
+      QVERIFY(fixture::desktopClick(tabs, QPoint(target.right() - 6, target.center().y())));
+      QTRY_COMPARE(sketch->getCurrentLayerIndex(), 2);
+    }
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(stack->count(), steps);
+    QCOMPARE(storyBoard()->getCaptionTitle(0), before.titles.value(0));
+    QCOMPARE(app()->getTimeLine()->getAudioStrip(0)->getTrack()->getName(),
+             before.tracks.value(0));
+    key(Qt::Key_S, Qt::ControlModifier);
+    const Stored after = readStored(m_file);
+    QCOMPARE(after.layers, before.layers);
+    QCOMPARE(after.titles, before.titles);
+    QCOMPARE(after.tracks, before.tracks);
+  }
+
+private:
+  void escapeLayerRename(const QString &layout) {
+    Sketch *sketch = storyBoard()->getPanel(0)->getSketch();
+    QCOMPARE(sketch->getLayerCount(), 3);
+    const QString name = sketch->getLayer(0)->getName();
+    LkTabBar *tabs = showLayerTabs(layout);
+    QVERIFY(tabs);
+    if (layout == "Full Screen") QTRY_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
+    QTRY_VERIFY(tabs->isVisible() && tabs->count() == 3);
+    QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
+    const QRect edited = tabs->tabRect(0);
+    doubleClick(tabs, QPoint(edited.right() - 6, edited.center().y()));
+    QTRY_VERIFY(tabs->isRenaming());
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("GONE");
+    key(Qt::Key_Escape);
+    QVERIFY(!tabs->isRenaming());
+    QCOMPARE(tabs->tabText(0), name);
+    // Where the user sees the third tab once the editor is gone.
+    const QRect target = tabs->tabRect(2);
+    QVERIFY(fixture::desktopClick(tabs, QPoint(target.right() - 6, target.center().y())));
+    QTRY_COMPARE(sketch->getCurrentLayerIndex(), 2);
+    QCOMPARE(sketch->getLayer(0)->getName(), name);
+    QCOMPARE(tabs->tabText(0), name);
   }
 };
 

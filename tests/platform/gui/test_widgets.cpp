@@ -4,6 +4,7 @@
 #include "lkdoubletoolbutton.h"
 #include "lkicons.h"
 #include "lklineedit.h"
+#include "lknameedit.h"
 #include "lkpageedit.h"
 #include "lksliderlineedit.h"
 #include "lktabbar.h"
@@ -225,6 +226,38 @@ private Q_SLOTS:
     QCOMPARE(renamed.count(), result.isEmpty() ? 0 : 1);
     QCOMPARE(bar.tabText(1), result.isEmpty() ? QString("Layer 1") : result);
     if (!result.isEmpty()) QCOMPARE(renamed.at(0).at(1).toString(), result);
+  }
+
+  // Escape in a name field takes the editing back, also where the window has Escape as a
+  // shortcut; in the tab bar the editor closes and the tab keeps its name, now and at the next
+  // press.
+  void nameEditEscape() {
+    QWidget window;
+    QAction shortcut(&window);
+    shortcut.setShortcut(Qt::Key_Escape);
+    window.addAction(&shortcut);
+    QSignalSpy fired(&shortcut, &QAction::triggered);
+    auto *bar = new LkTabBar(&window);
+    bar->addTab("Background", false, false, true);
+    bar->addTab("Layer 1", false, false, false);
+    bar->resize(bar->sizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy renamed(bar, &LkTabBar::tabTextChanged);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center() + QPoint(10, 0));
+    auto *editor = bar->findChild<LkNameEdit *>();
+    QVERIFY(editor && editor->hasFocus());
+    QSignalSpy cancelled(editor, &LkNameEdit::editingCancelled);
+    QTest::keyClicks(editor, "Sky");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(fired.count(), 0);
+    QVERIFY(!bar->isRenaming());
+    QVERIFY(!editor->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center() + QPoint(10, 0));
+    QCOMPARE(renamed.count(), 0);
+    QCOMPARE(bar->tabText(1), QString("Layer 1"));
+    QCOMPARE(bar->currentIndex(), 0);
   }
 
   // A name being typed is given before anything else the bar does: before another press acts
