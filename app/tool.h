@@ -113,6 +113,9 @@ public:
   virtual void onEnter() {}
   virtual void onLeave() {}
   virtual void reset() {}
+  // The storyboard is about to be replaced or closed: the tool lets go of every object of it that
+  // it keeps (a layer, a sketch, an object picked), so that nothing of it outlives it.
+  virtual void forgetStoryBoard() {}
   virtual void draw(QPainter &painter) {}
   virtual TPropertyGroup *getProperties(int index) { return nullptr; }
   virtual bool onPropertyChanged(std::string propertyName) { return false; }

@@ -4,9 +4,26 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 
-SketchSelection::SketchSelection() = default;
+#include <set>
 
-SketchSelection::~SketchSelection() = default;
+namespace {
+// Every sketch selection alive (GUI thread only).
+std::set<SketchSelection *> &instances() {
+  static std::set<SketchSelection *> all;
+  return all;
+}
+} // namespace
+
+SketchSelection::SketchSelection() { instances().insert(this); }
+
+SketchSelection::~SketchSelection() { instances().erase(this); }
+
+void SketchSelection::forgetAll() {
+  for (SketchSelection *s : instances()) {
+    s->m_sketch.reset();
+    s->m_indices.clear();
+  }
+}
 
 Sketch *SketchSelection::getSketch() {
   if (m_sketch) {

@@ -19,6 +19,10 @@ public:
   Sketch *getSketch();
   void setSketch(Sketch *sketch);
 
+  // Every sketch selection lets go of its sketch and indices at once, without a word: the
+  // storyboard is about to go.
+  static void forgetAll();
+
 protected:
   // A null sketch changes nothing; otherwise the sketch becomes the selection's and the index is
   // put in or taken out. The set is not cleared for another sketch: callers clear it first.

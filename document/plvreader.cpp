@@ -288,6 +288,9 @@ DocumentStatus PlvReader::read(QIODevice *device) {
     for (int j = 0; j < track->getSoundSequenceCount(); ++j)
       track->getSoundSequence(j)->computeValues();
   }
+  // The pictures read lie in this storyboard's files.
+  for (Layer *layer : CompanionFolder::namedLayers(m_storyBoard))
+    layer->setStoryBoardSerial(m_storyBoard->getSerial());
   DocumentStatus status;
   status.notices = loadNotices();
   return status;

@@ -131,6 +131,8 @@ PlvWriter::PlvWriter(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
   CompanionFolder::updateLayersImageFileName(m_storyBoard, m_folder + QLatin1Char('/') + baseName);
   m_named = CompanionFolder::namedLayers(m_storyBoard);
   m_namedSet = QSet<Layer *>(m_named.cbegin(), m_named.cend());
+  for (Layer *layer : std::as_const(m_named))
+    layer->setStoryBoardSerial(m_storyBoard->getSerial());
 }
 
 PlvWriter::~PlvWriter() { rollback(); }
@@ -690,17 +692,19 @@ bool PlvWriter::writePictures() {
   return true;
 }
 
-// Layers outside the storyboard (held by undo records or the clipboard) whose files this save
-// moves or takes away: they follow their file, or take their pixels into memory now, while the
-// file is still there, and are written by the next save that holds them again. Those that read
-// from a file outside the folder (the folder of the name saved before a save under a new name)
-// get a copy of it kept in the folder: whatever an undo brings back can be saved again, whatever
-// becomes of the other folder.
+// Layers of this storyboard outside it (held by its undo records or its clipboard) whose files
+// this save moves or takes away: they follow their file, or take their pixels into memory now,
+// while the file is still there, and are written by the next save that holds them again. Those
+// that read from a file outside the folder (the folder of the name saved before a save under a
+// new name) get a copy of it kept in the folder: whatever an undo brings back can be saved again,
+// whatever becomes of the other folder. A layer of another storyboard is never this save's.
 bool PlvWriter::prepareOutsideLayers() {
   const QList<Layer *> liveList = Layer::liveLayers();
   const QSet<Layer *> live(liveList.cbegin(), liveList.cend());
   for (const auto &[layer, was] : m_before) {
-    if (m_namedSet.contains(layer) || !live.contains(layer)) continue;
+    if (m_namedSet.contains(layer) || !live.contains(layer) ||
+        layer->getStoryBoardSerial() != m_storyBoard->getSerial())
+      continue;
     Layer::PictureState after = layer->getPictureState();
     bool changed = false;
     if (!followOutsideLayer(layer, was, &after, &changed)) return false;
@@ -768,7 +772,10 @@ bool PlvWriter::keepCopy(const QString &source, Layer::PictureState *after) {
   const QString from = inFolder(source) || canonical.isEmpty() ? source : canonical;
   QString why;
   if (!m_transaction.stageLink(from, kept, &why)) {
-    fail(kept, why);
+    // The hidden name alone would not tell the user what is at stake.
+    fail(kept, QObject::tr("A copy of %1, a picture that Undo can bring back, cannot be kept in "
+                           "the storyboard's folder: %2")
+                   .arg(QDir::toNativeSeparators(source), why));
     return false;
   }
   after->path = TFilePath(kept);

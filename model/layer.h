@@ -92,6 +92,12 @@ public:
   bool isPictureMissing() const { return m_missing.load(); }
   void markPictureMissing() { m_missing = true; }
 
+  // The storyboard whose files the picture was read from or written to (its serial; 0 for none):
+  // a save of that storyboard looks after the picture while undo records or the clipboard hold
+  // the layer, and a save of any other leaves it alone.
+  quint64 getStoryBoardSerial() const { return m_storyBoardSerial; }
+  void setStoryBoardSerial(quint64 serial) { m_storyBoardSerial = serial; }
+
   // Pixels read from a file only to be shown are given back, oldest first, once such pixels
   // take more than the budget (bytes); they are read again when next needed. Pixels edited,
   // enlarged or in use (a pointer or image holds them) stay. The budget is shared by all layers.
@@ -219,6 +225,7 @@ private:
   std::atomic<Status> m_status{Modified};
   std::atomic<bool> m_unreadable{false};
   std::atomic<bool> m_missing{false};
+  quint64 m_storyBoardSerial = 0;
   // Raised wherever the pixels are replaced, on whichever thread.
   std::atomic<quint64> m_pixelsSerial{0};
   bool m_enlarged = true;

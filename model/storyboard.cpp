@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Larkmere {
@@ -36,7 +37,15 @@ void forEachColumnHolder(const StoryBoard *sb, const QList<Scene *> &scenes, F f
 }
 } // namespace
 
-StoryBoard::StoryBoard() : m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
+namespace {
+quint64 nextSerial() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+} // namespace
+
+StoryBoard::StoryBoard()
+    : m_serial(nextSerial()), m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
   const ModelServices *services = ModelServices::instance();
   setCanvasSize(services->defaultCanvasSize());
   m_cameraSize = services->defaultCameraSize();

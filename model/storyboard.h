@@ -34,6 +34,10 @@ public:
   StoryBoard(const StoryBoard &) = delete;
   StoryBoard &operator=(const StoryBoard &) = delete;
 
+  // A number no other storyboard of the run has, never 0: the layers whose pictures lie in this
+  // storyboard's files carry it (Layer::getStoryBoardSerial).
+  quint64 getSerial() const { return m_serial; }
+
   // Production texts and picture settings.
   const QString &getProduction() const { return m_production; }
   void setProduction(const QString &s) { m_production = s; }
@@ -176,6 +180,7 @@ signals:
 private:
   static int pagesNeeded(const Scene *scene, int framesPerPage);
 
+  quint64 m_serial;
   QString m_production;
   QString m_title;
   QString m_episode;

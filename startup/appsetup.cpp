@@ -3,11 +3,13 @@
 #include "app/apppagelayoutservices.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
+#include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
+#include "commands/sketchselection.h"
 #include "model/vectorobject.h"
 #include "startup/programmodelservices.h"
 #include "tools/arrowtool.h"
@@ -56,6 +58,13 @@ void bindTools(TApp *app) {
   // What the commands ask of the tools at work.
   QObject::connect(tools, &ToolHandle::selectionConfirmRequested, selectionTool,
                    &SelectionTool::doConfirmSelection);
+  // Nothing of a storyboard outlives it in the tools and the selections they keep.
+  QObject::connect(app->getStoryBoardHandle(), &StoryBoardHandle::storyBoardHasToDelete, tools,
+                   [tools] {
+                     for (TTool *tool : tools->getToolsTable())
+                       if (tool) tool->forgetStoryBoard();
+                     SketchSelection::forgetAll();
+                   });
   QObject::connect(tools, &ToolHandle::historyMoved, selectionTool,
                    [=] { selectionTool->takeBackFloating(tools); });
   // The object tool at work selects what was pasted, so that it can be moved at once.

@@ -301,6 +301,11 @@ void ArrowTool::onActivate() {
   applyCursorRule();
 }
 
+void ArrowTool::forgetStoryBoard() {
+  m_dragTool.reset();
+  m_currentArrow.reset();
+}
+
 void ArrowTool::onDeactivate() {
   selectArrow(-1);
   if (m_viewerCopy && !m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();

@@ -421,6 +421,11 @@ void CameraTool::onLeave() {
 
 void CameraTool::onActivate() { applyCursorRule(); }
 
+void CameraTool::forgetStoryBoard() {
+  m_dragTool.reset();
+  m_camera.reset();
+}
+
 void CameraTool::onDeactivate() {
   deselectCamera();
   if (m_viewerCopy && !m_viewerCopy->showVectorObjects()) QApplication::restoreOverrideCursor();

@@ -42,6 +42,7 @@ public:
   void onLeave() override;
   void onActivate() override;
   void onDeactivate() override;
+  void forgetStoryBoard() override;
   void mouseMove(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonDown(const TPointD &pos, const TMouseEvent &e) override;
   void leftButtonDrag(const TPointD &pos, const TMouseEvent &e) override;

@@ -302,6 +302,11 @@ void EditTool::onDeactivate() {
   m_viewerCopy = nullptr;
 }
 
+void EditTool::forgetStoryBoard() {
+  m_dragTool.reset();
+  m_layer.reset();
+}
+
 void EditTool::updateCursor() {
   m_viewerCopy = m_viewer;
   if (m_viewerCopy) m_viewerCopy->updateCursor(getCursor(getCursorId()));

@@ -31,6 +31,7 @@ public:
 
   void onActivate() override { onEnter(); }
   void onDeactivate() override;
+  void forgetStoryBoard() override;
   void onEnter() override;
   void updateCursor() override;
   bool onPropertyChanged(std::string name) override;

@@ -463,6 +463,17 @@ void SelectionTool::forgetViewer(Viewer *viewer) {
   if (m_rememberedViewer == viewer) m_rememberedViewer = nullptr;
 }
 
+void SelectionTool::forgetStoryBoard() {
+  m_selection.selectNone(false);
+  m_layer.reset();
+  m_sketch.reset();
+  m_rubberBand = QRect();
+  m_lasso = m_polyline = QPainterPath();
+  m_selecting = false;
+  m_handles.clear();
+  m_hovered = None;
+}
+
 void SelectionTool::setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos) {
   if (!sketch) return;
   m_mode = Rectangular;

@@ -48,6 +48,7 @@ public:
   // down.
   void takeBackFloating(ToolHandle *tools);
   void forgetViewer(Viewer *viewer) override;
+  void forgetStoryBoard() override;
   // Floats the image over the sketch's current layer with its top-left corner at pos (layer
   // coordinates), as one undo step that first pastes down an image already floating.
   void setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos);

@@ -203,6 +203,11 @@ void TextTool::onActivate() {
   onEnter();
 }
 
+void TextTool::forgetStoryBoard() {
+  m_dragTool.reset();
+  endSession();
+}
+
 void TextTool::onDeactivate() {
   selectText(-1);
   resetTextEdit();

@@ -37,6 +37,7 @@ public:
 
   void onActivate() override;
   void onDeactivate() override;
+  void forgetStoryBoard() override;
   void onEnter() override;
   void onLeave() override;
   void mouseMove(const TPointD &pos, const TMouseEvent &e) override;

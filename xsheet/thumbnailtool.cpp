@@ -177,6 +177,11 @@ int ThumbnailTool::getClickedTool(XSheetThumb *thumb, const TPointD &pos) {
   return thumb ? thumb->getClickedTool(QPointF(pos.x, pos.y)) : -1;
 }
 
+void ThumbnailTool::forgetStoryBoard() {
+  m_dragTool.reset();
+  m_currentThumb.reset();
+}
+
 void ThumbnailTool::select(int index) {
   m_selection->makeCurrent();
   m_selection->selectNone(false);

@@ -37,6 +37,7 @@ public:
   void mouseMove(const TPointD &pos, const TMouseEvent &e) override;
   void onActivate() override { select(-1); }
   void onDeactivate() override { select(-1); }
+  void forgetStoryBoard() override;
   void draw(QPainter &painter) override;
   int getToolType() const override { return ObjectType; }
   int getCursorId() const override;

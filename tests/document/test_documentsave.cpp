@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include "../app/settingsfixture.h"
+#include "documentcopy.h"
 #include "documentfixture.h"
 #include "soundfixture.h"
 
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -898,6 +900,55 @@ private Q_SLOTS:
     QCOMPARE(pixelsOf(fixture::current()), pixels);
     // The copies kept for what the history could bring back went to the pictures' own names.
     QCOMPARE(names(file("B/New")).filter(QStringLiteral(".kept")), QStringList());
+  }
+
+  // A save keeps copies of the pictures this storyboard's history or clipboard can bring back,
+  // and of no other: a layer of a storyboard read before, still held somewhere, is left out of
+  // the new folder and left as it was. A copy that cannot be made says what it is.
+  void keptCopiesAreThisStoryboardsOwn_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another storyboard's layer held") << "other";
+    QTest::newRow("a copy that cannot be made") << "cannot";
+  }
+  void keptCopiesAreThisStoryboardsOwn() {
+    QFETCH(QString, how);
+    buildThreePanels();
+    QVERIFY(save(m_path));
+    QVERIFY(reload());
+    if (how == "other") {
+      const QString picture = QDir::toNativeSeparators(m_folder + "/Story_1_2_2.png");
+      const TSmartPointerT<Layer> held(
+          fixture::current()->getScene(0)->getPanel(1)->getSketch()->getLayer(1));
+      QCOMPARE(QDir::toNativeSeparators(held->getPath().getQString()), picture);
+      QVERIFY(QDir().mkpath(file("Y")) && QDir().mkpath(file("New")));
+      const QString other =
+          fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Story.plv"), file("Y"));
+      QVERIFY(m_ctl->loadFile(other));
+      m_messages.clear();
+      QVERIFY(save(file("New/Story.plv")));
+      QCOMPARE(m_messages, QStringList());
+      QCOMPARE(names(file("New/Story")), QStringList({"Story_1_1_1.png", "voice.wav"}));
+      QCOMPARE(QDir::toNativeSeparators(held->getPath().getQString()), picture);
+      return;
+    }
+    PanelCmd::deletePanel({0, 1});
+    QVERIFY(QDir().mkpath(file("B")));
+    const FileOps::StepHook previous =
+        FileOps::setStepHook([](FileOps::Step step, const QString &path, QString *error) {
+          if (step != FileOps::Step::Link || !path.contains(".kept")) return true;
+          *error = QStringLiteral("No space left on device");
+          return false;
+        });
+    const auto restore = qScopeGuard([&] { FileOps::setStepHook(previous); });
+    m_messages.clear();
+    QVERIFY(!save(file("B/New.plv")));
+    QCOMPARE(m_messages.size(), 1);
+    // One of the deleted panel's pictures, whichever the save came to first.
+    const QRegularExpression told(
+        "A copy of " + QRegularExpression::escape(QDir::toNativeSeparators(m_folder + "/")) +
+        "Story_1_2_[12]\\.png, a picture that Undo can bring back, cannot be kept in the "
+        "storyboard's folder: No space left on device");
+    QVERIFY2(told.match(m_messages[0]).hasMatch(), qPrintable(m_messages[0]));
   }
 
   // A picture or sound the document needs that has gone since it was read is a loss the save
