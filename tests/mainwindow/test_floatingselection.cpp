@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
 #include "export/moviefixture.h"
 #include "pilreader.h"
@@ -117,25 +118,16 @@ class TestFloatingSelection : public QObject {
     return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch()->getLayer(1);
   }
   SketchArea *canvas() {
-    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
-    return strip ? strip->getView(0)->getSketchArea() : nullptr;
+    PanelView *view = fixture::firstStripView(m_w.get());
+    return view ? view->getSketchArea() : nullptr;
   }
 
   void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(window(), k, modifiers);
   }
   // The window point showing a point of the first panel's canvas.
-  QPoint at(const QPointF &world) {
-    return canvas()->mapTo(m_w.get(), canvas()->getMatrix().map(world).toPoint());
-  }
-  // Presses at the first canvas point, drags through the others and releases at the last.
-  void drag(const QList<QPointF> &points) {
-    QTest::mouseMove(window(), at(points.first()));
-    QTest::mousePress(window(), Qt::LeftButton, {}, at(points.first()));
-    for (int i = 1; i < points.size(); ++i)
-      QTest::mouseMove(window(), at(points[i]));
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, at(points.last()));
-  }
+  QPoint at(const QPointF &world) { return fixture::windowPoint(m_w.get(), canvas(), world); }
+  void drag(const QList<QPointF> &points) { fixture::dragOnCanvas(m_w.get(), canvas(), points); }
   // Drops the picture file at a point of the page view, as a file manager's drag does.
   static bool dropOn(XSheetViewer *viewer, const QPoint &at) {
     QMimeData data;

@@ -1,17 +1,16 @@
 #include "testmain.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
 #include "pilreader.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
 #include "app/toolhandle.h"
-#include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "model/camera.h"
 #include "model/sketch.h"
 #include "msgbox.h"
-#include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
 
 #include <QDir>
@@ -37,23 +36,14 @@ class TestLayoutGesture : public QObject {
 
   QWindow *window() { return m_w->windowHandle(); }
   SketchArea *canvas() {
-    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
-    return strip ? strip->getView(0)->getSketchArea() : nullptr;
+    PanelView *view = fixture::firstStripView(m_w.get());
+    return view ? view->getSketchArea() : nullptr;
   }
-  // The window point showing a point of the first panel's canvas.
-  QPoint at(const QPointF &world) {
-    return canvas()->mapTo(m_w.get(), canvas()->getMatrix().map(world).toPoint());
-  }
+  QPoint at(const QPointF &world) { return fixture::windowPoint(m_w.get(), canvas(), world); }
   void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(window(), k, modifiers);
   }
-  void drag(const QList<QPointF> &points) {
-    QTest::mouseMove(window(), at(points.first()));
-    QTest::mousePress(window(), Qt::LeftButton, {}, at(points.first()));
-    for (int i = 1; i < points.size(); ++i)
-      QTest::mouseMove(window(), at(points[i]));
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, at(points.last()));
-  }
+  void drag(const QList<QPointF> &points) { fixture::dragOnCanvas(m_w.get(), canvas(), points); }
 
   // The storyboard copied into a folder of its own and opened in Columns, the user on the
   // first panel's layer "Ink" (a dark square at 24,24).

@@ -1,14 +1,13 @@
 #include "testmain.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
-#include "app/toolhandle.h"
 #include "document/companionfolder.h"
 #include "filedialogs.h"
 #include "lktabbar.h"
-#include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "model/layer.h"
 #include "model/sketch.h"
@@ -59,30 +58,15 @@ class TestStoryboardSwitch : public QObject {
 
   QWindow *window() { return m_w->windowHandle(); }
   QString path(const QString &name) const { return m_dir->filePath(name); }
-  PanelView *firstView() {
-    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
-    return strip ? strip->getView(0) : nullptr;
-  }
-  QPoint at(const QPointF &world) {
-    SketchArea *canvas = firstView()->getSketchArea();
-    return canvas->mapTo(m_w.get(), canvas->getMatrix().map(world).toPoint());
+  PanelView *firstView() { return fixture::firstStripView(m_w.get()); }
+  void drag(const QList<QPointF> &points) {
+    fixture::dragOnCanvas(m_w.get(), firstView()->getSketchArea(), points);
   }
   void stroke() {
     QTest::keyClick(window(), Qt::Key_P);
-    QTest::mouseMove(window(), at({20, 90}));
-    QTest::mousePress(window(), Qt::LeftButton, {}, at({20, 90}));
-    for (const QPointF &p : {QPointF(60, 95), QPointF(100, 100)})
-      QTest::mouseMove(window(), at(p));
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, at({100, 100}));
+    drag({{20, 90}, {60, 95}, {100, 100}});
   }
   QAction *action(const char *text) { return m_w->getAction(text); }
-  void drag(const QList<QPointF> &points) {
-    QTest::mouseMove(window(), at(points.first()));
-    QTest::mousePress(window(), Qt::LeftButton, {}, at(points.first()));
-    for (int i = 1; i < points.size(); ++i)
-      QTest::mouseMove(window(), at(points[i]));
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, at(points.last()));
-  }
   void other(const QString &work) {
     LkTabBar *tabs = firstView()->getLayerTabBar();
     if (work == "layers") {

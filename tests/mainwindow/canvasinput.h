@@ -1,0 +1,40 @@
+#pragma once
+
+// Pointer input on a panel's canvas in the main window, sent to the window as the user's pointer
+// events are: the first panel view of the strip layout shown, where a canvas point lies in the
+// window, and a drag through canvas points.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/panelstripframe.h"
+#include "mainwindow/panelview.h"
+#include "tools/sketcharea.h"
+
+#include <QList>
+#include <QPointF>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace fixture {
+
+// The first panel view of the Columns or Rows layout shown; null in the other layouts.
+inline PanelView *firstStripView(MainWindow *w) {
+  auto *strip = qobject_cast<PanelStripFrame *>(w->getStackedWidget()->currentWidget());
+  return strip ? strip->getView(0) : nullptr;
+}
+
+// The window point showing a point of the canvas's sketch.
+inline QPoint windowPoint(MainWindow *w, SketchArea *canvas, const QPointF &world) {
+  return canvas->mapTo(w, canvas->getMatrix().map(world).toPoint());
+}
+
+// Presses at the first canvas point, drags through the others and releases at the last.
+inline void dragOnCanvas(MainWindow *w, SketchArea *canvas, const QList<QPointF> &points) {
+  QWindow *window = w->windowHandle();
+  QTest::mouseMove(window, windowPoint(w, canvas, points.first()));
+  QTest::mousePress(window, Qt::LeftButton, {}, windowPoint(w, canvas, points.first()));
+  for (int i = 1; i < points.size(); ++i)
+    QTest::mouseMove(window, windowPoint(w, canvas, points[i]));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, windowPoint(w, canvas, points.last()));
+}
+
+} // namespace fixture
