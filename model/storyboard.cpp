@@ -44,8 +44,7 @@ quint64 nextSerial() {
 }
 } // namespace
 
-StoryBoard::StoryBoard()
-    : m_serial(nextSerial()), m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
+StoryBoard::StoryBoard() : m_serial(nextSerial()), m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
   const ModelServices *services = ModelServices::instance();
   setCanvasSize(services->defaultCanvasSize());
   m_cameraSize = services->defaultCameraSize();

@@ -921,8 +921,8 @@ private Q_SLOTS:
           fixture::current()->getScene(0)->getPanel(1)->getSketch()->getLayer(1));
       QCOMPARE(QDir::toNativeSeparators(held->getPath().getQString()), picture);
       QVERIFY(QDir().mkpath(file("Y")) && QDir().mkpath(file("New")));
-      const QString other =
-          fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Story.plv"), file("Y"));
+      const QString other = fixture::copyDocument(
+          QStringLiteral(PLOTVANE_TEST_DATA "/documents/Story.plv"), file("Y"));
       QVERIFY(m_ctl->loadFile(other));
       m_messages.clear();
       QVERIFY(save(file("New/Story.plv")));

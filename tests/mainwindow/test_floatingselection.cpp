@@ -247,9 +247,7 @@ class TestFloatingSelection : public QObject {
   }
 
 private Q_SLOTS:
-  void initTestCase() {
-    QVERIFY2(fixture::pilAvailable(), "python3-pil is needed");
-  }
+  void initTestCase() { QVERIFY2(fixture::pilAvailable(), "python3-pil is needed"); }
   void init() {
     m_settings.clear();
     m_questions.clear();
@@ -528,7 +526,8 @@ private:
     sheets->activateWindow();
     if (!QTest::qWaitForWindowActive(sheets)) return nullptr;
     XSheetViewer *viewer = sheets->getViewer();
-    if (!QTest::qWaitFor([&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); }))
+    if (!QTest::qWaitFor(
+            [&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); }))
       return nullptr;
     if (!dropOn(viewer, viewer->imageToWin(DropAt)) || !selection()->isFloating()) return nullptr;
     return sheets;

@@ -55,7 +55,9 @@ class TestLayoutGesture : public QObject {
     m_w->resize(1000, 700);
     m_w->show();
     if (!QTest::qWaitForWindowActive(m_w.get()) || !m_w->loadFile(file)) return QString();
-    if (!QTest::qWaitFor([this] { return canvas() && canvas()->getSketch() && canvas()->isVisible(); })) return QString();
+    if (!QTest::qWaitFor(
+            [this] { return canvas() && canvas()->getSketch() && canvas()->isVisible(); }))
+      return QString();
     canvas()->getSketch()->setCurrentLayerIndex(1);
     canvas()->repaint();
     return file;

@@ -98,19 +98,19 @@ private Q_SLOTS:
     m_dir = std::make_unique<QTemporaryDir>();
     for (const char *folder : {"X", "Y", "New"})
       QVERIFY(QDir().mkpath(path(folder)));
-    QVERIFY(!fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"),
-                                   path("X"))
-                 .isEmpty());
-    QVERIFY(!fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/columns/Columns.plv"),
-                                   path("Y"))
-                 .isEmpty());
-    FileDialogs::setHandler([this](FileDialogs::Kind, const QString &, const QString &,
-                                   const QString &) {
-      if (m_fileAnswers.empty()) return QString();
-      const QString answer = m_fileAnswers.front();
-      m_fileAnswers.pop_front();
-      return answer;
-    });
+    QVERIFY(
+        !fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"), path("X"))
+             .isEmpty());
+    QVERIFY(
+        !fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/columns/Columns.plv"), path("Y"))
+             .isEmpty());
+    FileDialogs::setHandler(
+        [this](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+          if (m_fileAnswers.empty()) return QString();
+          const QString answer = m_fileAnswers.front();
+          m_fileAnswers.pop_front();
+          return answer;
+        });
     // The save question is answered "No".
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
       m_messages << text;

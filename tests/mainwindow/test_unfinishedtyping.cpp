@@ -488,8 +488,7 @@ private Q_SLOTS:
     if (QTest::currentTestFailed()) return;
     QCOMPARE(stack->count(), steps);
     QCOMPARE(storyBoard()->getCaptionTitle(0), before.titles.value(0));
-    QCOMPARE(app()->getTimeLine()->getAudioStrip(0)->getTrack()->getName(),
-             before.tracks.value(0));
+    QCOMPARE(app()->getTimeLine()->getAudioStrip(0)->getTrack()->getName(), before.tracks.value(0));
     key(Qt::Key_S, Qt::ControlModifier);
     const Stored after = readStored(m_file);
     QCOMPARE(after.layers, before.layers);
