@@ -37,11 +37,11 @@ public:
   // layers change; select a vector object just pasted (its type and index in the sketch) when
   // the tool for its kind is current.
   void requestGestureEnd() { emit gestureEndRequested(); }
+  void requestSelectionConfirm() { emit selectionConfirmRequested(); }
+  void notifyObjectPasted(int objectType, int index) { emit objectPasted(objectType, index); }
   // After Undo or Redo has moved a history: a tool whose work a step brought back shows it again
   // (pixels left floating come back with the Selection tool, which moves them).
   void notifyHistoryMoved() { emit historyMoved(); }
-  void requestSelectionConfirm() { emit selectionConfirmRequested(); }
-  void notifyObjectPasted(int objectType, int index) { emit objectPasted(objectType, index); }
 
   // Tests drive the key rule with their own clock.
   void setClock(Clock clock);

@@ -872,10 +872,11 @@ QString PlvWriter::audioFromMemory(const QString &name, const TSoundTrackP &samp
   const auto holds = [&](const QString &destination) { return holdsSamples(destination, samples); };
   // A copy made by an earlier save may hold this very sound under the file's own name.
   for (int n = 1; !name.isEmpty() && n < kMaxNumberedNames; ++n) {
-    const QString destination = m_folder + QLatin1Char('/') + numberedName(name, n);
+    const QString candidate = numberedName(name, n);
+    const QString destination = m_folder + QLatin1Char('/') + candidate;
     if (m_transaction.hasNewContent(destination)) continue;
     if (!entryExists(destination)) break;
-    if (holds(destination)) return numberedName(name, n);
+    if (holds(destination)) return candidate;
   }
   // Otherwise the sound is written from the clip's samples, as WAV.
   const QString stem =

@@ -309,11 +309,12 @@ private:
   void addActions(QWidget *target, std::initializer_list<const char *> texts);
   void setActionsEnabled(std::initializer_list<const char *> texts, bool enabled);
   void setLayout(ViewLayout layout, QWidget *frame);
+  // Before the view changes: a stroke or drag under way ends where it was shown.
+  void endGestureBeforeViewChange();
   // Brings a frame of the stacked widget to the front. Keyboard focus inside the outgoing frame
   // goes to the incoming frame's view of the current panel (or to the frame itself), never to a
   // widget the incoming frame remembers from before: that may sit in a view that shows another
   // panel by now, and focus entering a panel view makes its panel current.
-  void endGestureBeforeViewChange();
   void showFrame(QWidget *frame);
   void setFullScreenActions(bool on);
   // Activates the tool action of the last painting tool when a tool of another kind is current
