@@ -775,7 +775,7 @@ void SketchArea::wheelEvent(QWheelEvent *e) {
 // --- Keys
 
 bool SketchArea::event(QEvent *e) {
-  storeOrRestoreTool(m_toolHandle, e, "SketchArea");
+  m_heldToolKey.handle(m_toolHandle, e, "SketchArea");
   return QWidget::event(e);
 }
 

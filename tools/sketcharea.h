@@ -185,6 +185,7 @@ private:
   QRect m_strokeRepaint;
   QRect m_drawingArea;
   EraserEndSwitch m_eraserEnd;
+  HeldToolKey m_heldToolKey;
   ToolHandle *m_toolHandle;
   PanelHandle *m_panelHandle;
   StoryBoardHandle *m_storyBoardHandle;

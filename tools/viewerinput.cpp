@@ -11,15 +11,22 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-void storeOrRestoreTool(ToolHandle *tools, const QEvent *e, const char *viewerClass) {
+void HeldToolKey::handle(ToolHandle *tools, const QEvent *e, const char *viewerClass) {
   const QEvent::Type type = e->type();
-  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
-    if (!static_cast<const QKeyEvent *>(e)->isAutoRepeat()) tools->storeTool();
-  } else if (type == QEvent::KeyRelease) {
-    if (static_cast<const QKeyEvent *>(e)->isAutoRepeat()) return;
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || qstrcmp(focus->metaObject()->className(), viewerClass) == 0) tools->restoreTool();
+  if (type == QEvent::FocusOut) m_key = 0;
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    return;
+  const auto *k = static_cast<const QKeyEvent *>(e);
+  if (k->isAutoRepeat()) return;
+  if (type != QEvent::KeyRelease) {
+    m_key = k->key();
+    tools->storeTool();
+    return;
   }
+  if (k->key() != m_key) return;
+  m_key = 0;
+  QWidget *focus = QApplication::focusWidget();
+  if (!focus || qstrcmp(focus->metaObject()->className(), viewerClass) == 0) tools->restoreTool();
 }
 
 void setViewerCursor(QWidget *viewer, TTool *tool) {

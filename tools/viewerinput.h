@@ -12,9 +12,19 @@ class ToolHandle;
 // What every tool viewer (the sketch canvas, the exposure-sheet view) does alike with the input
 // it hands to the current tool.
 
-// A key press remembers the current tool for a temporary switch; a key release restores it when
-// the focus is in a viewer of the class named, or nowhere. Auto-repeats do neither.
-void storeOrRestoreTool(ToolHandle *tools, const QEvent *e, const char *viewerClass);
+// The temporary tool switch of a key held in one viewer: the key's press remembers the current
+// tool, and the release of that same key restores it when the focus is in a viewer of the class
+// named, or nowhere. A release whose press the viewer did not see (the focus came to it while
+// the key was down) restores nothing: the tool an earlier key left stored never comes back.
+// Auto-repeats do neither.
+class HeldToolKey {
+public:
+  void handle(ToolHandle *tools, const QEvent *e, const char *viewerClass);
+
+private:
+  // The key whose press stored the tool; 0 for none.
+  int m_key = 0;
+};
 
 // The cursor of a tool over a viewer: raster and layer tools set their own.
 void setViewerCursor(QWidget *viewer, TTool *tool);

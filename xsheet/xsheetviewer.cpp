@@ -434,7 +434,7 @@ void XSheetViewer::leaveEvent(QEvent *) {
 // --- Keys
 
 bool XSheetViewer::event(QEvent *e) {
-  storeOrRestoreTool(m_toolHandle, e, "XSheetViewer");
+  m_heldToolKey.handle(m_toolHandle, e, "XSheetViewer");
   return QAbstractScrollArea::event(e);
 }
 

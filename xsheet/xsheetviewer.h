@@ -131,6 +131,7 @@ private:
   ToolHandle *m_toolHandle;
   QTransform m_viewMatrix;
   EraserEndSwitch m_eraserEnd;
+  HeldToolKey m_heldToolKey;
   QImage m_backupImage;
   QPixmap m_workPixmap;
   QRect m_drawingArea;

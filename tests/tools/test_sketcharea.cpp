@@ -379,17 +379,24 @@ private slots:
     m_area->m_drawing = false;
   }
 
+  // A release whose press the canvas never saw (the focus came to it with the key down) finds
+  // only what an earlier key stored, and restores nothing.
   void heldShortcutRestoresTheTool_data() {
     QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("pressSeen");
     QTest::addColumn<QString>("after");
-    QTest::newRow("held 600 ms") << 600 << "Recording";
-    QTest::newRow("tapped 300 ms") << 300 << "Eraser";
+    QTest::newRow("held 600 ms") << 600 << true << "Recording";
+    QTest::newRow("tapped 300 ms") << 300 << true << "Eraser";
+    QTest::newRow("released, press unseen") << 600 << false << "Eraser";
   }
   void heldShortcutRestoresTheTool() {
     QFETCH(int, heldMs);
+    QFETCH(bool, pressSeen);
     QFETCH(QString, after);
     m_area->setFocus();
-    key(m_area.get(), QEvent::KeyPress, Qt::Key_E);
+    const Qt::Key pressed = pressSeen ? Qt::Key_E : Qt::Key_W;
+    key(m_area.get(), QEvent::KeyPress, pressed);
+    if (!pressSeen) key(m_area.get(), QEvent::KeyRelease, pressed);
     tools()->setTool(QStringLiteral("Eraser")); // what the shortcut does
     m_now += heldMs;
     key(m_area.get(), QEvent::KeyRelease, Qt::Key_E);
