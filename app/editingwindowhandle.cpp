@@ -4,6 +4,7 @@
 #include "app/tapp.h"
 #include "app/tool.h"
 #include "app/toolhandle.h"
+#include "model/sketch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,6 +43,12 @@ EditingWindowHandle::EditingWindow EditingWindowHandle::getEditingWindow() const
 bool EditingWindowHandle::isOpen(const QWidget *window) const {
   return window && std::any_of(m_entries.cbegin(), m_entries.cend(),
                                [window](const Entry &e) { return e.open && e.window == window; });
+}
+
+QUndoStack *EditingWindowHandle::historyShowing(const Sketch *sketch) const {
+  const bool page = sketch && sketch->isXSheetSketch();
+  QUndoStack *stack = m_entries[page ? XSheetEditingWindow : MainEditingWindow].stack;
+  return stack ? stack : TApp::instance()->undoStack();
 }
 
 void EditingWindowHandle::openWindow(EditingWindow kind, QWidget *window, QUndoStack *stack) {

@@ -9,6 +9,7 @@
 
 class QUndoStack;
 class QWidget;
+class Sketch;
 
 // The windows the user edits in: the main window, the exposure-sheet window and the page-layout
 // window. Each keeps its own undo stack; the main window and the exposure sheet also keep their
@@ -33,6 +34,10 @@ public:
   // The window whose tool and colours are current: the main window or the exposure sheet.
   EditingWindow getToolWindow() const { return m_toolWindow; }
   bool isOpen(const QWidget *window) const;
+  // The history of the window that shows the sketch, open or not: the exposure sheet's for a
+  // page's drawing, the main window's for a panel's. The current one before that window first
+  // opened.
+  QUndoStack *historyShowing(const Sketch *sketch) const;
 
   // A window shown anew becomes the one the user works in. Showing it again while it is open
   // (the desktop giving it back after minimising it) changes nothing: only its activation does.

@@ -14,6 +14,9 @@ public:
   virtual void doPaste() = 0;
   virtual void doDelete() = 0;
   virtual void doCut() = 0;
+  // Another selection has become current: this one empties silently, unless what it holds is
+  // not yet put down anywhere and would be lost.
+  virtual void onReplaced() { selectNone(false); }
 
   void makeCurrent();
   // The handle keeps a current selection once it has one, so this leaves it current.

@@ -10,7 +10,7 @@ void SelectionHandle::setSelection(Selection *selection) {
   Selection *previous = m_selection;
   m_selection = selection;
   emit selectionSwitched();
-  if (previous) previous->selectNone(false);
+  if (previous) previous->onReplaced();
 }
 
 void SelectionHandle::selectNone(bool notify) {

@@ -12,7 +12,7 @@ public:
   SelectionHandle() = default;
 
   Selection *getSelection() const { return m_selection; }
-  // Null is refused. The previous selection is emptied silently after the switch.
+  // Null is refused. The previous selection is told after the switch (Selection::onReplaced).
   void setSelection(Selection *selection);
   // Drops the pointer without any signal when that selection is being destroyed.
   void forgetSelection(Selection *selection) {

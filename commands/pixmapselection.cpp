@@ -1,5 +1,6 @@
 #include "commands/pixmapselection.h"
 
+#include "app/editingwindowhandle.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
@@ -363,6 +364,10 @@ void PixmapSelection::selectNone(bool notify) {
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
+void PixmapSelection::onReplaced() {
+  if (!isFloating()) selectNone(false);
+}
+
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {
   m_sketch = sketch;
   m_layer = layer;
@@ -425,7 +430,7 @@ void PixmapSelection::pasteFloatingSelection() {
   const QPainterPath area = PixelOps::rectPath(coveredArea(m_transformation, boundingRect()));
   auto *record =
       new UndoPasteFloatingSelection(this, PixelOps::getPixmapFromRegion(area, sketch, layer));
-  Undo::push(record);
+  Undo::push(record, TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
   PixelOps::pastePathWithoutUndo(m_floating, PixelOps::rectPath(boundingRect()), sketch, layer,
                                  m_transformation);
   m_floating = QPixmap();

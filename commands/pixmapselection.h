@@ -31,12 +31,17 @@ public:
   void doPaste() override;
   void doDelete() override;
   void doCut() override;
+  // Floating pixels are lifted off their layer, so a switch to another selection never drops
+  // them: the Selection tool puts them down when it hears of the switch, and where it holds
+  // that back (a step restoring them, an undo bringing them back) they stay floating.
+  void onReplaced() override;
 
   // Adds an area (undoable).
   void selectPath(const QPainterPath &path);
   // Lifts the selected pixels off the current layer (undoable).
   void makeFloating();
-  // Pastes the floating pixels onto the layer they came from (undoable).
+  // Pastes the floating pixels onto the layer they came from, as a step of the window that shows
+  // them, whichever window is current.
   void pasteFloatingSelection();
 
   const QList<QPainterPath> &selectedPaths() const { return m_paths; }

@@ -10,8 +10,10 @@
 
 namespace Undo {
 
-void push(QUndoCommand *command) {
-  if (QUndoStack *stack = TApp::instance()->undoStack()) {
+void push(QUndoCommand *command) { push(command, TApp::instance()->undoStack()); }
+
+void push(QUndoCommand *command, QUndoStack *stack) {
+  if (stack) {
     stack->push(command);
   } else {
     command->redo();

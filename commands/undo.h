@@ -12,6 +12,8 @@ class Selection;
 // it is redone once and dropped.
 namespace Undo {
 void push(QUndoCommand *command);
+// On the given stack, which need not be current.
+void push(QUndoCommand *command, QUndoStack *stack);
 void beginMacro(const QString &text);
 void endMacro();
 // The records as one step under the text; an empty list pushes nothing, not even an empty step.

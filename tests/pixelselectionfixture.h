@@ -48,7 +48,7 @@ public:
     TApp *app = TApp::instance();
     app->getToolHandle()->setTool(nullptr);
     if (selection) selection->selectNone(false);
-    m_stack->clear();
+    stack()->clear();
     app->getPanelHandle()->setPanel(nullptr);
     app->getStoryBoardHandle()->setStoryBoard(nullptr);
     app->setUndoStack(nullptr);
@@ -59,7 +59,8 @@ public:
   void reset() {
     TApp *app = TApp::instance();
     app->getToolHandle()->setTool(nullptr);
-    sb = fixture::freshStoryBoard(m_stack);
+    // The window's own history: the steps on its panels go there whichever history is current.
+    sb = fixture::freshStoryBoard(stack());
     fixture::addScene(sb, {24, 24});
     for (int i = 0; i < 2; ++i) {
       sketch[i] = sb->getPanel(i)->getSketch();
@@ -72,7 +73,7 @@ public:
     app->getToolHandle()->setTool(QStringLiteral("Selection"));
     tool = static_cast<SelectionTool *>(app->getToolHandle()->getTool());
     selection = tool->getSelection();
-    m_stack->clear();
+    stack()->clear();
   }
 
   static void paint(Layer *layer, const QImage &image, const QPoint &at) {
@@ -82,7 +83,7 @@ public:
     layer->updatePixmapBBox();
   }
 
-  QUndoStack *stack() const { return m_stack.get(); }
+  QUndoStack *stack() const { return m_window->getUndoStack(); }
 
   Larkmere::StoryBoard *sb = nullptr;
   Sketch *sketch[2] = {};
@@ -92,5 +93,4 @@ public:
 
 private:
   std::unique_ptr<MainWindow> m_window;
-  std::unique_ptr<QUndoStack> m_stack;
 };

@@ -18,17 +18,25 @@
 
 namespace fixture {
 
-// Installs a new empty storyboard as the current one (the handle owns it) with a fresh undo
-// stack, and returns it. The previous stack is cleared before the old storyboard goes.
-inline Larkmere::StoryBoard *freshStoryBoard(std::unique_ptr<QUndoStack> &stack) {
+// Installs a new empty storyboard as the current one (the handle owns it), with the undo stack
+// cleared and made current, and returns it.
+inline Larkmere::StoryBoard *freshStoryBoard(QUndoStack *stack) {
   TApp *app = TApp::instance();
-  if (stack) stack->clear();
+  stack->clear();
   app->getPanelHandle()->setPanel(nullptr);
   app->getXSheetPageHandle()->resetPage();
-  stack = std::make_unique<QUndoStack>();
-  app->setUndoStack(stack.get());
+  app->setUndoStack(stack);
   auto *sb = new Larkmere::StoryBoard();
   app->getStoryBoardHandle()->setStoryBoard(sb);
+  return sb;
+}
+
+// The same with a fresh undo stack. The previous stack is cleared before the old storyboard goes.
+inline Larkmere::StoryBoard *freshStoryBoard(std::unique_ptr<QUndoStack> &stack) {
+  if (stack) stack->clear();
+  auto fresh = std::make_unique<QUndoStack>();
+  Larkmere::StoryBoard *sb = freshStoryBoard(fresh.get());
+  stack = std::move(fresh);
   return sb;
 }
 

@@ -452,8 +452,9 @@ void SelectionTool::confirmSelection() {
 void SelectionTool::takeBackFloating(ToolHandle *tools) {
   if (!m_selection.isFloating()) return;
   m_takingBack = true;
-  m_selection.makeCurrent();
+  // The tool first: the one leaving makes a selection of its own current as it goes.
   if (tools->getTool() != this) tools->setTool(QStringLiteral("Selection"));
+  m_selection.makeCurrent();
   m_takingBack = false;
   if (m_rememberedViewer) m_rememberedViewer->invalidateAll();
 }

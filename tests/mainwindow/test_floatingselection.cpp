@@ -453,39 +453,64 @@ private Q_SLOTS:
     QCOMPARE(page.copy(QRect(placed, picture.size())), picture);
   }
 
-  // Pixels left floating, put down by the key of a painting tool ("Confirm Transform"), then
-  // Ctrl+Z: they float again, and the canvas shows them where they float, whichever tool was
-  // picked; Save then writes them there. In the main window (the square moved) and in the
-  // exposure-sheet window (a picture dropped on its page).
+  // Pixels left floating, put down by a tool's key ("Confirm Transform"), then Ctrl+Z: they
+  // float again. Or, with that tool still current, everything undone and Ctrl+Y until the step
+  // that lifted or dropped them is redone. Whichever tool was picked, the Selection tool and its
+  // selection are current again, the canvas shows the pixels where they float, and Save writes
+  // them there. In the main window (the square moved) and in the exposure-sheet window (a
+  // picture dropped on its page), with every tool of the window.
   void undoBringsThemBackOnScreen_data() {
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<int>("toolKey");
+    QTest::addColumn<bool>("redo");
+    const QList<Qt::Key> mainKeys{Qt::Key_P, Qt::Key_B, Qt::Key_A, Qt::Key_E, Qt::Key_K, Qt::Key_W,
+                                  Qt::Key_C, Qt::Key_T, Qt::Key_H, Qt::Key_R, Qt::Key_Z, Qt::Key_D};
+    const QList<Qt::Key> sheetKeys{Qt::Key_B, Qt::Key_P, Qt::Key_E, Qt::Key_L,
+                                   Qt::Key_T, Qt::Key_H, Qt::Key_Z};
     for (const bool sheet : {false, true})
-      for (const Qt::Key k : {Qt::Key_P, Qt::Key_B, Qt::Key_E})
-        QTest::addRow("%s, %c", sheet ? "exposure sheet" : "main window", char(k))
-            << sheet << int(k);
+      for (const Qt::Key k : sheet ? sheetKeys : mainKeys)
+        for (const bool redo : {false, true})
+          QTest::addRow("%s, %c, %s", sheet ? "exposure sheet" : "main window", char(k),
+                        redo ? "redo" : "undo")
+              << sheet << int(k) << redo;
   }
   void undoBringsThemBackOnScreen() {
     QFETCH(bool, sheet);
     QFETCH(int, toolKey);
+    QFETCH(bool, redo);
     const QImage before = PixelSelectionFixture::pixels(ink());
     XSheetWindow *sheets = sheet ? openSheetWithDrop() : nullptr;
     if (QTest::currentTestFailed()) return;
+    // Where the pixels floated first: the square is lifted where it lies, then moved.
+    const QTransform firstFloat = sheet ? selection()->getTranformation() : QTransform();
     if (!sheet) gesture("move");
     if (QTest::currentTestFailed()) return;
     QWindow *worked = sheet ? sheets->windowHandle() : window();
     QUndoStack *steps = sheet ? sheets->getUndoStack() : m_w->getUndoStack();
-    const QTransform shownAt = selection()->getTranformation();
+    QTransform shownAt = selection()->getTranformation();
 
     QTest::keyClick(worked, Qt::Key(toolKey));
     QVERIFY(!selection()->isFloating());
     QCOMPARE(steps->text(steps->index() - 1), QStringLiteral("Confirm Transform"));
     QTest::keyClick(worked, Qt::Key_Z, Qt::ControlModifier);
+    if (redo) {
+      while (steps->canUndo())
+        QTest::keyClick(worked, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(!selection()->isFloating());
+      QTest::keyClick(worked, Qt::Key(toolKey));
+      QVERIFY(app()->getToolHandle()->getTool() != selectionTool());
+      while (steps->canRedo() && !selection()->isFloating())
+        QTest::keyClick(worked, Qt::Key_Y, Qt::ControlModifier);
+      shownAt = firstFloat;
+    }
     QVERIFY(selection()->isFloating());
     QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    QCOMPARE(app()->getSelectionHandle()->getSelection(), static_cast<Selection *>(selection()));
 
     if (sheet) {
       XSheetViewer *viewer = sheets->getViewer();
+      viewer->viewport()->repaint();
       const QImage screen = viewer->viewport()->grab().toImage();
       const QImage picture = QImage(Dropped).convertToFormat(QImage::Format_ARGB32);
       // Squares of either colour where the picture floats, clear of the handles.
@@ -509,22 +534,129 @@ private Q_SLOTS:
       return screen.pixel(canvas()->getMatrix().map(world).toPoint());
     };
     QVERIFY2(dark(onScreen(shownAt.map(QPointF(36, 36)))), "the square is not where it floats");
-    QVERIFY2(!dark(onScreen(QPointF(30, 30))), "the square is where it was lifted from");
+    if (!shownAt.isIdentity())
+      QVERIFY2(!dark(onScreen(QPointF(30, 30))), "the square is where it was lifted from");
     run("Save");
     QVERIFY(!selection()->isFloating());
     const StoredPicture stored = storedPicture(m_file, false);
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
   }
 
+  // Both windows open with the Selection tool, a second scene added so that the sheet can switch
+  // pages, and pixels left floating in one window (the square moved on the panel, or the picture
+  // dropped on the page). The user then turns to the other window and puts them down there: a
+  // press on its canvas or page, a page switch of the sheet, or another tool picked after the
+  // tools changed hands unchanged. The put-down is a step of the window that shows the pixels:
+  // its Undo floats them again, everything undone and redone leaves the layer as it was after the
+  // put-down, and Save writes it.
+  void putDownInTheOtherWindow_data() {
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<QString>("action");
+    for (const bool sheet : {false, true})
+      for (const char *action : {"press", "page switch", "tool picked"})
+        QTest::addRow("floating %s, %s", sheet ? "on the page" : "on the panel", action)
+            << sheet << QString(action);
+  }
+  void putDownInTheOtherWindow() {
+    QFETCH(bool, sheet);
+    QFETCH(QString, action);
+    key(Qt::Key_I, Qt::ControlModifier); // Add Scene
+    key(Qt::Key_S);
+    m_w->getAction("&Exposure Sheet Editor")->trigger();
+    XSheetWindow *sheets = m_w->getXSheetWindow();
+    sheets->resize(900, 800);
+    QVERIFY(activate(sheets));
+    XSheetViewer *viewer = sheets->getViewer();
+    QTRY_VERIFY(viewer->getSketch() && viewer->getSketch()->getCurrentLayer());
+    QTest::keyClick(sheets->windowHandle(), Qt::Key_S);
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    Layer *pageLayer = viewer->getSketch()->getCurrentLayer();
+    if (sheet) {
+      QVERIFY(dropOn(viewer, viewer->imageToWin(DropAt)));
+    } else {
+      QVERIFY(activate(m_w.get()));
+      gesture("move");
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(selection()->isFloating());
+    const QTransform shownAt = selection()->getTranformation();
+    QWidget *floatingIn = sheet ? static_cast<QWidget *>(sheets) : m_w.get();
+    QWidget *other = sheet ? static_cast<QWidget *>(m_w.get()) : sheets;
+    QUndoStack *floatSteps = sheet ? sheets->getUndoStack() : m_w->getUndoStack();
+    QUndoStack *otherSteps = sheet ? m_w->getUndoStack() : sheets->getUndoStack();
+    const int otherCount = otherSteps->count();
+
+    QVERIFY(activate(other));
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    QVERIFY(selection()->isFloating()); // the same tool: nothing put down yet
+    if (action == "press") {
+      const QPoint at = sheet ? this->at({100, 100}) : viewer->imageToWin({40, 200});
+      QWindow *w = other->windowHandle();
+      const QPoint p = sheet ? at : viewer->viewport()->mapTo(sheets, at);
+      QTest::mouseMove(w, p);
+      QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    } else if (action == "page switch") {
+      sheets->getAction(sheet ? "Next Scene" : "Next Scene")->trigger();
+    } else {
+      QTest::keyClick(other->windowHandle(), Qt::Key_P);
+    }
+    QVERIFY(!selection()->isFloating());
+    QCOMPARE(floatSteps->text(floatSteps->index() - 1), QStringLiteral("Confirm Transform"));
+    QCOMPARE(otherSteps->count(), otherCount);
+    // A page's drawing is kept whole; a panel's layer is cropped between edits.
+    const auto pixels = [&] {
+      return sheet ? pageLayer->getImageCopy() : PixelSelectionFixture::pixels(ink());
+    };
+    const QImage down = pixels();
+
+    QVERIFY(activate(floatingIn));
+    QWindow *w = floatingIn->windowHandle();
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    while (floatSteps->canUndo())
+      QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    while (floatSteps->canRedo())
+      QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!selection()->isFloating());
+    QCOMPARE(pixels(), down);
+
+    QVERIFY(activate(m_w.get()));
+    run("Save");
+    QCOMPARE(m_questions, QStringList());
+    if (sheet) {
+      const QImage page = fixture::readByPil(storedPicture(m_file, true).file);
+      QCOMPARE(page.copy(QRect(shownAt.map(QPoint(0, 0)), QSize(96, 64))),
+               fixture::readByPil(Dropped));
+    } else {
+      const StoredPicture stored = storedPicture(m_file, false);
+      const QImage saved = fixture::readByPil(stored.file, stored.box.topLeft(), Canvas);
+      QVERIFY(dark(saved.pixel(shownAt.map(QPoint(36, 36)))));
+      QCOMPARE(qAlpha(saved.pixel(30, 30)), 0);
+    }
+  }
+
 private:
+  // The window brought to the front and activated, as the desktop does when the user turns to
+  // it, and taken as the window worked in: its history current, its tools handed over.
+  bool activate(QWidget *window) {
+    window->raise();
+    window->activateWindow();
+    QUndoStack *steps =
+        window == m_w.get() ? m_w->getUndoStack() : m_w->getXSheetWindow()->getUndoStack();
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] {
+             return app()->undoStack() == steps &&
+                    QGuiApplication::focusWindow() == window->windowHandle();
+           });
+  }
+
   // The exposure sheet open, the Selection tool current there, the picture dropped on its page
   // and left floating.
   XSheetWindow *openSheetWithDrop() {
     m_w->getAction("&Exposure Sheet Editor")->trigger();
     XSheetWindow *sheets = m_w->getXSheetWindow();
     sheets->resize(900, 800);
-    sheets->activateWindow();
-    if (!QTest::qWaitForWindowActive(sheets)) return nullptr;
+    if (!activate(sheets)) return nullptr;
     XSheetViewer *viewer = sheets->getViewer();
     if (!QTest::qWaitFor(
             [&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); }))
