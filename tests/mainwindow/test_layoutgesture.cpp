@@ -14,6 +14,7 @@
 #include "tools/sketcharea.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -87,8 +88,10 @@ class TestLayoutGesture : public QObject {
             corner - QPointF(90, 70)};
   }
 
-  // The gesture, with the view changed half-way by the key (none: released there), then Save.
-  void gesture(const QString &tool, const QKeySequence &change) {
+  // The gesture pressed and moved through its first three points; there the key comes (none: no
+  // key) and the gesture goes on and is released at its end, or, released first, it is released
+  // there before the key. Then Save. The key shows another layout or changes the canvas's view.
+  void gesture(const QString &tool, const QKeySequence &change, bool releasedFirst) {
     const QList<QPointF> world = prepare(tool);
     QVERIFY(tools()->getTool());
     // Where the pointer goes on the screen, worked out in the layout the press is made in.
@@ -99,13 +102,17 @@ class TestLayoutGesture : public QObject {
     QTest::mousePress(window(), Qt::LeftButton, {}, points[0]);
     QTest::mouseMove(window(), points[1]);
     QTest::mouseMove(window(), points[2]);
-    if (change.isEmpty()) {
-      QTest::mouseRelease(window(), Qt::LeftButton, {}, points[2]);
-    } else {
+    if (releasedFirst) QTest::mouseRelease(window(), Qt::LeftButton, {}, points[2]);
+    if (!change.isEmpty()) {
       QWidget *before = m_w->getStackedWidget()->currentWidget();
+      const QTransform view = canvas()->getViewMatrix();
       const QKeyCombination k = change[0];
       key(k.key(), k.keyboardModifiers());
-      QVERIFY(m_w->getStackedWidget()->currentWidget() != before);
+      QVERIFY2(m_w->getStackedWidget()->currentWidget() != before ||
+                   canvas()->getViewMatrix() != view,
+               "the key leaves the view as it was");
+    }
+    if (!releasedFirst) {
       QTest::mouseMove(window(), points[3], 0);
       QTest::mouseMove(window(), points[4], 0);
       QTest::mouseRelease(window(), Qt::LeftButton, {}, points[4]);
@@ -127,6 +134,60 @@ class TestLayoutGesture : public QObject {
                                           image.sizeInBytes()));
     }
     return out;
+  }
+
+  // The view made one the command changes: turned about the canvas centre for Reset Canvas
+  // Rotation, else zoomed, as the Rotate tool and the wheel do. Fit To Canvas fits the panels
+  // selected.
+  void prepareView(const QKeySequence &command) {
+    if (command == QKeySequence("Ctrl+R"))
+      canvas()->rotate(TPointD(80, 60), 30);
+    else // about the square, which stays in sight
+      canvas()->zoomQt(canvas()->worldToWin(QPoint(36, 36)), 1.5);
+    if (command == QKeySequence("Ctrl+Shift+F")) fixture::selectPanels("0");
+  }
+
+  // The screen shows the dark square where the canvas, drawn anew, has it: in the view the
+  // command left, not in the one before. Frames and overlays drawn later may differ.
+  void checkCanvasShown() {
+    QCoreApplication::processEvents();
+    const QRect area(canvas()->mapTo(m_w.get(), QPoint(0, 0)), canvas()->size());
+    const QImage shown = m_w->screen()->grabWindow(m_w->winId()).toImage().copy(area);
+    const QImage drawn = canvas()->grab().toImage();
+    QCOMPARE(shown.size(), drawn.size());
+    const auto dark = [](QRgb p) { return qGray(p) < 80; };
+    int squares = 0, apart = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        squares += dark(drawn.pixel(x, y));
+        apart += dark(drawn.pixel(x, y)) != dark(shown.pixel(x, y));
+      }
+    QVERIFY(squares > 200);
+    QVERIFY2(apart * 10 < squares, "the canvas is not shown in the view the command left");
+  }
+
+  // What Save writes after the gesture and the view command, in a folder of its own.
+  QMap<QString, QByteArray> savedAfter(const QString &folder, const QString &tool,
+                                       const QKeySequence &command, bool releasedFirst) {
+    const QString file = open(m_dir->filePath(folder));
+    if (file.isEmpty()) return {};
+    const QMap<QString, QByteArray> original = saved(file);
+    prepareView(command);
+    gesture(tool, command, releasedFirst);
+    checkCanvasShown();
+    const QMap<QString, QByteArray> out = saved(file);
+    if (out == original) QTest::qFail("the gesture changes nothing", __FILE__, __LINE__);
+    fixture::closeWindow(m_w);
+    return out;
+  }
+
+  // The same text and pictures, and no message.
+  void compareSaved(const QMap<QString, QByteArray> &got,
+                    const QMap<QString, QByteArray> &expected) {
+    QCOMPARE(got.keys(), expected.keys());
+    for (const QString &name : expected.keys())
+      QVERIFY2(got.value(name) == expected.value(name), qPrintable(name + " differs"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
   }
 
 private Q_SLOTS:
@@ -160,7 +221,7 @@ private Q_SLOTS:
     const QString expectedFile = open(m_dir->filePath("released"));
     QVERIFY(!expectedFile.isEmpty());
     const QMap<QString, QByteArray> original = saved(expectedFile);
-    gesture(tool, QKeySequence());
+    gesture(tool, QKeySequence(), true);
     if (QTest::currentTestFailed()) return;
     const QMap<QString, QByteArray> expected = saved(expectedFile);
     QVERIFY2(expected != original, "the gesture changes nothing");
@@ -168,13 +229,31 @@ private Q_SLOTS:
 
     const QString file = open(m_dir->filePath("switched"));
     QVERIFY(!file.isEmpty());
-    gesture(tool, change);
+    gesture(tool, change, false);
     if (QTest::currentTestFailed()) return;
-    const QMap<QString, QByteArray> got = saved(file);
-    QCOMPARE(got.keys(), expected.keys());
-    for (const QString &name : expected.keys())
-      QVERIFY2(got.value(name) == expected.value(name), qPrintable(name + " differs"));
-    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    compareSaved(saved(file), expected);
+  }
+
+  // The same with the view commands that change how the canvas maps the pointer: Fit To Camera,
+  // Fit To Canvas and Reset Canvas Rotation, each from a view it changes. Fit To Canvas fits
+  // the panels selected, so it has nothing to fit while selected pixels are dragged.
+  void viewCommandEndsTheGesture_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QKeySequence>("command");
+    for (const char *tool : {"Pencil", "Selection move"})
+      for (const char *command : {"Ctrl+F", "Ctrl+Shift+F", "Ctrl+R"})
+        if (QByteArray(tool) == "Pencil" || QByteArray(command) != "Ctrl+Shift+F")
+          QTest::addRow("%s, %s", tool, command) << QString(tool) << QKeySequence(command);
+  }
+  void viewCommandEndsTheGesture() {
+    QFETCH(QString, tool);
+    QFETCH(QKeySequence, command);
+    const QMap<QString, QByteArray> expected = savedAfter("released", tool, command, true);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!expected.isEmpty());
+    const QMap<QString, QByteArray> got = savedAfter("interrupted", tool, command, false);
+    if (QTest::currentTestFailed()) return;
+    compareSaved(got, expected);
   }
 };
 
