@@ -250,17 +250,41 @@ void AudioStrip::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void AudioStrip::mouseReleaseEvent(QMouseEvent *) {
-  if (m_button == Qt::LeftButton && m_pressedClip) {
-    SoundSequence *clip = m_pressedClip.getPointer();
-    if (m_startTrimChange != 0)
-      SoundCmd::resizeSound(m_track.getPointer(), clip, m_startTrimChange, 0);
-    if (m_endTrimChange != 0) SoundCmd::resizeSound(m_track.getPointer(), clip, 0, m_endTrimChange);
-    m_pressedClip.reset();
-    m_timeLine->updateWidth(true);
-  }
+  endDrag(true);
   m_startTrimChange = m_endTrimChange = 0;
   m_timeLine->setAutoPanSpeed(0);
   m_button = Qt::NoButton;
+}
+
+void AudioStrip::hideEvent(QHideEvent *e) {
+  if (isDragging()) endDrag(true);
+  TimeLineStrip::hideEvent(e);
+}
+
+void AudioStrip::endDrag(bool commit) {
+  if (!isDragging()) return;
+  SoundSequence *clip = m_pressedClip.getPointer();
+  if (commit)
+    recordTrim(clip);
+  else
+    giveBackTrim(clip);
+  m_startTrimChange = m_endTrimChange = 0;
+  forgetPress();
+  m_timeLine->setAutoPanSpeed(0);
+  m_timeLine->updateWidth(true);
+  update();
+}
+
+// The trim is on screen already: the steps record it and fix the clips it now covers.
+void AudioStrip::recordTrim(SoundSequence *clip) {
+  if (m_startTrimChange != 0)
+    SoundCmd::resizeSound(m_track.getPointer(), clip, m_startTrimChange, 0);
+  if (m_endTrimChange != 0) SoundCmd::resizeSound(m_track.getPointer(), clip, 0, m_endTrimChange);
+}
+
+void AudioStrip::giveBackTrim(SoundSequence *clip) {
+  if (m_startTrimChange != 0) clip->setStartOffset(clip->startOffset - m_startTrimChange);
+  if (m_endTrimChange != 0) clip->setEndOffset(clip->endOffset - m_endTrimChange);
 }
 
 void AudioStrip::mouseDoubleClickEvent(QMouseEvent *e) {

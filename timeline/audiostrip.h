@@ -50,6 +50,11 @@ public:
   SoundSequence *getPressedClip() const { return m_pressedClip.getPointer(); }
   bool isStartGrab() const { return m_startGrab; }
   bool isEndGrab() const { return m_endGrab; }
+  // A left press on a clip until its release: a trim under way, or a move not begun yet.
+  bool isDragging() const override {
+    return m_button == Qt::LeftButton && m_pressedClip.getPointer();
+  }
+  void endDrag(bool commit) override;
 
   // One clip between the units from and to, its frames shifted by offset.
   void drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from, qint64 to, int offset,
@@ -64,6 +69,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent *e) override;
   void mouseDoubleClickEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dragMoveEvent(QDragMoveEvent *e) override;
@@ -75,6 +81,8 @@ private:
   void select(int clipIndex, Qt::KeyboardModifiers modifiers);
   void hover(const QPoint &pos);
   void trim(qint64 contentX);
+  void recordTrim(SoundSequence *clip);
+  void giveBackTrim(SoundSequence *clip);
   void startDrag();
   void dropClips(int pressFrame);
   void forgetPress();

@@ -2,6 +2,7 @@
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "commands/panelcmd.h"
 #include "model/audiotrack.h"
 #include "model/modelservices.h"
@@ -73,6 +74,8 @@ TimeLine::TimeLine(QWidget *parent)
   connect(handle, &StoryBoardHandle::storyBoardSwitched, this, &TimeLine::onStoryBoardSwitched);
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &TimeLine::onStoryBoardChanged);
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &TimeLine::storyBoardHasToDelete);
+  connect(TApp::instance()->getToolHandle(), &ToolHandle::gestureEndRequested, this,
+          &TimeLine::endGesture);
   m_thumbnailPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
   connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::resultsReadyAt, this,
           &TimeLine::takeThumbnails);
@@ -375,7 +378,9 @@ void TimeLine::mouseMoveEvent(QMouseEvent *e) {
   viewport()->update();
 }
 
-void TimeLine::mouseReleaseEvent(QMouseEvent *) {
+void TimeLine::mouseReleaseEvent(QMouseEvent *) { endRulerDrag(); }
+
+void TimeLine::endRulerDrag() {
   m_button = Qt::NoButton;
   setAutoPanSpeed(0);
   m_dragging = false;
@@ -872,6 +877,11 @@ bool TimeLine::isStripDragging() const {
   return m_panelStrip->isDragging() || m_cameraStrip->isDragging() ||
          std::any_of(m_strips.begin(), m_strips.end(),
                      [](const TimeLineStrip *s) { return s->isDragging(); });
+}
+
+void TimeLine::endGesture() {
+  endRulerDrag();
+  endStripDrags(true);
 }
 
 void TimeLine::endStripDrags(bool commit) {

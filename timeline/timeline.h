@@ -234,6 +234,10 @@ public:
   // Ends a drag under way on any strip: recorded (commit) or its live changes given back.
   void endStripDrags(bool commit);
   bool isStripDragging() const;
+  // Ends a drag under way on the ruler or on any strip as its release would, at the last point
+  // shown, with its one undo step: the rest of that press reaches nothing. The request that ends
+  // every gesture (before Undo, Redo, a save, a layout switch) asks it.
+  void endGesture();
 
   // --- Thumbnails, 70 x 48
   static QSize thumbnailSize() { return QSize(70, 48); }
@@ -312,6 +316,7 @@ private:
   // Requests not yet drawn are forgotten and results still to come dropped.
   void forgetThumbnailRequests();
   void moveMarkerTo(int x);
+  void endRulerDrag();
   // Takes the storyboard's zoom, brought into the zoom range.
   void takeStoredZoom();
   // Drops what an audio drag holds of a strip that goes.

@@ -2,6 +2,7 @@
 
 #include "timelinefixture.h"
 
+#include "app/toolhandle.h"
 #include "commands/soundcmd.h"
 #include "commands/soundselection.h"
 #include "model/audiotrack.h"
@@ -207,6 +208,46 @@ private Q_SLOTS:
     scope.stack()->redo();
     QCOMPARE(clip->startOffset, startTrim);
     QCOMPARE(clip->endOffset, endTrim);
+  }
+
+  // A trim cut short ends as its release would, with its one step, or is given back when the
+  // storyboard goes; the rest of the press changes nothing.
+  void trimEndedWhenCutShort_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("gesture end asked for") << 0 << true;
+    QTest::newRow("playback starts") << 1 << true;
+    QTest::newRow("strip hidden") << 2 << true;
+    QTest::newRow("storyboard goes") << 3 << false;
+  }
+  void trimEndedWhenCutShort() {
+    QFETCH(int, how);
+    QFETCH(bool, recorded);
+    ShownTimeLine scope({});
+    TimeLine *t = scope.timeLine();
+    build(t, {{10}});
+    AudioStrip *strip = t->getAudioStrip(0);
+    SoundSequence *clip = strip->getTrack()->getSoundSequence(0);
+    QTest::mousePress(strip, Qt::LeftButton, {}, at(19));
+    QTest::mouseMove(strip, at(17));
+    QCOMPARE(clip->endOffset, 2); // shown live
+    if (how == 0) TApp::instance()->getToolHandle()->requestGestureEnd();
+    if (how == 1) t->setPlaying(true);
+    if (how == 2) strip->hide();
+    if (how == 3) t->storyBoardHasToDelete();
+    t->setPlaying(false);
+    strip->show();
+    QVERIFY(!t->isStripDragging());
+    const int trim = recorded ? 2 : 0;
+    QCOMPARE(clip->endOffset, trim);
+    QCOMPARE(scope.stack()->count(), recorded ? 1 : 0);
+    QTest::mouseMove(strip, at(15));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at(15));
+    QCOMPARE(clip->endOffset, trim);
+    QCOMPARE(scope.stack()->count(), recorded ? 1 : 0);
+    if (!recorded) return;
+    scope.stack()->undo();
+    QCOMPARE(clip->endOffset, 0);
   }
 
   // A trim grown over the next clip trims that one too, in the same step.

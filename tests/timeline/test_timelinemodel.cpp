@@ -2,6 +2,7 @@
 
 #include "timelinefixture.h"
 
+#include "app/toolhandle.h"
 #include "document/plvdocument.h"
 #include "mainwindow/documentcontroller.h"
 #include "model/audiotrack.h"
@@ -224,6 +225,20 @@ private Q_SLOTS:
     QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, QPoint(305, y));
     QVERIFY(!t->isDragging());
     QVERIFY(!t->isAutoPanning());
+  }
+
+  // The request that ends every gesture ends a ruler drag: the frame stays where it was shown.
+  void gestureEndStopsTheRulerDrag() {
+    ShownTimeLine scope({500});
+    TimeLine *t = scope.timeLine();
+    QTest::mousePress(t->viewport(), Qt::LeftButton, {}, QPoint(105, 10));
+    QTest::mouseMove(t->viewport(), QPoint(205, 10));
+    QCOMPARE(t->getCurrentFrame(), 20);
+    TApp::instance()->getToolHandle()->requestGestureEnd();
+    QVERIFY(!t->isDragging());
+    QTest::mouseMove(t->viewport(), QPoint(305, 10));
+    QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, QPoint(305, 10));
+    QCOMPARE(t->getCurrentFrame(), 20);
   }
 
   void keysMoveTheFrameAndReachTheFrame() {
