@@ -7,6 +7,7 @@
 
 #include "app/popuputils.h"
 #include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "commands/undo.h"
 #include "model/palette.h"
 #include "pagelayout/layoutitems.h"
@@ -150,6 +151,8 @@ PageViewer::PageViewer(PrintPreview *editor)
   m_textEdit->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   m_textEdit->hide();
   connect(m_textEdit.get(), &TextEdit::contentsChanged, this, &PageViewer::onTextEdited);
+  connect(TApp::instance()->getToolHandle(), &ToolHandle::gestureEndRequested, this,
+          &PageViewer::endDrag);
   auto *layout = new PrintLayout();
   setPrintLayout(layout);
   viewportSetup();
@@ -398,14 +401,21 @@ void PageViewer::updateCursor(const QPoint &p) {
 }
 
 void PageViewer::mouseReleaseEvent(QMouseEvent *e) {
-  m_leftHeld = false;
   m_panning = false;
-  if (!m_dragTool) return;
-  QPoint p = map(e->position().toPoint());
+  if (m_dragTool) m_dragTool->setModifiers(e->modifiers());
+  finishDrag(e->position().toPoint());
+}
+
+void PageViewer::endDrag() { finishDrag(m_lastPos); }
+
+void PageViewer::finishDrag(const QPoint &pos) {
+  m_leftHeld = false;
+  // Taken first: whatever its step sets off finds no drag left to end.
+  const std::unique_ptr<LayoutItemDragTool> tool = std::move(m_dragTool);
+  if (!tool) return;
+  QPoint p = map(pos);
   if (m_snapToGrid) snapPoint(p, false);
-  m_dragTool->setModifiers(e->modifiers());
-  m_dragTool->onRelease(p);
-  m_dragTool.reset();
+  tool->onRelease(p);
   viewport()->update();
 }
 

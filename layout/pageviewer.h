@@ -62,6 +62,11 @@ public:
   void snapItemPosAndSize(LayoutItem *item) const;
   int posToItem(const QPoint &pagePoint) const;
 
+  // Ends a move or scale under way as its release would, at the last point shown, with its one
+  // undo step: the rest of that press reaches nothing. The request that ends every gesture
+  // (before Undo, Redo, a save, a print, the window's close) asks it.
+  void endDrag();
+
   // Edits the frame's text in place; each session's typing is one undo step.
   void showTextEdit(LayoutItem *item);
   // Gives the frame the text (HTML) an undo step holds, without recording a step.
@@ -100,6 +105,8 @@ private slots:
 private:
   void leftPress(const QPoint &p, Qt::KeyboardModifiers modifiers);
   bool startScale(const QPoint &p, const QPoint &sp, Qt::KeyboardModifiers modifiers);
+  // The left button's gesture ends with the pointer at the viewport point.
+  void finishDrag(const QPoint &pos);
   void updateCursor(const QPoint &p);
   void changePicture(LayoutItem *item);
   bool textEditActive() const;

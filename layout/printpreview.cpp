@@ -10,6 +10,7 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "commands/undo.h"
 #include "filedialogs.h"
 #include "lkicons.h"
 #include "lksliderlineedit.h"
@@ -134,6 +135,8 @@ void PrintPreview::createActions() {
           [undo = m_undoAct] { undo->setText(PrintPreview::tr("&Undo")); });
   connect(m_undoStack, &QUndoStack::redoTextChanged, m_redoAct,
           [redo = m_redoAct] { redo->setText(PrintPreview::tr("&Redo")); });
+  // A drag under way on the page ends before they act.
+  Undo::connectActions(m_undoStack, m_undoAct, m_redoAct);
   for (QAction *a : {m_undoAct, m_redoAct}) {
     a->setIcon(QIcon());
     QWidget::addAction(a);
@@ -289,9 +292,15 @@ void PrintPreview::doDelete() {
 // ---------------------------------------------------------------------------------------------
 // Printing
 
-void PrintPreview::print() { PagePrinter::print(this, getPrintLayout(), m_viewer->printer()); }
+void PrintPreview::endDrag() { TApp::instance()->getToolHandle()->requestGestureEnd(); }
+
+void PrintPreview::print() {
+  endDrag();
+  PagePrinter::print(this, getPrintLayout(), m_viewer->printer());
+}
 
 void PrintPreview::printToPDF() {
+  endDrag();
   PagePrinter::printToPdf(this, getPrintLayout(), m_viewer->printer());
 }
 
@@ -310,6 +319,8 @@ void PrintPreview::pageSetup() {
 void PrintPreview::warn(const QString &text) { MsgBox(this, LkWarning, text, {tr("OK")}, 1); }
 
 bool PrintPreview::saveIfNeeded() {
+  // The step of a drag ended here counts as a change.
+  endDrag();
   if (!getPrintLayout()->m_modified) return true;
   const int answer =
       MsgBox(LkWarning, tr("You modified the current layout.\nDo you want to save changes?"),
@@ -379,11 +390,13 @@ void PrintPreview::loadFile(const QString &name) {
 }
 
 bool PrintPreview::doSave() {
+  endDrag();
   if (m_currentFile.isEmpty()) return doSaveAs();
   return saveFile(m_currentFile);
 }
 
 bool PrintPreview::doSaveAs() {
+  endDrag();
   QString name = FileDialogs::getSaveFileName(this, tr("Save Layout"),
                                               TApp::startFolder(TApp::instance()->getLayoutPath()),
                                               tr("Layout Files (*.pgl)"));
@@ -467,6 +480,8 @@ bool PrintPreview::isOpen() const {
 }
 
 void PrintPreview::closed() {
+  // On this window's stack, before the stack worked on goes back to another window.
+  endDrag();
   TApp::instance()->savePrintPreviewGeometry();
   TApp::instance()->getEditingWindowHandle()->closeWindow(this);
 }

@@ -83,6 +83,8 @@ private:
   // The layout emptied or replaced: selection gone, canvas redrawn, flag and history cleared.
   void layoutReplaced();
   bool ownsClipboardCommands() const;
+  // A move or scale under way on the page ends first, as its release would, with its step.
+  static void endDrag();
   // Shown and not closed since: the window's stack was handed over (EditingWindowHandle).
   bool isOpen() const;
   void closed();

@@ -327,6 +327,9 @@ void XSheetWindow::opened() {
 }
 
 void XSheetWindow::closed() {
+  // A stroke or drag under way ends as its release would, on this window's stack, whichever tool
+  // the main window takes back.
+  TApp::instance()->getToolHandle()->requestGestureEnd();
   disconnect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched);
   editingWindows()->closeWindow(this);
 }
