@@ -13,6 +13,7 @@
 #include "exportdialogs/exportimagepopup.h"
 #include "filedialogs.h"
 #include "layout/printpreview.h"
+#include "lktabbar.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "model/layer.h"
@@ -538,6 +539,46 @@ private Q_SLOTS:
       QVERIFY2(!dark(onScreen(QPointF(30, 30))), "the square is where it was lifted from");
     run("Save");
     QVERIFY(!selection()->isFloating());
+    const StoredPicture stored = storedPicture(m_file, false);
+    compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+  }
+
+  // Pixels left floating, then a click that makes another selection current: the layers' (a
+  // layer tab) or the panels' (another panel's handle). The pixels go down as a step of their
+  // own, which Undo takes back with the Selection tool and its selection current again; Save
+  // then writes them where they float.
+  void otherSelectionPutsThemDown_data() {
+    QTest::addColumn<QString>("click");
+    QTest::newRow("layer tab") << "layer tab";
+    QTest::newRow("panel") << "panel";
+  }
+  void otherSelectionPutsThemDown() {
+    QFETCH(QString, click);
+    const QImage before = PixelSelectionFixture::pixels(ink());
+    gesture("move");
+    if (QTest::currentTestFailed()) return;
+    const QTransform shownAt = selection()->getTranformation();
+    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    QVERIFY(strip && strip->getView(1));
+    QWidget *target = strip->getView(0)->getLayerTabBar();
+    QPoint at = strip->getView(0)->getLayerTabBar()->tabRect(0).center() + QPoint(6, 0);
+    if (click == "panel") {
+      target = strip->getView(1);
+      at = strip->getView(1)->getHandleRect().center();
+    }
+    QTest::mouseMove(window(), target->mapTo(m_w.get(), at));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapTo(m_w.get(), at));
+    QVERIFY(app()->getSelectionHandle()->getSelection() != selection());
+    QVERIFY(!selection()->isFloating());
+    QUndoStack *steps = m_w->getUndoStack();
+    QCOMPARE(steps->text(steps->index() - 1), QStringLiteral("Confirm Transform"));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    QCOMPARE(app()->getSelectionHandle()->getSelection(), static_cast<Selection *>(selection()));
+    run("Save");
     const StoredPicture stored = storedPicture(m_file, false);
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
   }
