@@ -257,7 +257,7 @@ void AudioStrip::mouseReleaseEvent(QMouseEvent *) {
 }
 
 void AudioStrip::hideEvent(QHideEvent *e) {
-  if (isDragging()) endDrag(true);
+  endDrag(true);
   TimeLineStrip::hideEvent(e);
 }
 

@@ -379,8 +379,7 @@ private Q_SLOTS:
     m_w->getAction("Page &Layout")->trigger();
     PrintPreview *layout = m_w->getPrintPreview();
     QVERIFY(QTest::qWaitForWindowActive(layout));
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(activate(m_w.get()));
     gesture("move");
     if (QTest::currentTestFailed()) return;
     const QTransform shownAt = selection()->getTranformation();
@@ -421,20 +420,12 @@ private Q_SLOTS:
   void droppedOnASheetPage() {
     QFETCH(QString, command);
     key(Qt::Key_S);
-    m_w->getAction("&Exposure Sheet Editor")->trigger();
-    XSheetWindow *sheets = m_w->getXSheetWindow();
-    sheets->resize(900, 800);
-    sheets->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(sheets));
-    XSheetViewer *viewer = sheets->getViewer();
-    QTRY_VERIFY(viewer->getSketch() && viewer->getSketch()->getCurrentLayer());
-    QVERIFY(dropOn(viewer, viewer->imageToWin(DropAt)));
-    QVERIFY(selection()->isFloating());
+    XSheetWindow *sheets = openSheetWithDrop();
+    QVERIFY(sheets);
     const QPoint placed = selection()->getTranformation().map(QPoint(0, 0));
     QUndoStack *sheetSteps = sheets->getUndoStack();
     const int steps = sheetSteps->count();
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(activate(m_w.get()));
     QVERIFY(selection()->isFloating()); // the tool stays the same: nothing confirms it
 
     run(command);
@@ -520,8 +511,7 @@ private Q_SLOTS:
         QVERIFY2(near(screen.pixel(shownPoint), picture.pixel(p)),
                  qPrintable(QStringLiteral("picture point %1,%2").arg(p.x()).arg(p.y())));
       }
-      m_w->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+      QVERIFY(activate(m_w.get()));
       run("Save");
       QCOMPARE(m_questions, QStringList());
       const QImage page = fixture::readByPil(storedPicture(m_file, true).file);
@@ -603,12 +593,9 @@ private Q_SLOTS:
     QFETCH(QString, action);
     key(Qt::Key_I, Qt::ControlModifier); // Add Scene
     key(Qt::Key_S);
-    m_w->getAction("&Exposure Sheet Editor")->trigger();
-    XSheetWindow *sheets = m_w->getXSheetWindow();
-    sheets->resize(900, 800);
-    QVERIFY(activate(sheets));
+    XSheetWindow *sheets = openSheet();
+    QVERIFY(sheets);
     XSheetViewer *viewer = sheets->getViewer();
-    QTRY_VERIFY(viewer->getSketch() && viewer->getSketch()->getCurrentLayer());
     QTest::keyClick(sheets->windowHandle(), Qt::Key_S);
     QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
     Layer *pageLayer = viewer->getSketch()->getCurrentLayer();
@@ -691,18 +678,25 @@ private:
            });
   }
 
-  // The exposure sheet open, the Selection tool current there, the picture dropped on its page
-  // and left floating.
-  XSheetWindow *openSheetWithDrop() {
+  // The exposure sheet open and worked in, its page's drawing shown; null when it is not.
+  XSheetWindow *openSheet() {
     m_w->getAction("&Exposure Sheet Editor")->trigger();
     XSheetWindow *sheets = m_w->getXSheetWindow();
     sheets->resize(900, 800);
     if (!activate(sheets)) return nullptr;
     XSheetViewer *viewer = sheets->getViewer();
-    if (!QTest::qWaitFor(
-            [&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); }))
+    const bool shown = QTest::qWaitFor(
+        [&] { return viewer->getSketch() && viewer->getSketch()->getCurrentLayer(); });
+    return shown ? sheets : nullptr;
+  }
+
+  // The same, the Selection tool current there, the picture dropped on its page and left
+  // floating.
+  XSheetWindow *openSheetWithDrop() {
+    XSheetWindow *sheets = openSheet();
+    if (!sheets || !dropOn(sheets->getViewer(), sheets->getViewer()->imageToWin(DropAt)) ||
+        !selection()->isFloating())
       return nullptr;
-    if (!dropOn(viewer, viewer->imageToWin(DropAt)) || !selection()->isFloating()) return nullptr;
     return sheets;
   }
 };
