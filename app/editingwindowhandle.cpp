@@ -57,17 +57,29 @@ void EditingWindowHandle::openWindow(EditingWindow kind, QWidget *window, QUndoS
   e.window = window;
   e.stack = stack;
   e.open = true;
-  m_order.removeAll(kind);
-  m_order.prepend(kind);
+  putFirst(kind);
   watchTheDesktop();
   update();
 }
 
 void EditingWindowHandle::activateWindow(EditingWindow kind) {
   if (!entry(kind).open || getEditingWindow() == kind) return;
+  putFirst(kind);
+  update();
+}
+
+void EditingWindowHandle::putFirst(EditingWindow kind) {
+  if (!m_order.isEmpty() && m_order.first() != kind) leave();
   m_order.removeAll(kind);
   m_order.prepend(kind);
-  update();
+}
+
+void EditingWindowHandle::leave() {
+  // What ending the work does (a focus change, a step pushed) must not turn windows again.
+  if (m_leaving) return;
+  m_leaving = true;
+  emit leavingWindow();
+  m_leaving = false;
 }
 
 void EditingWindowHandle::closeWindow(const QWidget *window) {
@@ -81,6 +93,7 @@ void EditingWindowHandle::closeWindow(const QWidget *window) {
   }
   for (int k = 0; k < int(m_entries.size()); ++k) {
     if (!m_entries[k].open || m_entries[k].window != window) continue;
+    if (getEditingWindow() == EditingWindow(k)) leave();
     m_entries[k].open = false;
     m_order.removeAll(EditingWindow(k));
   }
@@ -99,6 +112,8 @@ bool EditingWindowHandle::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonDblClick:
   case QEvent::TabletPress:
+  // A drop edits what the window it lands in shows, on that window's history.
+  case QEvent::Drop:
     if (watched->isWidgetType()) {
       auto *widget = static_cast<QWidget *>(watched);
       // Activation reaches every widget of the window; the window itself is enough.

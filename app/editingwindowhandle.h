@@ -49,11 +49,15 @@ public:
   void closeWindow(const QWidget *window);
 
 signals:
+  // The user turns from the window worked in to another (activating, opening or closing one):
+  // what is under way in it (a stroke or drag, typing, floating pixels) ends there first, on its
+  // own history, before that history stops being the current one.
+  void leavingWindow();
   // The window worked in or the window holding the tools changed.
   void editingWindowChanged();
 
 protected:
-  // Follows the desktop's activation and presses in the open windows.
+  // Follows the desktop's activation, and presses and drops in the open windows.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -71,10 +75,14 @@ private:
   void activateWidget(const QWidget *widget);
   void update();
   void handOverTools(EditingWindow to);
+  // Puts kind first among the open windows, telling the window left first.
+  void putFirst(EditingWindow kind);
+  void leave();
 
   std::array<Entry, 3> m_entries;
   // The open windows, the one worked in most recently first.
   QList<EditingWindow> m_order;
   EditingWindow m_toolWindow = MainEditingWindow;
   bool m_watching = false;
+  bool m_leaving = false;
 };

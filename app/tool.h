@@ -117,6 +117,12 @@ public:
   // it keeps (a layer, a sketch, an object picked), so that nothing of it outlives it.
   virtual void forgetStoryBoard() {}
   virtual void draw(QPainter &painter) {}
+  // What a viewer paints over its sketch: draw() with the painting viewer known to the tool.
+  void drawOn(QPainter &painter, Viewer *painting) {
+    m_painting = painting;
+    draw(painter);
+    m_painting = nullptr;
+  }
   virtual TPropertyGroup *getProperties(int index) { return nullptr; }
   virtual bool onPropertyChanged(std::string propertyName) { return false; }
   virtual int getToolType() const = 0;
@@ -131,6 +137,7 @@ public:
   virtual void forgetViewer(Viewer *viewer) {
     if (m_viewer == viewer) m_viewer = nullptr;
     if (m_viewerCopy == viewer) m_viewerCopy = nullptr;
+    if (m_painting == viewer) m_painting = nullptr;
   }
   const QTransform &getMatrix() const { return m_matrix; }
 
@@ -150,4 +157,6 @@ protected:
   // The viewer a tool keeps working with between the events that lend one (taken when the
   // pointer enters, at a press...); cleared with the viewer.
   Viewer *m_viewerCopy = nullptr;
+  // The viewer whose painting calls draw(); null outside drawOn().
+  Viewer *m_painting = nullptr;
 };

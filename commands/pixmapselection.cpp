@@ -23,7 +23,7 @@ namespace {
 using LayerP = TSmartPointerT<Layer>;
 using SketchP = TSmartPointerT<Sketch>;
 
-bool s_switchingPanel = false;
+bool s_showingSketch = false;
 
 int nearest(double v) { return int(std::lround(v)); }
 
@@ -122,7 +122,7 @@ public:
 
 private:
   void apply(const QList<QPainterPath> &paths, const QPointF &center) {
-    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    PixmapSelection::showSketch(m_sketch.getPointer());
     m_selection->setSelectedPaths(paths);
     m_selection->setCenter(center);
     notify(m_sketch.getPointer());
@@ -177,12 +177,12 @@ public:
         m_state.floating, PixelOps::rectPath(boundingRectOf(m_state.paths)), m_sketch.getPointer(),
         m_layer.getPointer(), m_state.transformation);
     m_selection->selectNone(false);
-    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    PixmapSelection::showSketch(m_sketch.getPointer());
     mark(m_layer.getPointer());
   }
   void undo() override {
     m_selection->selectNone(false);
-    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    PixmapSelection::showSketch(m_sketch.getPointer());
     m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
     const QPainterPath area =
         PixelOps::rectPath(coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
@@ -206,7 +206,7 @@ public:
       return;
     }
     m_selection->selectNone(false);
-    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    PixmapSelection::showSketch(m_sketch.getPointer());
     m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
     mark(m_layer.getPointer());
     notify(m_sketch.getPointer());
@@ -240,7 +240,7 @@ public:
       return;
     }
     if (m_state.paths.isEmpty()) return;
-    PixmapSelection::switchToPanelOf(m_sketch.getPointer());
+    PixmapSelection::showSketch(m_sketch.getPointer());
     if (m_wasFloating) {
       m_selection->selectNone(false);
     } else {
@@ -252,7 +252,7 @@ public:
   void undo() override {
     if (m_rect.left() > m_rect.right() || m_rect.top() > m_rect.bottom()) return;
     Sketch *d = m_deleteSketch.getPointer();
-    PixmapSelection::switchToPanelOf(d);
+    PixmapSelection::showSketch(d);
     if (m_wasFloating) {
       m_selection->selectNone(false);
       m_selection->restore(d, m_layer.getPointer(), m_state);
@@ -387,19 +387,25 @@ Sketch *PixmapSelection::currentSketch() {
   return page ? page->getSketch() : nullptr;
 }
 
-void PixmapSelection::switchToPanelOf(Sketch *sketch) {
+void PixmapSelection::showSketch(Sketch *sketch) {
   TApp *app = TApp::instance();
-  if (!sketch || !sketch->getPanel() || !app->isMainWindowActive()) return;
-  // A panel that has left the storyboard is never made current.
+  // A panel or page that has left the storyboard is never made current.
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   if (!sb || !sb->containsSketch(sketch)) return;
-  if (app->getPanelHandle()->getPanel() == sketch->getPanel()) return;
-  s_switchingPanel = true;
-  app->getPanelHandle()->setPanel(sketch->getPanel());
-  s_switchingPanel = false;
+  if (Larkmere::Panel *panel = sketch->getPanel()) {
+    if (!app->isMainWindowActive() || app->getPanelHandle()->getPanel() == panel) return;
+    s_showingSketch = true;
+    app->getPanelHandle()->setPanel(panel);
+  } else {
+    XSheetPage *page = sb->getXSheetPageOf(sketch);
+    if (!page || app->getXSheetPageHandle()->getPage() == page) return;
+    s_showingSketch = true;
+    app->getXSheetPageHandle()->setPage(page);
+  }
+  s_showingSketch = false;
 }
 
-bool PixmapSelection::isSwitchingPanel() { return s_switchingPanel; }
+bool PixmapSelection::isShowingSketch() { return s_showingSketch; }
 
 void PixmapSelection::selectPath(const QPainterPath &path) {
   auto *record = new UndoSelectPath(this, currentSketch());

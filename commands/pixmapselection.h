@@ -77,11 +77,12 @@ public:
   // The sketch the operations act on: the current panel's while the main window is active,
   // else the current exposure-sheet page's.
   static Sketch *currentSketch();
-  // Makes the sketch's panel current while the main window is active. The switch confirms
-  // nothing: records restore the selection themselves and must not push records.
-  static void switchToPanelOf(Sketch *sketch);
+  // Shows the sketch: makes its panel current while the main window is active, or its page the
+  // exposure sheet's current one. The switch confirms nothing: records restore the selection
+  // themselves and must not push records.
+  static void showSketch(Sketch *sketch);
   // True while such a switch runs.
-  static bool isSwitchingPanel();
+  static bool isShowingSketch();
 
 private:
   // The layer a delete clears, or null when a delete would do nothing.

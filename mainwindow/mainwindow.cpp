@@ -248,6 +248,9 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
           &MainWindow::onSelectionSwitchedOrChanged);
   connect(selectionHandle, &SelectionHandle::selectionChanged, this,
           &MainWindow::onSelectionSwitchedOrChanged);
+  // Turning to another window ends what is under way in the one left, on that window's history.
+  connect(m_app->getEditingWindowHandle(), &EditingWindowHandle::leavingWindow, this,
+          &UnfinishedWork::finish);
 
   createViewFrames();
   setWindowTitle(m_app->getApplicationTitle());
@@ -288,7 +291,8 @@ MainWindow::~MainWindow() {
                               m_app->getSelectionHandle(),
                               m_app->getToolHandle(),
                               m_app->getXSheetPageHandle(),
-                              m_app->getColorHandle()};
+                              m_app->getColorHandle(),
+                              m_app->getEditingWindowHandle()};
   for (const QObject *sender : senders)
     if (sender) sender->disconnect(this);
   if (m_forbiddenCursor) QApplication::restoreOverrideCursor();

@@ -28,6 +28,8 @@ void Typing::end() {
     PanelView::focusCurrentPanelView(main->getStackedWidget()->currentWidget());
   else
     field->window()->setFocus(Qt::OtherFocusReason);
-  // A name edited in a window of its own has no other place in it to send the focus to.
-  if (field->window()->focusWidget() == field) field->clearFocus();
+  // A name edited in a window of its own has no other place in it to send the focus to. A field
+  // whose window the desktop has just deactivated still holds the application's focus, which only
+  // clearing it takes away.
+  if (field->window()->focusWidget() == field || field->hasFocus()) field->clearFocus();
 }

@@ -442,7 +442,7 @@ void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
 
 void SelectionTool::confirmSelection() {
   // A record switching the panel restores the selection itself.
-  if (PixmapSelection::isSwitchingPanel() || m_takingBack) return;
+  if (PixmapSelection::isShowingSketch() || m_takingBack) return;
   if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
   // Only a selection that held something announces that it is now empty.
   m_selection.selectNone(!m_selection.isEmpty());
@@ -455,6 +455,8 @@ void SelectionTool::takeBackFloating(ToolHandle *tools) {
   // The tool first: the one leaving makes a selection of its own current as it goes.
   if (tools->getTool() != this) tools->setTool(QStringLiteral("Selection"));
   m_selection.makeCurrent();
+  // Whichever step brought them back, they show where they float.
+  PixmapSelection::showSketch(m_selection.getCurrentSketch());
   m_takingBack = false;
   if (m_rememberedViewer) m_rememberedViewer->invalidateAll();
 }
@@ -515,9 +517,15 @@ void SelectionTool::invalidateLayerArea(const QRectF &area) {
 
 void SelectionTool::draw(QPainter &painter) {
   if (m_selection.isEmpty() && !m_rubberBand.isValid() && m_lasso.isEmpty()) return;
-  TTool::Viewer *viewer = m_rememberedViewer ? m_rememberedViewer : getViewer();
-  Sketch *sketch = viewer ? viewer->getSketch() : nullptr;
+  const TTool::Viewer *painting =
+      m_painting ? m_painting : (m_rememberedViewer ? m_rememberedViewer : getViewer());
+  Sketch *sketch = painting ? painting->getSketch() : nullptr;
   if (!sketch || !sketch->getCurrentLayer()) return;
+  // Only a viewer showing the sketch the pixels were selected on draws them: another window's
+  // canvas never shows pixels floating over a sketch it does not show.
+  const Sketch *selected =
+      m_selection.isFloating() ? m_selection.getCurrentSketch() : m_sketch.getPointer();
+  if (selected && sketch != selected) return;
   painter.save();
   const QTransform layer =
       sketch->isXSheetSketch() ? QTransform() : sketch->getCurrentLayer()->getCurrentMatrix();

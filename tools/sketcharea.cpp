@@ -379,7 +379,7 @@ void SketchArea::paintEvent(QPaintEvent *e) {
   if (layer && type == TTool::PixelSelectionType) paintLayerFrame(p, layer, false);
   if (m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel()) {
     p.save();
-    tool->draw(p);
+    tool->drawOn(p, this);
     p.restore();
   }
 }

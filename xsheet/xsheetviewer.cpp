@@ -300,7 +300,7 @@ void XSheetViewer::paintEvent(QPaintEvent *e) {
   if (TTool *tool = m_toolHandle->getTool()) {
     p.setTransform(offsetMatrix, true);
     p.save();
-    tool->draw(p);
+    tool->drawOn(p, this);
     p.restore();
   }
 }

@@ -410,8 +410,9 @@ private Q_SLOTS:
   }
 
   // The exposure sheet open beside, with the Selection tool current in both windows, a picture
-  // dropped on its page and left floating; back in the main window, the command. The paste is a
-  // step of the exposure sheet, whose page drawing the document stores with the picture.
+  // dropped on its page and left floating; back in the main window, the command. Turning to the
+  // main window puts the picture down, as a step of the exposure sheet, whose page drawing the
+  // document stores with the picture.
   void droppedOnASheetPage_data() {
     QTest::addColumn<QString>("command");
     for (const char *command : {"Save", "Quit", "Load"})
@@ -426,13 +427,13 @@ private Q_SLOTS:
     QUndoStack *sheetSteps = sheets->getUndoStack();
     const int steps = sheetSteps->count();
     QVERIFY(activate(m_w.get()));
-    QVERIFY(selection()->isFloating()); // the tool stays the same: nothing confirms it
+    QVERIFY(!selection()->isFloating());
+    QCOMPARE(sheetSteps->count(), steps + 1);
+    QCOMPARE(sheetSteps->text(steps), QStringLiteral("Confirm Transform"));
 
     run(command);
     QVERIFY(!selection()->isFloating());
     if (command == "Save") {
-      QCOMPARE(sheetSteps->count(), steps + 1);
-      QCOMPARE(sheetSteps->text(steps), QStringLiteral("Confirm Transform"));
       QVERIFY(!app()->getStoryBoardHandle()->isModified());
     } else {
       QCOMPARE(m_questions, QStringList(saveQuestion));
@@ -575,11 +576,11 @@ private Q_SLOTS:
 
   // Both windows open with the Selection tool, a second scene added so that the sheet can switch
   // pages, and pixels left floating in one window (the square moved on the panel, or the picture
-  // dropped on the page). The user then turns to the other window and puts them down there: a
-  // press on its canvas or page, a page switch of the sheet, or another tool picked after the
-  // tools changed hands unchanged. The put-down is a step of the window that shows the pixels:
-  // its Undo floats them again, everything undone and redone leaves the layer as it was after the
-  // put-down, and Save writes it.
+  // dropped on the page). The user then turns to the other window, which puts them down, and
+  // works there: a press on its canvas or page, a page switch of the sheet, or another tool
+  // picked after the tools changed hands unchanged. The put-down is a step of the window that
+  // shows the pixels: its Undo floats them again, everything undone and redone leaves the layer
+  // as it was after the put-down, and Save writes it.
   void putDownInTheOtherWindow_data() {
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<QString>("action");
@@ -616,7 +617,9 @@ private Q_SLOTS:
 
     QVERIFY(activate(other));
     QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
-    QVERIFY(selection()->isFloating()); // the same tool: nothing put down yet
+    QVERIFY(!selection()->isFloating());
+    const int floatCount = floatSteps->count();
+    QCOMPARE(floatSteps->text(floatCount - 1), QStringLiteral("Confirm Transform"));
     if (action == "press") {
       const QPoint at = sheet ? this->at({100, 100}) : viewer->imageToWin({40, 200});
       QWindow *w = other->windowHandle();
@@ -629,6 +632,7 @@ private Q_SLOTS:
       QTest::keyClick(other->windowHandle(), Qt::Key_P);
     }
     QVERIFY(!selection()->isFloating());
+    QCOMPARE(floatSteps->count(), floatCount);
     QCOMPARE(floatSteps->text(floatSteps->index() - 1), QStringLiteral("Confirm Transform"));
     QCOMPARE(otherSteps->count(), otherCount);
     // A page's drawing is kept whole; a panel's layer is cropped between edits.

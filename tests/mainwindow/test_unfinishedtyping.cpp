@@ -6,6 +6,7 @@
 #include "app/toolhandle.h"
 #include "filedialogs.h"
 #include "frames/mainview.h"
+#include "layout/printpreview.h"
 #include "lklineedit.h"
 #include "lktabbar.h"
 #include "msgbox.h"
@@ -24,6 +25,7 @@
 #include "model/sketch.h"
 #include "timewidget.h"
 #include "tools/sketcharea.h"
+#include "xsheet/xsheetwindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -494,6 +496,62 @@ private Q_SLOTS:
     QCOMPARE(after.layers, before.layers);
     QCOMPARE(after.titles, before.titles);
     QCOMPARE(after.tracks, before.tracks);
+  }
+
+  // The exposure sheet or the page layout open behind the main window; the user types in a field
+  // of the main window and, without Tab or Return, brings the other window to the front through
+  // the window manager. What was typed is shown and is one step of the main window: the other
+  // window's Undo leaves it alone, Save writes it, and the main window's Undo takes it back.
+  void turningAwayKeepsTheTyping_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("other");
+    const struct {
+      const char *field, *text, *stored;
+    } fields[] = {{"duration", "00:05", "5"},
+                  {"layer name", "Sky", "Sky"},
+                  {"caption title", "Voice", "Voice"}};
+    for (const auto &f : fields)
+      for (const char *other : {"Exposure Sheet Editor", "Page Layout"})
+        QTest::addRow("%s, %s", f.field, other) << f.field << f.text << f.stored << QString(other);
+  }
+  void turningAwayKeepsTheTyping() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(QString, other);
+    const QString before = storedValue(field, m_file);
+    QVERIFY(before != stored);
+    m_w->getAction(other == "Page Layout" ? "Page &Layout" : "&Exposure Sheet Editor")->trigger();
+    QWidget *window = other == "Page Layout" ? static_cast<QWidget *>(m_w->getPrintPreview())
+                                             : m_w->getXSheetWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QUndoStack *otherSteps = other == "Page Layout" ? m_w->getPrintPreview()->getUndoStack()
+                                                    : m_w->getXSheetWindow()->getUndoStack();
+    QVERIFY(fixture::desktopActivate(m_w.get()));
+    QTRY_COMPARE(QApplication::activeWindow(), m_w.get());
+    QUndoStack *steps = m_w->getUndoStack();
+    const int count = steps->count(), otherCount = otherSteps->count();
+    typeInto(field, text);
+    if (QTest::currentTestFailed()) return;
+
+    QVERIFY(fixture::desktopActivate(window));
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QTRY_COMPARE(TApp::instance()->undoStack(), otherSteps);
+    QCOMPARE(steps->count(), count + 1);
+    QCOMPARE(otherSteps->count(), otherCount);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(otherSteps->count(), otherCount);
+
+    QVERIFY(fixture::desktopActivate(m_w.get()));
+    QTRY_COMPARE(TApp::instance()->undoStack(), steps);
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(storedValue(field, m_file), stored);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(steps->index(), count);
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(storedValue(field, m_file), before);
   }
 
 private:

@@ -76,6 +76,12 @@ inline bool desktopDrag(QWidget *widget, const QPoint &from, const QPoint &to) {
                                        n(b.x()), n(b.y()), "mouseup", "1"}) == 0;
 }
 
+// The window brought to the front and given the focus by the window manager, as a taskbar
+// does. False when xdotool could not ask for it.
+inline bool desktopActivate(QWidget *window) {
+  return QProcess::execute("xdotool", {"windowactivate", QString::number(window->winId())}) == 0;
+}
+
 // Where a click steps the scroll bar on by a page.
 inline QRect addPageArea(QScrollBar *bar) {
   QStyleOptionSlider o;

@@ -1,0 +1,354 @@
+#include "testmain.h"
+
+#include "canvasinput.h"
+#include "documentcopy.h"
+#include "pilreader.h"
+#include "pixelselectionfixture.h"
+#include "storedpicture.h"
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+#include "app/clipboard.h"
+#include "app/toolhandle.h"
+#include "mainwindow/panelview.h"
+#include "model/layer.h"
+#include "model/scene.h"
+#include "model/sketch.h"
+#include "model/xsheetpage.h"
+#include "msgbox.h"
+#include "tools/selectiontool.h"
+#include "tools/sketcharea.h"
+#include "xsheet/xsheetviewer.h"
+#include "xsheet/xsheetwindow.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+namespace {
+const QSize Canvas(160, 120);
+// The first panel's dark square, selected with a margin and moved.
+const QRect PanelPick(20, 20, 32, 32);
+const QPoint PanelGrab(28, 44);
+const QPoint PanelMove(60, 40);
+// The picture dropped on the first exposure-sheet page and put down there, selected and moved.
+const QString Dropped = QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png");
+const QPoint DropAt(100, 100);
+const QRect PagePick(95, 95, 106, 74);
+const QPoint PageGrab(110, 130);
+const QPoint PageMove(40, 30);
+
+// The layer with the picked rectangle lifted and put down again moved: what the Selection tool
+// leaves, since it pastes the lifted pixels whole over what lies where they land.
+QImage moved(const QImage &before, const QRect &pick, const QPoint &by, bool background) {
+  QImage out = before;
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(pick, background ? QColor(Qt::white) : QColor(Qt::transparent));
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawImage(pick.topLeft() + by, before.copy(pick));
+  return out;
+}
+
+// How many pixels differ by more than the rounding of a premultiplied colour.
+int differing(const QImage &a, const QImage &b) {
+  if (a.size() != b.size()) return -1;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int n = 0;
+  for (int j = 0; j < x.height(); ++j)
+    for (int i = 0; i < x.width(); ++i) {
+      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+      if (qAlpha(p) == 0 && qAlpha(q) == 0) continue;
+      n += std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                     qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))}) > 2;
+    }
+  return n;
+}
+} // namespace
+
+// Both editing windows open with the Selection tool: a drawing on the first panel (the main
+// window, M) and one on the first exposure-sheet page (the sheet window, S). Pixels are left
+// floating in one window; the user turns to the other and works there: its Undo, Redo, Delete,
+// Cut, Copy and Paste, closing the sheet, a scene change followed by the sheet's Undo and Redo,
+// Undo and Redo in each window in turn. Turning away puts the floating pixels down where they were
+// shown, as a step of the window they float in; nothing the other window does drops, moves or
+// pastes them. Each drawing ends where the same steps in its own window leave it, Save writes
+// each once (read with PIL), and undoing each window's history back to the start takes back its
+// own drawing only.
+class TestCrossWindowFloat : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_w;
+  QString m_file;
+  QImage m_panelBefore, m_pageBefore;
+  int m_baseM = 0, m_baseS = 0;
+  // What of the panel's (0) and the page's (1) drawing was picked, and how far it was moved.
+  QRect m_picked[2];
+  QPoint m_moved[2];
+
+  TApp *app() { return TApp::instance(); }
+  XSheetWindow *sheets() { return m_w->getXSheetWindow(); }
+  QWidget *windowOf(QChar w) { return w == 'S' ? static_cast<QWidget *>(sheets()) : m_w.get(); }
+  QUndoStack *stackOf(QChar w) { return w == 'S' ? sheets()->getUndoStack() : m_w->getUndoStack(); }
+  SelectionTool *selectionTool() {
+    return dynamic_cast<SelectionTool *>(app()->getToolHandle()->getTool("Selection"));
+  }
+  PixmapSelection *selection() { return selectionTool()->getSelection(); }
+  Sketch *panelSketch() {
+    return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch();
+  }
+  Sketch *pageSketch() {
+    return app()
+        ->getStoryBoardHandle()
+        ->getStoryBoard()
+        ->getScene(0)
+        ->getXSheetPage(0)
+        ->getSketch();
+  }
+  Sketch *sketchOf(QChar w) { return w == 'S' ? pageSketch() : panelSketch(); }
+  QImage panelPixels() { return PixelSelectionFixture::pixels(panelSketch()->getLayer(1)); }
+  QImage pagePixels() { return pageSketch()->getCurrentLayer()->getImageCopy(); }
+  SketchArea *canvas() { return fixture::firstStripView(m_w.get())->getSketchArea(); }
+
+  // The window point showing a point of the window's panel or page.
+  QPoint pointIn(QChar w, const QPoint &p) {
+    if (w == 'M') return fixture::windowPoint(m_w.get(), canvas(), p);
+    XSheetViewer *viewer = sheets()->getViewer();
+    return viewer->viewport()->mapTo(sheets(), viewer->imageToWin(p));
+  }
+  void drag(QChar w, const QList<QPoint> &points) {
+    QWindow *window = windowOf(w)->windowHandle();
+    QTest::mouseMove(window, pointIn(w, points.first()));
+    QTest::mousePress(window, Qt::LeftButton, {}, pointIn(w, points.first()));
+    for (int i = 1; i < points.size(); ++i)
+      QTest::mouseMove(window, pointIn(w, points[i]));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, pointIn(w, points.last()));
+  }
+  void key(QChar w, int k, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(windowOf(w)->windowHandle(), Qt::Key(k), modifiers);
+  }
+  // The window brought to the front and activated, as the desktop does when the user turns to it.
+  bool activate(QChar w) {
+    QWidget *window = windowOf(w);
+    window->raise();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] {
+             return app()->undoStack() == stackOf(w) &&
+                    QGuiApplication::focusWindow() == window->windowHandle();
+           });
+  }
+
+  // The window's drawing selected and dragged: left floating where it was dragged to.
+  void moveDrawing(QChar w, QPoint by = QPoint()) {
+    const QRect pick = w == 'S' ? PagePick : PanelPick;
+    if (by.isNull()) by = w == 'S' ? PageMove : PanelMove;
+    drag(w, {pick.topLeft(), pick.bottomRight()});
+    const QPoint inside = w == 'S' ? PageGrab : PanelGrab;
+    drag(w, {inside, inside + by / 2, inside + by});
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getCurrentSketch(), sketchOf(w));
+    // Where the pointer's window points land on the canvas or page: about what was dragged.
+    const QRect picked = selection()->boundingRect();
+    QVERIFY((picked.topLeft() - pick.topLeft()).manhattanLength() <= 2);
+    QVERIFY((picked.bottomRight() - pick.bottomRight()).manhattanLength() <= 2);
+    const QTransform m = selection()->getTranformation();
+    QCOMPARE(m.type(), QTransform::TxTranslate);
+    const QPoint offset(qRound(m.dx()), qRound(m.dy()));
+    QVERIFY((offset - by).manhattanLength() <= 2);
+    m_picked[w == 'S'] = picked;
+    m_moved[w == 'S'] = offset;
+  }
+  // A click on an empty place of the window's panel or page puts floating pixels down.
+  void putDown(QChar w) {
+    const QPoint empty = w == 'S' ? QPoint(20, 20) : QPoint(150, 110);
+    drag(w, {empty, empty});
+    QVERIFY(!selection()->isFloating());
+  }
+  // Undo in the window until its history is back where the row began.
+  void undoToStart(QChar w) {
+    QVERIFY(activate(w));
+    const int base = w == 'S' ? m_baseS : m_baseM;
+    while (stackOf(w)->index() > base) {
+      const int index = stackOf(w)->index();
+      key(w, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(stackOf(w)->index() < index);
+    }
+  }
+  bool floatsIn(QChar w) {
+    return selection()->isFloating() && selection()->getCurrentSketch() == sketchOf(w);
+  }
+
+private Q_SLOTS:
+  void initTestCase() { QVERIFY2(fixture::pilAvailable(), "python3-pil is needed"); }
+  void init() {
+    m_settings.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"),
+                                   m_dir->path());
+    QVERIFY(!m_file.isEmpty());
+    setMsgBoxHandler(
+        [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
+    Clipboard::instance()->setData(nullptr, "", false);
+    m_w = std::make_unique<MainWindow>();
+    m_w->resize(1000, 700);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(m_w->loadFile(m_file));
+    key('M', Qt::Key_I, Qt::ControlModifier); // a second scene, for the sheet's scene arrows
+    app()->getPanelHandle()->setPanel(app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0));
+    QTRY_VERIFY(fixture::firstStripView(m_w.get()) && canvas()->getSketch() == panelSketch());
+    panelSketch()->setCurrentLayerIndex(1); // the square's layer "Ink"
+    key('M', Qt::Key_S);
+
+    m_w->getAction("&Exposure Sheet Editor")->trigger();
+    sheets()->resize(900, 800);
+    QVERIFY(activate('S'));
+    QTRY_VERIFY(sheets()->getViewer()->getSketch() == pageSketch());
+    key('S', Qt::Key_S);
+    QVERIFY(
+        fixture::dropOn(sheets()->getViewer(), Dropped, sheets()->getViewer()->imageToWin(DropAt)));
+    putDown('S');
+    QVERIFY(activate('M'));
+    m_panelBefore = panelPixels();
+    m_pageBefore = pagePixels();
+    m_baseM = stackOf('M')->index();
+    m_baseS = stackOf('S')->index();
+  }
+  void cleanup() {
+    app()->getStoryBoardHandle()->setModified(false);
+    fixture::closeWindow(m_w);
+    setMsgBoxHandler({});
+    Clipboard::instance()->setData(nullptr, "", false);
+    m_dir.reset();
+  }
+
+  void turningAwayKeepsTheDrawing_data() {
+    QTest::addColumn<QChar>("floatIn");
+    QTest::addColumn<QString>("action");
+    for (const QChar w : {QChar('M'), QChar('S')})
+      for (const char *action : {"undo", "redo", "delete", "cut", "copy, paste", "sheet closed",
+                                 "scene change, undo, redo", "each in turn"})
+        QTest::addRow("floating in %c, %s", w.toLatin1(), action) << w << QString(action);
+  }
+  void turningAwayKeepsTheDrawing() {
+    QFETCH(QChar, floatIn);
+    QFETCH(QString, action);
+    const QChar other = floatIn == 'S' ? 'M' : 'S';
+    // The other window's own drawing, moved there first where the row needs steps of its own.
+    const bool otherMoves = action == "undo" || action == "redo" || action == "each in turn";
+    if (otherMoves) {
+      QVERIFY(activate(other));
+      moveDrawing(other);
+      putDown(other);
+      if (action == "redo") undoToStart(other);
+    }
+    QVERIFY(activate(floatIn));
+    moveDrawing(floatIn);
+    if (QTest::currentTestFailed()) return;
+    const int floatSteps = stackOf(floatIn)->count();
+
+    const bool sceneChange = action.startsWith("scene change");
+    if (action == "sheet closed") {
+      if (floatIn == 'M') QVERIFY(activate('S'));
+      sheets()->close();
+      QTRY_COMPARE(app()->undoStack(), stackOf('M'));
+    } else if (sceneChange && floatIn == 'S') {
+      sheets()->getAction("Next Scene")->trigger();
+    } else {
+      QVERIFY(activate(other));
+    }
+    // Turned away from, the window has its pixels put down as a step of its own.
+    QVERIFY(!selection()->isFloating());
+    QCOMPARE(stackOf(floatIn)->count(), floatSteps + 1);
+    QCOMPARE(stackOf(floatIn)->text(floatSteps), QStringLiteral("Confirm Transform"));
+    const int otherSteps = stackOf(other)->count();
+    if (action == "undo") {
+      key(other, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(floatsIn(other));
+      key(other, Qt::Key_Y, Qt::ControlModifier);
+    } else if (action == "redo") {
+      for (int i = 0; i < 4; ++i)
+        key(other, Qt::Key_Y, Qt::ControlModifier);
+      QVERIFY(!stackOf(other)->canRedo());
+    } else if (action == "delete" || action == "cut") {
+      key(other, action == "cut" ? Qt::Key_X : Qt::Key_Delete,
+          action == "cut" ? Qt::ControlModifier : Qt::NoModifier);
+      QCOMPARE(stackOf(other)->count(), otherSteps);
+    } else if (action == "copy, paste") {
+      key(other, Qt::Key_C, Qt::ControlModifier);
+      key(other, Qt::Key_V, Qt::ControlModifier);
+      QVERIFY(!selection()->isFloating());
+      QCOMPARE(stackOf(other)->count(), otherSteps);
+    } else if (sceneChange) {
+      if (floatIn == 'M') sheets()->getAction("Next Scene")->trigger();
+      QVERIFY(sheets()->getViewer()->getSketch() != pageSketch());
+      key('S', Qt::Key_Z, Qt::ControlModifier);
+      // Pixels floating again show on the page they float on.
+      QVERIFY(selection()->isFloating());
+      QCOMPARE(sheets()->getViewer()->getSketch(), selection()->getCurrentSketch());
+      key('S', Qt::Key_Y, Qt::ControlModifier);
+      QCOMPARE(sheets()->getViewer()->getSketch(), pageSketch());
+    } else if (action == "each in turn") {
+      key(other, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(floatsIn(other));
+      QVERIFY(activate(floatIn));
+      QVERIFY(!selection()->isFloating());
+      key(floatIn, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(floatsIn(floatIn));
+      QVERIFY(activate(other));
+      key(other, Qt::Key_Y, Qt::ControlModifier);
+      QVERIFY(activate(floatIn));
+      key(floatIn, Qt::Key_Y, Qt::ControlModifier);
+      QVERIFY(activate(other));
+    }
+    QVERIFY(!selection()->isFloating());
+
+    // Each drawing where its own window's steps left it.
+    const bool otherMoved = otherMoves;
+    const QImage panel = floatIn == 'M' || otherMoved
+                             ? moved(m_panelBefore, m_picked[0], m_moved[0], false)
+                             : m_panelBefore;
+    const bool pageBackground = pageSketch()->getCurrentLayer()->isBackground();
+    const QImage page = floatIn == 'S' || otherMoved
+                            ? moved(m_pageBefore, m_picked[1], m_moved[1], pageBackground)
+                            : m_pageBefore;
+    QCOMPARE(differing(panelPixels(), panel), 0);
+    QCOMPARE(differing(pagePixels(), page), 0);
+
+    // Saved, each once.
+    QVERIFY(activate('M'));
+    key('M', Qt::Key_S, Qt::ControlModifier);
+    const fixture::StoredPicture panelFile = fixture::storedPicture(m_file, false);
+    const fixture::StoredPicture pageFile = fixture::storedPicture(m_file, true);
+    QCOMPARE(differing(fixture::readByPil(panelFile.file, panelFile.box.topLeft(), Canvas), panel),
+             0);
+    QCOMPARE(differing(fixture::readByPil(pageFile.file), page), 0);
+
+    // Each history takes back its own window's drawing, and only it.
+    undoToStart('M');
+    QCOMPARE(differing(panelPixels(), m_panelBefore), 0);
+    QCOMPARE(differing(pagePixels(), page), 0);
+    if (action == "sheet closed") return;
+    undoToStart('S');
+    QCOMPARE(differing(pagePixels(), m_pageBefore), 0);
+    QCOMPARE(differing(panelPixels(), m_panelBefore), 0);
+  }
+
+  // Pixels floating on the sheet's page where the panel's canvas would show them, the Selection
+  // tool current in both windows: the main window's canvas, painted afresh, shows none of them,
+  // nor their outline and handles.
+  void otherCanvasShowsNothingOfThem() {
+    QVERIFY(activate('S'));
+    canvas()->repaint();
+    const QImage before = canvas()->grab().toImage();
+    moveDrawing('S', QPoint(-60, -60));
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    canvas()->repaint();
+    QCOMPARE(canvas()->grab().toImage(), before);
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestCrossWindowFloat)
+#include "test_crosswindowfloat.moc"
