@@ -890,6 +890,8 @@ void MainWindow::setColor(const QColor &color) {
 }
 
 void MainWindow::onHideVectorObject() {
+  // The objects a drag moves go out of sight: the drag ends first, where it was shown.
+  endGestureBeforeViewChange();
   const bool hidden = !m_vectorObjectHidden;
   getAction("Hide Overlaying Symbols")
       ->setText(hidden ? tr("Show Overlaying Symbols") : tr("Hide Overlaying Symbols"));

@@ -11,6 +11,7 @@
 #include "filedialogs.h"
 #include "layout/pageviewer.h"
 #include "layout/printpreview.h"
+#include "model/camera.h"
 #include "model/sketch.h"
 #include "pagelayout/layoutitem.h"
 #include "pagelayout/printlayout.h"
@@ -90,7 +91,9 @@ Q_DECLARE_METATYPE(Kind)
 // what the gesture released at the key and then undone writes, every picture as loaded, and
 // Redo brings the gesture back as far as it went at the key. Redo ends it there, with nothing to
 // redo after. The moves after the key draw nothing. With nothing to undo or redo and no gesture
-// under way, the two stay greyed out.
+// under way, the two stay greyed out. And Hide Overlaying Symbols (Ctrl+H) given while the camera
+// box or an arrow is dragged ends the drag first: what Ctrl+S writes then is what the drag
+// released at the key and then Ctrl+H write, one step.
 class TestFirstGesture : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -287,6 +290,57 @@ class TestFirstGesture : public QObject {
     app()->getStoryBoardHandle()->setModified(false);
   }
 
+  // --- Hide Overlaying Symbols
+
+  // The Camera tool on the start box's bottom-right corner, or the Arrow tool on the end of an
+  // arrow just drawn; the drag goes toward the panel's middle.
+  Gesture objectDrag(const QString &tool) {
+    QList<QPointF> world;
+    if (tool == "camera") {
+      key(Qt::Key_C, {});
+      canvas()->repaint();
+      const Camera *camera = canvas()->getSketch()->getCamera();
+      const double s = camera->handleSize;
+      const QPointF corner =
+          camera->startMatrix.map(camera->getStartRect().bottomRight() - QPointF(s / 2, s / 2));
+      for (const QPointF d :
+           {QPointF(0, 0), QPointF(8, 6), QPointF(16, 12), QPointF(60, 40), QPointF(90, 70)})
+        world << corner - d;
+    } else {
+      key(Qt::Key_W, {});
+      fixture::dragOnCanvas(m_w.get(), canvas(), {{30, 100}, {80, 100}, {130, 100}});
+      canvas()->repaint();
+      world = {{130, 100}, {125, 92}, {120, 84}, {100, 60}, {90, 50}};
+    }
+    QList<QPoint> points;
+    for (const QPointF &p : world)
+      points << canvas()->getMatrix().map(p).toPoint();
+    return {canvas(), points.mid(0, 3), points.mid(3)};
+  }
+  // What Save writes after the drag with Ctrl+H after its release or before it, in a folder of
+  // its own; the drag makes exactly one step.
+  Saved hiddenDuringDrag(const QString &folder, const QString &tool, bool releasedFirst) {
+    m_kind = Kind::MainStroke;
+    open(m_dir->filePath(folder));
+    if (QTest::currentTestFailed()) return {};
+    const Gesture g = objectDrag(tool);
+    const Saved before = saved();
+    const int steps = stack()->count();
+    pressAndMove(g);
+    if (releasedFirst) moveOnAndRelease(g, {g.toKey.last()});
+    key(Qt::Key_H);
+    [&] {
+      QCOMPARE(m_w->getAction("Hide Overlaying Symbols")->text(), "Show Overlaying Symbols");
+    }();
+    if (!releasedFirst) moveOnAndRelease(g, g.further);
+    [&] { QCOMPARE(stack()->count(), steps + 1); }();
+    const Saved after = saved();
+    if (after == before) QTest::qFail("the drag changes nothing", __FILE__, __LINE__);
+    key(Qt::Key_H); // the symbols shown again
+    closeWindows();
+    return after;
+  }
+
 private Q_SLOTS:
   void initTestCase() { QVERIFY2(fixture::pilAvailable(), "python3-pil is needed"); }
   void init() {
@@ -295,6 +349,8 @@ private Q_SLOTS:
     m_log = std::make_unique<fixture::MessageLog>();
   }
   void cleanup() {
+    if (m_w && m_w->getAction("Hide Overlaying Symbols")->text() == "Show Overlaying Symbols")
+      m_w->getAction("Hide Overlaying Symbols")->trigger();
     closeWindows();
     m_log.reset();
     m_dir.reset();
@@ -352,6 +408,20 @@ private Q_SLOTS:
     key(Qt::Key_Y);
     checkEnabled(true, false, "after Redo");
     compareSaved(saved(), released, "redone");
+  }
+
+  void hideEndsTheDrag_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("camera box") << "camera";
+    QTest::newRow("arrow") << "arrow";
+  }
+  void hideEndsTheDrag() {
+    QFETCH(QString, tool);
+    const Saved expected = hiddenDuringDrag("released", tool, true);
+    if (QTest::currentTestFailed()) return;
+    const Saved got = hiddenDuringDrag("hidden", tool, false);
+    if (QTest::currentTestFailed()) return;
+    compareSaved(got, expected, "hidden during the drag");
   }
 };
 
