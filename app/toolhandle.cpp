@@ -3,6 +3,9 @@
 #include "app/tool.h"
 
 #include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 qint64 ToolHandle::monotonicMs() {
   static QElapsedTimer timer = [] {
@@ -43,3 +46,21 @@ void ToolHandle::restoreTool() {
 }
 
 void ToolHandle::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(monotonicMs); }
+
+void ToolHandle::setGestureUnderWay(const QWidget *surface, bool underWay) {
+  if (!surface) return;
+  const qsizetype before = m_gestureSurfaces.size();
+  // Surfaces gone without a word are dropped on the way.
+  m_gestureSurfaces.removeIf(
+      [surface](const QPointer<const QWidget> &s) { return !s || s == surface; });
+  if (underWay) m_gestureSurfaces.append(surface);
+  if (m_gestureSurfaces.size() != before) emit gestureUnderWayChanged();
+}
+
+bool ToolHandle::isGestureUnderWay(const QWidget *window) const {
+  if (!window) return false;
+  return std::any_of(m_gestureSurfaces.begin(), m_gestureSurfaces.end(),
+                     [window](const QPointer<const QWidget> &s) {
+                       return s && (s == window || window->isAncestorOf(s));
+                     });
+}

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class TTool;
+class QWidget;
 
 // The current tool and the table of tools by name. A tool key held longer than 500 ms switches
 // back to the previous tool when released (storeTool on press, restoreTool on release).
@@ -43,6 +46,12 @@ public:
   // (pixels left floating come back with the Selection tool, which moves them).
   void notifyHistoryMoved() { emit historyMoved(); }
 
+  // Viewers tell when a stroke or drag opens on a widget of theirs and when it ends, so that its
+  // window offers Undo and Redo, which end it first, even while its history is empty.
+  void setGestureUnderWay(const QWidget *surface, bool underWay);
+  // Whether a gesture is open on the window or on a widget inside it.
+  bool isGestureUnderWay(const QWidget *window) const;
+
   // Tests drive the key rule with their own clock.
   void setClock(Clock clock);
   // The clock the key rule runs on when no other is given.
@@ -55,6 +64,8 @@ signals:
   void toolSwitched();
   void selectionConfirmRequested();
   void historyMoved();
+  // A gesture opened or ended somewhere.
+  void gestureUnderWayChanged();
   void objectPasted(int objectType, int index);
 
 private:
@@ -65,4 +76,5 @@ private:
   qint64 m_storeTime = 0;
   bool m_storeTimeValid = false;
   Clock m_clock;
+  QList<QPointer<const QWidget>> m_gestureSurfaces;
 };

@@ -6,6 +6,7 @@ class QAction;
 class QString;
 class QUndoCommand;
 class QUndoStack;
+class QWidget;
 class Selection;
 
 // Pushing on the application's current undo stack. Without a stack the command still runs:
@@ -25,9 +26,14 @@ void pushAll(const QString &text, const QList<QUndoCommand *> &records);
 // at its press. Once the history has moved, the tools show what it brought back.
 void undo(QUndoStack *stack);
 void redo(QUndoStack *stack);
+// Whether the window's Undo or Redo has something to act on: a step of its stack, or a gesture
+// under way in the window, which they end (and Undo takes back), even on an empty stack.
+bool canUndo(const QUndoStack *stack, const QWidget *window);
+bool canRedo(const QUndoStack *stack, const QWidget *window);
 // Makes a window's undo and redo actions go through undo() and redo(), in place of the stack's
-// own slots (to which the actions a stack makes are connected).
-void connectActions(QUndoStack *stack, QAction *undoAction, QAction *redoAction);
+// own slots (to which the actions a stack makes are connected), and keeps them enabled by
+// canUndo() and canRedo() from now on.
+void connectActions(QWidget *window, QUndoStack *stack, QAction *undoAction, QAction *redoAction);
 
 // A selection's copy followed by its delete, as one step under the text; nothing for an empty
 // selection.

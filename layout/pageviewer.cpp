@@ -159,7 +159,7 @@ PageViewer::PageViewer(PrintPreview *editor)
 }
 
 PageViewer::~PageViewer() {
-  m_dragTool.reset();
+  setDragTool(nullptr);
   if (m_layout) m_layout->release();
 }
 
@@ -167,7 +167,7 @@ QPrinter &PageViewer::printer() const { return m_pageSetup->printer(); }
 
 void PageViewer::setPrintLayout(PrintLayout *layout) {
   if (layout == m_layout) return;
-  m_dragTool.reset();
+  setDragTool(nullptr);
   m_selection->selectNone(false);
   if (m_layout) {
     disconnect(m_layout, nullptr, this, nullptr);
@@ -333,7 +333,7 @@ void PageViewer::leftPress(const QPoint &p, Qt::KeyboardModifiers modifiers) {
     m_selection->selectItem(i, m_layout, true);
   }
   m_selection->makeCurrent();
-  m_dragTool.reset(LayoutItemDragTool::makeMoveItemTool(this, m_selection->selectedItems(false)));
+  setDragTool(LayoutItemDragTool::makeMoveItemTool(this, m_selection->selectedItems(false)));
   if (m_snapToGrid) snapPoint(sp, true);
   m_dragTool->setModifiers(modifiers);
   m_dragTool->onClick(sp);
@@ -351,7 +351,7 @@ bool PageViewer::startScale(const QPoint &p, const QPoint &sp, Qt::KeyboardModif
   if (handle == -1) return false;
   m_selection->selectNone(false);
   m_selection->selectItem(index, m_layout, true);
-  m_dragTool.reset(LayoutItemDragTool::makeScaleItemTool(this, item, handle));
+  setDragTool(LayoutItemDragTool::makeScaleItemTool(this, item, handle));
   m_dragTool->setModifiers(modifiers);
   m_dragTool->onClick(sp);
   return true;
@@ -408,10 +408,22 @@ void PageViewer::mouseReleaseEvent(QMouseEvent *e) {
 
 void PageViewer::endDrag() { finishDrag(m_lastPos); }
 
+void PageViewer::setDragTool(LayoutItemDragTool *tool) {
+  takeDragTool(); // one still open is dropped
+  m_dragTool.reset(tool);
+  if (tool) TApp::instance()->getToolHandle()->setGestureUnderWay(this, true);
+}
+
+std::unique_ptr<LayoutItemDragTool> PageViewer::takeDragTool() {
+  std::unique_ptr<LayoutItemDragTool> tool = std::move(m_dragTool);
+  if (tool) TApp::instance()->getToolHandle()->setGestureUnderWay(this, false);
+  return tool;
+}
+
 void PageViewer::finishDrag(const QPoint &pos) {
   m_leftHeld = false;
   // Taken first: whatever its step sets off finds no drag left to end.
-  const std::unique_ptr<LayoutItemDragTool> tool = std::move(m_dragTool);
+  const std::unique_ptr<LayoutItemDragTool> tool = takeDragTool();
   if (!tool) return;
   QPoint p = map(pos);
   if (m_snapToGrid) snapPoint(p, false);

@@ -107,6 +107,9 @@ private:
   bool startScale(const QPoint &p, const QPoint &sp, Qt::KeyboardModifiers modifiers);
   // The left button's gesture ends with the pointer at the viewport point.
   void finishDrag(const QPoint &pos);
+  // The move or scale under way, or none: the tool handle knows while one is.
+  void setDragTool(LayoutItemDragTool *tool);
+  std::unique_ptr<LayoutItemDragTool> takeDragTool();
   void updateCursor(const QPoint &p);
   void changePicture(LayoutItem *item);
   bool textEditActive() const;

@@ -135,8 +135,9 @@ void PrintPreview::createActions() {
           [undo = m_undoAct] { undo->setText(PrintPreview::tr("&Undo")); });
   connect(m_undoStack, &QUndoStack::redoTextChanged, m_redoAct,
           [redo = m_redoAct] { redo->setText(PrintPreview::tr("&Redo")); });
-  // A drag under way on the page ends before they act.
-  Undo::connectActions(m_undoStack, m_undoAct, m_redoAct);
+  // Enabled while the stack has a step for them or a drag is under way on the page, which ends
+  // before they act.
+  Undo::connectActions(this, m_undoStack, m_undoAct, m_redoAct);
   for (QAction *a : {m_undoAct, m_redoAct}) {
     a->setIcon(QIcon());
     QWidget::addAction(a);

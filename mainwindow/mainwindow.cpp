@@ -419,11 +419,11 @@ void MainWindow::createFileAndEditActions() {
     connect(recent, &QAction::triggered, this, &MainWindow::openRecentFile);
   }
 
-  // The stack keeps their enabled state and their text up to date from now on; a gesture under
-  // way ends before they act.
+  // The stack keeps their text up to date from now on; they are enabled while the stack has a
+  // step for them or a gesture is under way in the window, which ends before they act.
   QAction *undo = m_undoStack->createUndoAction(this, tr("&Undo"));
   QAction *redo = m_undoStack->createRedoAction(this, tr("&Redo"));
-  Undo::connectActions(m_undoStack, undo, redo);
+  Undo::connectActions(this, m_undoStack, undo, redo);
   for (auto [action, text, shortcut] :
        {std::make_tuple(undo, "&Undo", "CTRL+Z"), std::make_tuple(redo, "&Redo", "CTRL+Y")}) {
     action->setText(tr(text));
@@ -793,10 +793,10 @@ void MainWindow::onStoryBoardSwitched() {
   const bool has = m_app->getStoryBoardHandle()->getStoryBoard() != nullptr;
   for (const char *text : documentActions)
     if (QAction *a = getAction(text)) a->setEnabled(has);
-  // Undo and redo offer only what the stack holds: enabled on an empty stack they would do
-  // nothing.
-  getAction("&Undo")->setEnabled(has && m_undoStack->canUndo());
-  getAction("&Redo")->setEnabled(has && m_undoStack->canRedo());
+  // Undo and redo offer only what the stack holds or a gesture under way they would end: enabled
+  // otherwise they would do nothing.
+  getAction("&Undo")->setEnabled(has && Undo::canUndo(m_undoStack, this));
+  getAction("&Redo")->setEnabled(has && Undo::canRedo(m_undoStack, this));
 }
 
 void MainWindow::onSelectionSwitchedOrChanged() {
@@ -894,6 +894,8 @@ void MainWindow::setColor(const QColor &color) {
 }
 
 void MainWindow::onHideVectorObject() {
+  // The objects a drag moves go out of sight: the drag ends first, where it was shown.
+  endGestureBeforeViewChange();
   const bool hidden = !m_vectorObjectHidden;
   getAction("Hide Overlaying Symbols")
       ->setText(hidden ? tr("Show Overlaying Symbols") : tr("Hide Overlaying Symbols"));

@@ -358,7 +358,7 @@ void TimeLine::mousePressEvent(QMouseEvent *e) {
   m_button = e->button();
   const QPoint pos = e->position().toPoint();
   if (pos.y() < 1 || pos.y() > 24) return;
-  m_dragging = true;
+  setRulerDragging(true);
   const int old = m_currentFrame;
   moveMarkerTo(pos.x());
   if (m_currentFrame == old) return;
@@ -383,7 +383,13 @@ void TimeLine::mouseReleaseEvent(QMouseEvent *) { endRulerDrag(); }
 void TimeLine::endRulerDrag() {
   m_button = Qt::NoButton;
   setAutoPanSpeed(0);
-  m_dragging = false;
+  setRulerDragging(false);
+}
+
+void TimeLine::setRulerDragging(bool dragging) {
+  if (dragging == m_dragging) return;
+  m_dragging = dragging;
+  TApp::instance()->getToolHandle()->setGestureUnderWay(this, dragging);
 }
 
 void TimeLine::wheelEvent(QWheelEvent *e) {
@@ -885,8 +891,10 @@ void TimeLine::endGesture() {
 }
 
 void TimeLine::endStripDrags(bool commit) {
-  m_panelStrip->endDrag(commit);
-  m_cameraStrip->endDrag(commit);
-  for (TimeLineStrip *s : std::as_const(m_strips))
+  QList<TimeLineStrip *> strips{m_panelStrip, m_cameraStrip};
+  strips += m_strips;
+  for (TimeLineStrip *s : std::as_const(strips)) {
     s->endDrag(commit);
+    s->reportDrag();
+  }
 }

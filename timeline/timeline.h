@@ -317,6 +317,8 @@ private:
   void forgetThumbnailRequests();
   void moveMarkerTo(int x);
   void endRulerDrag();
+  // The current frame's drag on the ruler, which the tool handle hears of.
+  void setRulerDragging(bool dragging);
   // Takes the storyboard's zoom, brought into the zoom range.
   void takeStoredZoom();
   // Drops what an audio drag holds of a strip that goes.

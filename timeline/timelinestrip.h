@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QEvent;
 class TimeLine;
 
 // A horizontal band of the timeline: the panels, the camera, an audio track or an animated layer.
@@ -12,6 +13,7 @@ public:
 
   TimeLineStrip(QWidget *parent, TimeLine *timeLine, const QString &name)
       : QWidget(parent), m_timeLine(timeLine), m_name(name) {}
+  ~TimeLineStrip() override;
 
   TimeLine *getTimeLine() const { return m_timeLine; }
   const QString &getName() const { return m_name; }
@@ -25,9 +27,17 @@ public:
   // live changes given back.
   virtual bool isDragging() const { return false; }
   virtual void endDrag(bool /*commit*/) {}
+  // Tells the tool handle whether a drag is under way, when that changed. The strip does so
+  // after each event it takes; whoever ends its drag otherwise calls it.
+  void reportDrag();
 
 protected:
+  bool event(QEvent *e) override;
+
   TimeLine *m_timeLine; // not owned
   QString m_name;
   Type m_type = PanelType; // set by the derived strip
+
+private:
+  bool m_dragReported = false;
 };

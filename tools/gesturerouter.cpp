@@ -1,5 +1,7 @@
 #include "tools/gesturerouter.h"
 
+#include "app/tapp.h"
+#include "app/toolhandle.h"
 #include "tools/viewerinput.h"
 
 #include <QMouseEvent>
@@ -39,7 +41,7 @@ void GestureRouter::press(const QMouseEvent *e, TTool *tool) {
   if (m_tablet || m_pressedButton == Qt::LeftButton) {
     // A press while a gesture is open (a second button) continues it rather than opening another.
     if (!m_gestureTool) {
-      m_gestureTool = tool;
+      setGestureTool(tool);
       tool->leftButtonDown(pos, te);
     }
     m_gesturePos = pos;
@@ -87,7 +89,7 @@ void GestureRouter::release(const QMouseEvent *e, TTool *tool) {
     te.pressure = releasePressure();
     // Every release ends the open gesture, whichever button was pressed last.
     if (m_gestureTool == tool) {
-      m_gestureTool = nullptr;
+      setGestureTool(nullptr);
       tool->leftButtonUp(m_toTool(e->position().toPoint()), te);
     }
     if (tool->getToolType() != TTool::RasterType) m_surface->update();
@@ -100,7 +102,7 @@ void GestureRouter::release(const QMouseEvent *e, TTool *tool) {
 
 void GestureRouter::endGesture() {
   if (TTool *tool = m_gestureTool) {
-    m_gestureTool = nullptr;
+    setGestureTool(nullptr);
     tool->setViewer(m_viewer);
     TMouseEvent te = m_gestureEvent;
     te.pressure = releasePressure();
@@ -108,6 +110,12 @@ void GestureRouter::endGesture() {
     m_down = false;
     m_pressedButton = Qt::NoButton;
   }
+}
+
+void GestureRouter::setGestureTool(TTool *tool) {
+  const bool wasOpen = m_gestureTool;
+  m_gestureTool = tool;
+  if (wasOpen != bool(tool)) TApp::instance()->getToolHandle()->setGestureUnderWay(m_surface, tool);
 }
 
 void GestureRouter::doubleClick(const QMouseEvent *e, TTool *tool) {

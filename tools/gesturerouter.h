@@ -12,8 +12,9 @@ class QWidget;
 
 // Hands one viewer's mouse and pen input to the current tool. A left-button (or pen) gesture
 // always ends with its tool's leftButtonUp, also when the tool changes before the release; the
-// middle button pans the viewer. The viewer keeps what is its own: where a window point lands
-// for its tools, and what a stroke repaints.
+// middle button pans the viewer. The tool handle knows while a gesture is open on the surface.
+// The viewer keeps what is its own: where a window point lands for its tools, and what a stroke
+// repaints.
 class GestureRouter {
 public:
   struct Options {
@@ -42,6 +43,8 @@ public:
   void endGesture();
 
 private:
+  // The tool the open gesture goes to, or null when none is open.
+  void setGestureTool(TTool *tool);
   TMouseEvent makeEvent(const QMouseEvent *e, bool tablet) const;
   int releasePressure() const;
 

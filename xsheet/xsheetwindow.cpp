@@ -160,15 +160,12 @@ void XSheetWindow::createActions() {
   getAction(QStringLiteral("Pencil (P)"))->setChecked(true);
   connect(m_toolGroup, &QActionGroup::triggered, this, &XSheetWindow::onToolGroupTriggered);
 
-  // The stack's own actions rename themselves after every step: these keep their texts. A
-  // gesture under way ends before they act.
+  // The stack's own actions rename themselves after every step: these keep their texts. They are
+  // enabled while the stack has a step for them or a gesture is under way in the window, which
+  // ends before they act.
   QAction *undo = makeAction(this, QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  connect(m_undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-  undo->setEnabled(false);
   QAction *redo = makeAction(this, QT_TR_NOOP("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-  connect(m_undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-  redo->setEnabled(false);
-  Undo::connectActions(m_undoStack, undo, redo);
+  Undo::connectActions(this, m_undoStack, undo, redo);
 
   makeAction(this, QT_TR_NOOP("&Cut"), QKeySequence::Cut, &XSheetWindow::doCut);
   makeAction(this, QT_TR_NOOP("&Copy"), QKeySequence::Copy, &XSheetWindow::doCopy);
