@@ -45,9 +45,12 @@ bool EditingWindowHandle::isOpen(const QWidget *window) const {
                                [window](const Entry &e) { return e.open && e.window == window; });
 }
 
+EditingWindowHandle::EditingWindow EditingWindowHandle::windowShowing(const Sketch *sketch) {
+  return sketch && sketch->isXSheetSketch() ? XSheetEditingWindow : MainEditingWindow;
+}
+
 QUndoStack *EditingWindowHandle::historyShowing(const Sketch *sketch) const {
-  const bool page = sketch && sketch->isXSheetSketch();
-  QUndoStack *stack = m_entries[page ? XSheetEditingWindow : MainEditingWindow].stack;
+  QUndoStack *stack = m_entries[windowShowing(sketch)].stack;
   return stack ? stack : TApp::instance()->undoStack();
 }
 

@@ -34,9 +34,11 @@ public:
   // The window whose tool and colours are current: the main window or the exposure sheet.
   EditingWindow getToolWindow() const { return m_toolWindow; }
   bool isOpen(const QWidget *window) const;
-  // The history of the window that shows the sketch, open or not: the exposure sheet's for a
-  // page's drawing, the main window's for a panel's. The current one before that window first
-  // opened.
+  // The window that shows the sketch: the exposure sheet for a page's drawing, the main window
+  // for a panel's (and for no sketch).
+  static EditingWindow windowShowing(const Sketch *sketch);
+  // The history of the window that shows the sketch, open or not. The current one before that
+  // window first opened.
   QUndoStack *historyShowing(const Sketch *sketch) const;
 
   // A window shown anew becomes the one the user works in. Showing it again while it is open

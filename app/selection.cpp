@@ -23,3 +23,12 @@ void Selection::makeNotCurrent() {
 void Selection::setCurrent(Selection *selection) { handle()->setSelection(selection); }
 
 Selection *Selection::getCurrent() { return handle()->getSelection(); }
+
+EditingWindowHandle::EditingWindow Selection::getEditingWindow() {
+  return EditingWindowHandle::windowShowing(getTargetSketch());
+}
+
+Selection *Selection::getCurrentOf(EditingWindowHandle::EditingWindow window) {
+  Selection *current = getCurrent();
+  return current && current->getEditingWindow() == window ? current : nullptr;
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/editingwindowhandle.h"
+
+class Sketch;
+
 // The base of every selection: what copy, cut, paste and delete act on once the selection is
 // current in the selection handle.
 class Selection {
@@ -18,10 +22,21 @@ public:
   // not yet put down anywhere and would be lost.
   virtual void onReplaced() { selectNone(false); }
 
+  // The sketch whose objects or pixels the selection holds, or that a paste into it lands on;
+  // null when it holds nothing drawn on a sketch.
+  virtual Sketch *getTargetSketch() { return nullptr; }
+  // The window that shows what the selection holds and where a paste into it lands: that of its
+  // sketch, and the main window for the storyboard's panels, layers, sounds and transitions.
+  virtual EditingWindowHandle::EditingWindow getEditingWindow();
+
   void makeCurrent();
   // The handle keeps a current selection once it has one, so this leaves it current.
   void makeNotCurrent();
 
   static void setCurrent(Selection *selection);
   static Selection *getCurrent();
+  // The current selection when it holds what the window shows, else null: each window's Cut,
+  // Copy, Paste and Delete act through this alone, so that none reaches what another window
+  // shows or files that step on its own history.
+  static Selection *getCurrentOf(EditingWindowHandle::EditingWindow window);
 };

@@ -125,6 +125,9 @@ private:
     PixmapSelection::showSketch(m_sketch.getPointer());
     m_selection->setSelectedPaths(paths);
     m_selection->setCenter(center);
+    // The outline is that sketch's again; floating pixels keep the sketch they float on.
+    if (!m_selection->isFloating())
+      m_selection->setCurrentSketch(paths.isEmpty() ? nullptr : m_sketch.getPointer());
     notify(m_sketch.getPointer());
   }
   PixmapSelection *m_selection;
@@ -407,9 +410,15 @@ void PixmapSelection::showSketch(Sketch *sketch) {
 
 bool PixmapSelection::isShowingSketch() { return s_showingSketch; }
 
+Sketch *PixmapSelection::getTargetSketch() {
+  return m_sketch ? m_sketch.getPointer() : currentSketch();
+}
+
 void PixmapSelection::selectPath(const QPainterPath &path) {
-  auto *record = new UndoSelectPath(this, currentSketch());
+  Sketch *sketch = currentSketch();
+  auto *record = new UndoSelectPath(this, sketch);
   Undo::push(record);
+  m_sketch = sketch;
   m_paths.append(path);
   m_center = QPointF(boundingRect().center());
   record->setNew(m_paths, m_center);

@@ -35,8 +35,10 @@ public:
   // them: the Selection tool puts them down when it hears of the switch, and where it holds
   // that back (a step restoring them, an undo bringing them back) they stay floating.
   void onReplaced() override;
+  // The sketch its outline or floating pixels lie on; empty, the one a paste lands on.
+  Sketch *getTargetSketch() override;
 
-  // Adds an area (undoable).
+  // Adds an area of the current sketch (undoable).
   void selectPath(const QPainterPath &path);
   // Lifts the selected pixels off the current layer (undoable).
   void makeFloating();
@@ -55,8 +57,10 @@ public:
   const QPointF &getCenter() const { return m_center; }
   void setCenter(const QPointF &center) { m_center = center; }
 
+  // The layer floating pixels came from and go back to.
   Layer *getCurrentLayer() const { return m_layer.getPointer(); }
   void setCurrentLayer(Layer *layer) { m_layer = layer; }
+  // The sketch the outline was drawn on or the pixels float over; null once emptied.
   Sketch *getCurrentSketch() const { return m_sketch.getPointer(); }
   void setCurrentSketch(Sketch *sketch) { m_sketch = sketch; }
 

@@ -18,6 +18,7 @@ public:
   // Null until a sketch is given, and once it has left the current storyboard.
   Sketch *getSketch();
   void setSketch(Sketch *sketch);
+  Sketch *getTargetSketch() override { return getSketch(); }
 
   // Every sketch selection lets go of its sketch and indices at once, without a word: the
   // storyboard is about to go.

@@ -35,6 +35,9 @@ public:
   void doPaste() override;
   void doDelete() override;
   void doCut() override;
+  EditingWindowHandle::EditingWindow getEditingWindow() override {
+    return EditingWindowHandle::LayoutEditingWindow;
+  }
 
 private:
   PageViewer *m_viewer;

@@ -273,21 +273,25 @@ LayoutItemSelection *currentLayoutSelection() {
 }
 } // namespace
 
+Selection *PrintPreview::clipboardSelection() const {
+  if (!ownsClipboardCommands()) return nullptr;
+  return Selection::getCurrentOf(EditingWindowHandle::LayoutEditingWindow);
+}
+
 void PrintPreview::doCut() {
-  if (LayoutItemSelection *s = currentLayoutSelection(); s && ownsClipboardCommands()) s->doCut();
+  if (Selection *s = clipboardSelection()) s->doCut();
 }
 
 void PrintPreview::doCopy() {
-  if (LayoutItemSelection *s = currentLayoutSelection(); s && ownsClipboardCommands()) s->doCopy();
+  if (Selection *s = clipboardSelection()) s->doCopy();
 }
 
 void PrintPreview::doPaste() {
-  if (LayoutItemSelection *s = currentLayoutSelection(); s && ownsClipboardCommands()) s->doPaste();
+  if (Selection *s = clipboardSelection()) s->doPaste();
 }
 
 void PrintPreview::doDelete() {
-  if (LayoutItemSelection *s = currentLayoutSelection(); s && ownsClipboardCommands())
-    s->doDelete();
+  if (Selection *s = clipboardSelection()) s->doDelete();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@ class QAction;
 class QActionGroup;
 class QToolBar;
 class QUndoStack;
+class Selection;
 
 // The page-layout editor: the frame palette beside the page canvas, the layout files (".pgl"
 // with a picture folder beside), the canvas tools, the clipboard on frames, printing and its own
@@ -83,6 +84,9 @@ private:
   // The layout emptied or replaced: selection gone, canvas redrawn, flag and history cleared.
   void layoutReplaced();
   bool ownsClipboardCommands() const;
+  // What Cut, Copy, Paste and Delete act on: the frames selected, while this window's history is
+  // current.
+  Selection *clipboardSelection() const;
   // A move or scale under way on the page ends first, as its release would, with its step.
   static void endDrag();
   // Shown and not closed since: the window's stack was handed over (EditingWindowHandle).

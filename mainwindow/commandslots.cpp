@@ -73,14 +73,16 @@ std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionPanels() {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Cut, copy, paste and delete act on the current selection only while this window's undo stack
-// is the current one: the page-layout and exposure-sheet windows make their own stack current
-// and handle these keys themselves.
+// Cut, copy, paste and delete act only while this window's undo stack is the current one (the
+// page-layout and exposure-sheet windows make their own stack current and handle these keys
+// themselves), and only on a selection of what this window shows: a text box or pixels selected
+// on a sheet page, or a frame of the page layout, stay the other window's.
 
 #define SELECTION_EDIT(slot)                                                                       \
   void MainWindow::slot() {                                                                        \
     if (m_app->undoStack() != m_undoStack) return;                                                 \
-    if (Selection *selection = m_app->getSelectionHandle()->getSelection()) selection->slot();     \
+    if (Selection *selection = Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow))    \
+      selection->slot();                                                                           \
   }
 SELECTION_EDIT(doCut)
 SELECTION_EDIT(doCopy)

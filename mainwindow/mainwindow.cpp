@@ -800,7 +800,8 @@ void MainWindow::onStoryBoardSwitched() {
 }
 
 void MainWindow::onSelectionSwitchedOrChanged() {
-  Selection *selection = m_app->getSelectionHandle()->getSelection();
+  // Another window's selection is not this window's to cut.
+  Selection *selection = Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow);
   if (!selection || selection->isEmpty()) return;
   // A camera cannot be cut, whatever its place among the objects.
   auto *objects = dynamic_cast<VectorObjectSelection *>(selection);

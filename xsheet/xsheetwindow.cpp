@@ -15,7 +15,6 @@
 #include "model/storyboard.h"
 #include "model/xsheetpage.h"
 #include "tools/colorchooser.h"
-#include "tools/selectiontool.h"
 #include "tools/tooloptions.h"
 #include "xsheet/importdialoguepopup.h"
 #include "xsheet/pagefit.h"
@@ -555,15 +554,10 @@ void XSheetWindow::setColor(const QColor &color) {
 // Clipboard and sheet commands
 
 Selection *XSheetWindow::pageSelection() const {
-  Selection *selection = TApp::instance()->getSelectionHandle()->getSelection();
+  Selection *selection = Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow);
+  // Of the sheet's pages, only the one shown.
   Sketch *shown = m_viewer->getSketch();
-  if (!selection || !shown) return nullptr;
-  if (auto *objects = dynamic_cast<VectorObjectSelection *>(selection))
-    return objects->getSketch() == shown ? selection : nullptr;
-  auto *pixels = dynamic_cast<SelectionTool *>(toolHandle()->getTool(QStringLiteral("Selection")));
-  if (pixels && selection == pixels->getSelection() && pixels->getSelectedSketch() == shown)
-    return selection;
-  return nullptr;
+  return selection && shown && selection->getTargetSketch() == shown ? selection : nullptr;
 }
 
 void XSheetWindow::doCut() {

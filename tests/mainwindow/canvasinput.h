@@ -2,17 +2,21 @@
 
 // Pointer input on a panel's canvas in the main window, sent to the window as the user's pointer
 // events are: the first panel view of the strip layout shown, where a canvas point lies in the
-// window, and a drag through canvas points.
+// window, and a drag through canvas points; and a file dropped on a canvas.
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
 #include "tools/sketcharea.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QList>
+#include <QMimeData>
 #include <QPointF>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrl>
 
 namespace fixture {
 
@@ -35,6 +39,19 @@ inline void dragOnCanvas(MainWindow *w, SketchArea *canvas, const QList<QPointF>
   for (int i = 1; i < points.size(); ++i)
     QTest::mouseMove(window, windowPoint(w, canvas, points[i]));
   QTest::mouseRelease(window, Qt::LeftButton, {}, windowPoint(w, canvas, points.last()));
+}
+
+// The file dropped at a point of the widget, as a file manager's drag brings it: the window it
+// lands in is not activated. Whether the widget took both the drag and the drop.
+inline bool dropFile(QWidget *widget, const QString &file, const QPoint &at) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setAccepted(false);
+  QApplication::sendEvent(widget, &drop);
+  return enter.isAccepted() && drop.isAccepted();
 }
 
 } // namespace fixture

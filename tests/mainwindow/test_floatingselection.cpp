@@ -131,14 +131,7 @@ class TestFloatingSelection : public QObject {
   void drag(const QList<QPointF> &points) { fixture::dragOnCanvas(m_w.get(), canvas(), points); }
   // Drops the picture file at a point of the page view, as a file manager's drag does.
   static bool dropOn(XSheetViewer *viewer, const QPoint &at) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Dropped)});
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewer->viewport(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.setAccepted(false);
-    QApplication::sendEvent(viewer->viewport(), &drop);
-    return enter.isAccepted() && drop.isAccepted();
+    return fixture::dropFile(viewer->viewport(), Dropped, at);
   }
   // The world point of a point of the floating pixels.
   QPointF shown(const QPointF &p) { return selection()->getTranformation().map(p); }

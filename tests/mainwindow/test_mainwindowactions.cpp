@@ -15,7 +15,9 @@
 #include "frames/mainview.h"
 #include "mainwindow/mainwindow.h"
 #include "model/layer.h"
+#include "model/scene.h"
 #include "model/sketch.h"
+#include "model/xsheetpage.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
 #include "app/tool.h"
@@ -663,7 +665,8 @@ private Q_SLOTS:
   }
 
   // Cut follows the selection: not while the camera (object 0 when the panel has one) is among
-  // the selected objects; an emptied selection leaves it as it was.
+  // the selected objects; an emptied selection leaves it as it was, and so does a selection of
+  // what another window shows (a sheet page's first thumbnail, which the sheet's Cut refuses).
   void cutFollowsObjectSelection() {
     openDocument();
     Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
@@ -684,6 +687,16 @@ private Q_SLOTS:
     sketch->setCamera(nullptr);
     sketch->addArrow(QPointF(10, 10), QPointF(60, 40));
     selection.selectObject(0, sketch, true);
+    QVERIFY(cut->isEnabled());
+
+    Larkmere::Scene *scene = panel->getScene();
+    auto *page = new XSheetPage(scene);
+    scene->addXSheetPage(page);
+    page->generateThumbnails();
+    QVERIFY(page->getVectorObjectCount() > 0);
+    selection.selectNone(false);
+    selection.selectObject(0, page->getSketch(), true);
+    QVERIFY(selection.isCutRefused());
     QVERIFY(cut->isEnabled());
     TApp::instance()->getSelectionHandle()->forgetSelection(&selection);
   }
