@@ -215,8 +215,8 @@ class TestWindowClipboard : public QObject {
   }
 
   // Type or Selection in each window the row works in, then the thing selected and copied in
-  // its own window; last, the other window worked in. Floating pixels are dropped on the page
-  // once the main window is worked in: a drop activates no window.
+  // its own window (floating pixels dropped on the page after it); last, the other window worked
+  // in, which puts floating pixels down as a step of the sheet.
   void setUp(QChar owner, const QString &what, QChar actor) {
     const Qt::Key tool = what == "text box" ? Qt::Key_T : Qt::Key_S;
     if (owner == 'S' || actor == 'S') {
@@ -241,16 +241,17 @@ class TestWindowClipboard : public QObject {
       key('S', Qt::Key_Y, Qt::ControlModifier);
       QVERIFY(!pixels()->isEmpty());
     }
+    if (what == "floating pixels") {
+      // A drop works in the window it lands in.
+      QVERIFY(fixture::dropFile(pageView()->viewport(), Checker,
+                                pageView()->imageToWin(OnPage + QPoint(200, 0))));
+      QVERIFY(pixels()->isFloating());
+      QCOMPARE(app()->undoStack(), fixture::undoStackOf(m_w.get(), 'S'));
+    }
     if (actor == 'L')
       open('L');
     else
       QVERIFY(activate(actor));
-    if (what == "floating pixels") {
-      QVERIFY(fixture::dropFile(pageView()->viewport(), Checker,
-                                pageView()->imageToWin(OnPage + QPoint(200, 0))));
-      QVERIFY(pixels()->isFloating());
-      QCOMPARE(app()->undoStack(), fixture::undoStackOf(m_w.get(), actor));
-    }
   }
 
 private Q_SLOTS:
@@ -318,6 +319,14 @@ private Q_SLOTS:
     QSignalSpy pressed(action(actor, c.action), &QAction::triggered);
     key(actor, c.key, c.modifiers);
     QCOMPARE(pressed.count(), 1);
+    if (what == "floating pixels" && command == "Paste") {
+      // Put down as the main window was turned to, they leave nothing of the sheet selected:
+      // the pixels copied there are pasted onto the panel, as the main window's own step.
+      QCOMPARE(pixels()->getCurrentSketch(), panelSketch());
+      QCOMPARE(state().mid(1, 1), before.mid(1, 1));
+      QCOMPARE(state().mid(4, 1), before.mid(4, 1));
+      return;
+    }
     QCOMPARE(state(), before);
 
     // In its own window the key acts, but for what it leaves alone there: a paste onto pixels
