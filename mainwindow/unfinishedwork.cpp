@@ -1,5 +1,6 @@
 #include "mainwindow/unfinishedwork.h"
 
+#include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/floatingpixelsonlayer.h"
@@ -26,7 +27,10 @@ void UnfinishedWork::end() {
 
 void UnfinishedWork::finish() {
   end();
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  const bool saved = !handle->isModified();
   pasteDownFloatingPixels();
+  if (saved) handle->setModified(false);
 }
 
 UnfinishedWork::AsShown::AsShown() {

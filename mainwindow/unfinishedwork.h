@@ -15,7 +15,8 @@ void end();
 
 // For a command that replaces or closes the storyboard: end(), then pastes floating pixels down
 // onto their layer ("Confirm Transform"), as a step of the window the pixels float in, whichever
-// window is worked in; an outline that floats nothing stays.
+// window is worked in; an outline that floats nothing stays. A storyboard saved with the pixels
+// floating holds them where they float already: putting them down there leaves it saved.
 void finish();
 
 // Held by a save, an export or a print while it writes: end() first, then pixels left floating

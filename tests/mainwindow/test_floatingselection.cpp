@@ -338,6 +338,9 @@ private Q_SLOTS:
       return;
     }
     if (command != "Save") QCOMPARE(m_questions, QStringList(saveQuestion));
+    // Saved as shown: putting them down where they float is no change to ask about.
+    if (command == "Save") run("Quit");
+    QCOMPARE(m_questions, command == "Save" ? QStringList() : QStringList(saveQuestion));
     const StoredPicture stored = storedPicture(m_file, false);
     QVERIFY(!stored.file.isEmpty());
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
