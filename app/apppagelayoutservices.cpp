@@ -8,9 +8,9 @@ Larkmere::StoryBoard *AppPageLayoutServices::storyBoard() const {
   return TApp::instance()->getStoryBoardHandle()->getStoryBoard();
 }
 
-void AppPageLayoutServices::finishEditing() {
-  if (MainWindowInterface *window = TApp::instance()->getMainWindow())
-    window->finishUnfinishedWork();
+std::shared_ptr<void> AppPageLayoutServices::holdUnfinishedWork() {
+  MainWindowInterface *window = TApp::instance()->getMainWindow();
+  return window ? window->holdUnfinishedWork() : nullptr;
 }
 
 QString AppPageLayoutServices::sceneNumber(Larkmere::Panel *panel) const {

@@ -7,7 +7,7 @@
 class AppPageLayoutServices : public PageLayoutServices {
 public:
   Larkmere::StoryBoard *storyBoard() const override;
-  void finishEditing() override;
+  std::shared_ptr<void> holdUnfinishedWork() override;
   QString sceneNumber(Larkmere::Panel *panel) const override;
   int timeCodeMode() const override;
   QString applicationTitle() const override;

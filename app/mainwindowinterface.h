@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class QAction;
 class QSettings;
 class QUndoStack;
@@ -40,7 +42,9 @@ public:
   virtual void setAddTrackActionEnabled(bool enabled) = 0;
   virtual void setSoundActionEnabled(bool enabled) = 0;
   virtual void setTransitionActionEnabled(bool enabled) = 0;
-  // Ends what the user still has under way in the storyboard's windows (a stroke, typing, pixels
-  // left floating), as a command that writes or prints the storyboard must first.
-  virtual void finishUnfinishedWork() {}
+  // Ends what the user still has under way in the storyboard's windows (a stroke, typing), and
+  // lays pixels left floating on their layer too, where the screen shows them, for as long as
+  // the token returned is held: what a print reads meanwhile is what the user sees. No step is
+  // made, and the pixels go on floating.
+  virtual std::shared_ptr<void> holdUnfinishedWork() { return nullptr; }
 };

@@ -4,6 +4,7 @@
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
+#include "commands/floatingpixelsonlayer.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
@@ -288,6 +289,7 @@ QPainterPath rectPath(const QRect &rect) {
 
 QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer) {
   if (path.isEmpty() || !layer) return QPixmap();
+  FloatingPixelsOnLayer::liftOff(layer);
   WholeCanvas whole(sketch, layer);
   const QRectF r = path.boundingRect();
   QPixmap out = transparentPixmap(QSize(nearest(r.width()), nearest(r.height())));
@@ -302,6 +304,7 @@ QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Laye
 
 void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer) {
   if (path.isEmpty() || !layer) return;
+  FloatingPixelsOnLayer::liftOff(layer);
   {
     WholeCanvas whole(sketch, layer);
     QImage image = layer->getImage();
@@ -317,17 +320,22 @@ void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *laye
   notify(sketch);
 }
 
+void drawOnLayer(const QPixmap &image, const QPainterPath &path, const Sketch *sketch, Layer *layer,
+                 const QTransform &matrix) {
+  if (path.isEmpty() || image.isNull() || !layer) return;
+  FloatingPixelsOnLayer::liftOff(layer);
+  WholeCanvas whole(sketch, layer);
+  QImage target = layer->getImage();
+  QPainter p(&target);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setTransform(matrix);
+  p.drawPixmap(path.boundingRect().topLeft(), image);
+}
+
 void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch *sketch,
                           Layer *layer, const QTransform &matrix) {
   if (path.isEmpty() || image.isNull() || !layer) return;
-  {
-    WholeCanvas whole(sketch, layer);
-    QImage target = layer->getImage();
-    QPainter p(&target);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(matrix);
-    p.drawPixmap(path.boundingRect().topLeft(), image);
-  }
+  drawOnLayer(image, path, sketch, layer, matrix);
   notify(sketch);
 }
 

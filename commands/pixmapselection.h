@@ -122,14 +122,20 @@ private:
 };
 
 // Pixel operations on a layer, for whole-canvas coordinates whatever form the layer is kept in.
+// Each first takes floating pixels lying on the layer for a write off it again
+// (FloatingPixelsOnLayer): it acts on the layer's own pixels.
 namespace PixelOps {
 // The layer's pixels under the path's bounding rectangle, transparent outside the path.
 QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer);
 // White on a background layer, transparent elsewhere.
 void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer);
-// Draws the whole image at the path's bounding corner, under the matrix.
+// Draws the whole image at the path's bounding corner, under the matrix, and announces the
+// change.
 void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch *sketch,
                           Layer *layer, const QTransform &matrix);
+// The same without announcing it: nothing is redrawn and the storyboard is not marked modified.
+void drawOnLayer(const QPixmap &image, const QPainterPath &path, const Sketch *sketch, Layer *layer,
+                 const QTransform &matrix);
 // Draws every path's pixels into the image (sized and placed as rect), then clears the paths.
 void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
                              Layer *layer, Sketch *sketch);

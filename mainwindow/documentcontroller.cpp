@@ -12,6 +12,7 @@
 #include "document/plvdocument.h"
 #include "document/plvreader.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/unfinishedwork.h"
 #include "model/storyboard.h"
 #include "app/tool.h"
 #include "app/xsheetpagehandle.h"
@@ -146,6 +147,8 @@ bool DocumentController::saveFile(const QString &fileName) {
   StoryBoardHandle *handle = app->getStoryBoardHandle();
   Larkmere::StoryBoard *storyBoard = handle->getStoryBoard();
   if (!storyBoard || fileName.isEmpty()) return false;
+  // The file holds what the screen shows, pixels left floating included; they stay floating.
+  const UnfinishedWork::AsShown shown;
   // The first save of a storyboard is one under its own name: nothing to rename, and only the
   // pictures not yet in the folder are written.
   const bool inPlace = m_currentFile.isEmpty() || m_currentFile == fileName;

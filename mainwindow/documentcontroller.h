@@ -57,7 +57,8 @@ public:
   // save would replace some of them, the user is asked first. Pictures and sounds whose files
   // went missing while the storyboard was open cannot be written: the document is written
   // without them (still naming the pictures), the failure names them, false is returned and
-  // the modified flag is kept; the next save names them without a word.
+  // the modified flag is kept; the next save names them without a word. Pixels left floating
+  // are written where the screen shows them and stay floating; the history is left alone.
   bool saveFile(const QString &fileName);
 
   // Puts a storyboard read whole (owned from now on) in place of the open one, as the document of

@@ -824,7 +824,9 @@ void MainWindow::setTransitionActionEnabled(bool enabled) {
                     enabled);
 }
 
-void MainWindow::finishUnfinishedWork() { UnfinishedWork::finish(); }
+std::shared_ptr<void> MainWindow::holdUnfinishedWork() {
+  return std::make_shared<UnfinishedWork::AsShown>();
+}
 
 void MainWindow::setMenuBarEnabled(bool enabled) { menuBar()->setEnabled(enabled); }
 
@@ -936,10 +938,10 @@ template <class Dialog> void runDialog(Dialog *dialog) {
   dialog->exec();
 }
 
-// An export writes what the layers show: pixels left floating go down onto their layer first.
+// An export writes what the screen shows: pixels left floating lie on their layer meanwhile.
 template <class Dialog> void runExport(Dialog *dialog) {
   if (!dialog) return;
-  UnfinishedWork::finish();
+  UnfinishedWork::AsShown shown;
   runDialog(dialog);
 }
 } // namespace
@@ -1098,13 +1100,13 @@ void MainWindow::openRecentFile() {
 }
 
 bool MainWindow::doSave() {
-  UnfinishedWork::finish();
+  UnfinishedWork::end();
   const QString file = m_documents->currentFile();
   return file.isEmpty() ? doSaveAs() : m_documents->saveFile(file);
 }
 
 bool MainWindow::doSaveAs() {
-  UnfinishedWork::finish();
+  UnfinishedWork::end();
   QString fileName = FileDialogs::getSaveFileName(this, tr("Save Storyboard"),
                                                   TApp::startFolder(m_app->getStoryBoardPath()),
                                                   tr("StoryBoard Files (*.plv)"));

@@ -114,7 +114,7 @@ public:
   void setAddTrackActionEnabled(bool enabled) override;
   void setSoundActionEnabled(bool enabled) override;
   void setTransitionActionEnabled(bool enabled) override;
-  void finishUnfinishedWork() override;
+  std::shared_ptr<void> holdUnfinishedWork() override;
   // The tool presets of the options bar.
   void restoreWindowSettings(QSettings &settings) override;
   void saveWindowSettings(QSettings &settings) const override;

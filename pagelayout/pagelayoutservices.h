@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -25,9 +26,10 @@ public:
   static void install(PageLayoutServices *services);
 
   virtual Larkmere::StoryBoard *storyBoard() const;
-  // Ends what the user still has under way on the storyboard (a stroke, typing, pixels left
-  // floating) before its pages are printed, so that they show what the user sees.
-  virtual void finishEditing() {}
+  // Ends what the user still has under way on the storyboard (a stroke, typing) and lays pixels
+  // left floating on their layer too for as long as the token returned is held, so that the
+  // pages printed meanwhile show what the user sees; the storyboard's history is left alone.
+  virtual std::shared_ptr<void> holdUnfinishedWork() { return nullptr; }
   // The panel's scene-number label in the current numbering mode.
   virtual QString sceneNumber(Larkmere::Panel *panel) const;
   // The time-code form of the preferences: 0 "H:MM:SS:FF", 1 "MM:SS:FF", 2 "SS:FF", 3 frames.

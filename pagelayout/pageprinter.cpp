@@ -99,7 +99,7 @@ DocumentStatus writePdf(const QString &path, PrintLayout *layout, const QPrinter
 }
 
 void print(QWidget *parent, PrintLayout *layout, QPrinter &setup) {
-  PageLayoutServices::instance()->finishEditing();
+  const std::shared_ptr<void> shown = PageLayoutServices::instance()->holdUnfinishedWork();
   Larkmere::StoryBoard *sb = printableStoryBoard();
   if (!sb || !layout) return;
   const int pages = PageRenderer::pageCount(layout, sb);
@@ -120,7 +120,7 @@ void print(QWidget *parent, PrintLayout *layout, QPrinter &setup) {
 
 void printToPdf(QWidget *parent, PrintLayout *layout, const QPrinter &setup) {
   PageLayoutServices *services = PageLayoutServices::instance();
-  services->finishEditing();
+  const std::shared_ptr<void> shown = services->holdUnfinishedWork();
   Larkmere::StoryBoard *sb = printableStoryBoard();
   if (!sb || !layout) return;
   QString path =

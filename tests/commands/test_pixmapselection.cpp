@@ -4,6 +4,7 @@
 
 #include "app/clipboard.h"
 #include "app/selectionhandle.h"
+#include "commands/floatingpixelsonlayer.h"
 
 namespace {
 QPainterPath rectPath(int x, int y, int w, int h) {
@@ -180,6 +181,62 @@ private Q_SLOTS:
       QCOMPARE(PixelSelectionFixture::pixels(f.layer[0]), dropped);
       QCOMPARE(sel()->getFloatingPixmap().size(), QSize(12, 8));
     }
+  }
+
+  // For a save, an export or a print, floating pixels also lie on their layer where they float,
+  // and go on floating; nothing is recorded. Afterwards the layer is as it was, to its cropped
+  // raster, box, placements and state; only a layer a writer marked written meanwhile stays due
+  // for the next save, as it still lacks them. Put down meanwhile, they come off the layer first
+  // and go down once, as one step that Undo takes back.
+  void floatingPixelsOnLayerForAWrite_data() {
+    QTest::addColumn<QString>("meanwhile");
+    for (const char *meanwhile : {"nothing", "written", "put down"})
+      QTest::newRow(meanwhile) << QString(meanwhile);
+  }
+  void floatingPixelsOnLayerForAWrite() {
+    QFETCH(QString, meanwhile);
+    Layer *layer = f.layer[0];
+    const QImage before = PixelSelectionFixture::pixels(layer);
+    sel()->selectPath(rectPath(50, 40, 20, 10));
+    sel()->makeFloating();
+    sel()->transform(QTransform::fromTranslate(30, 20));
+    layer->setStatus(Layer::Loaded);
+    const QImage lifted = PixelSelectionFixture::pixels(layer);
+    const QImage raw = layer->getImageCopy();
+    const QRect box = layer->getBBox();
+    QVERIFY(!layer->isEnlarged());
+    const QPointF pivot = layer->getPlacement(Layer::EndMatrix).center;
+    const int records = stack()->count();
+    {
+      const FloatingPixelsOnLayer shown(sel());
+      QVERIFY(shown.isShown());
+      QVERIFY(sel()->isFloating());
+      const QImage lying = PixelSelectionFixture::pixels(layer);
+      QCOMPARE(lying.pixel(80, 60), before.pixel(50, 40));
+      QCOMPARE(lying.pixel(99, 69), before.pixel(69, 49));
+      QCOMPARE(lying.pixel(60, 45), Transparent);
+      QCOMPARE(layer->getStatus(), Layer::Modified);
+      if (meanwhile == "written") layer->setStatus(Layer::Loaded);
+      if (meanwhile == "put down") {
+        sel()->pasteFloatingSelection();
+        QVERIFY(!shown.isShown());
+        QCOMPARE(PixelSelectionFixture::pixels(layer), lying);
+      }
+    }
+    QCOMPARE(stack()->count(), records + (meanwhile == "put down" ? 1 : 0));
+    if (meanwhile == "put down") {
+      stack()->undo();
+      QCOMPARE(PixelSelectionFixture::pixels(layer), lifted);
+      QVERIFY(sel()->isFloating());
+      return;
+    }
+    QVERIFY(sel()->isFloating());
+    QCOMPARE(sel()->getTranformation(), QTransform::fromTranslate(30, 20));
+    QVERIFY(!layer->isEnlarged());
+    QCOMPARE(layer->getBBox(), box);
+    QCOMPARE(layer->getImageCopy(), raw);
+    QCOMPARE(layer->getPlacement(Layer::EndMatrix).center, pivot);
+    QCOMPARE(layer->getStatus(), meanwhile == "written" ? Layer::Modified : Layer::Loaded);
   }
 
   // Switching panels while an image floats pastes it onto the layer it came from, not onto the

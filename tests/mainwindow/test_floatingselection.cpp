@@ -3,6 +3,7 @@
 #include "canvasinput.h"
 #include "documentcopy.h"
 #include "export/moviefixture.h"
+#include "pdftools.h"
 #include "pilreader.h"
 #include "pixelselectionfixture.h"
 #include "windowfixture.h"
@@ -10,9 +11,12 @@
 #include "../app/settingsfixture.h"
 #include "app/exportpopupframe.h"
 #include "app/toolhandle.h"
+#include "document/fileops.h"
+#include "export/exportcmd.h"
 #include "exportdialogs/exportimagepopup.h"
 #include "filedialogs.h"
 #include "layout/printpreview.h"
+#include "pagelayout/printlayout.h"
 #include "lktabbar.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
@@ -22,6 +26,7 @@
 #include "pagelayout/pagelayoutservices.h"
 #include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
@@ -107,7 +112,10 @@ class TestFloatingSelection : public QObject {
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<MainWindow> m_w;
   QString m_file, m_other;
+  // The document the next save writes.
+  QString m_current;
   QStringList m_questions;
+  int m_pdfs = 0, m_renders = 0;
 
   TApp *app() { return TApp::instance(); }
   QWindow *window() { return m_w->windowHandle(); }
@@ -230,14 +238,20 @@ class TestFloatingSelection : public QObject {
     QVERIFY(squares > 300);
   }
 
-  // What the command leaves for the next one: nothing floats, nothing unsaved is left.
-  void checkNothingLeft(const QString &command) {
-    QVERIFY(!selection()->isFloating());
-    if (command != "Save") return;
+  // What the command leaves: a command that replaces or closes the storyboard has put the pixels
+  // down; a save or an export leaves them floating where they were, the history as it was and,
+  // after a save, nothing unsaved.
+  void checkLeftBehind(const QString &command, const QTransform &shownAt, int steps) {
+    if (command != "Save" && command != "Export Sketches") {
+      QVERIFY(!selection()->isFloating());
+      return;
+    }
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(m_w->getUndoStack()->count(), steps);
+    QCOMPARE(m_w->getUndoStack()->index(), steps);
     QVERIFY(m_questions.isEmpty());
-    QVERIFY(!app()->getStoryBoardHandle()->isModified());
-    QCOMPARE(m_w->getUndoStack()->text(m_w->getUndoStack()->count() - 1),
-             QStringLiteral("Confirm Transform"));
+    if (command == "Save") QVERIFY(!app()->getStoryBoardHandle()->isModified());
   }
 
 private Q_SLOTS:
@@ -253,6 +267,10 @@ private Q_SLOTS:
     m_other = fixture::copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Other.plv"),
                                     m_dir->path());
     QVERIFY(!m_file.isEmpty() && !m_other.isEmpty());
+    m_current = m_file;
+    // Written PDFs are read back here, not shown.
+    PrintSeams::setDocumentOpener([](const QString &) { return true; });
+    ExportCmd::setDocumentOpener([](const QString &) { return true; });
     setMsgBoxHandler([this](LkMsgType, const QString &text, const std::vector<QString> &, int) {
       m_questions << text;
       return 1;
@@ -274,6 +292,8 @@ private Q_SLOTS:
     fixture::closeWindow(m_w);
     setMsgBoxHandler({});
     FileDialogs::setHandler({});
+    PrintSeams::setDocumentOpener({});
+    ExportCmd::setDocumentOpener({});
     app()->getStoryBoardHandle()->setModified(false);
     m_dir.reset();
   }
@@ -301,15 +321,19 @@ private Q_SLOTS:
     this->gesture(gesture);
     if (QTest::currentTestFailed()) return;
     const QTransform shownAt = selection()->getTranformation();
+    const int steps = m_w->getUndoStack()->count();
 
     const QString exported = run(command);
-    checkNothingLeft(command);
+    checkLeftBehind(command, shownAt, steps);
     if (QTest::currentTestFailed()) return;
     if (command == "Export Sketches") {
       compare(fixture::readByPil(exported), before, shownAt, true);
       return;
     }
     if (command != "Save") QCOMPARE(m_questions, QStringList(saveQuestion));
+    // Saved as shown: putting them down where they float is no change to ask about.
+    if (command == "Save") run("Quit");
+    QCOMPARE(m_questions, command == "Save" ? QStringList() : QStringList(saveQuestion));
     const StoredPicture stored = storedPicture(m_file, false);
     QVERIFY(!stored.file.isEmpty());
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
@@ -366,7 +390,8 @@ private Q_SLOTS:
     QTest::newRow("print to PDF") << "&Print to PDF...";
   }
   // The page layout open beside, pixels moved in the main window and left floating, then the
-  // page layout's print: its pages are drawn from the layers once the pixels are down.
+  // page layout's print: while it asks its questions and draws its pages, the pixels also lie on
+  // their layer where they float; afterwards the layer and the history are as they were.
   void printedFromThePageLayout() {
     QFETCH(QString, command);
     m_w->getAction("Page &Layout")->trigger();
@@ -376,6 +401,8 @@ private Q_SLOTS:
     gesture("move");
     if (QTest::currentTestFailed()) return;
     const QTransform shownAt = selection()->getTranformation();
+    const QImage layer = PixelSelectionFixture::pixels(ink());
+    const int steps = m_w->getUndoStack()->count();
     // What the pages would be drawn from, seen when the print asks its first question.
     QImage asked;
     bool floating = true;
@@ -395,11 +422,14 @@ private Q_SLOTS:
     PrintSeams::setPrintDialog({});
     PrintSeams::setPdfFileDialog({});
     QVERIFY(!asked.isNull());
-    QVERIFY(!floating);
-    QCOMPARE(m_w->getUndoStack()->text(m_w->getUndoStack()->count() - 1),
-             QStringLiteral("Confirm Transform"));
+    QVERIFY(floating);
     QVERIFY(dark(asked.pixel(shownAt.map(QPoint(36, 36)))));
     QCOMPARE(qAlpha(asked.pixel(30, 30)), 0);
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(PixelSelectionFixture::pixels(ink()), layer);
+    QCOMPARE(m_w->getUndoStack()->count(), steps);
+    QCOMPARE(m_w->getUndoStack()->index(), steps);
   }
 
   // The exposure sheet open beside, with the Selection tool current in both windows, a picture
@@ -425,10 +455,10 @@ private Q_SLOTS:
     QCOMPARE(sheetSteps->text(steps), QStringLiteral("Confirm Transform"));
 
     run(command);
-    QVERIFY(!selection()->isFloating());
     if (command == "Save") {
       QVERIFY(!app()->getStoryBoardHandle()->isModified());
     } else {
+      QVERIFY(!selection()->isFloating());
       QCOMPARE(m_questions, QStringList(saveQuestion));
     }
     const StoredPicture stored = storedPicture(m_file, true);
@@ -522,7 +552,7 @@ private Q_SLOTS:
     if (!shownAt.isIdentity())
       QVERIFY2(!dark(onScreen(QPointF(30, 30))), "the square is where it was lifted from");
     run("Save");
-    QVERIFY(!selection()->isFloating());
+    QVERIFY(selection()->isFloating());
     const StoredPicture stored = storedPicture(m_file, false);
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
   }
@@ -661,6 +691,115 @@ private Q_SLOTS:
     }
   }
 
+  // A command that writes what the windows show, given from the window it belongs to: the main
+  // window's Save, Save As and Export > Sketches, the page layout's Print to PDF (a sketch frame
+  // on its page) and the exposure sheet's Print to PDF. Pixels left floating: the square moved;
+  // moved, then Ctrl+Z (it floats where it was lifted, its move on the Redo list); moved and
+  // scaled; moved and turned; a picture dropped on an exposure-sheet page (the only pixels the
+  // sheet's Print to PDF is given with, since turning to the sheet puts a panel's down). The
+  // command writes them where they float and leaves them floating there: the screen, the layer and
+  // both histories as they were. The Redo list still holds the move, a move after it is written by
+  // the next save, and with everything undone the next save writes the drawing as it first was.
+  void writtenWhereTheyFloat_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("floating");
+    for (const char *command : {"Save", "Save As", "Export Sketches", "Layout PDF", "Sheet PDF"})
+      for (const char *floating : {"moved", "moved, undone", "scaled", "rotated", "on a page"}) {
+        // The sheet prints from its own window, which the user turns to: that puts pixels
+        // floating on a panel down first (see test_crosswindowfloat).
+        if (QLatin1String(command) == "Sheet PDF" && QLatin1String(floating) != "on a page")
+          continue;
+        QTest::addRow("%s, %s", command, floating) << QString(command) << QString(floating);
+      }
+  }
+  void writtenWhereTheyFloat() {
+    QFETCH(QString, command);
+    QFETCH(QString, floating);
+    const bool sheet = floating == "on a page";
+    openWindowsFor(command, sheet);
+    if (QTest::currentTestFailed()) return;
+    const QImage before = drawing(sheet);
+    // The pages as printed before anything floats.
+    const QString plain = command.endsWith("PDF") ? write(command, sheet) : QString();
+    const QTransform moved = makeFloating(floating);
+    if (QTest::currentTestFailed()) return;
+    const QTransform shownAt = selection()->getTranformation();
+    const QList<int> history = histories();
+    const QImage layer = drawing(sheet);
+    const QImage screen = this->screen(sheet);
+
+    const QString written = write(command, sheet);
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(histories(), history);
+    QCOMPARE(drawing(sheet), layer);
+    QCOMPARE(this->screen(sheet), screen);
+    QCOMPARE(m_questions, QStringList());
+    if (command.startsWith("Save")) QVERIFY(!app()->getStoryBoardHandle()->isModified());
+    if (!command.endsWith("PDF")) checkWritten(command, written, before, shownAt, sheet);
+    if (QTest::currentTestFailed()) return;
+
+    if (floating == "moved, undone") {
+      undoKey(sheet, Qt::Key_Y);
+      QCOMPARE(selection()->getTranformation(), moved);
+      undoKey(sheet, Qt::Key_Z);
+    }
+    savedWhenMovedOn(sheet, before);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    if (command.endsWith("PDF")) checkPages(command, sheet, written, plain);
+    if (QTest::currentTestFailed()) return;
+    savedWhenAllUndone(sheet, before);
+  }
+
+  // A save that fails (a picture cannot be written) with pixels left floating: the failure is
+  // told, and the pixels, the layer, its state and the history stay as they were, the storyboard
+  // unsaved. The next save writes them where they float.
+  void failedSaveLeavesThemFloating() {
+    const QImage before = PixelSelectionFixture::pixels(ink());
+    gesture("move");
+    if (QTest::currentTestFailed()) return;
+    const QTransform shownAt = selection()->getTranformation();
+    const Layer::PictureState state = ink()->getPictureState();
+    const QRect box = ink()->getBBox();
+    const QPointF pivot = ink()->getPlacement(Layer::StartMatrix).center;
+    const QImage layer = ink()->getImageCopy();
+    const QList<int> history = histories();
+    QFile document(m_file);
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    const QByteArray bytes = document.readAll();
+    document.close();
+    const FileOps::StepHook previous =
+        FileOps::setStepHook([](FileOps::Step step, const QString &path, QString *error) {
+          if (step != FileOps::Step::Write || !path.contains(".png")) return true;
+          *error = QStringLiteral("disk full");
+          return false;
+        });
+    key(Qt::Key_S, Qt::ControlModifier);
+    FileOps::setStepHook(previous);
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions.first().contains("disk full"), qPrintable(m_questions.first()));
+    QVERIFY(selection()->isFloating());
+    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(histories(), history);
+    QVERIFY(app()->getStoryBoardHandle()->isModified());
+    QCOMPARE(ink()->getImageCopy(), layer);
+    QCOMPARE(ink()->getBBox(), box);
+    QCOMPARE(ink()->getPlacement(Layer::StartMatrix).center, pivot);
+    QCOMPARE(ink()->getStatus(), state.status);
+    QCOMPARE(ink()->getPath().getQString(), state.path.getQString());
+    QCOMPARE(ink()->getSavedImagePath(), state.savedImagePath);
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QCOMPARE(document.readAll(), bytes);
+    document.close();
+
+    m_questions.clear();
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_questions, QStringList());
+    const StoredPicture stored = storedPicture(m_file, false);
+    compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+  }
+
 private:
   // The window brought to the front and activated, as the desktop does when the user turns to
   // it, and taken as the window worked in: its history current, its tools handed over.
@@ -673,6 +812,245 @@ private:
              return app()->undoStack() == steps &&
                     QGuiApplication::focusWindow() == window->windowHandle();
            });
+  }
+
+  // The drawing the pixels float over, whole: the first panel's layer "Ink", or the shown
+  // exposure-sheet page's drawing.
+  QImage drawing(bool sheet) {
+    if (!sheet) return PixelSelectionFixture::pixels(ink());
+    Sketch *page = m_w->getXSheetWindow()->getViewer()->getSketch();
+    return page->getCurrentLayer()->getImageCopy().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+  }
+  // What the canvas or the page view shows, drawn anew.
+  QImage screen(bool sheet) {
+    QWidget *view =
+        sheet ? m_w->getXSheetWindow()->getViewer()->viewport() : static_cast<QWidget *>(canvas());
+    view->repaint();
+    return view->grab().toImage();
+  }
+  // The index and count of the main window's history and of the exposure sheet's.
+  QList<int> histories() {
+    QUndoStack *main = m_w->getUndoStack();
+    QUndoStack *sheet = m_w->getXSheetWindow()->getUndoStack();
+    return {main->index(), main->count(), sheet->index(), sheet->count()};
+  }
+  // Ctrl+Z or Ctrl+Y in the window the pixels float in.
+  void undoKey(bool sheet, Qt::Key k) {
+    QWindow *w = sheet ? m_w->getXSheetWindow()->windowHandle() : window();
+    QTest::keyClick(w, k, Qt::ControlModifier);
+  }
+
+  // The windows the row works in, the Selection tool current in each: turning from one to the
+  // other puts nothing down.
+  void openWindowsFor(const QString &command, bool sheet) {
+    key(Qt::Key_S);
+    if (command == "Layout PDF") openLayout();
+    if (command == "Sheet PDF" || sheet) {
+      QVERIFY(openSheet());
+      QTest::keyClick(m_w->getXSheetWindow()->windowHandle(), Qt::Key_S);
+    }
+    if (!sheet) QVERIFY(activate(m_w.get()));
+  }
+
+  // The floating pixels moved on, then Save: the file follows. Ctrl+Z then takes the move back.
+  void savedWhenMovedOn(bool sheet, const QImage &before) {
+    const QTransform shownAt = selection()->getTranformation();
+    const QTransform movedOn = moveAgain(sheet);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(movedOn != shownAt);
+    checkWritten("Save", write("Save", sheet), before, movedOn, sheet);
+    undoKey(sheet, Qt::Key_Z);
+  }
+
+  // The pages printed while the pixels floated are those printed once they are put down. Only
+  // the page layout shows the panel, and only the sheet its page: there, the drawing moved.
+  void checkPages(const QString &command, bool sheet, const QString &written,
+                  const QString &plain) {
+    const QTransform shownAt = selection()->getTranformation();
+    selectionTool()->confirmSelection();
+    const QImage page = pdfPage(written);
+    QVERIFY(!page.isNull());
+    QCOMPARE(differingPixels(page, pdfPage(write(command, sheet))), 0);
+    const bool shows = (command == "Layout PDF") != sheet;
+    const bool unchanged = !shows || shownAt.isIdentity();
+    QVERIFY2((differingPixels(page, pdfPage(plain)) == 0) == unchanged,
+             "the pages do not show the drawing where it floated");
+  }
+
+  // Everything undone, then Save: the file holds the drawing as it was before anything floated.
+  void savedWhenAllUndone(bool sheet, const QImage &before) {
+    QUndoStack *steps = sheet ? m_w->getXSheetWindow()->getUndoStack() : m_w->getUndoStack();
+    while (steps->canUndo())
+      undoKey(sheet, Qt::Key_Z);
+    QVERIFY(!selection()->isFloating());
+    const StoredPicture stored = storedPicture(write("Save", sheet), sheet);
+    const QImage saved =
+        fixture::readByPil(stored.file, stored.box.topLeft(), sheet ? QSize() : Canvas);
+    QCOMPARE(differingPixels(saved, before.convertToFormat(QImage::Format_RGBA8888)), 0);
+  }
+
+  // Leaves pixels floating as the row says; the transformation of the move Ctrl+Z took back.
+  QTransform makeFloating(const QString &floating) {
+    if (floating == "on a page") {
+      QTest::keyClick(m_w->getXSheetWindow()->windowHandle(), Qt::Key_S);
+      XSheetViewer *viewer = m_w->getXSheetWindow()->getViewer();
+      if (!dropOn(viewer, viewer->imageToWin(DropAt))) QTest::qFail("no drop", __FILE__, __LINE__);
+      return QTransform();
+    }
+    gesture(floating == "scaled" ? "move, scale" : floating == "rotated" ? "move, rotate" : "move");
+    const QTransform moved = selection()->getTranformation();
+    if (floating == "moved, undone") {
+      key(Qt::Key_Z, Qt::ControlModifier);
+      [&] {
+        QVERIFY(selection()->isFloating());
+        QVERIFY(selection()->getTranformation().isIdentity());
+      }();
+    }
+    return moved;
+  }
+
+  // Drags the floating pixels on by a few pixels, by a point inside them clear of the handles;
+  // the transformation they float under then.
+  QTransform moveAgain(bool sheet) {
+    const QRect b = selection()->boundingRect();
+    // On the page, the handles are known from the first press: a point well inside the picture.
+    QPointF from = sheet ? shown(QPointF(b.left() + 20, b.top() + 40)) : QPointF();
+    for (int y = b.top() + 4; y < b.bottom() && from.isNull(); y += 3)
+      for (int x = b.left() + 4; x < b.right() && from.isNull(); x += 3) {
+        const QPointF p = shown(QPointF(x, y));
+        if (selectionTool()->getClickedTool(TPointD(p.x(), p.y())) == 0) from = p;
+      }
+    if (from.isNull()) {
+      QTest::qFail("no point inside the pixels", __FILE__, __LINE__);
+      return QTransform();
+    }
+    const bool still = selection()->getTranformation().isIdentity();
+    const QPointF d = sheet || still ? QPointF(30, 20) : QPointF(-30, -20);
+    const QList<QPointF> path{from, from + d / 2, from + d};
+    if (!sheet) {
+      drag(path);
+    } else {
+      XSheetWindow *sheets = m_w->getXSheetWindow();
+      XSheetViewer *viewer = sheets->getViewer();
+      const auto at = [&](const QPointF &p) {
+        return viewer->viewport()->mapTo(sheets, viewer->imageToWin(p.toPoint()));
+      };
+      QWindow *w = sheets->windowHandle();
+      QTest::mouseMove(w, at(path[0]));
+      QTest::mousePress(w, Qt::LeftButton, {}, at(path[0]));
+      QTest::mouseMove(w, at(path[1]));
+      QTest::mouseMove(w, at(path[2]));
+      QTest::mouseRelease(w, Qt::LeftButton, {}, at(path[2]));
+    }
+    return selection()->getTranformation();
+  }
+
+  // Gives the command as the user does, from the window it belongs to (the one the pixels float
+  // in when it has the command); what it wrote: the document, the first panel's exported picture
+  // or the PDF.
+  QString write(const QString &command, bool sheet) {
+    if (command == "Save" || command == "Save As") {
+      const bool as = command == "Save As";
+      if (as) m_current = m_dir->filePath("Copy.plv");
+      const QString target = m_current;
+      FileDialogs::setHandler([target](FileDialogs::Kind, const QString &, const QString &,
+                                       const QString &) { return target; });
+      if (sheet)
+        m_w->getAction(as ? "Save &As..." : "&Save")->trigger();
+      else
+        key(Qt::Key_S, as ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+      return m_current;
+    }
+    if (command == "Export Sketches") {
+      const QString exported = run(command);
+      backTo(sheet);
+      return exported;
+    }
+    const QString pdf = m_dir->filePath(QStringLiteral("pages%1.pdf").arg(++m_pdfs));
+    PrintSeams::setPdfFileDialog(
+        [pdf](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
+    if (command == "Layout PDF") {
+      for (QAction *a : m_w->getPrintPreview()->findChildren<QAction *>())
+        if (a->text() == "&Print to PDF...") a->trigger();
+    } else {
+      printSheets(sheet);
+    }
+    PrintSeams::setPdfFileDialog({});
+    backTo(sheet);
+    return pdf;
+  }
+  // After a dialog: the window the pixels float in is the one worked in again.
+  void backTo(bool sheet) {
+    QWidget *worked = sheet ? static_cast<QWidget *>(m_w->getXSheetWindow()) : m_w.get();
+    if (!activate(worked)) QTest::qFail("the window is not worked in again", __FILE__, __LINE__);
+  }
+  // The exposure sheet's Print to PDF: its keys where the pixels float on its page, else its
+  // menu's action; its dialog's Print clicked with every scene.
+  void printSheets(bool sheet) {
+    XSheetWindow *sheets = m_w->getXSheetWindow();
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<ExportXSheetPDFPopup *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      answer.stop();
+      dialog->printButton()->click();
+    });
+    answer.start(10);
+    if (sheet)
+      QTest::keyClick(sheets->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    else
+      sheets->getAction("&Print to PDF...")->trigger();
+  }
+
+  // What the save or the export wrote, checked against what was shown.
+  void checkWritten(const QString &command, const QString &written, const QImage &before,
+                    const QTransform &shownAt, bool sheet) {
+    if (command == "Export Sketches") {
+      // The panels' pictures only: a page's drawing is not among them.
+      if (!sheet) compare(fixture::readByPil(written), before, shownAt, true);
+      return;
+    }
+    const StoredPicture stored = storedPicture(written, sheet);
+    QVERIFY(!stored.file.isEmpty());
+    if (!sheet) {
+      compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt,
+              false);
+      return;
+    }
+    const QImage picture = fixture::readByPil(Dropped);
+    const QRect placed(shownAt.map(QPoint(0, 0)), picture.size());
+    QCOMPARE(fixture::readByPil(stored.file).copy(placed), picture);
+  }
+
+  // The page layout open with a sketch frame on its page.
+  void openLayout() {
+    m_w->getAction("Page &Layout")->trigger();
+    PrintPreview *layout = m_w->getPrintPreview();
+    QVERIFY(QTest::qWaitForWindowActive(layout));
+    const QString file = m_dir->filePath("TwoFrames.pgl");
+    QVERIFY(QFile::copy(QStringLiteral(PLOTVANE_TEST_DATA "/layout/TwoFrames.pgl"), file));
+    FileDialogs::setHandler([file](FileDialogs::Kind, const QString &, const QString &,
+                                   const QString &) { return file; });
+    layout->doLoad();
+    QCOMPARE(layout->getPrintLayout()->getItemCount(), 2);
+  }
+
+  QImage pdfPage(const QString &pdf) {
+    const QString folder = m_dir->filePath(QStringLiteral("render%1").arg(++m_renders));
+    QDir().mkpath(folder);
+    return pdftools::pagePicture(pdf, 1, folder).convertToFormat(QImage::Format_RGBA8888);
+  }
+  // Pixels that differ beyond rounding; -1 for pictures of different sizes.
+  static int differingPixels(const QImage &a, const QImage &b) {
+    if (a.size() != b.size() || a.isNull()) return -1;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+      for (int col = 0; col < x.width(); ++col)
+        n += near(x.pixel(col, row), y.pixel(col, row)) ? 0 : 1;
+    return n;
   }
 
   // The exposure sheet open and worked in, its page's drawing shown; null when it is not.

@@ -1,0 +1,72 @@
+#include "commands/floatingpixelsonlayer.h"
+
+#include "commands/pixmapselection.h"
+
+namespace {
+// The pixels lying on a layer now; one selection floats pixels at a time.
+FloatingPixelsOnLayer *s_shown = nullptr;
+
+bool samePicture(const Layer::PictureState &a, const Layer::PictureState &b) {
+  return a.path == b.path && a.savedImagePath == b.savedImagePath &&
+         a.targetImagePath == b.targetImagePath && a.status == b.status &&
+         a.unreadable == b.unreadable;
+}
+} // namespace
+
+FloatingPixelsOnLayer::FloatingPixelsOnLayer(PixmapSelection *selection) {
+  Layer *layer = selection ? selection->getCurrentLayer() : nullptr;
+  // Nothing floats, or the pixels lie on their layer already for a write around this one.
+  if (!layer || !selection->isFloating() || s_shown) return;
+  m_kept = keep(layer);
+  if (!m_kept.raster) return;
+  // Drawn on a copy: the layer's own raster comes back untouched.
+  layer->setRaster(m_kept.raster->clone());
+  // Whatever it was, its pixels are no file's now: every writer takes them.
+  layer->setStatus(Layer::Modified);
+  PixelOps::drawOnLayer(selection->getFloatingPixmap(),
+                        PixelOps::rectPath(selection->boundingRect()),
+                        selection->getCurrentSketch(), layer, selection->getTranformation());
+  m_due = layer->getPictureState();
+  m_layer = layer;
+  s_shown = this;
+}
+
+FloatingPixelsOnLayer::~FloatingPixelsOnLayer() { putBack(); }
+
+void FloatingPixelsOnLayer::liftOff(const Layer *layer) {
+  if (s_shown && layer && s_shown->m_layer.getPointer() == layer) s_shown->putBack();
+}
+
+FloatingPixelsOnLayer::Kept FloatingPixelsOnLayer::keep(Layer *layer) {
+  Kept kept;
+  // Read without marking it the file's: the status is kept as it is.
+  kept.raster = layer->getRaster(false);
+  kept.box = layer->getBBox();
+  kept.enlarged = layer->isEnlarged();
+  // Cropping the layer around the pixels moves the placements' pivot.
+  kept.start = layer->getPlacement(Layer::StartMatrix);
+  kept.end = layer->getPlacement(Layer::EndMatrix);
+  kept.picture = layer->getPictureState();
+  kept.missing = layer->isPictureMissing();
+  return kept;
+}
+
+void FloatingPixelsOnLayer::putBack() {
+  Layer *layer = m_layer.getPointer();
+  if (!layer) return;
+  if (s_shown == this) s_shown = nullptr;
+  const bool stored = !samePicture(layer->getPictureState(), m_due);
+  layer->setRaster(m_kept.raster);
+  layer->setBBox(m_kept.box);
+  layer->setEnlarged(m_kept.enlarged);
+  layer->setPlacement(m_kept.start, Layer::StartMatrix);
+  layer->setPlacement(m_kept.end, Layer::EndMatrix);
+  if (stored) {
+    // Where the writer put the picture stays; without the floating pixels the layer is not it.
+    layer->setStatus(Layer::Modified);
+  } else {
+    layer->setPictureState(m_kept.picture);
+    if (m_kept.missing) layer->markPictureMissing();
+  }
+  m_layer.reset();
+}
