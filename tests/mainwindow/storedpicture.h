@@ -1,18 +1,12 @@
 #pragma once
 
-// What a saved storyboard holds of its pictures, read with an XML reader, and a picture file
-// dropped on an exposure-sheet page as a file manager drops it.
+// Where a saved storyboard keeps the pictures of the square fixture's first panel and of its first
+// exposure-sheet page, read with an XML reader.
 
-#include "xsheet/xsheetviewer.h"
-
-#include <QApplication>
-#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QRect>
 #include <QString>
-#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace fixture {
@@ -52,18 +46,6 @@ inline StoredPicture storedPicture(const QString &document, bool sheet) {
   if (!found.file.isEmpty())
     found.file = info.absolutePath() + "/" + info.completeBaseName() + "/" + found.file;
   return found;
-}
-
-// Drops the picture file at a point of the page view; true when the view took it.
-inline bool dropOn(XSheetViewer *viewer, const QString &picture, const QPoint &at) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(picture)});
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewer->viewport(), &enter);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  drop.setAccepted(false);
-  QApplication::sendEvent(viewer->viewport(), &drop);
-  return enter.isAccepted() && drop.isAccepted();
 }
 
 } // namespace fixture

@@ -3,6 +3,7 @@
 #include "canvasinput.h"
 #include "documentcopy.h"
 #include "pilreader.h"
+#include "pixelcompare.h"
 #include "pixelselectionfixture.h"
 #include "storedpicture.h"
 #include "windowfixture.h"
@@ -50,21 +51,6 @@ QImage moved(const QImage &before, const QRect &pick, const QPoint &by, bool bac
   return out;
 }
 
-// How many pixels differ by more than the rounding of a premultiplied colour.
-int differing(const QImage &a, const QImage &b) {
-  if (a.size() != b.size()) return -1;
-  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-  int n = 0;
-  for (int j = 0; j < x.height(); ++j)
-    for (int i = 0; i < x.width(); ++i) {
-      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-      if (qAlpha(p) == 0 && qAlpha(q) == 0) continue;
-      n += std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
-                     qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))}) > 2;
-    }
-  return n;
-}
 } // namespace
 
 // Both editing windows open with the Selection tool: a drawing on the first panel (the main
@@ -207,8 +193,8 @@ private Q_SLOTS:
     QVERIFY(activate('S'));
     QTRY_VERIFY(sheets()->getViewer()->getSketch() == pageSketch());
     key('S', Qt::Key_S);
-    QVERIFY(
-        fixture::dropOn(sheets()->getViewer(), Dropped, sheets()->getViewer()->imageToWin(DropAt)));
+    XSheetViewer *viewer = sheets()->getViewer();
+    QVERIFY(fixture::dropFile(viewer->viewport(), Dropped, viewer->imageToWin(DropAt)));
     putDown('S');
     QVERIFY(activate('M'));
     m_panelBefore = panelPixels();
@@ -314,26 +300,27 @@ private Q_SLOTS:
     const QImage page = floatIn == 'S' || otherMoved
                             ? moved(m_pageBefore, m_picked[1], m_moved[1], pageBackground)
                             : m_pageBefore;
-    QCOMPARE(differing(panelPixels(), panel), 0);
-    QCOMPARE(differing(pagePixels(), page), 0);
+    QCOMPARE(fixture::differingPixels(panelPixels(), panel), 0);
+    QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
 
     // Saved, each once.
     QVERIFY(activate('M'));
     key('M', Qt::Key_S, Qt::ControlModifier);
     const fixture::StoredPicture panelFile = fixture::storedPicture(m_file, false);
     const fixture::StoredPicture pageFile = fixture::storedPicture(m_file, true);
-    QCOMPARE(differing(fixture::readByPil(panelFile.file, panelFile.box.topLeft(), Canvas), panel),
+    QCOMPARE(fixture::differingPixels(
+                 fixture::readByPil(panelFile.file, panelFile.box.topLeft(), Canvas), panel),
              0);
-    QCOMPARE(differing(fixture::readByPil(pageFile.file), page), 0);
+    QCOMPARE(fixture::differingPixels(fixture::readByPil(pageFile.file), page), 0);
 
     // Each history takes back its own window's drawing, and only it.
     undoToStart('M');
-    QCOMPARE(differing(panelPixels(), m_panelBefore), 0);
-    QCOMPARE(differing(pagePixels(), page), 0);
+    QCOMPARE(fixture::differingPixels(panelPixels(), m_panelBefore), 0);
+    QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
     if (action == "sheet closed") return;
     undoToStart('S');
-    QCOMPARE(differing(pagePixels(), m_pageBefore), 0);
-    QCOMPARE(differing(panelPixels(), m_panelBefore), 0);
+    QCOMPARE(fixture::differingPixels(pagePixels(), m_pageBefore), 0);
+    QCOMPARE(fixture::differingPixels(panelPixels(), m_panelBefore), 0);
   }
 
   // Pixels floating on the sheet's page where the panel's canvas would show them, the Selection

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "menufixture.h"
+
 #include "documentcopy.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
@@ -73,11 +75,6 @@ public:
   EarlierStep() : QUndoCommand(QStringLiteral("Earlier Step")) {}
 };
 
-QAction *actionNamed(const QWidget *window, const QString &text) {
-  for (QAction *a : window->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Drag)
@@ -115,8 +112,9 @@ class TestDragEnd : public QObject {
     return m_w->getUndoStack();
   }
   QAction *action(const char *text) const {
-    return m_w && !onLayout() && !onSheet() ? m_w->getAction(text)
-                                            : actionNamed(dragWindow(), QString::fromLatin1(text));
+    return m_w && !onLayout() && !onSheet()
+               ? m_w->getAction(text)
+               : fixture::actionNamed(dragWindow(), QString::fromLatin1(text));
   }
   void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window->windowHandle(), k, modifiers);

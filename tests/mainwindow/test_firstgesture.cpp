@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "menufixture.h"
+
 #include "canvasinput.h"
 #include "documentcopy.h"
 #include "pilreader.h"
@@ -76,11 +78,6 @@ Saved savedFiles(const QString &document) {
   return out;
 }
 
-QAction *actionNamed(const QWidget *window, const QString &text) {
-  for (QAction *a : window->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -117,7 +114,7 @@ class TestFirstGesture : public QObject {
   }
   QAction *action(const char *text) const {
     return window() == m_w.get() ? m_w->getAction(text)
-                                 : actionNamed(window(), QString::fromLatin1(text));
+                                 : fixture::actionNamed(window(), QString::fromLatin1(text));
   }
   SketchArea *canvas() const {
     PanelView *view = fixture::firstStripView(m_w.get());

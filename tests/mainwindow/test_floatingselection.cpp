@@ -5,7 +5,9 @@
 #include "export/moviefixture.h"
 #include "pdftools.h"
 #include "pilreader.h"
+#include "pixelcompare.h"
 #include "pixelselectionfixture.h"
+#include "storedpicture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
@@ -52,50 +54,11 @@ const QRect Square(24, 24, 24, 24);
 const QString Dropped = QStringLiteral(PLOTVANE_TEST_DATA "/checker-96x64.png");
 const QPoint DropAt(100, 100);
 
-// Where the document stores a picture: the file in its folder and, for a layer above the
-// background, the box of the canvas it covers.
-struct StoredPicture {
-  QString file;
-  QRect box;
-};
+using fixture::StoredPicture;
+using fixture::storedPicture;
 
-// The first panel's layer "Ink" (sheet false) or the first exposure-sheet page's drawing (true),
-// read from the document with an XML reader.
-StoredPicture storedPicture(const QString &document, bool sheet) {
-  StoredPicture found;
-  QFile file(document);
-  if (!file.open(QIODevice::ReadOnly)) return found;
-  QXmlStreamReader xml(&file);
-  QString pixmap;
-  QRect box;
-  int panels = 0;
-  while (!xml.atEnd() && found.file.isEmpty()) {
-    xml.readNext();
-    const QString name = xml.name().toString();
-    if (xml.isStartElement() && name == "Panel") ++panels;
-    if (xml.isStartElement() && name == "pixmap") pixmap = xml.readElementText();
-    if (xml.isStartElement() && name == "bbox") {
-      const auto a = xml.attributes();
-      box = QRect(a.value("X").toInt(), a.value("Y").toInt(), a.value("W").toInt(),
-                  a.value("H").toInt());
-    }
-    if (!sheet && panels == 1 && xml.isStartElement() && name == "name" &&
-        xml.readElementText() == "Ink")
-      found = {pixmap, box};
-    if (sheet && xml.isEndElement() && name == "XSheetLayer") found = {pixmap, QRect()};
-  }
-  const QFileInfo info(document);
-  if (!found.file.isEmpty())
-    found.file = info.absolutePath() + "/" + info.completeBaseName() + "/" + found.file;
-  return found;
-}
-
-// Equal but for the rounding of a colour kept premultiplied; any two transparent pixels are.
-bool near(QRgb a, QRgb b) {
-  if (qAlpha(a) == 0 || qAlpha(b) == 0) return qAlpha(a) == qAlpha(b);
-  return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b)),
-                   qAbs(qAlpha(a) - qAlpha(b))}) <= 2;
-}
+using fixture::differingPixels;
+using fixture::nearPixel;
 
 bool dark(QRgb p) { return qAlpha(p) > 250 && qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; }
 } // namespace
@@ -232,7 +195,7 @@ class TestFloatingSelection : public QObject {
         } else if (!outside.contains(q)) {
           // The place the square left holds nothing any more.
           const QRgb want = Square.contains(x, y) ? qRgba(0, 0, 0, 0) : before.pixel(x, y);
-          QVERIFY2(near(p, background(want)), qPrintable(where));
+          QVERIFY2(nearPixel(p, background(want)), qPrintable(where));
         }
       }
     QVERIFY(squares > 300);
@@ -532,7 +495,7 @@ private Q_SLOTS:
       // Squares of either colour where the picture floats, clear of the handles.
       for (const QPoint &p : {QPoint(28, 20), QPoint(36, 20), QPoint(68, 44)}) {
         const QPoint shownPoint = viewer->imageToWin(shownAt.map(p));
-        QVERIFY2(near(screen.pixel(shownPoint), picture.pixel(p)),
+        QVERIFY2(nearPixel(screen.pixel(shownPoint), picture.pixel(p)),
                  qPrintable(QStringLiteral("picture point %1,%2").arg(p.x()).arg(p.y())));
       }
       QVERIFY(activate(m_w.get()));
@@ -1040,17 +1003,6 @@ private:
     const QString folder = m_dir->filePath(QStringLiteral("render%1").arg(++m_renders));
     QDir().mkpath(folder);
     return pdftools::pagePicture(pdf, 1, folder).convertToFormat(QImage::Format_RGBA8888);
-  }
-  // Pixels that differ beyond rounding; -1 for pictures of different sizes.
-  static int differingPixels(const QImage &a, const QImage &b) {
-    if (a.size() != b.size() || a.isNull()) return -1;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int n = 0;
-    for (int row = 0; row < x.height(); ++row)
-      for (int col = 0; col < x.width(); ++col)
-        n += near(x.pixel(col, row), y.pixel(col, row)) ? 0 : 1;
-    return n;
   }
 
   // The exposure sheet open and worked in, its page's drawing shown; null when it is not.
