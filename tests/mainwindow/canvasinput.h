@@ -2,7 +2,8 @@
 
 // Pointer input on a panel's canvas in the main window, sent to the window as the user's pointer
 // events are: the first panel view of the strip layout shown, where a canvas point lies in the
-// window, and a drag through canvas points; and a file dropped on a canvas.
+// window, and a drag through canvas points; a file dropped on a canvas; and a press, moves and a
+// release on any widget, through its window.
 
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelstripframe.h"
@@ -52,6 +53,28 @@ inline bool dropFile(QWidget *widget, const QString &file, const QPoint &at) {
   drop.setAccepted(false);
   QApplication::sendEvent(widget, &drop);
   return enter.isAccepted() && drop.isAccepted();
+}
+
+// The window point of a point of a widget inside it.
+inline QPoint inWindow(const QWidget *widget, const QPoint &p) {
+  return widget->mapTo(widget->window(), p);
+}
+
+// Presses at the first point of the widget and moves through the others, the button held down.
+inline void pressAndMove(const QWidget *widget, const QList<QPoint> &points) {
+  QWindow *w = widget->window()->windowHandle();
+  QTest::mouseMove(w, inWindow(widget, points.first()));
+  QTest::mousePress(w, Qt::LeftButton, {}, inWindow(widget, points.first()));
+  for (int i = 1; i < points.size(); ++i)
+    QTest::mouseMove(w, inWindow(widget, points[i]));
+}
+
+// Moves on through the points of the widget and lets go at the last.
+inline void moveOnAndRelease(const QWidget *widget, const QList<QPoint> &points) {
+  QWindow *w = widget->window()->windowHandle();
+  for (const QPoint &p : points)
+    QTest::mouseMove(w, inWindow(widget, p));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, inWindow(widget, points.last()));
 }
 
 } // namespace fixture

@@ -2,6 +2,7 @@
 
 #include "menufixture.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
@@ -241,26 +242,14 @@ class TestDragEnd : public QObject {
 
   // --- Pointer input through the window the widget is in
 
-  static QPoint inWindow(QWidget *widget, const QPoint &p) {
-    return widget->mapTo(widget->window(), p);
-  }
   static void click(QWidget *widget, const QPoint &p) {
     QWindow *w = widget->window()->windowHandle();
-    QTest::mouseMove(w, inWindow(widget, p));
-    QTest::mouseClick(w, Qt::LeftButton, {}, inWindow(widget, p));
+    QTest::mouseMove(w, fixture::inWindow(widget, p));
+    QTest::mouseClick(w, Qt::LeftButton, {}, fixture::inWindow(widget, p));
   }
-  static void pressAndMove(const Gesture &g) {
-    QWindow *w = g.widget->window()->windowHandle();
-    QTest::mouseMove(w, inWindow(g.widget, g.toShown.first()));
-    QTest::mousePress(w, Qt::LeftButton, {}, inWindow(g.widget, g.toShown.first()));
-    for (int i = 1; i < g.toShown.size(); ++i)
-      QTest::mouseMove(w, inWindow(g.widget, g.toShown[i]));
-  }
+  static void pressAndMove(const Gesture &g) { fixture::pressAndMove(g.widget, g.toShown); }
   static void moveOnAndRelease(const Gesture &g, const QList<QPoint> &points) {
-    QWindow *w = g.widget->window()->windowHandle();
-    for (const QPoint &p : points)
-      QTest::mouseMove(w, inWindow(g.widget, p));
-    QTest::mouseRelease(w, Qt::LeftButton, {}, inWindow(g.widget, points.last()));
+    fixture::moveOnAndRelease(g.widget, points);
   }
 
   // The command, by its key in the drag's window where it has one.

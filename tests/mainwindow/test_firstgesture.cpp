@@ -235,23 +235,13 @@ class TestFirstGesture : public QObject {
 
   // --- Pointer input through the window the widget is in
 
-  static QPoint inWindow(QWidget *widget, const QPoint &p) {
-    return widget->mapTo(widget->window(), p);
-  }
   static void pressAndMove(const Gesture &g) {
-    QWindow *w = g.widget->window()->windowHandle();
     for (const QPoint &p : g.toKey + g.further)
       QVERIFY(g.widget->rect().contains(p));
-    QTest::mouseMove(w, inWindow(g.widget, g.toKey.first()));
-    QTest::mousePress(w, Qt::LeftButton, {}, inWindow(g.widget, g.toKey.first()));
-    for (int i = 1; i < g.toKey.size(); ++i)
-      QTest::mouseMove(w, inWindow(g.widget, g.toKey[i]));
+    fixture::pressAndMove(g.widget, g.toKey);
   }
   static void moveOnAndRelease(const Gesture &g, const QList<QPoint> &points) {
-    QWindow *w = g.widget->window()->windowHandle();
-    for (const QPoint &p : points)
-      QTest::mouseMove(w, inWindow(g.widget, p));
-    QTest::mouseRelease(w, Qt::LeftButton, {}, inWindow(g.widget, points.last()));
+    fixture::moveOnAndRelease(g.widget, points);
   }
 
   // --- Checks
