@@ -1100,7 +1100,7 @@ void MainWindow::openRecentFile() {
 }
 
 bool MainWindow::doSave() {
-  UnfinishedWork::end();
+  // The save, or Save As for a storyboard never saved, ends the typing and the gesture itself.
   const QString file = m_documents->currentFile();
   return file.isEmpty() ? doSaveAs() : m_documents->saveFile(file);
 }

@@ -37,8 +37,6 @@ public:
   int getToolType() const override { return PixelSelectionType; }
 
   PixmapSelection *getSelection() { return &m_selection; }
-  // The sketch the pixel selection was made on; null before the first press.
-  Sketch *getSelectedSketch() const { return m_sketch.getPointer(); }
   int getMode() const { return m_mode; }
 
   // Pastes down a floating image and clears the selection.
