@@ -50,8 +50,19 @@ EditingWindowHandle::EditingWindow EditingWindowHandle::windowShowing(const Sket
 }
 
 QUndoStack *EditingWindowHandle::historyShowing(const Sketch *sketch) const {
-  QUndoStack *stack = m_entries[windowShowing(sketch)].stack;
+  return historyOf(windowShowing(sketch));
+}
+
+QUndoStack *EditingWindowHandle::historyOf(EditingWindow kind) const {
+  QUndoStack *stack = m_entries[kind].stack;
   return stack ? stack : TApp::instance()->undoStack();
+}
+
+TTool *EditingWindowHandle::toolShownIn(EditingWindow kind) const {
+  ToolHandle *tools = TApp::instance()->getToolHandle();
+  if (kind == m_toolWindow) return tools->getTool();
+  TTool *own = tools->getTool(m_entries[kind].toolName);
+  return own && own->getToolType() == TTool::PixelSelectionType ? own : nullptr;
 }
 
 void EditingWindowHandle::openWindow(EditingWindow kind, QWidget *window, QUndoStack *stack) {

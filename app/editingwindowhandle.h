@@ -10,6 +10,7 @@
 class QUndoStack;
 class QWidget;
 class Sketch;
+class TTool;
 
 // The windows the user edits in: the main window, the exposure-sheet window and the page-layout
 // window. Each keeps its own undo stack; the main window and the exposure sheet also keep their
@@ -40,6 +41,12 @@ public:
   // The history of the window that shows the sketch, open or not. The current one before that
   // window first opened.
   QUndoStack *historyShowing(const Sketch *sketch) const;
+  // The window's history, open or not; the current one before that window first opened.
+  QUndoStack *historyOf(EditingWindow kind) const;
+  // The tool whose work a canvas of the window draws: the current tool while the window holds
+  // the tools; otherwise its own tool, when that is a pixel selection tool, which goes on showing
+  // what it selected there until the window is worked in again. Null for none.
+  TTool *toolShownIn(EditingWindow kind) const;
 
   // A window shown anew becomes the one the user works in. Showing it again while it is open
   // (the desktop giving it back after minimising it) changes nothing: only its activation does.
@@ -52,8 +59,8 @@ public:
 
 signals:
   // The user turns from the window worked in to another (activating, opening or closing one):
-  // what is under way in it (a stroke or drag, typing, floating pixels) ends there first, on its
-  // own history, before that history stops being the current one.
+  // what is under way in it (a stroke or drag, typing) ends there first, on its own history,
+  // before that history stops being the current one. What is selected there stays selected.
   void leavingWindow();
   // The window worked in or the window holding the tools changed.
   void editingWindowChanged();

@@ -12,9 +12,7 @@ Selection::~Selection() {
   handle()->forgetSelection(this);
 }
 
-void Selection::makeCurrent() {
-  if (handle()->getSelection() != this) handle()->setSelection(this);
-}
+void Selection::makeCurrent() { handle()->setSelection(this); }
 
 void Selection::makeNotCurrent() {
   if (handle()->getSelection() == this) handle()->setSelection(nullptr);
@@ -29,6 +27,9 @@ EditingWindowHandle::EditingWindow Selection::getEditingWindow() {
 }
 
 Selection *Selection::getCurrentOf(EditingWindowHandle::EditingWindow window) {
-  Selection *current = getCurrent();
-  return current && current->getEditingWindow() == window ? current : nullptr;
+  return handle()->getSelectionOf(window);
+}
+
+Selection *Selection::getPasteTargetOf(EditingWindowHandle::EditingWindow window) {
+  return handle()->getPasteTargetOf(window);
 }

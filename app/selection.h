@@ -2,6 +2,7 @@
 
 #include "app/editingwindowhandle.h"
 
+class ClipboardData;
 class Sketch;
 
 // The base of every selection: what copy, cut, paste and delete act on once the selection is
@@ -28,6 +29,9 @@ public:
   // The window that shows what the selection holds and where a paste into it lands: that of its
   // sketch, and the main window for the storyboard's panels, layers, sounds and transitions.
   virtual EditingWindowHandle::EditingWindow getEditingWindow();
+  // Whether a paste of the payload lands in this selection. Only a window's standing selection
+  // needs to say (SelectionHandle::getPasteTargetOf); the others take what they take.
+  virtual bool takesPaste(const ClipboardData *) const { return false; }
 
   void makeCurrent();
   // The handle keeps a current selection once it has one, so this leaves it current.
@@ -35,8 +39,11 @@ public:
 
   static void setCurrent(Selection *selection);
   static Selection *getCurrent();
-  // The current selection when it holds what the window shows, else null: each window's Cut,
-  // Copy, Paste and Delete act through this alone, so that none reaches what another window
-  // shows or files that step on its own history.
+  // The window's current selection when it holds what the window shows, else null: each window's
+  // Cut, Copy and Delete act through this alone, so that none reaches what another window shows
+  // or files that step on its own history. What one window selects leaves another's selected.
   static Selection *getCurrentOf(EditingWindowHandle::EditingWindow window);
+  // What the window's Paste acts on: its current selection, or its own pixel selection when the
+  // clipboard holds pixels and the current selection takes none.
+  static Selection *getPasteTargetOf(EditingWindowHandle::EditingWindow window);
 };

@@ -1,16 +1,48 @@
 #include "app/selectionhandle.h"
 
+#include "app/clipboard.h"
 #include "app/selection.h"
 #include "app/tapp.h"
 
 #include <QUndoStack>
 
+Selection *SelectionHandle::getSelectionOf(EditingWindowHandle::EditingWindow window) const {
+  Selection *current = m_current[window];
+  // A tool's object selection moves with the sketch it works on: it may be another window's now.
+  return current && current->getEditingWindow() == window ? current : nullptr;
+}
+
 void SelectionHandle::setSelection(Selection *selection) {
-  if (!selection || selection == m_selection) return;
-  Selection *previous = m_selection;
+  if (!selection) return;
+  const EditingWindowHandle::EditingWindow window = selection->getEditingWindow();
+  Selection *previous = m_current[window];
+  if (selection == m_selection && selection == previous) return;
   m_selection = selection;
+  m_current[window] = selection;
   emit selectionSwitched();
-  if (previous) previous->onReplaced();
+  if (previous && previous != selection) previous->onReplaced();
+}
+
+void SelectionHandle::forgetSelection(Selection *selection) {
+  if (m_selection == selection) m_selection = nullptr;
+  for (Selection *&s : m_current)
+    if (s == selection) s = nullptr;
+  for (Selection *&s : m_standing)
+    if (s == selection) s = nullptr;
+}
+
+void SelectionHandle::setStandingSelection(EditingWindowHandle::EditingWindow window,
+                                           Selection *selection) {
+  m_standing[window] = selection;
+}
+
+Selection *SelectionHandle::getPasteTargetOf(EditingWindowHandle::EditingWindow window) const {
+  Selection *current = getSelectionOf(window);
+  const ClipboardData *data = Clipboard::instance()->getData();
+  Selection *standing = m_standing[window];
+  if (standing && (!current || !current->takesPaste(data)) && standing->takesPaste(data))
+    return standing;
+  return current;
 }
 
 void SelectionHandle::selectNone(bool notify) {

@@ -1,23 +1,37 @@
 #pragma once
 
+#include "app/editingwindowhandle.h"
+
 #include <QObject>
+
+#include <array>
 
 class Selection;
 
-// The one selection that copy, cut, paste and delete act on. The selections themselves emit
-// selectionChanged() through it when their content changes.
+// The selection that copy, cut, paste and delete act on, kept for each editing window: what is
+// selected in one window stays selected there while the user works in another. The selections
+// themselves emit selectionChanged() through it when their content changes.
 class SelectionHandle : public QObject {
   Q_OBJECT
 public:
   SelectionHandle() = default;
 
+  // The selection made current last, in whichever window.
   Selection *getSelection() const { return m_selection; }
-  // Null is refused. The previous selection is told after the switch (Selection::onReplaced).
+  // The window's current selection, when it still holds what that window shows; else null.
+  Selection *getSelectionOf(EditingWindowHandle::EditingWindow window) const;
+  // Null is refused. The selection becomes current in its own window; the one it replaces there
+  // is told after the switch (Selection::onReplaced). Other windows' selections stay.
   void setSelection(Selection *selection);
-  // Drops the pointer without any signal when that selection is being destroyed.
-  void forgetSelection(Selection *selection) {
-    if (m_selection == selection) m_selection = nullptr;
-  }
+  // Drops every pointer to that selection without any signal when it is being destroyed.
+  void forgetSelection(Selection *selection);
+
+  // A selection that belongs to one window for as long as it lives (a window's pixel selection):
+  // a paste of what it takes reaches it in that window whatever else is selected there.
+  void setStandingSelection(EditingWindowHandle::EditingWindow window, Selection *selection);
+  // Where the window's Paste goes: its current selection, unless that takes nothing of what the
+  // clipboard holds and the window's standing selection does.
+  Selection *getPasteTargetOf(EditingWindowHandle::EditingWindow window) const;
 
   void selectNone(bool notify);
   void doCopy();
@@ -34,4 +48,6 @@ signals:
 
 private:
   Selection *m_selection = nullptr; // not owned
+  std::array<Selection *, 3> m_current{};
+  std::array<Selection *, 3> m_standing{};
 };

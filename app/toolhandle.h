@@ -8,8 +8,10 @@
 
 #include <functional>
 
-class TTool;
+class QUndoStack;
 class QWidget;
+class Sketch;
+class TTool;
 
 // The current tool and the table of tools by name. A tool key held longer than 500 ms switches
 // back to the previous tool when released (storeTool on press, restoreTool on release).
@@ -36,15 +38,15 @@ public:
 
   // Requests the commands make of the tools at work, without knowing them: end every gesture
   // still under way on a viewer (a stroke, a drag), as its release would, before the history is
-  // undone or redone; paste down a floating pixel selection before the pixels or the place of
-  // layers change; select a vector object just pasted (its type and index in the sketch) when
-  // the tool for its kind is current.
+  // undone or redone; paste down the pixels floating in the window that shows the sketch before
+  // its pixels or the place of its layers change; select a vector object just pasted (its type
+  // and index in the sketch) when the tool for its kind is current.
   void requestGestureEnd() { emit gestureEndRequested(); }
-  void requestSelectionConfirm() { emit selectionConfirmRequested(); }
+  void requestSelectionConfirm(const Sketch *sketch) { emit selectionConfirmRequested(sketch); }
   void notifyObjectPasted(int objectType, int index) { emit objectPasted(objectType, index); }
-  // After Undo or Redo has moved a history: a tool whose work a step brought back shows it again
-  // (pixels left floating come back with the Selection tool, which moves them).
-  void notifyHistoryMoved() { emit historyMoved(); }
+  // After Undo or Redo has moved a window's history: a tool whose work a step of it brought back
+  // shows it again (an outline or floating pixels come back with the Selection tool).
+  void notifyHistoryMoved(QUndoStack *stack) { emit historyMoved(stack); }
 
   // Viewers tell when a stroke or drag opens on a widget of theirs and when it ends, so that its
   // window offers Undo and Redo, which end it first, even while its history is empty.
@@ -62,8 +64,8 @@ signals:
   // a gesture still open.
   void gestureEndRequested();
   void toolSwitched();
-  void selectionConfirmRequested();
-  void historyMoved();
+  void selectionConfirmRequested(const Sketch *sketch);
+  void historyMoved(QUndoStack *stack);
   // A gesture opened or ended somewhere.
   void gestureUnderWayChanged();
   void objectPasted(int objectType, int index);

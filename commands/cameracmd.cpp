@@ -1,6 +1,7 @@
 
 #include "commands/cameracmd.h"
 
+#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -45,7 +46,9 @@ Sketch *neighbour(Sketch *sketch, int step) {
 
 Panel *currentPanel() { return TApp::instance()->getPanelHandle()->getPanel(); }
 
-Selection *currentSelection() { return TApp::instance()->getSelectionHandle()->getSelection(); }
+Selection *currentSelection() {
+  return Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow);
+}
 
 QSizeF canvasSize() { return QSizeF(TApp::instance()->getStoryBoardHandle()->getCanvasSize()); }
 

@@ -2,9 +2,17 @@
 
 #include "commands/pixmapselection.h"
 
+#include <QList>
+
 namespace {
-// The pixels lying on a layer now; one selection floats pixels at a time.
-FloatingPixelsOnLayer *s_shown = nullptr;
+// The pixels lying on layers now: each window's selection may float pixels on a layer of its own.
+QList<FloatingPixelsOnLayer *> s_shown;
+
+bool isShownOn(const Layer *layer) {
+  for (const FloatingPixelsOnLayer *shown : s_shown)
+    if (shown->layer() == layer) return true;
+  return false;
+}
 
 bool samePicture(const Layer::PictureState &a, const Layer::PictureState &b) {
   return a.path == b.path && a.savedImagePath == b.savedImagePath &&
@@ -16,7 +24,7 @@ bool samePicture(const Layer::PictureState &a, const Layer::PictureState &b) {
 FloatingPixelsOnLayer::FloatingPixelsOnLayer(PixmapSelection *selection) {
   Layer *layer = selection ? selection->getCurrentLayer() : nullptr;
   // Nothing floats, or the pixels lie on their layer already for a write around this one.
-  if (!layer || !selection->isFloating() || s_shown) return;
+  if (!layer || !selection->isFloating() || isShownOn(layer)) return;
   m_kept = keep(layer);
   if (!m_kept.raster) return;
   // Drawn on a copy: the layer's own raster comes back untouched.
@@ -28,13 +36,15 @@ FloatingPixelsOnLayer::FloatingPixelsOnLayer(PixmapSelection *selection) {
                         selection->getCurrentSketch(), layer, selection->getTranformation());
   m_due = layer->getPictureState();
   m_layer = layer;
-  s_shown = this;
+  s_shown.append(this);
 }
 
 FloatingPixelsOnLayer::~FloatingPixelsOnLayer() { putBack(); }
 
 void FloatingPixelsOnLayer::liftOff(const Layer *layer) {
-  if (s_shown && layer && s_shown->m_layer.getPointer() == layer) s_shown->putBack();
+  if (!layer) return;
+  for (FloatingPixelsOnLayer *shown : QList<FloatingPixelsOnLayer *>(s_shown))
+    if (shown->layer() == layer) shown->putBack();
 }
 
 FloatingPixelsOnLayer::Kept FloatingPixelsOnLayer::keep(Layer *layer) {
@@ -54,7 +64,7 @@ FloatingPixelsOnLayer::Kept FloatingPixelsOnLayer::keep(Layer *layer) {
 void FloatingPixelsOnLayer::putBack() {
   Layer *layer = m_layer.getPointer();
   if (!layer) return;
-  if (s_shown == this) s_shown = nullptr;
+  s_shown.removeAll(this);
   const bool stored = !samePicture(layer->getPictureState(), m_due);
   layer->setRaster(m_kept.raster);
   layer->setBBox(m_kept.box);

@@ -27,6 +27,8 @@ public:
 
   // Whether floating pixels lie on a layer now.
   bool isShown() const { return m_layer.getPointer() != nullptr; }
+  // The layer they lie on; null when they do not.
+  const Layer *layer() const { return m_layer.getPointer(); }
   // Takes floating pixels that lie on the layer off it again, before its pixels are read or
   // written.
   static void liftOff(const Layer *layer);

@@ -69,14 +69,17 @@ TRaster32P pixmapToRaster(const QPixmap &pixmap) {
 // Half of v rounded down, also for negative v: a picture larger than the canvas is centred.
 int floorHalf(int v) { return int(std::floor(v / 2.0)); }
 
-// Pastes down a floating pixel selection before a command changes the pixels or the place of
-// layers. Called inside the command's macro, so that no record's redo ever pushes one.
-void confirmPixelSelection() { TApp::instance()->getToolHandle()->requestSelectionConfirm(); }
+// Pastes down the pixels floating in the window that shows the sketch before a command changes
+// its pixels or the place of its layers. Called inside the command's macro, so that no record's
+// redo ever pushes one.
+void confirmPixelSelection(const Sketch *sketch) {
+  TApp::instance()->getToolHandle()->requestSelectionConfirm(sketch);
+}
 
 // Pushes the record as one step behind a confirmed pixel selection.
-void pushConfirmed(QUndoCommand *record) {
+void pushConfirmed(const Sketch *sketch, QUndoCommand *record) {
   Undo::MacroGuard macro(record->text());
-  confirmPixelSelection();
+  confirmPixelSelection(sketch);
   Undo::push(record);
 }
 
@@ -369,7 +372,7 @@ void addLayer(Panel *panel, const QString &name, QPixmap picture) {
 void deleteLayer(Panel *panel, int index) {
   Sketch *sketch = sketchOf(panel);
   if (!sketch || !sketch->getLayer(index)) return;
-  pushConfirmed(new UndoDeleteLayer(sketch, index));
+  pushConfirmed(sketch, new UndoDeleteLayer(sketch, index));
   sketch->setLayersStatus(Layer::Modified);
 }
 
@@ -377,7 +380,7 @@ void moveLayer(Panel *panel, int from, int to) {
   Sketch *sketch = sketchOf(panel);
   // The background stays at the bottom of the stack.
   if (!sketch || from < 1 || to < 1 || !sketch->getLayer(from) || !sketch->getLayer(to)) return;
-  pushConfirmed(new UndoMoveLayer(sketch, from, to));
+  pushConfirmed(sketch, new UndoMoveLayer(sketch, from, to));
   sketch->setLayersStatus(Layer::Modified);
 }
 
@@ -403,7 +406,7 @@ void mergeLayers(Panel *panel, const std::set<int> &indices) {
   if (!survivor) return;
   {
     Undo::MacroGuard macro(QObject::tr("Merge Layers"));
-    confirmPixelSelection();
+    confirmPixelSelection(sketch);
     const TRaster32P flat = flattenLayers(sketch, indices, wholeSize(sketch, survivor));
     Undo::push(new UndoReplacePixels(QString(), sketch, survivor, flat, false));
     for (auto it = indices.rbegin(); it != indices.rend() && *it != lowest; ++it)
@@ -418,21 +421,21 @@ void clearLayer(Panel *panel) {
   Sketch *sketch = sketchOf(panel);
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!layer) return;
-  pushConfirmed(new UndoReplacePixels(QObject::tr("Clear Layer"), sketch, layer,
+  pushConfirmed(sketch, new UndoReplacePixels(QObject::tr("Clear Layer"), sketch, layer,
                                       blankFor(sketch, layer), true));
 }
 
 void clearSketch(Panel *panel) {
   Sketch *sketch = sketchOf(panel);
   if (!sketch || !sketch->getLayer(0)) return;
-  pushConfirmed(new UndoClearSketch(sketch));
+  pushConfirmed(sketch, new UndoClearSketch(sketch));
 }
 
 void clearXSheetSketch(XSheetPage *page) {
   Sketch *sketch = page ? page->getSketch() : nullptr;
   Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
   if (!layer) return;
-  pushConfirmed(new UndoReplacePixels(QObject::tr("Clear Sketch"), sketch, layer,
+  pushConfirmed(sketch, new UndoReplacePixels(QObject::tr("Clear Sketch"), sketch, layer,
                                       blankFor(sketch, layer), false));
 }
 
@@ -440,7 +443,7 @@ void clearSketchNote(Panel *panel) {
   Sketch *note = panel && panel->hasSketchNote() ? panel->getSketchNote() : nullptr;
   Layer *layer = note ? note->getLayer(0) : nullptr;
   if (!layer) return;
-  pushConfirmed(new UndoReplacePixels(QObject::tr("Clear Sketch Note"), note, layer,
+  pushConfirmed(note, new UndoReplacePixels(QObject::tr("Clear Sketch Note"), note, layer,
                                       blankFor(note, layer), false));
 }
 
@@ -479,7 +482,7 @@ void UndoImportImage::undo() {
 
 void importImage(Sketch *sketch, const QImage &picture) {
   if (!sketch || !sketch->getCurrentLayer() || picture.isNull()) return;
-  pushConfirmed(new UndoImportImage(sketch, picture));
+  pushConfirmed(sketch, new UndoImportImage(sketch, picture));
 }
 
 bool importImageFile(Sketch *sketch, const QString &path, QString *error) {

@@ -359,7 +359,7 @@ void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, c
 
 // --- The selection
 
-PixmapSelection::PixmapSelection() = default;
+PixmapSelection::PixmapSelection(EditingWindowHandle::EditingWindow window) : m_window(window) {}
 
 PixmapSelection::~PixmapSelection() = default;
 
@@ -388,14 +388,14 @@ void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) 
   m_floating = state.floating;
 }
 
-Sketch *PixmapSelection::currentSketch() {
+Sketch *PixmapSelection::currentSketch() const {
   TApp *app = TApp::instance();
-  if (app->isMainWindowActive()) {
-    Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
-    return panel ? panel->getSketch() : nullptr;
+  if (m_window == EditingWindowHandle::XSheetEditingWindow) {
+    XSheetPage *page = app->getXSheetPageHandle()->getPage();
+    return page ? page->getSketch() : nullptr;
   }
-  XSheetPage *page = app->getXSheetPageHandle()->getPage();
-  return page ? page->getSketch() : nullptr;
+  Larkmere::Panel *panel = app->getPanelHandle()->getPanel();
+  return panel ? panel->getSketch() : nullptr;
 }
 
 void PixmapSelection::showSketch(Sketch *sketch) {
@@ -420,6 +420,10 @@ bool PixmapSelection::isShowingSketch() { return s_showingSketch; }
 
 Sketch *PixmapSelection::getTargetSketch() {
   return m_sketch ? m_sketch.getPointer() : currentSketch();
+}
+
+bool PixmapSelection::takesPaste(const ClipboardData *data) const {
+  return dynamic_cast<const PixmapData *>(data) != nullptr;
 }
 
 void PixmapSelection::selectPath(const QPainterPath &path) {
@@ -490,14 +494,18 @@ void PixmapSelection::doPaste() {
           {data->getPaths(), data->getCenter(), data->getMatrix(), data->getPixmap()});
   sketch->notifySketchModified();
   Undo::push(new UndoPasteSelection(this));
+  if (m_showFloating) m_showFloating();
 }
 
 Layer *PixmapSelection::deleteTarget() const {
   if (m_paths.isEmpty()) return nullptr;
-  // A floating image is dropped wherever it is; pixels are only cleared on an editable layer.
-  if (isFloating()) return m_layer.getPointer();
-  Sketch *current = currentSketch();
-  Layer *layer = current ? current->getCurrentLayer() : nullptr;
+  // Pixels lifted off a layer locked or hidden since are that layer's still: they are no more
+  // deleted than pixels under an outline on it.
+  Layer *layer = m_layer.getPointer();
+  if (!isFloating()) {
+    Sketch *current = currentSketch();
+    layer = current ? current->getCurrentLayer() : nullptr;
+  }
   return editable(layer) ? layer : nullptr;
 }
 

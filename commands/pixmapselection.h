@@ -8,6 +8,7 @@
 #include "tsmartobject.h"
 
 #include <QList>
+#include <functional>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
@@ -20,9 +21,14 @@
 //
 // Paths are kept in selection coordinates: the layer's whole-canvas pixel coordinates at the
 // moment of selecting. The transformation maps them onto the layer.
+//
+// Each editing window with tools has one, for the sketches it shows: the main window for the
+// panels', the exposure sheet for its pages'. It acts on its own window's current sketch, its
+// steps are that window's, and no other window's commands reach it.
 class PixmapSelection : public Selection {
 public:
-  PixmapSelection();
+  explicit PixmapSelection(
+      EditingWindowHandle::EditingWindow window = EditingWindowHandle::MainEditingWindow);
   ~PixmapSelection() override;
 
   bool isEmpty() const override { return m_paths.isEmpty(); }
@@ -37,6 +43,12 @@ public:
   void onReplaced() override;
   // The sketch its outline or floating pixels lie on; empty, the one a paste lands on.
   Sketch *getTargetSketch() override;
+  EditingWindowHandle::EditingWindow getEditingWindow() override { return m_window; }
+  // Pixels copied in either window.
+  bool takesPaste(const ClipboardData *data) const override;
+  // After a paste has left pixels floating: whatever tool was chosen, they are shown with what
+  // moves them (the owner makes the Selection tool current).
+  void setShowFloating(std::function<void()> show) { m_showFloating = std::move(show); }
 
   // Adds an area of the current sketch (undoable).
   void selectPath(const QPainterPath &path);
@@ -78,9 +90,9 @@ public:
   State state() const { return {m_paths, m_center, m_transformation, m_floating}; }
   void restore(Sketch *sketch, Layer *layer, const State &state);
 
-  // The sketch the operations act on: the current panel's while the main window is active,
-  // else the current exposure-sheet page's.
-  static Sketch *currentSketch();
+  // The sketch the operations act on: the current panel's for the main window's selection, the
+  // current exposure-sheet page's for the sheet's.
+  Sketch *currentSketch() const;
   // Shows the sketch: makes its panel current while the main window is active, or its page the
   // exposure sheet's current one. The switch confirms nothing: records restore the selection
   // themselves and must not push records.
@@ -92,6 +104,8 @@ private:
   // The layer a delete clears, or null when a delete would do nothing.
   Layer *deleteTarget() const;
 
+  EditingWindowHandle::EditingWindow m_window;
+  std::function<void()> m_showFloating;
   QList<QPainterPath> m_paths;
   QTransform m_transformation;
   QPixmap m_floating;

@@ -1,5 +1,6 @@
 #include "commands/stylepopup.h"
 
+#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/panelcmd.h"
@@ -120,7 +121,8 @@ std::set<int> StylePopup::chosenPanels() const {
   // No panel selected while the box is ticked means every panel, as with the box cleared.
   if (!m_selectedPanelsCheck->isChecked()) return {};
   const auto *selection =
-      dynamic_cast<const PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+      dynamic_cast<const PanelSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return selection ? selection->getIndices() : std::set<int>();
 }
 

@@ -42,7 +42,7 @@ void undo(QUndoStack *stack) {
   tools->requestGestureEnd();
   if (!stack) return;
   stack->undo();
-  tools->notifyHistoryMoved();
+  tools->notifyHistoryMoved(stack);
 }
 
 void redo(QUndoStack *stack) {
@@ -50,7 +50,7 @@ void redo(QUndoStack *stack) {
   tools->requestGestureEnd();
   if (!stack) return;
   stack->redo();
-  tools->notifyHistoryMoved();
+  tools->notifyHistoryMoved(stack);
 }
 
 namespace {

@@ -49,9 +49,10 @@ TApp *app() { return TApp::instance(); }
 Larkmere::Panel *currentPanel() { return app()->getPanelHandle()->getPanel(); }
 Larkmere::StoryBoard *storyBoard() { return app()->getStoryBoardHandle()->getStoryBoard(); }
 
-// The current selection when it is a non-empty one of the kind asked for.
+// The main window's current selection when it is a non-empty one of the kind asked for.
 template <class Kind> Kind *currentSelectionOf() {
-  auto *selection = dynamic_cast<Kind *>(app()->getSelectionHandle()->getSelection());
+  auto *selection =
+      dynamic_cast<Kind *>(Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return selection && !selection->isEmpty() ? selection : nullptr;
 }
 
@@ -75,19 +76,20 @@ std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionPanels() {
 // ---------------------------------------------------------------------------------------------
 // Cut, copy, paste and delete act only while this window's undo stack is the current one (the
 // page-layout and exposure-sheet windows make their own stack current and handle these keys
-// themselves), and only on a selection of what this window shows: a text box or pixels selected
-// on a sheet page, or a frame of the page layout, stay the other window's.
+// themselves), and only on this window's selection: a text box or pixels selected on a sheet
+// page, or a frame of the page layout, stay the other window's. Pixels copied in either window
+// paste into this window's pixel selection.
 
-#define SELECTION_EDIT(slot)                                                                       \
+#define SELECTION_EDIT(slot, selectionOf)                                                          \
   void MainWindow::slot() {                                                                        \
     if (m_app->undoStack() != m_undoStack) return;                                                 \
-    if (Selection *selection = Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow))    \
+    if (Selection *selection = Selection::selectionOf(EditingWindowHandle::MainEditingWindow))     \
       selection->slot();                                                                           \
   }
-SELECTION_EDIT(doCut)
-SELECTION_EDIT(doCopy)
-SELECTION_EDIT(doPaste)
-SELECTION_EDIT(doDelete)
+SELECTION_EDIT(doCut, getCurrentOf)
+SELECTION_EDIT(doCopy, getCurrentOf)
+SELECTION_EDIT(doPaste, getPasteTargetOf)
+SELECTION_EDIT(doDelete, getCurrentOf)
 #undef SELECTION_EDIT
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "mainwindow/dockpreview.h"
 
+#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/panelselection.h"
@@ -65,7 +66,8 @@ void DockPreview::createToolBar() {
 
 void DockPreview::init() {
   auto *selection =
-      dynamic_cast<PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+      dynamic_cast<PanelSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   if (selection && !selection->isEmpty()) {
     const std::set<int> &indices = selection->getIndices();
     m_previewer->setSelectedPanels(QList<int>(indices.begin(), indices.end()));

@@ -248,9 +248,10 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
           &MainWindow::onSelectionSwitchedOrChanged);
   connect(selectionHandle, &SelectionHandle::selectionChanged, this,
           &MainWindow::onSelectionSwitchedOrChanged);
-  // Turning to another window ends what is under way in the one left, on that window's history.
+  // Turning to another window ends what is under way in the one left, on that window's history;
+  // what is selected there, floating pixels included, stays for the user's return.
   connect(m_app->getEditingWindowHandle(), &EditingWindowHandle::leavingWindow, this,
-          &UnfinishedWork::finish);
+          &UnfinishedWork::end);
 
   createViewFrames();
   setWindowTitle(m_app->getApplicationTitle());

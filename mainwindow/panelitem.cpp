@@ -1,5 +1,6 @@
 #include "mainwindow/panelitem.h"
 
+#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -143,7 +144,8 @@ bool PanelItem::isCurrentPanel() const {
 }
 
 bool PanelItem::isPanelSelected() const {
-  auto *selection = dynamic_cast<PanelSelection *>(app()->getSelectionHandle()->getSelection());
+  auto *selection = dynamic_cast<PanelSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return m_panel && selection && selection->isPanelSelected(m_panel->getGlobalIndex());
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/panelview.h"
 
+#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -325,7 +326,8 @@ void PanelView::focusCurrentPanelView(QWidget *frame) {
 bool PanelView::isSelected() const {
   if (!m_panel) return false;
   auto *selection =
-      dynamic_cast<PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+      dynamic_cast<PanelSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return selection && selection->isPanelSelected(m_panel->getGlobalIndex());
 }
 

@@ -8,14 +8,17 @@
 #include "tools/selectiontool.h"
 
 namespace {
-SelectionTool *selectionTool() {
-  return dynamic_cast<SelectionTool *>(
-      TApp::instance()->getToolHandle()->getTool(QStringLiteral("Selection")));
+// Each window's Selection tool.
+QList<SelectionTool *> selectionTools() {
+  QList<SelectionTool *> found;
+  for (TTool *tool : TApp::instance()->getToolHandle()->getToolsTable())
+    if (auto *selection = dynamic_cast<SelectionTool *>(tool)) found.append(selection);
+  return found;
 }
 
 void pasteDownFloatingPixels() {
-  SelectionTool *tool = selectionTool();
-  if (tool && tool->getSelection()->isFloating()) tool->confirmSelection();
+  for (SelectionTool *tool : selectionTools())
+    if (tool->getSelection()->isFloating()) tool->confirmSelection();
 }
 } // namespace
 
@@ -35,8 +38,8 @@ void UnfinishedWork::finish() {
 
 UnfinishedWork::AsShown::AsShown() {
   end();
-  SelectionTool *tool = selectionTool();
-  m_pixels = std::make_unique<FloatingPixelsOnLayer>(tool ? tool->getSelection() : nullptr);
+  for (SelectionTool *tool : selectionTools())
+    m_pixels.push_back(std::make_unique<FloatingPixelsOnLayer>(tool->getSelection()));
 }
 
 UnfinishedWork::AsShown::~AsShown() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class FloatingPixelsOnLayer;
 
@@ -13,14 +14,16 @@ namespace UnfinishedWork {
 // (Typing::end), so that what is written or asked about holds it.
 void end();
 
-// For a command that replaces or closes the storyboard: end(), then pastes floating pixels down
-// onto their layer ("Confirm Transform"), as a step of the window the pixels float in, whichever
-// window is worked in; an outline that floats nothing stays. A storyboard saved with the pixels
-// floating holds them where they float already: putting them down there leaves it saved.
+// For a command that replaces or closes the storyboard: end(), then pastes the pixels floating in
+// each window down onto their layer ("Confirm Transform"), as a step of the window they float
+// in, whichever window is worked in; an outline that floats nothing stays. A storyboard saved
+// with the pixels floating holds them where they float already: putting them down there leaves
+// it saved.
 void finish();
 
-// Held by a save, an export or a print while it writes: end() first, then pixels left floating
-// also lie on their layer where the screen shows them, until it goes (FloatingPixelsOnLayer).
+// Held by a save, an export or a print while it writes: end() first, then the pixels left
+// floating in each window also lie on their layer where the screen shows them, until it goes
+// (FloatingPixelsOnLayer).
 // What is written is what the screen shows; the pixels go on floating, and the Undo and Redo
 // lists stay as they were.
 class AsShown {
@@ -31,7 +34,7 @@ public:
   AsShown &operator=(const AsShown &) = delete;
 
 private:
-  std::unique_ptr<FloatingPixelsOnLayer> m_pixels;
+  std::vector<std::unique_ptr<FloatingPixelsOnLayer>> m_pixels;
 };
 
 } // namespace UnfinishedWork

@@ -1,6 +1,7 @@
 #include "startup/appsetup.h"
 
 #include "app/apppagelayoutservices.h"
+#include "app/editingwindowhandle.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -24,6 +25,25 @@
 #include "xsheet/thumbnailtool.h"
 
 namespace {
+// Each window with tools selects pixels of its own sketches with a Selection tool of its own.
+void bindSelectionTool(TApp *app, const QString &name, EditingWindowHandle::EditingWindow window) {
+  ToolHandle *tools = app->getToolHandle();
+  auto *tool = new SelectionTool(window);
+  tools->bind(name, tool);
+  // A pending pixel selection is confirmed whenever what it belongs to changes in its window.
+  QObject::connect(app->getPanelHandle(), &PanelHandle::panelSwitched, tool,
+                   &SelectionTool::onPanelSwitched);
+  QObject::connect(app->getXSheetPageHandle(), &XSheetPageHandle::pageSwitched, tool,
+                   &SelectionTool::onPageSwitched);
+  QObject::connect(tools, &ToolHandle::toolSwitched, tool, &SelectionTool::onToolSwitched);
+  QObject::connect(app->getSelectionHandle(), &SelectionHandle::selectionSwitched, tool,
+                   &SelectionTool::onSelectionSwitched);
+  // What the commands ask of the tools at work.
+  QObject::connect(tools, &ToolHandle::selectionConfirmRequested, tool,
+                   &SelectionTool::onConfirmRequested);
+  QObject::connect(tools, &ToolHandle::historyMoved, tool, &SelectionTool::onHistoryMoved);
+}
+
 void bindTools(TApp *app) {
   ToolHandle *tools = app->getToolHandle();
   tools->bind(QStringLiteral("Pencil"), new PencilTool());
@@ -40,24 +60,11 @@ void bindTools(TApp *app) {
   tools->bind(QStringLiteral("Rotate"), new RotateTool());
   tools->bind(QStringLiteral("Pick"), new PickerTool());
   tools->bind(QStringLiteral("Thumbnail"), new ThumbnailTool());
-  auto *selectionTool = new SelectionTool();
-  tools->bind(QStringLiteral("Selection"), selectionTool);
-
-  // A pending pixel selection is confirmed whenever what it belongs to changes.
-  QObject::connect(app->getPanelHandle(), &PanelHandle::panelSwitched, selectionTool,
-                   &SelectionTool::doConfirmSelection);
-  QObject::connect(app->getSelectionHandle(), &SelectionHandle::selectionSwitched, selectionTool,
-                   &SelectionTool::doConfirmSelection);
-  QObject::connect(tools, &ToolHandle::toolSwitched, selectionTool,
-                   &SelectionTool::doConfirmSelection);
-  QObject::connect(app->getXSheetPageHandle(), &XSheetPageHandle::pageSwitched, selectionTool,
-                   &SelectionTool::doConfirmSelection);
-
+  bindSelectionTool(app, QStringLiteral("Selection"), EditingWindowHandle::MainEditingWindow);
+  bindSelectionTool(app, QStringLiteral("XSheetSelection"),
+                    EditingWindowHandle::XSheetEditingWindow);
   tools->bind(QStringLiteral("Edit"), new EditTool());
 
-  // What the commands ask of the tools at work.
-  QObject::connect(tools, &ToolHandle::selectionConfirmRequested, selectionTool,
-                   &SelectionTool::doConfirmSelection);
   // Nothing of a storyboard outlives it in the tools and the selections they keep.
   QObject::connect(app->getStoryBoardHandle(), &StoryBoardHandle::storyBoardHasToDelete, tools,
                    [tools] {
@@ -65,8 +72,6 @@ void bindTools(TApp *app) {
                        if (tool) tool->forgetStoryBoard();
                      SketchSelection::forgetAll();
                    });
-  QObject::connect(tools, &ToolHandle::historyMoved, selectionTool,
-                   [=] { selectionTool->takeBackFloating(tools); });
   // The object tool at work selects what was pasted, so that it can be moved at once.
   QObject::connect(tools, &ToolHandle::objectPasted, [=](int type, int index) {
     const TTool *tool = tools->getTool();

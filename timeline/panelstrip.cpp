@@ -1,5 +1,6 @@
 #include "timeline/panelstrip.h"
 
+#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -519,7 +520,7 @@ void PanelStrip::paintEvent(QPaintEvent *e) {
   p.setFont(font);
   const BlockPaint paint{p.fontMetrics(),
                          !m_timeLine->isPlaying() &&
-                             TApp::instance()->getSelectionHandle()->getSelection() ==
+                             Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow) ==
                                  TApp::instance()->getPanelSelection()};
   // Landed thumbnails leave a region of small rectangles: each is painted on its own.
   for (const QRect &r : e->region()) {

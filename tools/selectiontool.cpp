@@ -1,5 +1,7 @@
 #include "tools/selectiontool.h"
 
+#include "app/selectionhandle.h"
+#include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/undo.h"
 #include "model/layer.h"
@@ -118,7 +120,11 @@ ScaleHandle scaleHandleOf(int id, const QRect &b) {
 }
 } // namespace
 
-SelectionTool::SelectionTool() : TTool("SelectionTool") {}
+SelectionTool::SelectionTool(EditingWindowHandle::EditingWindow window)
+    : TTool("SelectionTool"), m_window(window), m_selection(window) {
+  m_selection.setShowFloating([this] { showSelection(); });
+  TApp::instance()->getSelectionHandle()->setStandingSelection(window, &m_selection);
+}
 
 SelectionTool::~SelectionTool() = default;
 
@@ -220,10 +226,22 @@ bool SelectionTool::isSketchNote(const Sketch *sketch) const {
   return sketch->getPanel() && sketch->getPanel()->getSketchNote() == sketch;
 }
 
+bool SelectionTool::isOwnViewer(const Viewer *viewer) const {
+  const Sketch *sketch = viewer ? viewer->getSketch() : nullptr;
+  return sketch && EditingWindowHandle::windowShowing(sketch) == m_window;
+}
+
+bool SelectionTool::inOwnGesture() const {
+  return getViewer() == m_rememberedViewer && isOwnViewer(m_rememberedViewer) &&
+         !isSketchNote(m_rememberedViewer->getSketch());
+}
+
 bool SelectionTool::pressAllowed() {
+  // Another window's canvas shows none of this window's selection.
+  if (!isOwnViewer(getViewer())) return false;
   m_rememberedViewer = getViewer();
-  Sketch *sketch = m_rememberedViewer ? m_rememberedViewer->getSketch() : nullptr;
-  if (!sketch || isSketchNote(sketch)) return false;
+  Sketch *sketch = m_rememberedViewer->getSketch();
+  if (isSketchNote(sketch)) return false;
   Layer *layer = sketch->getCurrentLayer();
   if (!layer || layer->isHidden() || layer->isLocked()) return false;
   m_sketch = sketch;
@@ -283,9 +301,7 @@ void SelectionTool::startOutline() {
 // --- Drag
 
 void SelectionTool::leftButtonDrag(const TPointD &pos, const TMouseEvent &e) {
-  if (!m_rememberedViewer || !m_rememberedViewer->getSketch() ||
-      isSketchNote(m_rememberedViewer->getSketch()))
-    return;
+  if (!inOwnGesture()) return;
   const QRectF before = affectedArea();
   const QPoint q = getLayerPoint(truncated(pos));
   if (m_selecting) {
@@ -384,9 +400,7 @@ void SelectionTool::scale(const QPoint &pos, const QPoint &anchor, bool scaleX, 
 // --- Release
 
 void SelectionTool::leftButtonUp(const TPointD &pos, const TMouseEvent &) {
-  if (!m_rememberedViewer || !m_rememberedViewer->getSketch() ||
-      isSketchNote(m_rememberedViewer->getSketch()))
-    return;
+  if (!inOwnGesture()) return;
   if (m_selecting) {
     finishOutline(pos);
   } else if (m_selection.isFloating() && m_hovered != Center && m_hovered != None) {
@@ -421,7 +435,7 @@ void SelectionTool::finishOutline(const TPointD &pos) {
 }
 
 void SelectionTool::leftButtonDoubleClick(const TPointD &, const TMouseEvent &) {
-  if (m_mode != Polyline || m_lasso.elementCount() == 0) return;
+  if (!inOwnGesture() || m_mode != Polyline || m_lasso.elementCount() == 0) return;
   m_lasso.closeSubpath();
   m_selection.selectPath(m_lasso);
   m_lasso = QPainterPath();
@@ -430,6 +444,7 @@ void SelectionTool::leftButtonDoubleClick(const TPointD &, const TMouseEvent &) 
 }
 
 void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
+  if (!isOwnViewer(getViewer())) return;
   m_hovered = getClickedTool(pos);
   if (m_mode != Polyline || !m_selecting || m_lasso.elementCount() == 0) return;
   const QRectF before = m_lasso.boundingRect();
@@ -441,23 +456,67 @@ void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
 // --- Confirming and dropped images
 
 void SelectionTool::confirmSelection() {
-  // A record switching the panel restores the selection itself.
-  if (PixmapSelection::isShowingSketch() || m_takingBack) return;
+  // A record switching the panel or page restores the selection itself.
+  if (PixmapSelection::isShowingSketch() || m_showing) return;
   if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
   // Only a selection that held something announces that it is now empty.
   m_selection.selectNone(!m_selection.isEmpty());
   m_rememberedViewer = getViewer();
 }
 
-void SelectionTool::takeBackFloating(ToolHandle *tools) {
-  if (!m_selection.isFloating()) return;
-  m_takingBack = true;
+void SelectionTool::onPanelSwitched() {
+  if (m_window == EditingWindowHandle::MainEditingWindow) confirmSelection();
+}
+
+void SelectionTool::onPageSwitched() {
+  // Only the sheet's own page turns: a page the sheet leaves because the main window took its
+  // scene away keeps what floats on it, and the sheet its Redo.
+  const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+  if (m_window == EditingWindowHandle::XSheetEditingWindow &&
+      windows->getEditingWindow() == m_window)
+    confirmSelection();
+}
+
+void SelectionTool::onToolSwitched() {
+  // The tools changing hands between windows is no change of this window's tool.
+  const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+  if (windows->getToolWindow() == m_window &&
+      TApp::instance()->getToolHandle()->getTool() != this)
+    confirmSelection();
+}
+
+void SelectionTool::onSelectionSwitched() {
+  Selection *current = TApp::instance()->getSelectionHandle()->getSelection();
+  if (current && current != &m_selection && current->getEditingWindow() == m_window)
+    confirmSelection();
+}
+
+void SelectionTool::onConfirmRequested(const Sketch *sketch) {
+  if (EditingWindowHandle::windowShowing(sketch) == m_window) confirmSelection();
+}
+
+void SelectionTool::onHistoryMoved(QUndoStack *stack) {
+  if (stack == TApp::instance()->getEditingWindowHandle()->historyOf(m_window)) showSelection();
+}
+
+void SelectionTool::showSelection() {
+  if (m_selection.isEmpty()) return;
+  TApp *app = TApp::instance();
+  ToolHandle *tools = app->getToolHandle();
+  m_showing = true;
   // The tool first: the one leaving makes a selection of its own current as it goes.
-  if (tools->getTool() != this) tools->setTool(QStringLiteral("Selection"));
+  if (app->getEditingWindowHandle()->getToolWindow() == m_window && tools->getTool() != this)
+    tools->setTool(tools->getToolsTable().key(this));
   m_selection.makeCurrent();
-  // Whichever step brought them back, they show where they float.
-  PixmapSelection::showSketch(m_selection.getCurrentSketch());
-  m_takingBack = false;
+  // Whichever step brought them back, they show where they lie.
+  Sketch *sketch = m_selection.getCurrentSketch();
+  PixmapSelection::showSketch(sketch);
+  m_showing = false;
+  // Handles and hits go by the layer the selection lies on, not the one of the last press.
+  if (sketch) {
+    m_sketch = sketch;
+    m_layer = m_selection.isFloating() ? m_selection.getCurrentLayer() : sketch->getCurrentLayer();
+  }
   if (m_rememberedViewer) m_rememberedViewer->invalidateAll();
 }
 
@@ -519,13 +578,16 @@ void SelectionTool::draw(QPainter &painter) {
   if (m_selection.isEmpty() && !m_rubberBand.isValid() && m_lasso.isEmpty()) return;
   const TTool::Viewer *painting =
       m_painting ? m_painting : (m_rememberedViewer ? m_rememberedViewer : getViewer());
-  Sketch *sketch = painting ? painting->getSketch() : nullptr;
-  if (!sketch || !sketch->getCurrentLayer()) return;
-  // Only a viewer showing the sketch the pixels were selected on draws them: another window's
-  // canvas never shows pixels floating over a sketch it does not show.
-  const Sketch *selected =
-      m_selection.isFloating() ? m_selection.getCurrentSketch() : m_sketch.getPointer();
-  if (selected && sketch != selected) return;
+  if (!isOwnViewer(painting)) return;
+  Sketch *sketch = painting->getSketch();
+  if (!sketch->getCurrentLayer()) return;
+  // Each is drawn on the viewer showing the sketch it lies on, and nowhere else: the outline in
+  // progress on that of the press, the selection (outline or floating pixels) on its own, which a
+  // step may have brought back onto another panel since.
+  const bool outlining = sketch == m_sketch.getPointer();
+  const Sketch *selected = m_selection.getCurrentSketch();
+  const bool showsSelection = !m_selection.isEmpty() && sketch == (selected ? selected : m_sketch.getPointer());
+  if (!outlining && !showsSelection) return;
   painter.save();
   const QTransform layer =
       sketch->isXSheetSketch() ? QTransform() : sketch->getCurrentLayer()->getCurrentMatrix();
@@ -533,8 +595,12 @@ void SelectionTool::draw(QPainter &painter) {
   // The outline in progress is in layer coordinates, the selection in its own.
   painter.setTransform(layer, true);
   painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
-  if (m_rubberBand.isValid()) painter.drawRect(outline(m_rubberBand));
-  painter.drawPath(m_lasso);
+  if (outlining && m_rubberBand.isValid()) painter.drawRect(outline(m_rubberBand));
+  if (outlining) painter.drawPath(m_lasso);
+  if (!showsSelection) {
+    painter.restore();
+    return;
+  }
   painter.setTransform(m_selection.getTranformation(), true);
   const QRect b = m_selection.boundingRect();
   if (m_selection.isFloating())

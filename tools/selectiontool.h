@@ -1,7 +1,8 @@
 #pragma once
 
-#include "commands/pixmapselection.h"
+#include "app/editingwindowhandle.h"
 #include "app/tool.h"
+#include "commands/pixmapselection.h"
 
 #include <QMap>
 #include <QObject>
@@ -11,10 +12,15 @@
 #include <QRectF>
 #include <QTransform>
 
-class ToolHandle;
+class QUndoStack;
 
 // Selects pixels of the current layer as rectangles, freehand lassos or polylines, and moves,
-// scales and rotates them through handles around them. Owns the program's one pixel selection.
+// scales and rotates them through handles around them.
+//
+// Each editing window with tools has one (bound as "Selection" for the main window and
+// "XSheetSelection" for the exposure sheet), owning that window's pixel selection: it works only
+// on that window's canvases, draws only there, and hears only of that window's switches of
+// panel or page, tool and selection, and of its Undo and Redo.
 //
 // Handles: 0 inside (move), 1-4 the corners, 5-8 the edges (scale), 9 the ring around the
 // selection (rotate), 10 the rotation centre; -1 none.
@@ -23,7 +29,8 @@ class SelectionTool : public QObject, public TTool {
 public:
   enum Mode { Rectangular = 0, Freehand = 1, Polyline = 2 };
 
-  SelectionTool();
+  explicit SelectionTool(
+      EditingWindowHandle::EditingWindow window = EditingWindowHandle::MainEditingWindow);
   ~SelectionTool() override;
 
   void leftButtonDown(const TPointD &pos, const TMouseEvent &e) override;
@@ -37,14 +44,15 @@ public:
   int getToolType() const override { return PixelSelectionType; }
 
   PixmapSelection *getSelection() { return &m_selection; }
+  EditingWindowHandle::EditingWindow getEditingWindow() const { return m_window; }
   int getMode() const { return m_mode; }
 
   // Pastes down a floating image and clears the selection.
   void confirmSelection();
-  // After an undo or redo: pixels it left floating are shown and moved by this tool only, so it
-  // becomes the current tool again, and their selection the current one, without putting them
-  // down.
-  void takeBackFloating(ToolHandle *tools);
+  // An outline or floating pixels that a step brought back, or a paste left, are shown with what
+  // acts on them: this tool becomes its window's tool again, the selection that window's current
+  // one, and the panel or page they lie on is shown. Nothing is put down.
+  void showSelection();
   void forgetViewer(Viewer *viewer) override;
   void forgetStoryBoard() override;
   // Floats the image over the sketch's current layer with its top-left corner at pos (layer
@@ -58,8 +66,21 @@ public:
 
 public slots:
   void doConfirmSelection() { confirmSelection(); }
+  // What the selection belongs to changes in this tool's window: it is confirmed.
+  void onPanelSwitched();
+  void onPageSwitched();
+  void onToolSwitched();
+  void onSelectionSwitched();
+  // A command is about to change the sketch's pixels or layers.
+  void onConfirmRequested(const Sketch *sketch);
+  // Undo or Redo moved a history: this window's brings the selection back into view.
+  void onHistoryMoved(QUndoStack *stack);
 
 private:
+  // A viewer showing a sketch of this tool's window.
+  bool isOwnViewer(const Viewer *viewer) const;
+  // The events of a gesture begun on an own viewer.
+  bool inOwnGesture() const;
   bool pressAllowed();
   bool isSketchNote(const Sketch *sketch) const;
   void pressOnSelection();
@@ -82,6 +103,7 @@ private:
   QRectF affectedArea() const;
   void invalidateLayerArea(const QRectF &area);
 
+  EditingWindowHandle::EditingWindow m_window;
   TTool::Viewer *m_rememberedViewer = nullptr;
   int m_mode = Rectangular;
   QRect m_rubberBand;
@@ -98,6 +120,7 @@ private:
   bool m_selecting = false;
   QMap<int, QRectF> m_handles;
   int m_hovered = -1;
-  // Set while takeBackFloating makes the tool current: the switch must not put the pixels down.
-  bool m_takingBack = false;
+  // Set while showSelection makes the tool and selection current: the switches must not put the
+  // pixels down.
+  bool m_showing = false;
 };

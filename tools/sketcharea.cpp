@@ -3,6 +3,7 @@
 #include "tools/texttool.h"
 
 #include "app/panelhandle.h"
+#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -210,8 +211,8 @@ double SketchArea::getCameraAspectRatio() const {
 }
 
 int SketchArea::getSelectedObjectIndex() const {
-  auto *selection =
-      dynamic_cast<VectorObjectSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  auto *selection = dynamic_cast<VectorObjectSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   if (!selection || !m_sketch || selection->getSketch() != m_sketch) return -1;
   return selection->getFirstIndex();
 }
@@ -378,9 +379,14 @@ void SketchArea::paintEvent(QPaintEvent *e) {
   if (layer && type == TTool::RasterType && !layer->isBackground()) paintLayerFrame(p, layer, true);
   if (layer && type == TTool::PixelSelectionType) paintLayerFrame(p, layer, false);
   if (m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel()) {
-    p.save();
-    tool->drawOn(p, this);
-    p.restore();
+    // While the exposure sheet holds the tools, the main window's own Selection tool still shows
+    // what it selected here.
+    const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    if (TTool *shown = windows->toolShownIn(EditingWindowHandle::MainEditingWindow)) {
+      p.save();
+      shown->drawOn(p, this);
+      p.restore();
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "xsheet/xsheetviewer.h"
 
+#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -217,8 +218,8 @@ int XSheetViewer::pick(const TPoint &point) {
 }
 
 int XSheetViewer::getSelectedObjectIndex() const {
-  auto *selection =
-      dynamic_cast<VectorObjectSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+  auto *selection = dynamic_cast<VectorObjectSelection *>(
+      Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow));
   if (!selection || !m_sketch || selection->getSketch() != m_sketch) return -1;
   return selection->getFirstIndex();
 }
@@ -297,7 +298,10 @@ void XSheetViewer::paintEvent(QPaintEvent *e) {
   p.setTransform(m_viewMatrix);
   const QRect area = m_viewMatrix.inverted().mapRect(e->rect());
   drawCurrentPage(&p, area, true, true);
-  if (TTool *tool = m_toolHandle->getTool()) {
+  // While the main window holds the tools, the sheet's own Selection tool still shows what it
+  // selected here.
+  const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+  if (TTool *tool = windows->toolShownIn(EditingWindowHandle::XSheetEditingWindow)) {
     p.setTransform(offsetMatrix, true);
     p.save();
     tool->drawOn(p, this);
@@ -485,9 +489,10 @@ bool XSheetViewer::importImage(const QString &path, const QSize &size, const QPo
     image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     at.setX(0);
   }
-  m_toolHandle->setTool(QStringLiteral("Selection"));
+  // The sheet's own Selection tool, whose steps are the sheet's.
+  m_toolHandle->setTool(QStringLiteral("XSheetSelection"));
   auto *selection =
-      dynamic_cast<SelectionTool *>(m_toolHandle->getTool(QStringLiteral("Selection")));
+      dynamic_cast<SelectionTool *>(m_toolHandle->getTool(QStringLiteral("XSheetSelection")));
   if (!selection) return false;
   selection->setViewer(this);
   selection->setFloatingSelection(m_sketch, QPixmap::fromImage(image), at);

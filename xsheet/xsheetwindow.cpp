@@ -15,6 +15,7 @@
 #include "model/storyboard.h"
 #include "model/xsheetpage.h"
 #include "tools/colorchooser.h"
+#include "tools/selectiontool.h"
 #include "tools/tooloptions.h"
 #include "xsheet/importdialoguepopup.h"
 #include "xsheet/pagefit.h"
@@ -59,7 +60,7 @@ const ToolEntry toolTable[] = {
      "PaintBrushTool"},
     {QT_TRANSLATE_NOOP("XSheetWindow", "Pencil (P)"), "P", true, "pencil", "Pencil", "PencilTool"},
     {QT_TRANSLATE_NOOP("XSheetWindow", "Eraser (E)"), "E", true, "eraser", "Eraser", "EraserTool"},
-    {QT_TRANSLATE_NOOP("XSheetWindow", "Selection (S)"), "S", false, "select", "Selection",
+    {QT_TRANSLATE_NOOP("XSheetWindow", "Selection (S)"), "S", false, "select", "XSheetSelection",
      "SelectionTool"},
     {QT_TRANSLATE_NOOP("XSheetWindow", "Thumbnails (L)"), "L", false, "thumbnail", "Thumbnail",
      "ThumbnailTool"},
@@ -67,6 +68,8 @@ const ToolEntry toolTable[] = {
     {QT_TRANSLATE_NOOP("XSheetWindow", "Hand (H)"), "H", false, "hand", "Pan", "PanTool"},
     {QT_TRANSLATE_NOOP("XSheetWindow", "Zoom (Z)"), "Z", false, "zoom", "Zoom", "ZoomTool"},
 };
+
+const QString selectionToolName = QStringLiteral("XSheetSelection");
 
 XSheetPageHandle *pageHandle() { return TApp::instance()->getXSheetPageHandle(); }
 ToolHandle *toolHandle() { return TApp::instance()->getToolHandle(); }
@@ -324,8 +327,10 @@ void XSheetWindow::opened() {
 
 void XSheetWindow::closed() {
   // A stroke or drag under way ends as its release would, on this window's stack, whichever tool
-  // the main window takes back.
+  // the main window takes back; pixels left floating go down on their page, as its step.
   TApp::instance()->getToolHandle()->requestGestureEnd();
+  if (auto *tool = dynamic_cast<SelectionTool *>(toolHandle()->getTool(selectionToolName)))
+    if (tool->getSelection()->isFloating()) tool->confirmSelection();
   disconnect(pageHandle(), &XSheetPageHandle::pageSwitched, this, &XSheetWindow::onPageSwitched);
   editingWindows()->closeWindow(this);
 }
@@ -554,7 +559,10 @@ void XSheetWindow::setColor(const QColor &color) {
 // Clipboard and sheet commands
 
 Selection *XSheetWindow::pageSelection() const {
-  Selection *selection = Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow);
+  return pageSelection(Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow));
+}
+
+Selection *XSheetWindow::pageSelection(Selection *selection) const {
   // Of the sheet's pages, only the one shown.
   Sketch *shown = m_viewer->getSketch();
   return selection && shown && selection->getTargetSketch() == shown ? selection : nullptr;
@@ -572,11 +580,12 @@ void XSheetWindow::doCopy() {
 
 void XSheetWindow::doPaste() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
-  if (Selection *s = pageSelection()) s->doPaste();
+  if (Selection *s = pageSelection(Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow))) s->doPaste();
 }
 
+// Thumbnails selected on the page, or pixels: an outline's are cleared, floating ones dropped.
 void XSheetWindow::doDelete() {
-  if (auto *s = dynamic_cast<VectorObjectSelection *>(pageSelection())) s->doDelete();
+  if (Selection *s = pageSelection()) s->doDelete();
 }
 
 void XSheetWindow::onClearSketch() { PanelCmd::clearXSheetSketch(pageHandle()->getPage()); }

@@ -102,6 +102,9 @@ private Q_SLOTS:
                                << "ThumbnailTool" << 1 << 12 << "";
     QTest::newRow("selection") << "Selection"
                                << "SelectionTool" << 3 << 12 << "";
+    // The exposure sheet selects pixels of its pages with a Selection tool of its own.
+    QTest::newRow("sheet selection") << "XSheetSelection"
+                                     << "SelectionTool" << 3 << 12 << "";
     QTest::newRow("edit") << "Edit"
                           << "EditTool" << 2 << 0 << "";
   }
@@ -112,7 +115,7 @@ private Q_SLOTS:
     QFETCH(int, cursor);
     QFETCH(QString, properties);
     ToolHandle *h = TApp::instance()->getToolHandle();
-    QCOMPARE(h->getToolsTable().size(), 14);
+    QCOMPARE(h->getToolsTable().size(), 15);
     TTool *tool = h->getTool(bound);
     QVERIFY(tool);
     QCOMPARE(QString::fromStdString(tool->getName()), name);
