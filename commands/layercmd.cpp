@@ -422,7 +422,7 @@ void clearLayer(Panel *panel) {
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!layer) return;
   pushConfirmed(sketch, new UndoReplacePixels(QObject::tr("Clear Layer"), sketch, layer,
-                                      blankFor(sketch, layer), true));
+                                              blankFor(sketch, layer), true));
 }
 
 void clearSketch(Panel *panel) {
@@ -436,7 +436,7 @@ void clearXSheetSketch(XSheetPage *page) {
   Layer *layer = sketch ? sketch->getLayer(0) : nullptr;
   if (!layer) return;
   pushConfirmed(sketch, new UndoReplacePixels(QObject::tr("Clear Sketch"), sketch, layer,
-                                      blankFor(sketch, layer), false));
+                                              blankFor(sketch, layer), false));
 }
 
 void clearSketchNote(Panel *panel) {
@@ -444,7 +444,7 @@ void clearSketchNote(Panel *panel) {
   Layer *layer = note ? note->getLayer(0) : nullptr;
   if (!layer) return;
   pushConfirmed(note, new UndoReplacePixels(QObject::tr("Clear Sketch Note"), note, layer,
-                                      blankFor(note, layer), false));
+                                            blankFor(note, layer), false));
 }
 
 UndoImportImage::UndoImportImage(Sketch *sketch, const QImage &picture)

@@ -120,8 +120,7 @@ QTextBlockFormat StylePopup::blockFormat() const {
 std::set<int> StylePopup::chosenPanels() const {
   // No panel selected while the box is ticked means every panel, as with the box cleared.
   if (!m_selectedPanelsCheck->isChecked()) return {};
-  const auto *selection =
-      dynamic_cast<const PanelSelection *>(
+  const auto *selection = dynamic_cast<const PanelSelection *>(
       Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return selection ? selection->getIndices() : std::set<int>();
 }

@@ -65,8 +65,7 @@ void DockPreview::createToolBar() {
 }
 
 void DockPreview::init() {
-  auto *selection =
-      dynamic_cast<PanelSelection *>(
+  auto *selection = dynamic_cast<PanelSelection *>(
       Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   if (selection && !selection->isEmpty()) {
     const std::set<int> &indices = selection->getIndices();

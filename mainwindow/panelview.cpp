@@ -325,8 +325,7 @@ void PanelView::focusCurrentPanelView(QWidget *frame) {
 
 bool PanelView::isSelected() const {
   if (!m_panel) return false;
-  auto *selection =
-      dynamic_cast<PanelSelection *>(
+  auto *selection = dynamic_cast<PanelSelection *>(
       Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
   return selection && selection->isPanelSelected(m_panel->getGlobalIndex());
 }

@@ -480,8 +480,7 @@ void SelectionTool::onPageSwitched() {
 void SelectionTool::onToolSwitched() {
   // The tools changing hands between windows is no change of this window's tool.
   const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
-  if (windows->getToolWindow() == m_window &&
-      TApp::instance()->getToolHandle()->getTool() != this)
+  if (windows->getToolWindow() == m_window && TApp::instance()->getToolHandle()->getTool() != this)
     confirmSelection();
 }
 
@@ -586,7 +585,8 @@ void SelectionTool::draw(QPainter &painter) {
   // step may have brought back onto another panel since.
   const bool outlining = sketch == m_sketch.getPointer();
   const Sketch *selected = m_selection.getCurrentSketch();
-  const bool showsSelection = !m_selection.isEmpty() && sketch == (selected ? selected : m_sketch.getPointer());
+  const bool showsSelection =
+      !m_selection.isEmpty() && sketch == (selected ? selected : m_sketch.getPointer());
   if (!outlining && !showsSelection) return;
   painter.save();
   const QTransform layer =

@@ -580,7 +580,9 @@ void XSheetWindow::doCopy() {
 
 void XSheetWindow::doPaste() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
-  if (Selection *s = pageSelection(Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow))) s->doPaste();
+  if (Selection *s =
+          pageSelection(Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow)))
+    s->doPaste();
 }
 
 // Thumbnails selected on the page, or pixels: an outline's are cleared, floating ones dropped.
