@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a saved storyboard keeps the pictures of the square fixture's first panel and of its first
-// exposure-sheet page, read with an XML reader.
+// exposure-sheet page, or of any panel's layer by name, read with an XML reader.
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +41,34 @@ inline StoredPicture storedPicture(const QString &document, bool sheet) {
         xml.readElementText() == "Ink")
       found = {pixmap, box};
     if (sheet && xml.isEndElement() && name == "XSheetLayer") found = {pixmap, QRect()};
+  }
+  const QFileInfo info(document);
+  if (!found.file.isEmpty())
+    found.file = info.absolutePath() + "/" + info.completeBaseName() + "/" + found.file;
+  return found;
+}
+
+// The picture of a panel's layer, by the panel's number (from 1) and the layer's name.
+inline StoredPicture storedLayer(const QString &document, int panel, const QString &layer) {
+  StoredPicture found;
+  QFile file(document);
+  if (!file.open(QIODevice::ReadOnly)) return found;
+  QXmlStreamReader xml(&file);
+  StoredPicture last;
+  int panels = 0;
+  while (!xml.atEnd() && found.file.isEmpty()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    const QString name = xml.name().toString();
+    if (name == "Panel") ++panels;
+    if (name == "Layer") last = StoredPicture();
+    if (name == "pixmap") last.file = xml.readElementText();
+    if (name == "bbox") {
+      const auto a = xml.attributes();
+      last.box = QRect(a.value("X").toInt(), a.value("Y").toInt(), a.value("W").toInt(),
+                       a.value("H").toInt());
+    }
+    if (panels == panel && name == "name" && xml.readElementText() == layer) found = last;
   }
   const QFileInfo info(document);
   if (!found.file.isEmpty())
