@@ -13,6 +13,7 @@
 #include "mainwindow/singleviewframe.h"
 #include "model/layer.h"
 #include "tools/colorchooser.h"
+#include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
 #include "xsheet/xsheetwindow.h"
 
@@ -28,6 +29,19 @@ inline QWidget *editingWindow(MainWindow *w, QChar letter) {
   if (letter == 'S') return w->getXSheetWindow();
   if (letter == 'L') return w->getPrintPreview();
   return w;
+}
+
+inline EditingWindowHandle::EditingWindow editingWindowKind(QChar letter) {
+  if (letter == 'S') return EditingWindowHandle::XSheetEditingWindow;
+  if (letter == 'L') return EditingWindowHandle::LayoutEditingWindow;
+  return EditingWindowHandle::MainEditingWindow;
+}
+
+// The Selection tool of the main window (M) or of the exposure sheet (S): each owns the pixel
+// selection of its own window.
+inline SelectionTool *selectionToolOf(QChar letter) {
+  return dynamic_cast<SelectionTool *>(TApp::instance()->getToolHandle()->getTool(
+      letter == 'S' ? QStringLiteral("XSheetSelection") : QStringLiteral("Selection")));
 }
 
 inline QUndoStack *undoStackOf(MainWindow *w, QChar letter) {
