@@ -50,6 +50,19 @@ inline QUndoStack *undoStackOf(MainWindow *w, QChar letter) {
   return w->getUndoStack();
 }
 
+// The index and count of the main window's history and of the exposure sheet's.
+inline QList<int> histories(MainWindow *w) {
+  const QUndoStack *main = w->getUndoStack();
+  const QUndoStack *sheet = w->getXSheetWindow()->getUndoStack();
+  return {main->index(), main->count(), sheet->index(), sheet->count()};
+}
+
+// What a canvas or a page view shows, painted anew.
+inline QImage paintedAnew(QWidget *view) {
+  view->repaint();
+  return view->grab().toImage();
+}
+
 // The letter of the active window; '-' for none of them.
 inline QChar activeEditingWindow(MainWindow *w) {
   for (QChar letter : {'M', 'S', 'L'})

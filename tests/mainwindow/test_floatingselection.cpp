@@ -791,17 +791,10 @@ private:
   }
   // What the canvas or the page view shows, drawn anew.
   QImage screen(bool sheet) {
-    QWidget *view =
-        sheet ? m_w->getXSheetWindow()->getViewer()->viewport() : static_cast<QWidget *>(canvas());
-    view->repaint();
-    return view->grab().toImage();
+    return fixture::paintedAnew(sheet ? m_w->getXSheetWindow()->getViewer()->viewport()
+                                      : static_cast<QWidget *>(canvas()));
   }
-  // The index and count of the main window's history and of the exposure sheet's.
-  QList<int> histories() {
-    QUndoStack *main = m_w->getUndoStack();
-    QUndoStack *sheet = m_w->getXSheetWindow()->getUndoStack();
-    return {main->index(), main->count(), sheet->index(), sheet->count()};
-  }
+  QList<int> histories() { return fixture::histories(m_w.get()); }
   // Ctrl+Z or Ctrl+Y in the window the pixels float in.
   void undoKey(bool sheet, Qt::Key k) {
     QWindow *w = sheet ? m_w->getXSheetWindow()->windowHandle() : window();
