@@ -13,6 +13,7 @@
 #include "mainwindow/singleviewframe.h"
 #include "model/layer.h"
 #include "tools/colorchooser.h"
+#include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
 #include "xsheet/xsheetwindow.h"
 
@@ -30,10 +31,36 @@ inline QWidget *editingWindow(MainWindow *w, QChar letter) {
   return w;
 }
 
+inline EditingWindowHandle::EditingWindow editingWindowKind(QChar letter) {
+  if (letter == 'S') return EditingWindowHandle::XSheetEditingWindow;
+  if (letter == 'L') return EditingWindowHandle::LayoutEditingWindow;
+  return EditingWindowHandle::MainEditingWindow;
+}
+
+// The Selection tool of the main window (M) or of the exposure sheet (S): each owns the pixel
+// selection of its own window.
+inline SelectionTool *selectionToolOf(QChar letter) {
+  return dynamic_cast<SelectionTool *>(TApp::instance()->getToolHandle()->getTool(
+      letter == 'S' ? QStringLiteral("XSheetSelection") : QStringLiteral("Selection")));
+}
+
 inline QUndoStack *undoStackOf(MainWindow *w, QChar letter) {
   if (letter == 'S') return w->getXSheetWindow()->getUndoStack();
   if (letter == 'L') return w->getPrintPreview()->getUndoStack();
   return w->getUndoStack();
+}
+
+// The index and count of the main window's history and of the exposure sheet's.
+inline QList<int> histories(MainWindow *w) {
+  const QUndoStack *main = w->getUndoStack();
+  const QUndoStack *sheet = w->getXSheetWindow()->getUndoStack();
+  return {main->index(), main->count(), sheet->index(), sheet->count()};
+}
+
+// What a canvas or a page view shows, painted anew.
+inline QImage paintedAnew(QWidget *view) {
+  view->repaint();
+  return view->grab().toImage();
 }
 
 // The letter of the active window; '-' for none of them.

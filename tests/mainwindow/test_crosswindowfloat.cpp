@@ -2,6 +2,7 @@
 
 #include "canvasinput.h"
 #include "documentcopy.h"
+#include "editingwindowsfixture.h"
 #include "pilreader.h"
 #include "pixelcompare.h"
 #include "pixelselectionfixture.h"
@@ -57,11 +58,13 @@ QImage moved(const QImage &before, const QRect &pick, const QPoint &by, bool bac
 // window, M) and one on the first exposure-sheet page (the sheet window, S). Pixels are left
 // floating in one window; the user turns to the other and works there: its Undo, Redo, Delete,
 // Cut, Copy and Paste, closing the sheet, a scene change followed by the sheet's Undo and Redo,
-// Undo and Redo in each window in turn. Turning away puts the floating pixels down where they were
-// shown, as a step of the window they float in; nothing the other window does drops, moves or
-// pastes them. Each drawing ends where the same steps in its own window leave it, Save writes
-// each once (read with PIL), and undoing each window's history back to the start takes back its
-// own drawing only.
+// Undo and Redo in each window in turn. Each window has its own Selection tool and pixels: turning
+// away leaves the pixels floating in their own window, drawn there as before with their handles,
+// and both histories as they were; nothing the other window does drops, moves or pastes them.
+// Only the sheet's own switches put its pixels down, as its step: closing it, or its page turning
+// while it is worked in. Each drawing ends where the same steps in its own window leave it, Save
+// writes each once where it lies or floats (read with PIL), and undoing each window's history
+// back to the start takes back its own drawing only.
 class TestCrossWindowFloat : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -73,15 +76,13 @@ class TestCrossWindowFloat : public QObject {
   // What of the panel's (0) and the page's (1) drawing was picked, and how far it was moved.
   QRect m_picked[2];
   QPoint m_moved[2];
+  QTransform m_shownAt[2];
 
   TApp *app() { return TApp::instance(); }
   XSheetWindow *sheets() { return m_w->getXSheetWindow(); }
   QWidget *windowOf(QChar w) { return w == 'S' ? static_cast<QWidget *>(sheets()) : m_w.get(); }
   QUndoStack *stackOf(QChar w) { return w == 'S' ? sheets()->getUndoStack() : m_w->getUndoStack(); }
-  SelectionTool *selectionTool() {
-    return dynamic_cast<SelectionTool *>(app()->getToolHandle()->getTool("Selection"));
-  }
-  PixmapSelection *selection() { return selectionTool()->getSelection(); }
+  PixmapSelection *selection(QChar w) { return fixture::selectionToolOf(w)->getSelection(); }
   Sketch *panelSketch() {
     return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch();
   }
@@ -97,6 +98,12 @@ class TestCrossWindowFloat : public QObject {
   QImage panelPixels() { return PixelSelectionFixture::pixels(panelSketch()->getLayer(1)); }
   QImage pagePixels() { return pageSketch()->getCurrentLayer()->getImageCopy(); }
   SketchArea *canvas() { return fixture::firstStripView(m_w.get())->getSketchArea(); }
+  // What the window's canvas or page view shows, drawn anew.
+  QImage screen(QChar w) {
+    return fixture::paintedAnew(w == 'S' ? sheets()->getViewer()->viewport()
+                                         : static_cast<QWidget *>(canvas()));
+  }
+  QList<int> histories() { return fixture::histories(m_w.get()); }
 
   // The window point showing a point of the window's panel or page.
   QPoint pointIn(QChar w, const QPoint &p) {
@@ -133,24 +140,25 @@ class TestCrossWindowFloat : public QObject {
     drag(w, {pick.topLeft(), pick.bottomRight()});
     const QPoint inside = w == 'S' ? PageGrab : PanelGrab;
     drag(w, {inside, inside + by / 2, inside + by});
-    QVERIFY(selection()->isFloating());
-    QCOMPARE(selection()->getCurrentSketch(), sketchOf(w));
+    QVERIFY(selection(w)->isFloating());
+    QCOMPARE(selection(w)->getCurrentSketch(), sketchOf(w));
     // Where the pointer's window points land on the canvas or page: about what was dragged.
-    const QRect picked = selection()->boundingRect();
+    const QRect picked = selection(w)->boundingRect();
     QVERIFY((picked.topLeft() - pick.topLeft()).manhattanLength() <= 2);
     QVERIFY((picked.bottomRight() - pick.bottomRight()).manhattanLength() <= 2);
-    const QTransform m = selection()->getTranformation();
+    const QTransform m = selection(w)->getTranformation();
     QCOMPARE(m.type(), QTransform::TxTranslate);
     const QPoint offset(qRound(m.dx()), qRound(m.dy()));
     QVERIFY((offset - by).manhattanLength() <= 2);
     m_picked[w == 'S'] = picked;
     m_moved[w == 'S'] = offset;
+    m_shownAt[w == 'S'] = m;
   }
   // A click on an empty place of the window's panel or page puts floating pixels down.
   void putDown(QChar w) {
     const QPoint empty = w == 'S' ? QPoint(20, 20) : QPoint(150, 110);
     drag(w, {empty, empty});
-    QVERIFY(!selection()->isFloating());
+    QVERIFY(!selection(w)->isFloating());
   }
   // Undo in the window until its history is back where the row began.
   void undoToStart(QChar w) {
@@ -163,7 +171,103 @@ class TestCrossWindowFloat : public QObject {
     }
   }
   bool floatsIn(QChar w) {
-    return selection()->isFloating() && selection()->getCurrentSketch() == sketchOf(w);
+    return selection(w)->isFloating() && selection(w)->getCurrentSketch() == sketchOf(w);
+  }
+  // The window's pixels float where its drawing was moved to.
+  bool floatsMoved(QChar w) {
+    return floatsIn(w) && selection(w)->getTranformation() == m_shownAt[w == 'S'];
+  }
+
+  // The user turns from the window the pixels float in as the row says: to the other window, by
+  // closing the sheet, or, floating on the sheet's page, by its scene arrow.
+  void turnAway(QChar floatIn, const QString &action) {
+    const QChar other = floatIn == 'S' ? 'M' : 'S';
+    if (action == "sheet closed") {
+      if (floatIn == 'M') QVERIFY(activate('S'));
+      sheets()->close();
+      QTRY_COMPARE(app()->undoStack(), stackOf('M'));
+    } else if (action.startsWith("scene change") && floatIn == 'S') {
+      sheets()->getAction("Next Scene")->trigger();
+    } else {
+      QVERIFY(activate(other));
+    }
+  }
+
+  // The other window's commands, which reach its own drawing and selection only.
+  void actInOther(QChar floatIn, const QString &action) {
+    const QChar other = floatIn == 'S' ? 'M' : 'S';
+    const int otherSteps = stackOf(other)->count();
+    if (action == "undo") {
+      key(other, Qt::Key_Z, Qt::ControlModifier);
+      QVERIFY(floatsIn(other));
+      QVERIFY(floatsMoved(floatIn));
+      key(other, Qt::Key_Y, Qt::ControlModifier);
+    } else if (action == "redo") {
+      for (int i = 0; i < 4; ++i)
+        key(other, Qt::Key_Y, Qt::ControlModifier);
+      QVERIFY(!stackOf(other)->canRedo());
+    } else if (action == "delete" || action == "cut") {
+      key(other, action == "cut" ? Qt::Key_X : Qt::Key_Delete,
+          action == "cut" ? Qt::ControlModifier : Qt::NoModifier);
+      QCOMPARE(stackOf(other)->count(), otherSteps);
+    } else if (action == "copy, paste") {
+      key(other, Qt::Key_C, Qt::ControlModifier);
+      QVERIFY(!Clipboard::instance()->getData());
+      key(other, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(stackOf(other)->count(), otherSteps);
+    } else if (action.startsWith("scene change")) {
+      sceneChangeThenSheetUndo(floatIn);
+    } else if (action == "each in turn") {
+      eachInTurn(floatIn);
+    }
+  }
+
+  // The sheet turned to the next scene (floating in the main window, from the sheet), then its
+  // Undo and Redo: pixels floating again on its page show there, and the page goes on showing.
+  void sceneChangeThenSheetUndo(QChar floatIn) {
+    if (floatIn == 'M') sheets()->getAction("Next Scene")->trigger();
+    QVERIFY(sheets()->getViewer()->getSketch() != pageSketch());
+    key('S', Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(selection('S')->isFloating());
+    QCOMPARE(sheets()->getViewer()->getSketch(), selection('S')->getCurrentSketch());
+    key('S', Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(sheets()->getViewer()->getSketch(), pageSketch());
+  }
+
+  // Undo in the other window, then in the one the pixels float in, then Redo in each: each takes
+  // back and brings back its own steps, the other window's pixels left floating meanwhile.
+  void eachInTurn(QChar floatIn) {
+    const QChar other = floatIn == 'S' ? 'M' : 'S';
+    key(other, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(floatsIn(other));
+    QVERIFY(activate(floatIn));
+    QVERIFY(floatsIn(other));
+    key(floatIn, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(floatsIn(floatIn));
+    QVERIFY(selection(floatIn)->getTranformation().isIdentity());
+    QVERIFY(floatsIn(other));
+    QVERIFY(activate(other));
+    key(other, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!selection(other)->isFloating());
+    QVERIFY(activate(floatIn));
+    key(floatIn, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(floatsMoved(floatIn));
+    QVERIFY(activate(other));
+  }
+
+  // Saved from the main window: each drawing once, where it lies or floats, read with PIL. The
+  // save leaves both histories as they were.
+  void savedEachOnce(const QImage &panel, const QImage &page) {
+    QVERIFY(activate('M'));
+    const QList<int> history = histories();
+    key('M', Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(histories(), history);
+    const fixture::StoredPicture panelFile = fixture::storedPicture(m_file, false);
+    const fixture::StoredPicture pageFile = fixture::storedPicture(m_file, true);
+    QCOMPARE(fixture::differingPixels(
+                 fixture::readByPil(panelFile.file, panelFile.box.topLeft(), Canvas), panel),
+             0);
+    QCOMPARE(fixture::differingPixels(fixture::readByPil(pageFile.file), page), 0);
   }
 
 private Q_SLOTS:
@@ -197,6 +301,9 @@ private Q_SLOTS:
     QVERIFY(fixture::dropFile(viewer->viewport(), Dropped, viewer->imageToWin(DropAt)));
     putDown('S');
     QVERIFY(activate('M'));
+    // A click on the panel: as on the sheet, the window's own pixel selection, empty, is its
+    // current one, not the new scene's panel, which stays selected while the sheet is worked in.
+    putDown('M');
     m_panelBefore = panelPixels();
     m_pageBefore = pagePixels();
     m_baseM = stackOf('M')->index();
@@ -233,90 +340,50 @@ private Q_SLOTS:
     QVERIFY(activate(floatIn));
     moveDrawing(floatIn);
     if (QTest::currentTestFailed()) return;
-    const int floatSteps = stackOf(floatIn)->count();
+    const QList<int> history = histories();
+    const QImage shown = screen(floatIn);
 
     const bool sceneChange = action.startsWith("scene change");
-    if (action == "sheet closed") {
-      if (floatIn == 'M') QVERIFY(activate('S'));
-      sheets()->close();
-      QTRY_COMPARE(app()->undoStack(), stackOf('M'));
-    } else if (sceneChange && floatIn == 'S') {
-      sheets()->getAction("Next Scene")->trigger();
+    // The sheet's own switches, closing it or turning its page, put its pixels down.
+    const bool putDown = floatIn == 'S' && (action == "sheet closed" || sceneChange);
+    turnAway(floatIn, action);
+    if (putDown) {
+      QVERIFY(!selection(floatIn)->isFloating());
+      QCOMPARE(stackOf(floatIn)->count(), history[3] + 1);
+      QCOMPARE(stackOf(floatIn)->text(history[3]), QStringLiteral("Confirm Transform"));
     } else {
-      QVERIFY(activate(other));
+      // Turned away from, the window keeps its pixels floating, drawn as before, and both
+      // histories stay as they were, Redo included.
+      QVERIFY(floatsMoved(floatIn));
+      QCOMPARE(histories(), history);
+      QCOMPARE(screen(floatIn), shown);
     }
-    // Turned away from, the window has its pixels put down as a step of its own.
-    QVERIFY(!selection()->isFloating());
-    QCOMPARE(stackOf(floatIn)->count(), floatSteps + 1);
-    QCOMPARE(stackOf(floatIn)->text(floatSteps), QStringLiteral("Confirm Transform"));
-    const int otherSteps = stackOf(other)->count();
-    if (action == "undo") {
-      key(other, Qt::Key_Z, Qt::ControlModifier);
-      QVERIFY(floatsIn(other));
-      key(other, Qt::Key_Y, Qt::ControlModifier);
-    } else if (action == "redo") {
-      for (int i = 0; i < 4; ++i)
-        key(other, Qt::Key_Y, Qt::ControlModifier);
-      QVERIFY(!stackOf(other)->canRedo());
-    } else if (action == "delete" || action == "cut") {
-      key(other, action == "cut" ? Qt::Key_X : Qt::Key_Delete,
-          action == "cut" ? Qt::ControlModifier : Qt::NoModifier);
-      QCOMPARE(stackOf(other)->count(), otherSteps);
-    } else if (action == "copy, paste") {
-      key(other, Qt::Key_C, Qt::ControlModifier);
-      key(other, Qt::Key_V, Qt::ControlModifier);
-      QVERIFY(!selection()->isFloating());
-      QCOMPARE(stackOf(other)->count(), otherSteps);
-    } else if (sceneChange) {
-      if (floatIn == 'M') sheets()->getAction("Next Scene")->trigger();
-      QVERIFY(sheets()->getViewer()->getSketch() != pageSketch());
-      key('S', Qt::Key_Z, Qt::ControlModifier);
-      // Pixels floating again show on the page they float on.
-      QVERIFY(selection()->isFloating());
-      QCOMPARE(sheets()->getViewer()->getSketch(), selection()->getCurrentSketch());
-      key('S', Qt::Key_Y, Qt::ControlModifier);
-      QCOMPARE(sheets()->getViewer()->getSketch(), pageSketch());
-    } else if (action == "each in turn") {
-      key(other, Qt::Key_Z, Qt::ControlModifier);
-      QVERIFY(floatsIn(other));
-      QVERIFY(activate(floatIn));
-      QVERIFY(!selection()->isFloating());
-      key(floatIn, Qt::Key_Z, Qt::ControlModifier);
-      QVERIFY(floatsIn(floatIn));
-      QVERIFY(activate(other));
-      key(other, Qt::Key_Y, Qt::ControlModifier);
-      QVERIFY(activate(floatIn));
-      key(floatIn, Qt::Key_Y, Qt::ControlModifier);
-      QVERIFY(activate(other));
-    }
-    QVERIFY(!selection()->isFloating());
+    actInOther(floatIn, action);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(floatsMoved(floatIn), !putDown);
+    QVERIFY(!selection(other)->isFloating());
 
-    // Each drawing where its own window's steps left it.
-    const bool otherMoved = otherMoves;
-    const QImage panel = floatIn == 'M' || otherMoved
+    // Each drawing where its own window's steps left it: pixels still floating lie there once
+    // written.
+    const QImage panel = floatIn == 'M' || otherMoves
                              ? moved(m_panelBefore, m_picked[0], m_moved[0], false)
                              : m_panelBefore;
     const bool pageBackground = pageSketch()->getCurrentLayer()->isBackground();
-    const QImage page = floatIn == 'S' || otherMoved
+    const QImage page = floatIn == 'S' || otherMoves
                             ? moved(m_pageBefore, m_picked[1], m_moved[1], pageBackground)
                             : m_pageBefore;
-    QCOMPARE(fixture::differingPixels(panelPixels(), panel), 0);
-    QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
-
-    // Saved, each once.
-    QVERIFY(activate('M'));
-    key('M', Qt::Key_S, Qt::ControlModifier);
-    const fixture::StoredPicture panelFile = fixture::storedPicture(m_file, false);
-    const fixture::StoredPicture pageFile = fixture::storedPicture(m_file, true);
-    QCOMPARE(fixture::differingPixels(
-                 fixture::readByPil(panelFile.file, panelFile.box.topLeft(), Canvas), panel),
-             0);
-    QCOMPARE(fixture::differingPixels(fixture::readByPil(pageFile.file), page), 0);
+    if (floatIn == 'M' || putDown) QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
+    if (floatIn == 'S') QCOMPARE(fixture::differingPixels(panelPixels(), panel), 0);
+    savedEachOnce(panel, page);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(floatsMoved(floatIn), !putDown);
 
     // Each history takes back its own window's drawing, and only it.
+    const QImage pageNow = pagePixels();
     undoToStart('M');
     QCOMPARE(fixture::differingPixels(panelPixels(), m_panelBefore), 0);
-    QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
+    QCOMPARE(fixture::differingPixels(pagePixels(), pageNow), 0);
+    if (floatIn == 'S') QCOMPARE(floatsMoved('S'), !putDown);
     if (action == "sheet closed") return;
     undoToStart('S');
     QCOMPARE(fixture::differingPixels(pagePixels(), m_pageBefore), 0);
@@ -331,7 +398,7 @@ private Q_SLOTS:
     canvas()->repaint();
     const QImage before = canvas()->grab().toImage();
     moveDrawing('S', QPoint(-60, -60));
-    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    QCOMPARE(app()->getToolHandle()->getTool(), fixture::selectionToolOf('S'));
     canvas()->repaint();
     QCOMPARE(canvas()->grab().toImage(), before);
   }

@@ -2,6 +2,7 @@
 
 #include "canvasinput.h"
 #include "documentcopy.h"
+#include "editingwindowsfixture.h"
 #include "export/moviefixture.h"
 #include "pdftools.h"
 #include "pilreader.h"
@@ -82,10 +83,11 @@ class TestFloatingSelection : public QObject {
 
   TApp *app() { return TApp::instance(); }
   QWindow *window() { return m_w->windowHandle(); }
-  SelectionTool *selectionTool() {
-    return dynamic_cast<SelectionTool *>(app()->getToolHandle()->getTool("Selection"));
+  // The main window's Selection tool, or the exposure sheet's: each owns its window's pixels.
+  SelectionTool *selectionTool(bool sheet = false) {
+    return fixture::selectionToolOf(sheet ? 'S' : 'M');
   }
-  PixmapSelection *selection() { return selectionTool()->getSelection(); }
+  PixmapSelection *selection(bool sheet = false) { return selectionTool(sheet)->getSelection(); }
   Layer *ink() {
     return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch()->getLayer(1);
   }
@@ -105,7 +107,9 @@ class TestFloatingSelection : public QObject {
     return fixture::dropFile(viewer->viewport(), Dropped, at);
   }
   // The world point of a point of the floating pixels.
-  QPointF shown(const QPointF &p) { return selection()->getTranformation().map(p); }
+  QPointF shown(const QPointF &p, bool sheet = false) {
+    return selection(sheet)->getTranformation().map(p);
+  }
   // One window pixel's size in selection units: handles are six of them wide, the ring around
   // the pixels lies 12 to 30 of them outside.
   double handleUnit() {
@@ -397,8 +401,10 @@ private Q_SLOTS:
 
   // The exposure sheet open beside, with the Selection tool current in both windows, a picture
   // dropped on its page and left floating; back in the main window, the command. Turning to the
-  // main window puts the picture down, as a step of the exposure sheet, whose page drawing the
-  // document stores with the picture.
+  // main window leaves the picture floating on the page, drawn there with its handles, and both
+  // histories as they were. Save writes it where it floats and leaves it floating, the sheet's
+  // Undo still taking the drop back; Quit and Load put it down on its page first. Either way the
+  // document stores the page's drawing with the picture where it floated.
   void droppedOnASheetPage_data() {
     QTest::addColumn<QString>("command");
     for (const char *command : {"Save", "Quit", "Load"})
@@ -409,35 +415,40 @@ private Q_SLOTS:
     key(Qt::Key_S);
     XSheetWindow *sheets = openSheetWithDrop();
     QVERIFY(sheets);
-    const QPoint placed = selection()->getTranformation().map(QPoint(0, 0));
-    QUndoStack *sheetSteps = sheets->getUndoStack();
-    const int steps = sheetSteps->count();
+    const QTransform shownAt = selection(true)->getTranformation();
+    const QImage screen = this->screen(true);
+    const QList<int> history = histories();
     QVERIFY(activate(m_w.get()));
-    QVERIFY(!selection()->isFloating());
-    QCOMPARE(sheetSteps->count(), steps + 1);
-    QCOMPARE(sheetSteps->text(steps), QStringLiteral("Confirm Transform"));
+    QVERIFY(selection(true)->isFloating());
+    QCOMPARE(selection(true)->getTranformation(), shownAt);
+    QCOMPARE(this->screen(true), screen);
+    QCOMPARE(histories(), history);
 
     run(command);
     if (command == "Save") {
       QVERIFY(!app()->getStoryBoardHandle()->isModified());
+      QVERIFY(selection(true)->isFloating());
+      QCOMPARE(histories(), history);
     } else {
-      QVERIFY(!selection()->isFloating());
+      QVERIFY(!selection(true)->isFloating());
       QCOMPARE(m_questions, QStringList(saveQuestion));
     }
-    const StoredPicture stored = storedPicture(m_file, true);
-    QVERIFY(!stored.file.isEmpty());
-    const QImage page = fixture::readByPil(stored.file);
-    const QImage picture = fixture::readByPil(Dropped);
-    QVERIFY(!picture.isNull());
-    QCOMPARE(page.copy(QRect(placed, picture.size())), picture);
+    checkWritten("Save", m_file, QImage(), shownAt, true);
+    if (command != "Save") return;
+    // The sheet's Undo takes back the drop, and nothing of the main window's.
+    QVERIFY(activate(sheets));
+    undoKey(true, Qt::Key_Z);
+    QVERIFY(selection(true)->isEmpty());
+    QCOMPARE(histories(), QList<int>({history[0], history[1], history[2] - 1, history[3]}));
   }
 
   // Pixels left floating, put down by a tool's key ("Confirm Transform"), then Ctrl+Z: they
   // float again. Or, with that tool still current, everything undone and Ctrl+Y until the step
-  // that lifted or dropped them is redone. Whichever tool was picked, the Selection tool and its
-  // selection are current again, the canvas shows the pixels where they float, and Save writes
-  // them there. In the main window (the square moved) and in the exposure-sheet window (a
-  // picture dropped on its page), with every tool of the window.
+  // that lifted or dropped them is redone. Whichever tool was picked, the window's own Selection
+  // tool and its selection are current again, the canvas shows the pixels where they float, and
+  // Save writes them there, leaving them floating. In the main window (the square moved) and in
+  // the exposure-sheet window (a picture dropped on its page, saved from the main window, which
+  // leaves it floating there and both histories as they were), with every tool of the window.
   void undoBringsThemBackOnScreen_data() {
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<int>("toolKey");
@@ -461,31 +472,32 @@ private Q_SLOTS:
     XSheetWindow *sheets = sheet ? openSheetWithDrop() : nullptr;
     if (QTest::currentTestFailed()) return;
     // Where the pixels floated first: the square is lifted where it lies, then moved.
-    const QTransform firstFloat = sheet ? selection()->getTranformation() : QTransform();
+    const QTransform firstFloat = sheet ? selection(true)->getTranformation() : QTransform();
     if (!sheet) gesture("move");
     if (QTest::currentTestFailed()) return;
     QWindow *worked = sheet ? sheets->windowHandle() : window();
     QUndoStack *steps = sheet ? sheets->getUndoStack() : m_w->getUndoStack();
-    QTransform shownAt = selection()->getTranformation();
+    QTransform shownAt = selection(sheet)->getTranformation();
 
     QTest::keyClick(worked, Qt::Key(toolKey));
-    QVERIFY(!selection()->isFloating());
+    QVERIFY(!selection(sheet)->isFloating());
     QCOMPARE(steps->text(steps->index() - 1), QStringLiteral("Confirm Transform"));
     QTest::keyClick(worked, Qt::Key_Z, Qt::ControlModifier);
     if (redo) {
       while (steps->canUndo())
         QTest::keyClick(worked, Qt::Key_Z, Qt::ControlModifier);
-      QVERIFY(!selection()->isFloating());
+      QVERIFY(!selection(sheet)->isFloating());
       QTest::keyClick(worked, Qt::Key(toolKey));
-      QVERIFY(app()->getToolHandle()->getTool() != selectionTool());
-      while (steps->canRedo() && !selection()->isFloating())
+      QVERIFY(app()->getToolHandle()->getTool() != selectionTool(sheet));
+      while (steps->canRedo() && !selection(sheet)->isFloating())
         QTest::keyClick(worked, Qt::Key_Y, Qt::ControlModifier);
       shownAt = firstFloat;
     }
-    QVERIFY(selection()->isFloating());
-    QCOMPARE(selection()->getTranformation(), shownAt);
-    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
-    QCOMPARE(app()->getSelectionHandle()->getSelection(), static_cast<Selection *>(selection()));
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(selection(sheet)->getTranformation(), shownAt);
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool(sheet));
+    QCOMPARE(Selection::getCurrentOf(fixture::editingWindowKind(sheet ? 'S' : 'M')),
+             static_cast<Selection *>(selection(sheet)));
 
     if (sheet) {
       XSheetViewer *viewer = sheets->getViewer();
@@ -498,12 +510,13 @@ private Q_SLOTS:
         QVERIFY2(nearPixel(screen.pixel(shownPoint), picture.pixel(p)),
                  qPrintable(QStringLiteral("picture point %1,%2").arg(p.x()).arg(p.y())));
       }
+      const QList<int> history = histories();
       QVERIFY(activate(m_w.get()));
       run("Save");
       QCOMPARE(m_questions, QStringList());
-      const QImage page = fixture::readByPil(storedPicture(m_file, true).file);
-      QCOMPARE(page.copy(QRect(shownAt.map(QPoint(0, 0)), picture.size())),
-               fixture::readByPil(Dropped));
+      QVERIFY(selection(true)->isFloating());
+      QCOMPARE(histories(), history);
+      checkWritten("Save", m_file, QImage(), shownAt, true);
       return;
     }
     canvas()->repaint();
@@ -562,12 +575,13 @@ private Q_SLOTS:
 
   // Both windows open with the Selection tool, a second scene added so that the sheet can switch
   // pages, and pixels left floating in one window (the square moved on the panel, or the picture
-  // dropped on the page). The user then turns to the other window, which puts them down, and
-  // works there: a press on its canvas or page, a page switch of the sheet, or another tool
-  // picked after the tools changed hands unchanged. The put-down is a step of the window that
-  // shows the pixels: its Undo floats them again, everything undone and redone leaves the layer
-  // as it was after the put-down, and Save writes it.
-  void putDownInTheOtherWindow_data() {
+  // dropped on the page). The user then turns to the other window, which leaves them floating in
+  // theirs, drawn there as before with their handles, and works there: a press on its canvas or
+  // page, a page switch of the sheet, or another tool picked after the tools changed hands. The
+  // pixels float on where they were and both histories stay as they were; Save from the main
+  // window writes them where they float and leaves them floating. Their window's Undo then takes
+  // back its own steps only, and its Redo brings them back floating where they were.
+  void otherWindowLeavesThemFloating_data() {
     QTest::addColumn<bool>("sheet");
     QTest::addColumn<QString>("action");
     for (const bool sheet : {false, true})
@@ -575,7 +589,7 @@ private Q_SLOTS:
         QTest::addRow("floating %s, %s", sheet ? "on the page" : "on the panel", action)
             << sheet << QString(action);
   }
-  void putDownInTheOtherWindow() {
+  void otherWindowLeavesThemFloating() {
     QFETCH(bool, sheet);
     QFETCH(QString, action);
     key(Qt::Key_I, Qt::ControlModifier); // Add Scene
@@ -584,28 +598,35 @@ private Q_SLOTS:
     QVERIFY(sheets);
     XSheetViewer *viewer = sheets->getViewer();
     QTest::keyClick(sheets->windowHandle(), Qt::Key_S);
-    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool(true));
     Layer *pageLayer = viewer->getSketch()->getCurrentLayer();
-    if (sheet) {
-      QVERIFY(dropOn(viewer, viewer->imageToWin(DropAt)));
-    } else {
-      QVERIFY(activate(m_w.get()));
-      gesture("move");
-      if (QTest::currentTestFailed()) return;
-    }
-    QVERIFY(selection()->isFloating());
-    const QTransform shownAt = selection()->getTranformation();
+    // A page's drawing is kept whole; a panel's layer is cropped between edits.
+    const auto pixels = [&] {
+      return sheet ? pageLayer->getImageCopy() : PixelSelectionFixture::pixels(ink());
+    };
     QWidget *floatingIn = sheet ? static_cast<QWidget *>(sheets) : m_w.get();
     QWidget *other = sheet ? static_cast<QWidget *>(m_w.get()) : sheets;
     QUndoStack *floatSteps = sheet ? sheets->getUndoStack() : m_w->getUndoStack();
-    QUndoStack *otherSteps = sheet ? m_w->getUndoStack() : sheets->getUndoStack();
-    const int otherCount = otherSteps->count();
+    if (!sheet) QVERIFY(activate(m_w.get()));
+    const QImage before = pixels();
+    const int base = floatSteps->index();
+    if (sheet) {
+      QVERIFY(dropOn(viewer, viewer->imageToWin(DropAt)));
+    } else {
+      gesture("move");
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(selection(sheet)->isFloating());
+    const QTransform shownAt = selection(sheet)->getTranformation();
+    const QImage lifted = pixels();
+    const QImage screen = this->screen(sheet);
+    const QList<int> history = histories();
 
     QVERIFY(activate(other));
-    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool());
-    QVERIFY(!selection()->isFloating());
-    const int floatCount = floatSteps->count();
-    QCOMPARE(floatSteps->text(floatCount - 1), QStringLiteral("Confirm Transform"));
+    QCOMPARE(app()->getToolHandle()->getTool(), selectionTool(!sheet));
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(this->screen(sheet), screen);
+    QCOMPARE(histories(), history);
     if (action == "press") {
       const QPoint at = sheet ? this->at({100, 100}) : viewer->imageToWin({40, 200});
       QWindow *w = other->windowHandle();
@@ -613,67 +634,50 @@ private Q_SLOTS:
       QTest::mouseMove(w, p);
       QTest::mouseClick(w, Qt::LeftButton, {}, p);
     } else if (action == "page switch") {
-      sheets->getAction(sheet ? "Next Scene" : "Next Scene")->trigger();
+      sheets->getAction("Next Scene")->trigger();
     } else {
       QTest::keyClick(other->windowHandle(), Qt::Key_P);
     }
-    QVERIFY(!selection()->isFloating());
-    QCOMPARE(floatSteps->count(), floatCount);
-    QCOMPARE(floatSteps->text(floatSteps->index() - 1), QStringLiteral("Confirm Transform"));
-    QCOMPARE(otherSteps->count(), otherCount);
-    // A page's drawing is kept whole; a panel's layer is cropped between edits.
-    const auto pixels = [&] {
-      return sheet ? pageLayer->getImageCopy() : PixelSelectionFixture::pixels(ink());
-    };
-    const QImage down = pixels();
-
-    QVERIFY(activate(floatingIn));
-    QWindow *w = floatingIn->windowHandle();
-    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(selection()->isFloating());
-    QCOMPARE(selection()->getTranformation(), shownAt);
-    while (floatSteps->canUndo())
-      QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
-    while (floatSteps->canRedo())
-      QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!selection()->isFloating());
-    QCOMPARE(pixels(), down);
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(selection(sheet)->getTranformation(), shownAt);
+    QCOMPARE(histories(), history);
+    QCOMPARE(pixels(), lifted);
 
     QVERIFY(activate(m_w.get()));
     run("Save");
     QCOMPARE(m_questions, QStringList());
-    if (sheet) {
-      const QImage page = fixture::readByPil(storedPicture(m_file, true).file);
-      QCOMPARE(page.copy(QRect(shownAt.map(QPoint(0, 0)), QSize(96, 64))),
-               fixture::readByPil(Dropped));
-    } else {
-      const StoredPicture stored = storedPicture(m_file, false);
-      const QImage saved = fixture::readByPil(stored.file, stored.box.topLeft(), Canvas);
-      QVERIFY(dark(saved.pixel(shownAt.map(QPoint(36, 36)))));
-      QCOMPARE(qAlpha(saved.pixel(30, 30)), 0);
-    }
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(histories(), history);
+    checkWritten("Save", m_file, before, shownAt, sheet);
+
+    // Their window's steps, and only those, are taken back and redone.
+    QVERIFY(activate(floatingIn));
+    while (floatSteps->index() > base)
+      undoKey(sheet, Qt::Key_Z);
+    QVERIFY(selection(sheet)->isEmpty());
+    QCOMPARE(pixels(), before);
+    while (floatSteps->canRedo())
+      undoKey(sheet, Qt::Key_Y);
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(selection(sheet)->getTranformation(), shownAt);
+    QCOMPARE(histories(), history);
   }
 
   // A command that writes what the windows show, given from the window it belongs to: the main
   // window's Save, Save As and Export > Sketches, the page layout's Print to PDF (a sketch frame
   // on its page) and the exposure sheet's Print to PDF. Pixels left floating: the square moved;
   // moved, then Ctrl+Z (it floats where it was lifted, its move on the Redo list); moved and
-  // scaled; moved and turned; a picture dropped on an exposure-sheet page (the only pixels the
-  // sheet's Print to PDF is given with, since turning to the sheet puts a panel's down). The
-  // command writes them where they float and leaves them floating there: the screen, the layer and
-  // both histories as they were. The Redo list still holds the move, a move after it is written by
+  // scaled; moved and turned; a picture dropped on an exposure-sheet page (each window's pixels
+  // float in their own window whichever window gives the command). The command writes them where
+  // they float and leaves them floating there: the screen, the layer and both histories as they
+  // were. The Redo list still holds the move, a move after it is written by
   // the next save, and with everything undone the next save writes the drawing as it first was.
   void writtenWhereTheyFloat_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("floating");
     for (const char *command : {"Save", "Save As", "Export Sketches", "Layout PDF", "Sheet PDF"})
-      for (const char *floating : {"moved", "moved, undone", "scaled", "rotated", "on a page"}) {
-        // The sheet prints from its own window, which the user turns to: that puts pixels
-        // floating on a panel down first (see test_crosswindowfloat).
-        if (QLatin1String(command) == "Sheet PDF" && QLatin1String(floating) != "on a page")
-          continue;
+      for (const char *floating : {"moved", "moved, undone", "scaled", "rotated", "on a page"})
         QTest::addRow("%s, %s", command, floating) << QString(command) << QString(floating);
-      }
   }
   void writtenWhereTheyFloat() {
     QFETCH(QString, command);
@@ -686,14 +690,14 @@ private Q_SLOTS:
     const QString plain = command.endsWith("PDF") ? write(command, sheet) : QString();
     const QTransform moved = makeFloating(floating);
     if (QTest::currentTestFailed()) return;
-    const QTransform shownAt = selection()->getTranformation();
+    const QTransform shownAt = selection(sheet)->getTranformation();
     const QList<int> history = histories();
     const QImage layer = drawing(sheet);
     const QImage screen = this->screen(sheet);
 
     const QString written = write(command, sheet);
-    QVERIFY(selection()->isFloating());
-    QCOMPARE(selection()->getTranformation(), shownAt);
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(selection(sheet)->getTranformation(), shownAt);
     QCOMPARE(histories(), history);
     QCOMPARE(drawing(sheet), layer);
     QCOMPARE(this->screen(sheet), screen);
@@ -704,12 +708,12 @@ private Q_SLOTS:
 
     if (floating == "moved, undone") {
       undoKey(sheet, Qt::Key_Y);
-      QCOMPARE(selection()->getTranformation(), moved);
+      QCOMPARE(selection(sheet)->getTranformation(), moved);
       undoKey(sheet, Qt::Key_Z);
     }
     savedWhenMovedOn(sheet, before);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(selection()->getTranformation(), shownAt);
+    QCOMPARE(selection(sheet)->getTranformation(), shownAt);
     if (command.endsWith("PDF")) checkPages(command, sheet, written, plain);
     if (QTest::currentTestFailed()) return;
     savedWhenAllUndone(sheet, before);
@@ -787,17 +791,10 @@ private:
   }
   // What the canvas or the page view shows, drawn anew.
   QImage screen(bool sheet) {
-    QWidget *view =
-        sheet ? m_w->getXSheetWindow()->getViewer()->viewport() : static_cast<QWidget *>(canvas());
-    view->repaint();
-    return view->grab().toImage();
+    return fixture::paintedAnew(sheet ? m_w->getXSheetWindow()->getViewer()->viewport()
+                                      : static_cast<QWidget *>(canvas()));
   }
-  // The index and count of the main window's history and of the exposure sheet's.
-  QList<int> histories() {
-    QUndoStack *main = m_w->getUndoStack();
-    QUndoStack *sheet = m_w->getXSheetWindow()->getUndoStack();
-    return {main->index(), main->count(), sheet->index(), sheet->count()};
-  }
+  QList<int> histories() { return fixture::histories(m_w.get()); }
   // Ctrl+Z or Ctrl+Y in the window the pixels float in.
   void undoKey(bool sheet, Qt::Key k) {
     QWindow *w = sheet ? m_w->getXSheetWindow()->windowHandle() : window();
@@ -818,7 +815,7 @@ private:
 
   // The floating pixels moved on, then Save: the file follows. Ctrl+Z then takes the move back.
   void savedWhenMovedOn(bool sheet, const QImage &before) {
-    const QTransform shownAt = selection()->getTranformation();
+    const QTransform shownAt = selection(sheet)->getTranformation();
     const QTransform movedOn = moveAgain(sheet);
     if (QTest::currentTestFailed()) return;
     QVERIFY(movedOn != shownAt);
@@ -830,8 +827,8 @@ private:
   // the page layout shows the panel, and only the sheet its page: there, the drawing moved.
   void checkPages(const QString &command, bool sheet, const QString &written,
                   const QString &plain) {
-    const QTransform shownAt = selection()->getTranformation();
-    selectionTool()->confirmSelection();
+    const QTransform shownAt = selection(sheet)->getTranformation();
+    selectionTool(sheet)->confirmSelection();
     const QImage page = pdfPage(written);
     QVERIFY(!page.isNull());
     QCOMPARE(differingPixels(page, pdfPage(write(command, sheet))), 0);
@@ -846,7 +843,7 @@ private:
     QUndoStack *steps = sheet ? m_w->getXSheetWindow()->getUndoStack() : m_w->getUndoStack();
     while (steps->canUndo())
       undoKey(sheet, Qt::Key_Z);
-    QVERIFY(!selection()->isFloating());
+    QVERIFY(!selection(sheet)->isFloating());
     const StoredPicture stored = storedPicture(write("Save", sheet), sheet);
     const QImage saved =
         fixture::readByPil(stored.file, stored.box.topLeft(), sheet ? QSize() : Canvas);
@@ -876,19 +873,19 @@ private:
   // Drags the floating pixels on by a few pixels, by a point inside them clear of the handles;
   // the transformation they float under then.
   QTransform moveAgain(bool sheet) {
-    const QRect b = selection()->boundingRect();
+    const QRect b = selection(sheet)->boundingRect();
     // On the page, the handles are known from the first press: a point well inside the picture.
-    QPointF from = sheet ? shown(QPointF(b.left() + 20, b.top() + 40)) : QPointF();
+    QPointF from = sheet ? shown(QPointF(b.left() + 20, b.top() + 40), sheet) : QPointF();
     for (int y = b.top() + 4; y < b.bottom() && from.isNull(); y += 3)
       for (int x = b.left() + 4; x < b.right() && from.isNull(); x += 3) {
-        const QPointF p = shown(QPointF(x, y));
-        if (selectionTool()->getClickedTool(TPointD(p.x(), p.y())) == 0) from = p;
+        const QPointF p = shown(QPointF(x, y), sheet);
+        if (selectionTool(sheet)->getClickedTool(TPointD(p.x(), p.y())) == 0) from = p;
       }
     if (from.isNull()) {
       QTest::qFail("no point inside the pixels", __FILE__, __LINE__);
       return QTransform();
     }
-    const bool still = selection()->getTranformation().isIdentity();
+    const bool still = selection(sheet)->getTranformation().isIdentity();
     const QPointF d = sheet || still ? QPointF(30, 20) : QPointF(-30, -20);
     const QList<QPointF> path{from, from + d / 2, from + d};
     if (!sheet) {
@@ -906,7 +903,7 @@ private:
       QTest::mouseMove(w, at(path[2]));
       QTest::mouseRelease(w, Qt::LeftButton, {}, at(path[2]));
     }
-    return selection()->getTranformation();
+    return selection(sheet)->getTranformation();
   }
 
   // Gives the command as the user does, from the window it belongs to (the one the pixels float
@@ -1022,7 +1019,7 @@ private:
   XSheetWindow *openSheetWithDrop() {
     XSheetWindow *sheets = openSheet();
     if (!sheets || !dropOn(sheets->getViewer(), sheets->getViewer()->imageToWin(DropAt)) ||
-        !selection()->isFloating())
+        !selection(true)->isFloating())
       return nullptr;
     return sheets;
   }

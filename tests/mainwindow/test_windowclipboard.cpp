@@ -51,12 +51,14 @@ QString rectText(const QRectF &r) {
 }
 } // namespace
 
-// The main window, the exposure sheet and the page layout share one current selection. Something
-// is selected in one of them (a text box, a frame, pixels selected, selected again by Redo or
-// left floating) and copied there with Ctrl+C; the user turns to another window and presses Delete,
-// Cut, Copy or Paste. That window has nothing of its own selected: it does nothing. Nothing of the
-// first window changes, no history gains a step, the clipboard keeps what was copied. Back in the
-// first window, the key acts there.
+// The main window, the exposure sheet and the page layout each keep their own current selection;
+// the main window and the sheet each their own pixel selection. Something is selected in one of
+// them (a text box, a frame, pixels selected, selected again by Redo or left floating) and copied
+// there with Ctrl+C; the user turns to another window and presses Delete, Cut, Copy or Paste.
+// That window has nothing of its own selected: it does nothing, but for a Paste of copied pixels,
+// which lands in its own pixel selection as its own step. Nothing of the first window changes,
+// its history gains no step, the clipboard keeps what was copied. Back in the first window, the
+// key acts there.
 //
 // Windows go by letter: M the main window, S the exposure sheet, L the page layout.
 class TestWindowClipboard : public QObject {
@@ -78,10 +80,8 @@ class TestWindowClipboard : public QObject {
     return app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch();
   }
   Sketch *pageSketch() { return sheet()->isVisible() ? pageView()->getSketch() : nullptr; }
-  PixmapSelection *pixels() {
-    return static_cast<SelectionTool *>(app()->getToolHandle()->getTool("Selection"))
-        ->getSelection();
-  }
+  // The window's own pixel selection: the main window's (M) or the exposure sheet's (S).
+  PixmapSelection *pixels(QChar letter) { return fixture::selectionToolOf(letter)->getSelection(); }
 
   void key(QChar letter, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(window(letter)->windowHandle(), k, modifiers);
@@ -151,7 +151,8 @@ class TestWindowClipboard : public QObject {
     return parts.join(QStringLiteral("; "));
   }
 
-  // Every history, drawing, frame and what floats, and the clipboard's payload.
+  // Every history, drawing, frame and what each window selected of its pixels, and the
+  // clipboard's payload.
   QStringList state() {
     QStringList s;
     for (QChar letter : {'M', 'S', 'L'}) {
@@ -168,11 +169,15 @@ class TestWindowClipboard : public QObject {
     for (int i = 0; pl && i < pl->getItemCount(); ++i)
       frames << rectText(pl->getItem(i)->getRect());
     s << QStringLiteral("frames: ") + frames.join(QStringLiteral("; "));
-    const QTransform m = pixels()->getTranformation();
-    s << QStringLiteral("pixels: %1, %2, moved %3,%4")
-             .arg(pixels()->isFloating() ? "floating" : "down", rectText(pixels()->boundingRect()))
-             .arg(m.dx())
-             .arg(m.dy());
+    for (QChar letter : {'M', 'S'}) {
+      PixmapSelection *p = pixels(letter);
+      const QTransform m = p->getTranformation();
+      s << QStringLiteral("%1 pixels: %2, %3, moved %4,%5")
+               .arg(letter)
+               .arg(p->isFloating() ? "floating" : "down", rectText(p->boundingRect()))
+               .arg(m.dx())
+               .arg(m.dy());
+    }
     s << QStringLiteral("clipboard: ") +
              QString::asprintf("%p", static_cast<void *>(Clipboard::instance()->getData()));
     return s;
@@ -210,13 +215,25 @@ class TestWindowClipboard : public QObject {
     } else {
       drag('M', {{20, 20}, {51, 51}});
     }
-    QCOMPARE(app()->getSelectionHandle()->getSelection(), static_cast<Selection *>(pixels()));
-    QVERIFY(!pixels()->isEmpty());
+    QCOMPARE(Selection::getCurrentOf(fixture::editingWindowKind(owner)),
+             static_cast<Selection *>(pixels(owner)));
+    QVERIFY(!pixels(owner)->isEmpty());
+  }
+
+  // The state but for what the window may change of its own: its history, its drawing and its
+  // pixels.
+  static QStringList apartFrom(QChar letter, QStringList s) {
+    const QString drawing = letter == 'S' ? QStringLiteral("page:") : QStringLiteral("panel:");
+    s.removeIf([&](const QString &entry) {
+      return entry.startsWith(QStringLiteral("%1 history").arg(letter)) ||
+             entry.startsWith(QStringLiteral("%1 pixels").arg(letter)) || entry.startsWith(drawing);
+    });
+    return s;
   }
 
   // Type or Selection in each window the row works in, then the thing selected and copied in
   // its own window (floating pixels dropped on the page after it); last, the other window worked
-  // in, which puts floating pixels down as a step of the sheet.
+  // in, which leaves them floating on the page.
   void setUp(QChar owner, const QString &what, QChar actor) {
     const Qt::Key tool = what == "text box" ? Qt::Key_T : Qt::Key_S;
     if (owner == 'S' || actor == 'S') {
@@ -236,22 +253,23 @@ class TestWindowClipboard : public QObject {
     QVERIFY(Clipboard::instance()->getData());
     if (what == "pixels reselected by Redo") {
       click('S', OnPage + QPoint(300, 300));
-      QVERIFY(pixels()->isEmpty());
+      QVERIFY(pixels('S')->isEmpty());
       key('S', Qt::Key_Z, Qt::ControlModifier);
       key('S', Qt::Key_Y, Qt::ControlModifier);
-      QVERIFY(!pixels()->isEmpty());
+      QVERIFY(!pixels('S')->isEmpty());
     }
     if (what == "floating pixels") {
       // A drop works in the window it lands in.
       QVERIFY(fixture::dropFile(pageView()->viewport(), Checker,
                                 pageView()->imageToWin(OnPage + QPoint(200, 0))));
-      QVERIFY(pixels()->isFloating());
+      QVERIFY(pixels('S')->isFloating());
       QCOMPARE(app()->undoStack(), fixture::undoStackOf(m_w.get(), 'S'));
     }
     if (actor == 'L')
       open('L');
     else
       QVERIFY(activate(actor));
+    QCOMPARE(pixels('S')->isFloating(), what == "floating pixels");
   }
 
 private Q_SLOTS:
@@ -316,24 +334,23 @@ private Q_SLOTS:
     const Command c = commandOf(command);
 
     const QStringList before = state();
+    const int actorSteps = fixture::undoStackOf(m_w.get(), actor)->count();
     QSignalSpy pressed(action(actor, c.action), &QAction::triggered);
     key(actor, c.key, c.modifiers);
     QCOMPARE(pressed.count(), 1);
-    if (what == "floating pixels" && command == "Paste") {
-      // Put down as the main window was turned to, they leave nothing of the sheet selected:
-      // the pixels copied there are pasted onto the panel, as the main window's own step.
-      QCOMPARE(pixels()->getCurrentSketch(), panelSketch());
-      QCOMPARE(state().mid(1, 1), before.mid(1, 1));
-      QCOMPARE(state().mid(4, 1), before.mid(4, 1));
-      return;
+    if (command == "Paste" && what.contains("pixels") && actor != 'L') {
+      // Pixels copied in the other window paste into this window's own pixel selection, floating
+      // on its panel or page, as this window's own step.
+      QCOMPARE(apartFrom(actor, state()), apartFrom(actor, before));
+      QCOMPARE(fixture::undoStackOf(m_w.get(), actor)->count(), actorSteps + 1);
+      QVERIFY(pixels(actor)->isFloating());
+      QCOMPARE(pixels(actor)->getCurrentSketch(), actor == 'S' ? pageSketch() : panelSketch());
+    } else {
+      QCOMPARE(state(), before);
     }
-    QCOMPARE(state(), before);
 
-    // In its own window the key acts, but for what it leaves alone there: a paste onto pixels
-    // floating, and pixels on a page for the sheet's Delete, which takes objects only.
-    if (what == "floating pixels" ||
-        (owner == 'S' && what.startsWith("pixels") && command == "Delete"))
-      return;
+    // In its own window the key acts, but for a paste onto pixels floating, which takes none.
+    if (what == "floating pixels" && command == "Paste") return;
     QVERIFY(activate(owner));
     const QStringList mine = state();
     key(owner, c.key, c.modifiers);

@@ -72,8 +72,9 @@ class TestXSheetViewer : public QObject {
     return e.isAccepted();
   }
 
+  // The exposure sheet's own Selection tool, not the main window's.
   SelectionTool *selectionTool() {
-    return dynamic_cast<SelectionTool *>(tools()->getTool(QStringLiteral("Selection")));
+    return dynamic_cast<SelectionTool *>(tools()->getTool(QStringLiteral("XSheetSelection")));
   }
 
 private Q_SLOTS:
@@ -243,9 +244,12 @@ private Q_SLOTS:
         QVERIFY2(text.endsWith('.') && !text.endsWith(".."), qPrintable(text));
       return;
     }
-    QCOMPARE(tools()->getToolName(), QStringLiteral("Selection"));
+    QCOMPARE(tools()->getToolName(), QStringLiteral("XSheetSelection"));
     PixmapSelection *selection = selectionTool()->getSelection();
     QVERIFY(selection->isFloating());
+    QCOMPARE(selection->getCurrentSketch(), page(0, 1)->getSketch());
+    auto *mainTool = dynamic_cast<SelectionTool *>(tools()->getTool(QStringLiteral("Selection")));
+    QVERIFY(mainTool->getSelection()->isEmpty());
     if (floating.isValid()) {
       QCOMPARE(selection->getFloatingPixmap().size(), floating.size());
       const QRectF placed =

@@ -407,8 +407,8 @@ private Q_SLOTS:
       QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Eraser")));
       QCOMPARE(app()->getCurrentColor(), QColor(Qt::blue));
     }
-    // The window follows tool switches while it has the tools.
-    tools()->setTool(QStringLiteral("Selection"));
+    // The window follows tool switches while it has the tools; its Selection tool is its own.
+    tools()->setTool(QStringLiteral("XSheetSelection"));
     QVERIFY(action("Selection (S)")->isChecked());
     closeIt ? (void)win()->close() : win()->hide();
     QCOMPARE(tools()->getTool(), mainTool);
@@ -419,7 +419,7 @@ private Q_SLOTS:
     QVERIFY2(action("Selection (S)")->isChecked(), "a hidden window follows no switch");
     tools()->setTool(QStringLiteral("AirBrush"));
     showWindow();
-    QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("Selection")));
+    QCOMPARE(tools()->getTool(), tools()->getTool(QStringLiteral("XSheetSelection")));
   }
 
   void colorPresetOnlyForPaintingTools_data() {
@@ -541,9 +541,10 @@ private Q_SLOTS:
     shown->generateThumbnails();
     const int thumbs = shown->getVectorObjectCount();
     QVERIFY(thumbs > 0);
+    // Made current once it holds the page's thumbnail, as the tools do: it is the sheet's then.
     VectorObjectSelection selection;
-    selection.makeCurrent();
     selection.selectObject(0, shown->getSketch(), true);
+    selection.makeCurrent();
     QCOMPARE(win()->pageSelection(), &selection);
     action("&Delete")->trigger();
     QCOMPARE(shown->getVectorObjectCount(), thumbs - 1);
