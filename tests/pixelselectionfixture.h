@@ -38,6 +38,23 @@ public:
     return out;
   }
 
+  // The picture with the rectangle emptied: white on a background, transparent elsewhere.
+  static QImage cleared(const QImage &before, const QRect &rect, bool background) {
+    QImage out = before;
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect, background ? QColor(Qt::white) : QColor(Qt::transparent));
+    return out;
+  }
+
+  // The picture with the rectangle lifted and put down again moved: the Selection tool pastes
+  // the lifted pixels whole over what lies where they land.
+  static QImage moved(const QImage &before, const QRect &pick, const QPoint &by, bool background) {
+    QImage out = cleared(before, pick, background);
+    QPainter(&out).drawImage(pick.topLeft() + by, before.copy(pick));
+    return out;
+  }
+
   bool open() {
     m_window = std::make_unique<MainWindow>();
     m_window->show();

@@ -4,6 +4,8 @@
 // by letter: M the main window, S the exposure sheet, L the page layout. The main window paints
 // with the paintbrush in red, the exposure sheet has the hand and its third colour.
 
+#include "canvasinput.h"
+
 #include "app/tapp.h"
 #include "app/tool.h"
 #include "app/toolhandle.h"
@@ -15,12 +17,15 @@
 #include "tools/colorchooser.h"
 #include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
+#include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 #include <QUndoStack>
 
 namespace fixture {
@@ -106,6 +111,34 @@ inline void chooseMainTools(MainWindow *w) {
 inline void chooseSheetTools(MainWindow *w) {
   w->getXSheetWindow()->getAction("Hand (H)")->trigger();
   w->getXSheetWindow()->getColorChooser()->setSelectedColorIndex(2);
+}
+
+// The window brought to the front and activated, as the desktop does when the user turns to it:
+// whether it became the window worked in, its history the current one and its window focused.
+inline bool activateEditingWindow(MainWindow *w, QChar letter) {
+  QWidget *window = editingWindow(w, letter);
+  window->raise();
+  window->activateWindow();
+  QUndoStack *steps = undoStackOf(w, letter);
+  return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] {
+           return TApp::instance()->undoStack() == steps &&
+                  QGuiApplication::focusWindow() == window->windowHandle();
+         });
+}
+
+// Where a point of the exposure sheet's page shows in its view's viewport.
+inline QPoint pagePoint(XSheetViewer *viewer, const QPointF &p) {
+  return viewer->imageToWin(p.toPoint());
+}
+
+// Presses at the first point of the page shown by the exposure sheet, drags through the others
+// and releases at the last, through its window.
+inline void dragOnPage(XSheetViewer *viewer, const QList<QPointF> &points) {
+  QList<QPoint> at;
+  for (const QPointF &p : points)
+    at << pagePoint(viewer, p);
+  pressAndMove(viewer->viewport(), at);
+  moveOnAndRelease(viewer->viewport(), {at.last()});
 }
 
 // The canvas of the Single Panel layout.

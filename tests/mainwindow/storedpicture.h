@@ -76,4 +76,23 @@ inline StoredPicture storedLayer(const QString &document, int panel, const QStri
   return found;
 }
 
+// The drawing of the document's exposure-sheet page of the index, counted through the scenes
+// pages in order; empty when there is none.
+inline QString storedSheetPicture(const QString &document, int index) {
+  QFile file(document);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  QXmlStreamReader xml(&file);
+  QString pixmap;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("pixmap"))
+      pixmap = xml.readElementText();
+    if (xml.isEndElement() && xml.name() == QLatin1String("XSheetLayer") && index-- == 0) {
+      const QFileInfo info(document);
+      return info.absolutePath() + "/" + info.completeBaseName() + "/" + pixmap;
+    }
+  }
+  return QString();
+}
+
 } // namespace fixture
