@@ -1016,8 +1016,10 @@ void MainWindow::onUpdateCheckerDone(bool failed) {
 }
 
 void MainWindow::onPageLayout() {
-  // The pages show the panels' notes, durations and pictures before the window takes the focus.
-  UnfinishedWork::finish();
+  // The pages show the panels' notes and durations as typed before the window takes the focus;
+  // pixels left floating stay so, as on any other turn to a window (its prints hold them as
+  // shown).
+  UnfinishedWork::end();
   bringToFront(m_printPreview);
 }
 
