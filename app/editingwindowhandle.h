@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QUndoStack;
 class QWidget;
@@ -43,6 +44,14 @@ public:
   QUndoStack *historyShowing(const Sketch *sketch) const;
   // The window's history, open or not; the current one before that window first opened.
   QUndoStack *historyOf(EditingWindow kind) const;
+  // How a window tells whether it shows a sketch now: a visible canvas or page view of it.
+  using SketchShown = std::function<bool(const Sketch *)>;
+  void setSketchShown(EditingWindow kind, SketchShown shown) { m_shown[kind] = std::move(shown); }
+  // Whether the window shows the sketch now; true for no sketch, and where the window has not
+  // said how it tells.
+  bool showsSketch(EditingWindow kind, const Sketch *sketch) const {
+    return !sketch || !m_shown[kind] || m_shown[kind](sketch);
+  }
   // The tool whose work a canvas of the window draws: the current tool while the window holds
   // the tools; otherwise its own tool, when that is a pixel selection tool, which goes on showing
   // what it selected there until the window is worked in again. Null for none.
@@ -89,6 +98,7 @@ private:
   void leave();
 
   std::array<Entry, 3> m_entries;
+  std::array<SketchShown, 3> m_shown;
   // The open windows, the one worked in most recently first.
   QList<EditingWindow> m_order;
   EditingWindow m_toolWindow = MainEditingWindow;

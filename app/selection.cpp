@@ -27,7 +27,7 @@ EditingWindowHandle::EditingWindow Selection::getEditingWindow() {
 }
 
 Selection *Selection::getCurrentOf(EditingWindowHandle::EditingWindow window) {
-  return handle()->getSelectionOf(window);
+  return handle()->getShownSelectionOf(window);
 }
 
 Selection *Selection::getPasteTargetOf(EditingWindowHandle::EditingWindow window) {

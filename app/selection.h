@@ -39,11 +39,13 @@ public:
 
   static void setCurrent(Selection *selection);
   static Selection *getCurrent();
-  // The window's current selection when it holds what the window shows, else null: each window's
-  // Cut, Copy and Delete act through this alone, so that none reaches what another window shows
-  // or files that step on its own history. What one window selects leaves another's selected.
+  // The window's current selection when it holds what the window shows now, else null: each
+  // window's Cut, Copy and Delete act through this alone, so that none reaches what another
+  // window shows or files that step on its own history, nor what no canvas of the window draws
+  // (an outline while the Thumbnails layout is shown). What one window selects leaves another's
+  // selected.
   static Selection *getCurrentOf(EditingWindowHandle::EditingWindow window);
-  // What the window's Paste acts on: its current selection, or its own pixel selection when the
-  // clipboard holds pixels and the current selection takes none.
+  // What the window's Paste acts on, on the same terms: its current selection, or its own pixel
+  // selection when the clipboard holds pixels and the current selection takes none.
   static Selection *getPasteTargetOf(EditingWindowHandle::EditingWindow window);
 };

@@ -6,10 +6,21 @@
 
 #include <QUndoStack>
 
+namespace {
+bool shownIn(EditingWindowHandle::EditingWindow window, Selection *selection) {
+  return selection && TApp::instance()->getEditingWindowHandle()->showsSketch(
+                          window, selection->getTargetSketch());
+}
+} // namespace
+
 Selection *SelectionHandle::getSelectionOf(EditingWindowHandle::EditingWindow window) const {
   Selection *current = m_current[window];
-  // A tool's object selection moves with the sketch it works on: it may be another window's now.
   return current && current->getEditingWindow() == window ? current : nullptr;
+}
+
+Selection *SelectionHandle::getShownSelectionOf(EditingWindowHandle::EditingWindow window) const {
+  Selection *current = getSelectionOf(window);
+  return shownIn(window, current) ? current : nullptr;
 }
 
 void SelectionHandle::setSelection(Selection *selection) {
@@ -40,9 +51,10 @@ Selection *SelectionHandle::getPasteTargetOf(EditingWindowHandle::EditingWindow 
   Selection *current = getSelectionOf(window);
   const ClipboardData *data = Clipboard::instance()->getData();
   Selection *standing = m_standing[window];
-  if (standing && (!current || !current->takesPaste(data)) && standing->takesPaste(data))
-    return standing;
-  return current;
+  Selection *target =
+      standing && (!current || !current->takesPaste(data)) && standing->takesPaste(data) ? standing
+                                                                                         : current;
+  return shownIn(window, target) ? target : nullptr;
 }
 
 void SelectionHandle::selectNone(bool notify) {

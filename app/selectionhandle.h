@@ -18,8 +18,12 @@ public:
 
   // The selection made current last, in whichever window.
   Selection *getSelection() const { return m_selection; }
-  // The window's current selection, when it still holds what that window shows; else null.
+  // The window's current selection, when it is still that window's (a tool's object selection
+  // moves with the sketch it works on); else null. What a canvas itself draws reads this.
   Selection *getSelectionOf(EditingWindowHandle::EditingWindow window) const;
+  // The same when the window shows it now: for a selection lying on a sketch, that the window
+  // shows that sketch. What the window's commands act on: nothing acts that is not drawn.
+  Selection *getShownSelectionOf(EditingWindowHandle::EditingWindow window) const;
   // Null is refused. The selection becomes current in its own window; the one it replaces there
   // is told after the switch (Selection::onReplaced). Other windows' selections stay.
   void setSelection(Selection *selection);

@@ -49,6 +49,7 @@
 #include "timeline/timelineviewframe.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
+#include "tools/sketcharea.h"
 #include "tools/texttool.h"
 #include "app/tool.h"
 #include "tools/tooloptions.h"
@@ -70,12 +71,15 @@
 #include <QFileSystemModel>
 #include <QMenuBar>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -254,6 +258,13 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(par
           &UnfinishedWork::end);
 
   createViewFrames();
+  // The clipboard commands reach what lies on a sketch only while a canvas shows it: the
+  // Thumbnails and Timeline Preview layouts draw no outline, text box or layer tabs to act on.
+  m_app->getEditingWindowHandle()->setSketchShown(
+      EditingWindowHandle::MainEditingWindow,
+      [window = QPointer<MainWindow>(this)](const Sketch *sketch) {
+        return window && window->showsSketch(sketch);
+      });
   setWindowTitle(m_app->getApplicationTitle());
   createMenus();
   createToolBar();
@@ -802,7 +813,8 @@ void MainWindow::onStoryBoardSwitched() {
 
 void MainWindow::onSelectionSwitchedOrChanged() {
   // Another window's selection is not this window's to cut.
-  Selection *selection = Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow);
+  Selection *selection =
+      m_app->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow);
   if (!selection || selection->isEmpty()) return;
   // A camera cannot be cut, whatever its place among the objects.
   auto *objects = dynamic_cast<VectorObjectSelection *>(selection);
@@ -823,6 +835,13 @@ void MainWindow::setTransitionActionEnabled(bool enabled) {
   setActionsEnabled({"Fade In (Black)", "Fade Out (Black)", "Fade In (White)", "Fade Out (White)",
                      "Dissolve", "Wipe Left", "Wipe Right"},
                     enabled);
+}
+
+bool MainWindow::showsSketch(const Sketch *sketch) const {
+  const QList<SketchArea *> canvases = findChildren<SketchArea *>();
+  return std::any_of(canvases.cbegin(), canvases.cend(), [sketch](const SketchArea *canvas) {
+    return canvas->isVisible() && canvas->getSketch() == sketch;
+  });
 }
 
 std::shared_ptr<void> MainWindow::holdUnfinishedWork() {

@@ -38,6 +38,7 @@ class QStackedWidget;
 class QToolBar;
 class QUndoStack;
 class SingleViewFrame;
+class Sketch;
 class StoryboardSettingsPopup;
 class StylePopup;
 class TApp;
@@ -115,6 +116,8 @@ public:
   void setSoundActionEnabled(bool enabled) override;
   void setTransitionActionEnabled(bool enabled) override;
   std::shared_ptr<void> holdUnfinishedWork() override;
+  // Whether a visible canvas of the layout shown shows the sketch.
+  bool showsSketch(const Sketch *sketch) const;
   // The tool presets of the options bar.
   void restoreWindowSettings(QSettings &settings) override;
   void saveWindowSettings(QSettings &settings) const override;

@@ -186,6 +186,9 @@ int SelectionTool::getClickedTool(const TPointD &pos) {
   if (!m_rememberedViewer || m_handles.isEmpty() || m_selection.isEmpty() ||
       getViewer() != m_rememberedViewer)
     return None;
+  // Handles of pixels on a page or panel the viewer no longer shows are nowhere to be grabbed.
+  const Sketch *lies = m_selection.getCurrentSketch();
+  if (lies && m_rememberedViewer->getSketch() != lies) return None;
   const QPointF p = worldToSelection().map(QPointF(pos.x, pos.y));
   const QPointF s = handleSize(layerMatrix());
   for (auto it = m_handles.cbegin(); it != m_handles.cend(); ++it)

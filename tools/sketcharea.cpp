@@ -211,8 +211,10 @@ double SketchArea::getCameraAspectRatio() const {
 }
 
 int SketchArea::getSelectedObjectIndex() const {
-  auto *selection = dynamic_cast<VectorObjectSelection *>(
-      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
+  // Read as this canvas draws it: that it shows the sketch is for the commands to ask.
+  auto *selection =
+      dynamic_cast<VectorObjectSelection *>(TApp::instance()->getSelectionHandle()->getSelectionOf(
+          EditingWindowHandle::MainEditingWindow));
   if (!selection || !m_sketch || selection->getSketch() != m_sketch) return -1;
   return selection->getFirstIndex();
 }

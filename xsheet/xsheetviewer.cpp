@@ -218,8 +218,9 @@ int XSheetViewer::pick(const TPoint &point) {
 }
 
 int XSheetViewer::getSelectedObjectIndex() const {
-  auto *selection = dynamic_cast<VectorObjectSelection *>(
-      Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow));
+  auto *selection =
+      dynamic_cast<VectorObjectSelection *>(TApp::instance()->getSelectionHandle()->getSelectionOf(
+          EditingWindowHandle::XSheetEditingWindow));
   if (!selection || !m_sketch || selection->getSketch() != m_sketch) return -1;
   return selection->getFirstIndex();
 }

@@ -100,6 +100,12 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
   m_viewer = new XSheetViewer(this);
   m_viewer->setObjectName(QStringLiteral("viewFrame"));
   TApp::instance()->setXSheetViewer(m_viewer);
+  // Of the sheet's pages, its commands reach what lies on the one shown.
+  editingWindows()->setSketchShown(
+      EditingWindowHandle::XSheetEditingWindow,
+      [viewer = QPointer<XSheetViewer>(m_viewer)](const Sketch *sketch) {
+        return viewer && viewer->getSketch() == sketch;
+      });
 
   connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardChanged, this,
           &XSheetWindow::followStoryBoard);
@@ -559,13 +565,7 @@ void XSheetWindow::setColor(const QColor &color) {
 // Clipboard and sheet commands
 
 Selection *XSheetWindow::pageSelection() const {
-  return pageSelection(Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow));
-}
-
-Selection *XSheetWindow::pageSelection(Selection *selection) const {
-  // Of the sheet's pages, only the one shown.
-  Sketch *shown = m_viewer->getSketch();
-  return selection && shown && selection->getTargetSketch() == shown ? selection : nullptr;
+  return Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow);
 }
 
 void XSheetWindow::doCut() {
@@ -580,8 +580,7 @@ void XSheetWindow::doCopy() {
 
 void XSheetWindow::doPaste() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
-  if (Selection *s =
-          pageSelection(Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow)))
+  if (Selection *s = Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow))
     s->doPaste();
 }
 

@@ -60,10 +60,8 @@ public:
   QLabel *pageCountLabel() const { return m_pageCountLabel; }
 
   // The selection Cut, Copy and Delete act on: the sheet's current one when it lies on the shown
-  // page (its thumbnails or pixels selected there), else none; pageSelection(s) judges another
-  // (the one Paste goes to) the same way.
+  // page (its thumbnails or pixels selected there), else none.
   Selection *pageSelection() const;
-  Selection *pageSelection(Selection *selection) const;
 
   // The main window installs how the exposure-sheet PDF dialog is run.
   void setPdfExporter(std::function<void()> exporter) { m_pdfExporter = std::move(exporter); }

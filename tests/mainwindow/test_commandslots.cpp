@@ -157,6 +157,8 @@ private Q_SLOTS:
     QFETCH(QString, selection);
     QFETCH(QString, tool);
     QFETCH(QString, undo);
+    // Shown, as the user meets it: a layer selection is acted on while a canvas shows its sketch.
+    m_w->show();
     app()->getToolHandle()->setTool(tool);
     QCOMPARE(QString::fromStdString(app()->getToolHandle()->getTool()->getName()), tool + "Tool");
     app()->getPanelHandle()->setPanel(current < 0 ? nullptr : panel(current));

@@ -705,6 +705,11 @@ private Q_SLOTS:
       LayerSelection *layers = app->getLayerSelection();
       app->getSelectionHandle()->setSelection(layers);
       layers->selectLayer(1, sb->getPanel(1)->getSketch(), true);
+      // Through the selection itself: the layout shows no layer tabs, and its Delete leaves
+      // layers it does not show alone.
+      action("&Delete")->trigger();
+      QVERIFY(everything(sb) == shown);
+      layers->doDelete();
     } else {
       action("&Timeline Preview")->trigger();
       SoundSelection *sounds = app->getTimeLine()->getSoundSelection();
