@@ -106,8 +106,8 @@ private:
 class UndoSelectPath : public QUndoCommand {
 public:
   UndoSelectPath(PixmapSelection *s, Sketch *sketch)
-      : m_selection(s), m_sketch(sketch), m_oldPaths(s->selectedPaths()),
-        m_oldCenter(s->getCenter()) {}
+      : m_selection(s), m_sketch(sketch), m_layer(sketch ? sketch->getCurrentLayer() : nullptr),
+        m_oldPaths(s->selectedPaths()), m_oldCenter(s->getCenter()) {}
   void setNew(const QList<QPainterPath> &paths, const QPointF &center) {
     m_newPaths = paths;
     m_newCenter = center;
@@ -124,6 +124,11 @@ public:
 private:
   void apply(const QList<QPainterPath> &paths, const QPointF &center) {
     PixmapSelection::showSketch(m_sketch.getPointer());
+    // An outline is of the layer it was drawn on: it comes back over that layer, which Delete,
+    // Cut and Copy then act on, whichever layer was picked since.
+    const int layer = m_sketch ? m_sketch->getLayerIndex(m_layer.getPointer()) : -1;
+    if (layer >= 0 && layer != m_sketch->getCurrentLayerIndex())
+      m_sketch->setCurrentLayerIndex(layer);
     m_selection->setSelectedPaths(paths);
     m_selection->setCenter(center);
     // The outline is that sketch's again; floating pixels keep the sketch they float on.
@@ -133,6 +138,7 @@ private:
   }
   PixmapSelection *m_selection;
   SketchP m_sketch;
+  LayerP m_layer;
   QList<QPainterPath> m_oldPaths, m_newPaths;
   QPointF m_oldCenter, m_newCenter;
   bool m_firstRedo = true;

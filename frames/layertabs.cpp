@@ -57,8 +57,10 @@ void LayerTabs::fill() {
 void LayerTabs::showSelection() {
   m_tabBar->clearSelection();
   const Sketch *sketch = sketchOf(m_shown.data());
+  // The main window's, which stays selected while another window selects something.
   auto *selection =
-      dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelection());
+      dynamic_cast<LayerSelection *>(TApp::instance()->getSelectionHandle()->getSelectionOf(
+          EditingWindowHandle::MainEditingWindow));
   if (!selection || !sketch || selection->getSketch() != sketch) return;
   for (int index : selection->getIndices())
     m_tabBar->selectTab(index);

@@ -462,8 +462,10 @@ void SelectionTool::confirmSelection() {
   // A record switching the panel or page restores the selection itself.
   if (PixmapSelection::isShowingSketch() || m_showing) return;
   if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
-  // Only a selection that held something announces that it is now empty.
-  m_selection.selectNone(!m_selection.isEmpty());
+  // Only a selection that held something announces that it is now empty, and is drawn no more.
+  const bool held = !m_selection.isEmpty();
+  m_selection.selectNone(held);
+  if (held && m_rememberedViewer) m_rememberedViewer->invalidateAll();
   m_rememberedViewer = getViewer();
 }
 

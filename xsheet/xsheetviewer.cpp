@@ -86,6 +86,8 @@ XSheetViewer::XSheetViewer(XSheetWindow *window)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(m_toolHandle, &ToolHandle::gestureEndRequested, this, &XSheetViewer::endGesture);
+  // Each kind of tool shows another overlay: an outline the switch put away goes from the page.
+  connect(m_toolHandle, &ToolHandle::toolSwitched, viewport(), qOverload<>(&QWidget::update));
   setupGeometry();
   viewport()->update();
 }
