@@ -17,6 +17,7 @@
 #include "tools/colorchooser.h"
 #include "tools/selectiontool.h"
 #include "tools/sketcharea.h"
+#include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
@@ -26,7 +27,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+
+#include <memory>
 
 namespace fixture {
 
@@ -124,6 +128,21 @@ inline bool activateEditingWindow(MainWindow *w, QChar letter) {
            return TApp::instance()->undoStack() == steps &&
                   QGuiApplication::focusWindow() == window->windowHandle();
          });
+}
+
+// Clicks Print in the exposure sheet's Print to PDF dialog as soon as it shows, for as long as
+// the timer returned lives.
+inline std::unique_ptr<QTimer> printSheetsWhenAsked() {
+  auto answer = std::make_unique<QTimer>();
+  QTimer *timer = answer.get();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    auto *dialog = qobject_cast<ExportXSheetPDFPopup *>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    dialog->printButton()->click();
+  });
+  timer->start(10);
+  return answer;
 }
 
 // Where a point of the exposure sheet's page shows in its view's viewport.

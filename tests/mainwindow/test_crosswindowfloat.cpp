@@ -40,18 +40,6 @@ const QRect PagePick(95, 95, 106, 74);
 const QPoint PageGrab(110, 130);
 const QPoint PageMove(40, 30);
 
-// The layer with the picked rectangle lifted and put down again moved: what the Selection tool
-// leaves, since it pastes the lifted pixels whole over what lies where they land.
-QImage moved(const QImage &before, const QRect &pick, const QPoint &by, bool background) {
-  QImage out = before;
-  QPainter p(&out);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(pick, background ? QColor(Qt::white) : QColor(Qt::transparent));
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(pick.topLeft() + by, before.copy(pick));
-  return out;
-}
-
 } // namespace
 
 // Both editing windows open with the Selection tool: a drawing on the first panel (the main
@@ -365,13 +353,15 @@ private Q_SLOTS:
 
     // Each drawing where its own window's steps left it: pixels still floating lie there once
     // written.
-    const QImage panel = floatIn == 'M' || otherMoves
-                             ? moved(m_panelBefore, m_picked[0], m_moved[0], false)
-                             : m_panelBefore;
+    const QImage panel =
+        floatIn == 'M' || otherMoves
+            ? PixelSelectionFixture::moved(m_panelBefore, m_picked[0], m_moved[0], false)
+            : m_panelBefore;
     const bool pageBackground = pageSketch()->getCurrentLayer()->isBackground();
-    const QImage page = floatIn == 'S' || otherMoves
-                            ? moved(m_pageBefore, m_picked[1], m_moved[1], pageBackground)
-                            : m_pageBefore;
+    const QImage page =
+        floatIn == 'S' || otherMoves
+            ? PixelSelectionFixture::moved(m_pageBefore, m_picked[1], m_moved[1], pageBackground)
+            : m_pageBefore;
     if (floatIn == 'M' || putDown) QCOMPARE(fixture::differingPixels(pagePixels(), page), 0);
     if (floatIn == 'S') QCOMPARE(fixture::differingPixels(panelPixels(), panel), 0);
     savedEachOnce(panel, page);

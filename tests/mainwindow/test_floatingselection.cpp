@@ -949,14 +949,7 @@ private:
   // menu's action; its dialog's Print clicked with every scene.
   void printSheets(bool sheet) {
     XSheetWindow *sheets = m_w->getXSheetWindow();
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-      auto *dialog = qobject_cast<ExportXSheetPDFPopup *>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      answer.stop();
-      dialog->printButton()->click();
-    });
-    answer.start(10);
+    const auto answer = fixture::printSheetsWhenAsked();
     if (sheet)
       QTest::keyClick(sheets->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     else

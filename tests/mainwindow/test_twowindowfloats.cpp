@@ -244,14 +244,7 @@ class TestTwoWindowFloats : public QObject {
     const QString pdf = m_dir->filePath(QStringLiteral("pages%1.pdf").arg(++m_pdfs));
     PrintSeams::setPdfFileDialog(
         [pdf](QWidget *, const QString &, const QString &, const QString &) { return pdf; });
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-      auto *dialog = qobject_cast<ExportXSheetPDFPopup *>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      answer.stop();
-      dialog->printButton()->click();
-    });
-    answer.start(10);
+    const auto answer = fixture::printSheetsWhenAsked();
     key('S', Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     PrintSeams::setPdfFileDialog({});
     if (!activate('S')) QTest::qFail("the sheet is not worked in again", __FILE__, __LINE__);
