@@ -509,8 +509,13 @@ void SelectionTool::showSelection() {
   ToolHandle *tools = app->getToolHandle();
   m_showing = true;
   // The tool first: the one leaving makes a selection of its own current as it goes.
-  if (app->getEditingWindowHandle()->getToolWindow() == m_window && tools->getTool() != this)
+  if (app->getEditingWindowHandle()->getToolWindow() == m_window && tools->getTool() != this) {
     tools->setTool(tools->getToolsTable().key(this));
+    // No tool key made this switch: the key of the Undo or Paste coming up late, on a busy
+    // machine, must not take it back as if it were a tool key held down (which would put the
+    // pixels down again).
+    tools->storeTool();
+  }
   m_selection.makeCurrent();
   // Whichever step brought them back, they show where they lie.
   Sketch *sketch = m_selection.getCurrentSketch();

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
@@ -531,6 +532,39 @@ private Q_SLOTS:
     QVERIFY(selection()->isFloating());
     const StoredPicture stored = storedPicture(m_file, false);
     compare(fixture::readByPil(stored.file, stored.box.topLeft(), Canvas), before, shownAt, false);
+  }
+
+  // The key of an Undo or a Paste that brings pixels back floating under the Pencil comes up
+  // late, as on a busy machine (the tools' clock runs 600 ms between any two readings): the
+  // window's Selection tool that it made current stays, and the pixels go on floating. Only a
+  // tool key held that long switches back when it comes up.
+  void lateKeyKeepsThemFloating_data() {
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<QString>("command");
+    for (const bool sheet : {false, true})
+      for (const char *command : {"Undo", "Paste"})
+        QTest::addRow("%s, %s", sheet ? "exposure sheet" : "main window", command)
+            << sheet << QString(command);
+  }
+  void lateKeyKeepsThemFloating() {
+    QFETCH(bool, sheet);
+    QFETCH(QString, command);
+    XSheetWindow *sheets = sheet ? openSheetWithDrop() : nullptr;
+    if (!sheet) gesture("move");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(selection(sheet)->isFloating());
+    QWindow *worked = sheet ? sheets->windowHandle() : window();
+    if (command == "Paste") QTest::keyClick(worked, Qt::Key_X, Qt::ControlModifier);
+    // The Pencil: the pixels go down, or are gone with the cut.
+    QTest::keyClick(worked, Qt::Key_P);
+    QVERIFY(!selection(sheet)->isFloating());
+    ToolHandle *tools = app()->getToolHandle();
+    qint64 now = 0;
+    tools->setClock([&now] { return now += 600; });
+    const auto normalClock = qScopeGuard([tools] { tools->setClock({}); });
+    QTest::keyClick(worked, command == "Undo" ? Qt::Key_Z : Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(selection(sheet)->isFloating());
+    QCOMPARE(tools->getTool(), selectionTool(sheet));
   }
 
   // Pixels left floating, then a click that makes another selection current: the layers' (a
