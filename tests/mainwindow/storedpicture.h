@@ -1,7 +1,8 @@
 #pragma once
 
 // Where a saved storyboard keeps the pictures of the square fixture's first panel and of its first
-// exposure-sheet page, or of any panel's layer by name, read with an XML reader.
+// exposure-sheet page, or of any panel's layer by name, and a panel's text boxes, read with an
+// XML reader.
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,24 @@ inline StoredPicture storedLayer(const QString &document, int panel, const QStri
   if (!found.file.isEmpty())
     found.file = info.absolutePath() + "/" + info.completeBaseName() + "/" + found.file;
   return found;
+}
+
+// How many text boxes the document keeps on a panel, by the panel's number (from 1).
+inline int storedTextBoxes(const QString &document, int panel) {
+  QFile file(document);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  QXmlStreamReader xml(&file);
+  int panels = 0, boxes = 0;
+  bool inside = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    const bool isPanel = xml.name() == QLatin1String("Panel");
+    if (xml.isStartElement() && isPanel) inside = ++panels == panel;
+    if (xml.isEndElement() && isPanel) inside = false;
+    // A text box keeps its rich text in this element, which nothing else has.
+    if (inside && xml.isStartElement() && xml.name() == QLatin1String("Html")) ++boxes;
+  }
+  return boxes;
 }
 
 // The drawing of the document's exposure-sheet page of the index, counted through the scenes

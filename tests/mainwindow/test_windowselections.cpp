@@ -12,6 +12,7 @@
 #include "../app/settingsfixture.h"
 #include "app/clipboard.h"
 #include "app/toolhandle.h"
+#include "commands/vectorobjectselection.h"
 #include "lktabbar.h"
 #include "mainwindow/panelitem.h"
 #include "mainwindow/panelview.h"
@@ -21,6 +22,7 @@
 #include "model/layer.h"
 #include "model/scene.h"
 #include "model/sketch.h"
+#include "model/textbox.h"
 #include "model/xsheetpage.h"
 #include "msgbox.h"
 #include "tools/selectiontool.h"
@@ -28,9 +30,11 @@
 #include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUndoStack>
 
 namespace {
@@ -54,6 +58,8 @@ const QPoint PageGrab(30, 70);
 const QPoint PageMove(10, 10);
 // A new outline in the main window, over the square and where the page's outline would lie.
 const QRect NewOutline(30, 30, 41, 41);
+// Where a text box lies on the first panel, clear of the square.
+const QPointF PanelBox(90, 70);
 
 // Two rectangles the same but for the pixel of rounding a pointer's position may add.
 bool nearRect(const QRect &a, const QRect &b) {
@@ -114,14 +120,23 @@ Change changed(const QImage &before, const QImage &after, const QRect &area) {
     }
   return c;
 }
+
+// A short digest of a picture's pixels, for a state listed as text.
+QString fingerprint(const QImage &image) {
+  const QByteArray bytes(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12);
+}
 } // namespace
 
 // The main window and the exposure-sheet window each select pixels of their own sketches: the
 // panels' and the pages'. An outline that Undo or Redo brings back, or pixels pasted, are drawn
 // in their window before any command acts on them, and Delete, Cut, Copy and a press act on what
 // is drawn there, never on what the other window selected, nor on a panel or layer selection left
-// over. Pixels lifted off a layer locked since stay as its pixels do. Everything goes through the
-// windows as the user's keys, clicks and drags do; what Save writes is read back with PIL.
+// over, nor on what no canvas shows (the Thumbnails and Timeline Preview layouts, a page the sheet
+// no longer shows); an outline put away is drawn no more, and a layer selected in the main window
+// stays shown selected there. Pixels lifted off a layer locked since stay as its pixels do.
+// Everything goes through the windows as the user's keys, clicks and drags do; what Save writes
+// is read back with PIL.
 //
 // Windows go by letter: M the main window, S the exposure sheet.
 class TestWindowSelections : public QObject {
@@ -347,7 +362,7 @@ class TestWindowSelections : public QObject {
     else if (how.contains("thumbnail"))
       clickFirstThumbnail();
     else if (how.contains("tab"))
-      clickInkTab(how.contains("Ctrl"));
+      clickLayerTab(how);
     else
       useSheetSelection(how.endsWith("Redo"));
   }
@@ -393,14 +408,16 @@ class TestWindowSelections : public QObject {
     ctrl('M', Qt::Key_Z);
     ctrl('M', Qt::Key_Y);
   }
-  // The tab of the layer worked on clicked; Ctrl+Z, Ctrl+Y. Or, the outline added to far away
-  // with Ctrl held first, the tab clicked, Ctrl+Z alone: the addition is undone.
-  void clickInkTab(bool added) {
+  // A layer's tab clicked: the tab of the layer worked on ("layer's"), or of the other one
+  // ("BG's" over an outline on "Ink", "Ink's" over one on "BG"); Ctrl+Z, Ctrl+Y. Or, the outline
+  // added to far away with Ctrl held first, the tab clicked, Ctrl+Z alone: the addition is undone.
+  void clickLayerTab(const QString &how) {
+    const bool added = how.contains("Ctrl");
     if (added) {
       drag('M', {{100, 70}, {120, 85}, {140, 100}}, Qt::ControlModifier);
       QCOMPARE(pixelsOf('M')->selectedPaths().size(), 2);
     }
-    clickTab(1);
+    clickTab(how.startsWith("BG's") ? 0 : 1);
     QVERIFY(pixelsOf('M')->isEmpty());
     ctrl('M', Qt::Key_Z);
     if (!added) ctrl('M', Qt::Key_Y);
@@ -439,6 +456,63 @@ class TestWindowSelections : public QObject {
     if (command != "Delete")
       [&] { QCOMPARE(fixture::differingPixels(clipboardPixels(), before.copy(picked)), 0); }();
     return command == "Copy" ? before : cleared(before, picked, background);
+  }
+
+  // The main window's command by its key.
+  void give(const QString &command) {
+    if (command == "Delete") key('M', Qt::Key_Delete);
+    if (command == "Cut") ctrl('M', Qt::Key_X);
+    if (command == "Copy") ctrl('M', Qt::Key_C);
+    if (command == "Paste") ctrl('M', Qt::Key_V);
+  }
+  // What the main window's commands may change: its history and current selection, the layer
+  // "Ink", the first panel's text boxes, what its Selection tool selects, the clipboard.
+  QStringList mainState() {
+    const QUndoStack *h = stackOf('M');
+    const PixmapSelection *p = pixelsOf('M');
+    const QTransform m = p->getTranformation();
+    const QRect r = p->boundingRect();
+    return {QStringLiteral("history: %1 steps, at %2").arg(h->count()).arg(h->index()),
+            QStringLiteral("current: %1")
+                .arg(quintptr(app()->getSelectionHandle()->getSelectionOf(
+                    EditingWindowHandle::MainEditingWindow))),
+            QStringLiteral("Ink: ") + fingerprint(pixels("Ink")),
+            QStringLiteral("objects: %1").arg(panelSketch()->getVectorObjectCount()),
+            QStringLiteral("pixels: %1 %2,%3 %4x%5, moved %6,%7")
+                .arg(p->isFloating() ? "floating" : "down")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(m.dx())
+                .arg(m.dy()),
+            QStringLiteral("clipboard: %1").arg(quintptr(Clipboard::instance()->getData()))};
+  }
+  // On the first panel in the Columns layout, with the Selection tool an outline round the square,
+  // or the square lifted and moved; or, with the Type tool, a text box put there and clicked.
+  // Where the square was picked, and how far it moved.
+  QPair<QRect, QPoint> selectOnPanel(const QString &what) {
+    if (what == "text box") {
+      auto *text = new Text();
+      text->setHtml(QStringLiteral("Box"));
+      text->move(PanelBox);
+      text->updateTextRect();
+      panelSketch()->insertObject(panelSketch()->getVectorObjectCount(), text);
+      key('M', Qt::Key_T);
+      drag('M', {text->boundingRect().center().toPoint()});
+      [&] {
+        auto *objects = dynamic_cast<VectorObjectSelection *>(
+            Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
+        QVERIFY(objects && !objects->isEmpty());
+      }();
+      return {};
+    }
+    key('M', Qt::Key_S);
+    const QRect picked = outline('M', SquarePick);
+    if (what == "outline") return {picked, QPoint()};
+    drag('M', {SquareGrab, SquareGrab + SquareMove / 2, SquareGrab + SquareMove});
+    const QTransform m = pixelsOf('M')->getTranformation();
+    return {picked, QPoint(qRound(m.dx()), qRound(m.dy()))};
   }
 
 private Q_SLOTS:
@@ -481,6 +555,8 @@ private Q_SLOTS:
         {"floating pixels put down by a panel switch, Undo, Single Panel", {"Delete"}},
         {"panel's thumbnail clicked, outline on the background", {"Delete", "Cut"}},
         {"layer's tab clicked", {"Delete", "Cut", "press inside"}},
+        {"Ink's tab clicked, outline on the background", {"Delete", "Cut", "Copy", "press inside"}},
+        {"BG's tab clicked", {"Delete", "Cut", "Copy"}},
         {"outline added to with Ctrl, layer's tab clicked, Undo", {"Delete"}},
         {"sheet's Selection used", {"Delete", "Cut"}},
         {"sheet's Selection used, Undo, Redo", {"Delete"}}};
@@ -490,7 +566,8 @@ private Q_SLOTS:
   }
   // An outline on the first panel, then what the row does; the outline comes back with Redo, or
   // stays while the sheet is used. The panel is shown with the outline drawn and nothing else new,
-  // and the command acts on exactly the pixels inside it, on the current layer: what Save writes.
+  // and the command acts on exactly the pixels inside it, on the layer it was drawn on, whichever
+  // layer's tab was clicked since: what Save writes.
   void redoneOutlineActsAsDrawn() {
     QFETCH(QString, how);
     QFETCH(QString, command);
@@ -572,6 +649,42 @@ private Q_SLOTS:
                                                         : QStringLiteral("Delete Selection"));
     save();
     QCOMPARE(fixture::differingPixels(saved("page"), expected), 0);
+  }
+
+  void sheetOutlinePutAwayGoes_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("key P") << "key P";
+    QTest::newRow("Pencil button") << "Pencil button";
+  }
+  // On the sheet's page an outline round its drawing, drawn there; the pointer moved off the page
+  // to the sheet's tool bar and the Pencil picked there, by its key or its button. The outline is
+  // put away, and the page on the screen shows what it shows painted anew: no outline left drawn
+  // with nothing behind it for Delete to act on.
+  void sheetOutlinePutAwayGoes() {
+    QFETCH(QString, how);
+    openSheet();
+    if (QTest::currentTestFailed()) return;
+    key('S', Qt::Key_S);
+    const QImage plain = render('S');
+    const QRect picked = outline('S', PagePick);
+    QVERIFY(nearRect(picked, PagePick));
+    checkShown('S', plain, picked, false);
+    if (QTest::currentTestFailed()) return;
+
+    QAction *pencil = actionOf('S', "Pencil (P)");
+    QWidget *button = sheets()->findChild<QToolBar *>("toolToolBar")->widgetForAction(pencil);
+    QVERIFY(button);
+    const QPoint off = button->mapTo(sheets(), button->rect().center());
+    QTest::mouseMove(windowOf('S')->windowHandle(), off);
+    if (how == "key P")
+      key('S', Qt::Key_P);
+    else
+      QTest::mouseClick(windowOf('S')->windowHandle(), Qt::LeftButton, {}, off);
+    QCOMPARE(currentTool(), QStringLiteral("PencilTool"));
+    QVERIFY(pixelsOf('S')->isEmpty());
+    const QImage shown = render('S');
+    pageView()->viewport()->repaint();
+    QCOMPARE(fixture::differingPixels(shown, render('S')), 0);
   }
 
   void sheetSelectionStaysThere_data() {
@@ -679,6 +792,146 @@ private Q_SLOTS:
     save();
     const QImage expected = drawnOver(target, source.copy(picked), picked.topLeft());
     QCOMPARE(fixture::differingPixels(saved(drawingOf(to)), expected), 0);
+  }
+
+  void commandsNeedTheCanvas_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("command");
+    for (const char *what : {"outline", "floating pixels", "text box"})
+      for (const char *layout : {"Thumbnails", "Timeline Preview"})
+        for (const char *command : {"Delete", "Cut", "Copy", "Paste"}) {
+          // Floating pixels take no paste, whatever the layout.
+          if (QByteArray(what) == "floating pixels" && QByteArray(command) == "Paste") continue;
+          QTest::addRow("%s, %s, %s", what, layout, command)
+              << QString(what) << QString(layout) << QString(command);
+        }
+  }
+  // On the first panel an outline round the square, the square lifted and moved, or a text box
+  // selected with the Type tool (copied first, for Paste); then the Thumbnails layout (Alt+4) or
+  // Timeline Preview (Alt+5), where no canvas draws any of them, and Delete, Ctrl+X, Ctrl+C or
+  // Ctrl+V: nothing changes (history, drawing, text boxes, selection, clipboard) and Save writes
+  // what was shown. Back in the Columns layout (Alt+2), the same key acts on what is drawn.
+  void commandsNeedTheCanvas() {
+    QFETCH(QString, what);
+    QFETCH(QString, layout);
+    QFETCH(QString, command);
+    const QImage before = pixels("Ink");
+    const int boxes = fixture::storedTextBoxes(m_file, 1);
+    const auto [picked, by] = selectOnPanel(what);
+    if (QTest::currentTestFailed()) return;
+    if (command == "Paste") ctrl('M', Qt::Key_C);
+    const QImage shown = what == "floating pixels" ? moved(before, picked, by, false) : before;
+    const int added = what == "text box" ? 1 : 0;
+    const QStringList kept = mainState();
+
+    key('M', layout == "Thumbnails" ? Qt::Key_4 : Qt::Key_5, Qt::AltModifier);
+    QTRY_VERIFY(!canvas());
+    give(command);
+    QCOMPARE(mainState(), kept);
+    save();
+    QCOMPARE(fixture::differingPixels(saved("Ink"), shown), 0);
+    QCOMPARE(fixture::storedTextBoxes(m_file, 1), boxes + added);
+
+    key('M', Qt::Key_2, Qt::AltModifier);
+    QTRY_VERIFY(canvas());
+    const int steps = stackOf('M')->count();
+    give(command);
+    QCOMPARE(stackOf('M')->count(), steps + (command == "Copy" ? 0 : 1));
+    if (command == "Cut" || command == "Copy") {
+      QVERIFY(Clipboard::instance()->getData());
+      if (what != "text box")
+        QCOMPARE(fixture::differingPixels(clipboardPixels(), before.copy(picked)), 0);
+    }
+    const bool removes = command == "Delete" || command == "Cut";
+    if (command == "Paste" && what == "outline") QVERIFY(pixelsOf('M')->isFloating());
+    save();
+    const QImage expected = removes && what != "text box" ? cleared(before, picked, false) : shown;
+    QCOMPARE(fixture::differingPixels(saved("Ink"), expected), 0);
+    const int change = what != "text box" ? 0 : removes ? -1 : command == "Paste" ? 1 : 0;
+    QCOMPARE(fixture::storedTextBoxes(m_file, 1), boxes + added + change);
+  }
+
+  // A second scene added in the main window; in the sheet, its page outlined with the sheet's
+  // Selection tool; the main window's Ctrl+Z takes the scene back, and the sheet shows the first
+  // scene's page, with the checker, while the outline stays on the page that went. Back in the
+  // sheet, the pointer where the outline's corner handle would lie shows the cursor it shows
+  // elsewhere on the page, and a press-drag from there lifts and scales nothing of the page shown.
+  void hiddenOutlineHandlesNotGrabbed() {
+    ctrl('M', Qt::Key_I);
+    QCOMPARE(storyBoard()->getSceneCount(), 2);
+    app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
+    openSheet();
+    if (QTest::currentTestFailed()) return;
+    sheets()->getAction("Next Scene")->trigger();
+    QTRY_COMPARE(pageView()->getSketch(), storyBoard()->getScene(1)->getXSheetPage(0)->getSketch());
+    key('S', Qt::Key_S);
+    const QRect picked = outline('S', PagePick);
+    QVERIFY(nearRect(picked, PagePick));
+    QVERIFY(activate('M'));
+    ctrl('M', Qt::Key_Z);
+    QCOMPARE(storyBoard()->getSceneCount(), 1);
+    QTRY_COMPARE(pageView()->getSketch(), pageSketch());
+    QCOMPARE(pixelsOf('S')->boundingRect(), picked);
+    QVERIFY(activate('S'));
+    const QImage page = pixels("page");
+    const int steps = stackOf('S')->count();
+
+    const QPoint handle = picked.bottomRight();
+    QWindow *window = windowOf('S')->windowHandle();
+    QTest::mouseMove(window, pointIn('S', PagePick.bottomRight() + QPoint(200, 200)));
+    const QCursor elsewhere = pageView()->viewport()->cursor();
+    QTest::mouseMove(window, pointIn('S', handle));
+    const QCursor over = pageView()->viewport()->cursor();
+    QCOMPARE(over.hotSpot(), elsewhere.hotSpot());
+    QCOMPARE(over.pixmap().toImage(), elsewhere.pixmap().toImage());
+    drag('S', {handle, handle + QPoint(15, 15), handle + QPoint(30, 30)});
+    QVERIFY(!pixelsOf('S')->isFloating());
+    QCOMPARE(stackOf('S')->count(), steps);
+    QCOMPARE(fixture::differingPixels(pixels("page"), page), 0);
+  }
+
+  void layerTabStaysSelected_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("command");
+    for (const char *left : {"outline", "floating pixels"})
+      for (const char *command : {"Delete", "Cut"})
+        QTest::addRow("%s on the page, %s", left, command) << QString(left) << QString(command);
+  }
+  // Layer "Ink" selected by a click on its tab; on the sheet's page an outline drawn with the
+  // sheet's Selection tool, or the drawing lifted and moved; the main window brought forward.
+  // Its layer tabs still show "Ink" selected, and its Delete or Ctrl+X takes that layer away as
+  // its own step: what Save writes. The sheet's pixels stay selected on its page.
+  void layerTabStaysSelected() {
+    QFETCH(QString, left);
+    QFETCH(QString, command);
+    LkTabBar *tabs = fixture::firstStripView(m_w.get())->getLayerTabBar();
+    clickTab(1);
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({1}));
+    openSheet();
+    if (QTest::currentTestFailed()) return;
+    key('S', Qt::Key_S);
+    const QRect picked = outline('S', PagePick);
+    QVERIFY(nearRect(picked, PagePick));
+    if (left != "outline") drag('S', {PageGrab, PageGrab + PageMove});
+    QCOMPARE(pixelsOf('S')->isFloating(), left != "outline");
+    QVERIFY(activate('M'));
+    QCoreApplication::processEvents();
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({1}));
+
+    const int steps = stackOf('M')->count();
+    if (command == "Cut")
+      ctrl('M', Qt::Key_X);
+    else
+      key('M', Qt::Key_Delete);
+    QCOMPARE(panelSketch()->getLayerCount(), 1);
+    QVERIFY(!layerNamed(QStringLiteral("Ink")));
+    QCOMPARE(stackOf('M')->count(), steps + 1);
+    QCOMPARE(pixelsOf('S')->boundingRect(), picked);
+    QCOMPARE(pixelsOf('S')->isFloating(), left != "outline");
+    save();
+    QVERIFY(fixture::storedLayer(m_file, 1, QStringLiteral("Ink")).file.isEmpty());
+    QVERIFY(!fixture::storedLayer(m_file, 1, QStringLiteral("BG")).file.isEmpty());
   }
 
   void floatOverLockedLayerStays_data() {
