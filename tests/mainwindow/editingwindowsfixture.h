@@ -6,6 +6,7 @@
 
 #include "canvasinput.h"
 
+#include "app/clipboard.h"
 #include "app/tapp.h"
 #include "app/tool.h"
 #include "app/toolhandle.h"
@@ -70,6 +71,17 @@ inline QList<int> histories(MainWindow *w) {
 inline QImage paintedAnew(QWidget *view) {
   view->repaint();
   return view->grab().toImage();
+}
+
+// A main window shown at 1000 x 700 and active, the storyboard loaded, the clipboard empty; null
+// when the window did not come up or the file did not load.
+inline std::unique_ptr<MainWindow> shownMainWindow(const QString &file) {
+  Clipboard::instance()->setData(nullptr, "", false);
+  auto w = std::make_unique<MainWindow>();
+  w->resize(1000, 700);
+  w->show();
+  if (!QTest::qWaitForWindowActive(w.get()) || !w->loadFile(file)) return nullptr;
+  return w;
 }
 
 // The letter of the active window; '-' for none of them.

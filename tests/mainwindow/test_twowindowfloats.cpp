@@ -421,12 +421,8 @@ private Q_SLOTS:
     // Written PDFs are read back here, not shown.
     PrintSeams::setDocumentOpener([](const QString &) { return true; });
     ExportCmd::setDocumentOpener([](const QString &) { return true; });
-    Clipboard::instance()->setData(nullptr, "", false);
-    m_w = std::make_unique<MainWindow>();
-    m_w->resize(1000, 700);
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
-    QVERIFY(m_w->loadFile(m_file));
+    m_w = fixture::shownMainWindow(m_file);
+    QVERIFY(m_w);
     key('M', Qt::Key_I, Qt::ControlModifier); // a second scene, with a page of its own
     app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
     QTRY_VERIFY(canvas() && canvas()->getSketch() == panelSketch());

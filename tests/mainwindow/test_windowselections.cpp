@@ -525,12 +525,8 @@ private Q_SLOTS:
     QVERIFY(!m_file.isEmpty());
     setMsgBoxHandler(
         [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
-    Clipboard::instance()->setData(nullptr, "", false);
-    m_w = std::make_unique<MainWindow>();
-    m_w->resize(1000, 700);
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
-    QVERIFY(m_w->loadFile(m_file));
+    m_w = fixture::shownMainWindow(m_file);
+    QVERIFY(m_w);
     app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
     QTRY_VERIFY(canvas() && canvas()->getSketch() == panelSketch());
     clickTab(1); // the square's layer "Ink"
