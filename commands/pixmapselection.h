@@ -8,12 +8,13 @@
 #include "tsmartobject.h"
 
 #include <QList>
-#include <functional>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
 #include <QTransform>
+
+#include <functional>
 
 // The pixels of one raster layer outlined by closed paths. Floating, the pixels are lifted off
 // the layer into a pixmap of their own that a transformation moves, scales and rotates until it

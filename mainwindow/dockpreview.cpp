@@ -1,6 +1,5 @@
 #include "mainwindow/dockpreview.h"
 
-#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/panelselection.h"
@@ -65,8 +64,9 @@ void DockPreview::createToolBar() {
 }
 
 void DockPreview::init() {
-  auto *selection = dynamic_cast<PanelSelection *>(
-      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
+  auto *selection =
+      dynamic_cast<PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelectionOf(
+          EditingWindowHandle::MainEditingWindow));
   if (selection && !selection->isEmpty()) {
     const std::set<int> &indices = selection->getIndices();
     m_previewer->setSelectedPanels(QList<int>(indices.begin(), indices.end()));

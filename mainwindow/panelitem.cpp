@@ -1,6 +1,5 @@
 #include "mainwindow/panelitem.h"
 
-#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -145,7 +144,7 @@ bool PanelItem::isCurrentPanel() const {
 
 bool PanelItem::isPanelSelected() const {
   auto *selection = dynamic_cast<PanelSelection *>(
-      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
+      app()->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow));
   return m_panel && selection && selection->isPanelSelected(m_panel->getGlobalIndex());
 }
 

@@ -1,6 +1,5 @@
 #include "mainwindow/panelview.h"
 
-#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -325,8 +324,9 @@ void PanelView::focusCurrentPanelView(QWidget *frame) {
 
 bool PanelView::isSelected() const {
   if (!m_panel) return false;
-  auto *selection = dynamic_cast<PanelSelection *>(
-      Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow));
+  auto *selection =
+      dynamic_cast<PanelSelection *>(TApp::instance()->getSelectionHandle()->getSelectionOf(
+          EditingWindowHandle::MainEditingWindow));
   return selection && selection->isPanelSelected(m_panel->getGlobalIndex());
 }
 

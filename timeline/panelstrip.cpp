@@ -1,6 +1,5 @@
 #include "timeline/panelstrip.h"
 
-#include "app/selection.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
@@ -520,7 +519,8 @@ void PanelStrip::paintEvent(QPaintEvent *e) {
   p.setFont(font);
   const BlockPaint paint{p.fontMetrics(),
                          !m_timeLine->isPlaying() &&
-                             Selection::getCurrentOf(EditingWindowHandle::MainEditingWindow) ==
+                             TApp::instance()->getSelectionHandle()->getSelectionOf(
+                                 EditingWindowHandle::MainEditingWindow) ==
                                  TApp::instance()->getPanelSelection()};
   // Landed thumbnails leave a region of small rectangles: each is painted on its own.
   for (const QRect &r : e->region()) {

@@ -44,7 +44,6 @@ public:
   int getToolType() const override { return PixelSelectionType; }
 
   PixmapSelection *getSelection() { return &m_selection; }
-  EditingWindowHandle::EditingWindow getEditingWindow() const { return m_window; }
   int getMode() const { return m_mode; }
 
   // Pastes down a floating image and clears the selection.

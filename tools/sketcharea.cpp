@@ -3,7 +3,6 @@
 #include "tools/texttool.h"
 
 #include "app/panelhandle.h"
-#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"

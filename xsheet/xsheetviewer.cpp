@@ -1,6 +1,5 @@
 #include "xsheet/xsheetviewer.h"
 
-#include "app/selection.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
