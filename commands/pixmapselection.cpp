@@ -78,14 +78,18 @@ QPixmap transparentPixmap(const QSize &size) {
 
 // --- Records
 
-// What the records of a selection's pixels keep: the selection, its state at the push, its sketch
-// and layer (counted), and whether the redo the push performs is still to come; that one only
-// marks, since the change is already made.
+// What the records of a selection's pixels keep: the selection, the selection as the step found
+// it (which Undo gives back), its state at the push with its sketch and layer (counted), and
+// whether the redo the push performs is still to come; that one only marks, since the change is
+// already made.
 class SelectionRecord : public QUndoCommand {
 protected:
+  SelectionRecord(const QString &text, PixmapSelection *s, PixmapSelection::Snapshot before)
+      : QUndoCommand(text), m_selection(s), m_before(std::move(before)), m_state(s->state()),
+        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {}
+  // Pushed before the step changes the selection.
   SelectionRecord(const QString &text, PixmapSelection *s)
-      : QUndoCommand(text), m_selection(s), m_state(s->state()), m_sketch(s->getCurrentSketch()),
-        m_layer(s->getCurrentLayer()) {}
+      : SelectionRecord(text, s, s->snapshot()) {}
   bool takeFirstRedo() {
     const bool first = m_firstRedo;
     m_firstRedo = false;
@@ -93,8 +97,15 @@ protected:
   }
   Sketch *sketch() const { return m_sketch.getPointer(); }
   Layer *layer() const { return m_layer.getPointer(); }
+  // The selection as the step found it, on the sketch and layer it lay on then, whichever panel
+  // or page is current now.
+  void restoreBefore() {
+    m_selection->restore(m_before);
+    notify(m_before.sketch.getPointer());
+  }
 
   PixmapSelection *m_selection;
+  PixmapSelection::Snapshot m_before;
   PixmapSelection::State m_state;
   SketchP m_sketch;
   LayerP m_layer;
@@ -103,50 +114,49 @@ private:
   bool m_firstRedo = true;
 };
 
+// An area added on a sketch over one of its layers. Undo and Redo give back the whole selection
+// as the step found and left it: an outline that lay on another panel or page goes back there,
+// and floating pixels stay on their own sketch and layer.
 class UndoSelectPath : public QUndoCommand {
 public:
-  UndoSelectPath(PixmapSelection *s, Sketch *sketch)
-      : m_selection(s), m_sketch(sketch), m_layer(sketch ? sketch->getCurrentLayer() : nullptr),
-        m_oldPaths(s->selectedPaths()), m_oldCenter(s->getCenter()) {}
-  void setNew(const QList<QPainterPath> &paths, const QPointF &center) {
-    m_newPaths = paths;
-    m_newCenter = center;
-  }
+  UndoSelectPath(PixmapSelection *s, Sketch *sketch, Layer *layer)
+      : m_selection(s), m_sketch(sketch), m_layer(layer), m_before(s->snapshot()) {}
+  void setAfter(PixmapSelection::Snapshot after) { m_after = std::move(after); }
   void redo() override {
     if (m_firstRedo) {
       m_firstRedo = false;
       return;
     }
-    apply(m_newPaths, m_newCenter);
+    apply(m_after);
   }
-  void undo() override { apply(m_oldPaths, m_oldCenter); }
+  void undo() override { apply(m_before); }
 
 private:
-  void apply(const QList<QPainterPath> &paths, const QPointF &center) {
-    PixmapSelection::showSketch(m_sketch.getPointer());
+  void apply(const PixmapSelection::Snapshot &to) {
+    Sketch *lies = to.sketch ? to.sketch.getPointer() : m_sketch.getPointer();
+    PixmapSelection::showSketch(lies);
     // An outline is of the layer it was drawn on: it comes back over that layer, which Delete,
     // Cut and Copy then act on, whichever layer was picked since.
-    const int layer = m_sketch ? m_sketch->getLayerIndex(m_layer.getPointer()) : -1;
-    if (layer >= 0 && layer != m_sketch->getCurrentLayerIndex())
-      m_sketch->setCurrentLayerIndex(layer);
-    m_selection->setSelectedPaths(paths);
-    m_selection->setCenter(center);
-    // The outline is that sketch's again; floating pixels keep the sketch they float on.
-    if (!m_selection->isFloating())
-      m_selection->setCurrentSketch(paths.isEmpty() ? nullptr : m_sketch.getPointer());
+    if (m_sketch && lies == m_sketch.getPointer()) {
+      const int layer = m_sketch->getLayerIndex(m_layer.getPointer());
+      if (layer >= 0 && layer != m_sketch->getCurrentLayerIndex())
+        m_sketch->setCurrentLayerIndex(layer);
+    }
+    m_selection->restore(to);
     notify(m_sketch.getPointer());
+    if (lies != m_sketch.getPointer()) notify(lies);
   }
   PixmapSelection *m_selection;
   SketchP m_sketch;
   LayerP m_layer;
-  QList<QPainterPath> m_oldPaths, m_newPaths;
-  QPointF m_oldCenter, m_newCenter;
+  PixmapSelection::Snapshot m_before, m_after;
   bool m_firstRedo = true;
 };
 
 class UndoMakeFloating : public SelectionRecord {
 public:
-  explicit UndoMakeFloating(PixmapSelection *s) : SelectionRecord(QObject::tr("Selection"), s) {
+  UndoMakeFloating(PixmapSelection *s, PixmapSelection::Snapshot before)
+      : SelectionRecord(QObject::tr("Selection"), s, std::move(before)) {
     m_state.floating = QPixmap();
   }
   void redo() override {
@@ -163,7 +173,8 @@ public:
     PixelOps::pastePathWithoutUndo(
         m_selection->getFloatingPixmap(), PixelOps::rectPath(m_selection->boundingRect()),
         m_sketch.getPointer(), m_layer.getPointer(), m_selection->getTranformation());
-    m_selection->setFloatingSelection(QPixmap());
+    // The outline lies where it lay before the lift, which may be another panel or page.
+    restoreBefore();
   }
 };
 
@@ -208,8 +219,8 @@ private:
 
 class UndoPasteSelection : public SelectionRecord {
 public:
-  explicit UndoPasteSelection(PixmapSelection *s)
-      : SelectionRecord(QObject::tr("Paste Selection"), s) {}
+  UndoPasteSelection(PixmapSelection *s, PixmapSelection::Snapshot before)
+      : SelectionRecord(QObject::tr("Paste Selection"), s, std::move(before)) {}
   void redo() override {
     if (takeFirstRedo()) {
       mark(layer());
@@ -222,7 +233,8 @@ public:
     notify(m_sketch.getPointer());
   }
   void undo() override {
-    m_selection->selectNone(false);
+    // An outline the paste replaced comes back.
+    restoreBefore();
     mark(m_layer.getPointer());
     notify(m_sketch.getPointer());
   }
@@ -251,26 +263,22 @@ public:
     }
     if (m_state.paths.isEmpty()) return;
     PixmapSelection::showSketch(m_sketch.getPointer());
-    if (m_wasFloating) {
-      m_selection->selectNone(false);
-    } else {
+    if (!m_wasFloating)
       for (const QPainterPath &path : m_state.paths)
         PixelOps::deletePathWithoutUndo(path, m_sketch.getPointer(), m_layer.getPointer());
-    }
+    m_selection->selectNone(false);
+    notify(m_before.sketch.getPointer());
     mark(m_layer.getPointer());
   }
   void undo() override {
     if (m_rect.left() > m_rect.right() || m_rect.top() > m_rect.bottom()) return;
     Sketch *d = m_deleteSketch.getPointer();
     PixmapSelection::showSketch(d);
-    if (m_wasFloating) {
-      m_selection->selectNone(false);
-      m_selection->restore(d, m_layer.getPointer(), m_state);
-      notify(d);
-    } else {
+    if (!m_wasFloating)
       PixelOps::pastePathWithoutUndo(m_state.floating, PixelOps::rectPath(m_rect), d,
                                      m_layer.getPointer(), QTransform());
-    }
+    // The outline or the floating pixels come back where they lay.
+    restoreBefore();
     mark(m_layer.getPointer());
   }
 
@@ -433,17 +441,23 @@ bool PixmapSelection::takesPaste(const ClipboardData *data) const {
 }
 
 void PixmapSelection::selectPath(const QPainterPath &path) {
-  Sketch *sketch = currentSketch();
-  auto *record = new UndoSelectPath(this, sketch);
+  // Floating pixels stay on the sketch and layer they were lifted from or pasted over, whichever
+  // panel or page is current.
+  const bool floating = isFloating();
+  Sketch *sketch = floating ? m_sketch.getPointer() : currentSketch();
+  Layer *layer = floating ? m_layer.getPointer() : sketch ? sketch->getCurrentLayer() : nullptr;
+  auto *record = new UndoSelectPath(this, sketch, layer);
   Undo::push(record);
   m_sketch = sketch;
   m_paths.append(path);
   m_center = QPointF(boundingRect().center());
-  record->setNew(m_paths, m_center);
+  record->setAfter(snapshot());
 }
 
 void PixmapSelection::makeFloating() {
-  if (m_paths.isEmpty()) return;
+  // Lifting again would drop the pixels floating already.
+  if (m_paths.isEmpty() || isFloating()) return;
+  const Snapshot before = snapshot();
   Sketch *sketch = currentSketch();
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!editable(layer)) return;
@@ -452,7 +466,7 @@ void PixmapSelection::makeFloating() {
   m_sketch = sketch;
   m_layer = layer;
   PixelOps::makeFloatingWithoutUndo(m_floating, m_paths, r, layer, sketch);
-  Undo::push(new UndoMakeFloating(this));
+  Undo::push(new UndoMakeFloating(this, before));
 }
 
 void PixmapSelection::pasteFloatingSelection() {
@@ -495,11 +509,12 @@ void PixmapSelection::doPaste() {
   Sketch *sketch = currentSketch();
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!editable(layer)) return;
+  const Snapshot before = snapshot();
   selectNone(false);
   restore(sketch, layer,
           {data->getPaths(), data->getCenter(), data->getMatrix(), data->getPixmap()});
   sketch->notifySketchModified();
-  Undo::push(new UndoPasteSelection(this));
+  Undo::push(new UndoPasteSelection(this, before));
   if (m_showFloating) m_showFloating();
 }
 

@@ -51,9 +51,10 @@ public:
   // moves them (the owner makes the Selection tool current).
   void setShowFloating(std::function<void()> show) { m_showFloating = std::move(show); }
 
-  // Adds an area of the current sketch (undoable).
+  // Adds an area of the current sketch (undoable); added to floating pixels, it is theirs and
+  // lies where they float.
   void selectPath(const QPainterPath &path);
-  // Lifts the selected pixels off the current layer (undoable).
+  // Lifts the selected pixels off the current layer (undoable); nothing while pixels float.
   void makeFloating();
   // Pastes the floating pixels onto the layer they came from, as a step of the window that shows
   // them, whichever window is current.
@@ -90,6 +91,15 @@ public:
   };
   State state() const { return {m_paths, m_center, m_transformation, m_floating}; }
   void restore(Sketch *sketch, Layer *layer, const State &state);
+  // The selection whole, where it lies included: what a step found and what it left, which its
+  // Undo and Redo give back whichever panel or page is current by then.
+  struct Snapshot {
+    TSmartPointerT<Sketch> sketch;
+    TSmartPointerT<Layer> layer;
+    State state;
+  };
+  Snapshot snapshot() const { return {m_sketch, m_layer, state()}; }
+  void restore(const Snapshot &s) { restore(s.sketch.getPointer(), s.layer.getPointer(), s.state); }
 
   // The sketch the operations act on: the current panel's for the main window's selection, the
   // current exposure-sheet page's for the sheet's.

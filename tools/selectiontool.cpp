@@ -73,7 +73,7 @@ public:
   UndoSetFloatingSelection(PixmapSelection *s, Sketch *sketch, const QPixmap &image,
                            const QPoint &pos)
       : QUndoCommand(QObject::tr("Set Floating Selection")), m_selection(s), m_sketch(sketch),
-        m_image(image), m_pos(pos) {}
+        m_image(image), m_pos(pos), m_before(s->snapshot()) {}
   void redo() override {
     m_selection->selectNone(false);
     QPainterPath path;
@@ -86,8 +86,10 @@ public:
     notifyPage();
   }
   void undo() override {
-    m_selection->selectNone(false);
+    // An outline the drop replaced comes back where it lay.
+    m_selection->restore(m_before);
     notifyPage();
+    if (Sketch *lay = m_before.sketch.getPointer()) lay->notifySketchModified();
   }
 
 private:
@@ -98,6 +100,7 @@ private:
   TSmartPointerT<Sketch> m_sketch;
   QPixmap m_image;
   QPoint m_pos;
+  PixmapSelection::Snapshot m_before;
 };
 
 // The fixed point of a scale handle and the directions it scales.

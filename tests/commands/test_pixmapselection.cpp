@@ -4,7 +4,10 @@
 
 #include "app/clipboard.h"
 #include "app/selectionhandle.h"
+#include "app/xsheetpagehandle.h"
 #include "commands/floatingpixelsonlayer.h"
+#include "commands/undo.h"
+#include "model/xsheetpage.h"
 
 namespace {
 QPainterPath rectPath(int x, int y, int w, int h) {
@@ -21,6 +24,48 @@ QPainterPath ellipsePath(int x, int y, int w, int h) {
 
 const QRgb Transparent = 0;
 const QRgb White = 0xffffffff;
+
+// A layer's pixels: a page's drawing is kept whole, a panel's layer cropped.
+QImage pixelsOf(const Sketch *sketch, Layer *layer) {
+  if (!sketch->isXSheetSketch()) return PixelSelectionFixture::pixels(layer);
+  return layer->getImageCopy().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A selection lying on sketch A while sketch B is the current one, each with a layer of its own.
+struct AnotherSketch {
+  PixmapSelection *selection;
+  Sketch *a, *b;
+  Layer *la, *lb;
+};
+
+// The selection whole, where it lies included, and the pixels of both layers.
+struct Seen {
+  Sketch *sketch;
+  Layer *layer;
+  QList<QPainterPath> paths;
+  QPointF center;
+  QTransform transformation;
+  QImage floating, a, b;
+
+  explicit Seen(const AnotherSketch &on)
+      : sketch(on.selection->getCurrentSketch()), layer(on.selection->getCurrentLayer()),
+        paths(on.selection->selectedPaths()), center(on.selection->getCenter()),
+        transformation(on.selection->getTranformation()),
+        floating(on.selection->getFloatingPixmap().toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied)),
+        a(pixelsOf(on.a, on.la)), b(pixelsOf(on.b, on.lb)) {}
+};
+
+void compareSeen(const Seen &got, const Seen &want) {
+  QCOMPARE(got.sketch, want.sketch);
+  QCOMPARE(got.layer, want.layer);
+  QVERIFY(got.paths == want.paths);
+  QCOMPARE(got.center, want.center);
+  QCOMPARE(got.transformation, want.transformation);
+  QCOMPARE(got.floating, want.floating);
+  QVERIFY(got.a == want.a);
+  QVERIFY(got.b == want.b);
+}
 } // namespace
 
 // The pixel selection's operations and records on a checker pattern: delete, copy, paste, float
@@ -32,6 +77,12 @@ class TestPixmapSelection : public QObject {
 
   PixmapSelection *sel() { return f.selection; }
   QUndoStack *stack() { return f.stack(); }
+  // The Selection tool of the main window (M) or of the exposure sheet (S).
+  SelectionTool *toolOf(QChar window) {
+    if (window == 'M') return f.tool;
+    return dynamic_cast<SelectionTool *>(
+        TApp::instance()->getToolHandle()->getTool(QStringLiteral("XSheetSelection")));
+  }
 
 private Q_SLOTS:
   void initTestCase() { QVERIFY(f.open()); }
@@ -321,6 +372,121 @@ private Q_SLOTS:
     stack()->undo(); // the paste
     QVERIFY(sel()->isEmpty());
     QCOMPARE(PixelSelectionFixture::pixels(target), blank);
+  }
+
+  // Each step taken while the selection lies on another panel (main window, M) or page (exposure
+  // sheet, S) than the current one B: an outline or pixels floating on A, as a step brought back
+  // while the main window was not active leaves them, or the sheet's page turned by the main
+  // window. Undo brings back the selection exactly as the step found it (its sketch, layer,
+  // paths, transformation and floating pixels) and the pixels of both layers; Redo exactly as
+  // the step left it; twice over, whichever of the two is current by then.
+  void stepOnAnotherSketch_data() {
+    QTest::addColumn<QChar>("window");
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<QString>("step");
+    const struct {
+      const char *name;
+      bool floating;
+      const char *step;
+    } rows[] = {
+        {"outline over floating pixels", true, "outline"},
+        {"outline over an outline", false, "outline"},
+        {"lift an outline", false, "lift"},
+        {"lift over floating pixels", true, "lift"},
+        {"paste over an outline", false, "paste"},
+        {"drop over an outline", false, "drop"},
+        {"delete an outline", false, "delete"},
+        {"cut an outline", false, "cut"},
+    };
+    for (QChar window : {'M', 'S'})
+      for (const auto &row : rows)
+        QTest::addRow("%c: %s", window.toLatin1(), row.name)
+            << window << row.floating << QString(row.step);
+  }
+  void stepOnAnotherSketch() {
+    QFETCH(QChar, window);
+    QFETCH(bool, floating);
+    QFETCH(QString, step);
+    const AnotherSketch on = selectionOnAnotherSketch(window, floating);
+    QCOMPARE(on.selection->currentSketch(), on.b);
+    const Seen before(on);
+    const int records = stack()->count();
+    takeStep(window, step, on);
+    const Seen after(on);
+    // A lift over floating pixels would lose them: it does nothing.
+    QCOMPARE(stack()->count(), records + (step == "lift" && floating ? 0 : 1));
+    for (int i = 0; i < 2; ++i) {
+      Undo::undo(stack());
+      compareSeen(Seen(on), before);
+      if (QTest::currentTestFailed()) return;
+      Undo::redo(stack());
+      compareSeen(Seen(on), after);
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
+private:
+  // Two panels for the main window (M), the first pages of two scenes for the exposure sheet
+  // (S); the checker on both layers, B current, and on A an outline or its pixels lifted and
+  // moved. Pixels to paste are on the clipboard.
+  AnotherSketch selectionOnAnotherSketch(QChar window, bool floating) {
+    TApp *app = TApp::instance();
+    AnotherSketch on{toolOf(window)->getSelection(), f.sketch[0], f.sketch[1], nullptr, nullptr};
+    if (window == 'S') {
+      fixture::addScene(f.sb, {24});
+      f.sb->updateXSheetPages(100);
+      XSheetPage *pages[2] = {f.sb->getScene(0)->getXSheetPage(0),
+                              f.sb->getScene(1)->getXSheetPage(0)};
+      for (XSheetPage *page : pages)
+        page->createXSheetLayer();
+      on.a = pages[0]->getSketch();
+      on.b = pages[1]->getSketch();
+      PixelSelectionFixture::paint(on.a->getCurrentLayer(), PixelSelectionFixture::checker(),
+                                   QPoint(PixelSelectionFixture::X, PixelSelectionFixture::Y));
+      app->getXSheetPageHandle()->setPage(pages[1]);
+    } else {
+      app->getPanelHandle()->setPanel(f.sb->getPanel(1));
+    }
+    on.la = on.a->getCurrentLayer();
+    on.lb = on.b->getCurrentLayer();
+    PixelSelectionFixture::paint(on.lb, PixelSelectionFixture::checker(), QPoint(60, 50));
+    const QList<QPainterPath> paths{rectPath(50, 40, 20, 10)};
+    const QRect r = paths[0].boundingRect().toRect();
+    QPixmap lifted;
+    if (floating) {
+      lifted = QPixmap(r.size());
+      lifted.fill(Qt::transparent);
+      PixelOps::makeFloatingWithoutUndo(lifted, paths, r, on.la, on.a);
+    }
+    on.selection->restore(on.a, on.la,
+                          {paths, QPointF(r.center()),
+                           floating ? QTransform::fromTranslate(5, 3) : QTransform(), lifted});
+    Clipboard::instance()->setData(
+        new PixmapData(halfBlack(), {rectPath(5, 6, 12, 8)}, QTransform(), QPointF(10, 9)),
+        "Copy Pixmap", false);
+    return on;
+  }
+
+  static QPixmap halfBlack() {
+    QImage image(12, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(0, 0, 0, 128));
+    return QPixmap::fromImage(image);
+  }
+
+  void takeStep(QChar window, const QString &step, const AnotherSketch &on) {
+    PixmapSelection *s = on.selection;
+    if (step == "outline")
+      s->selectPath(rectPath(80, 60, 10, 10));
+    else if (step == "lift")
+      s->makeFloating();
+    else if (step == "paste")
+      s->doPaste();
+    else if (step == "drop")
+      toolOf(window)->setFloatingSelection(on.b, halfBlack(), QPoint(7, 9));
+    else if (step == "delete")
+      s->doDelete();
+    else if (step == "cut")
+      s->doCut();
   }
 };
 
