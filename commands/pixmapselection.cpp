@@ -187,8 +187,8 @@ QRect coveredArea(const QTransform &m, const QRect &bounds) {
 
 class UndoPasteFloatingSelection : public SelectionRecord {
 public:
-  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &before)
-      : SelectionRecord(QObject::tr("Confirm Transform"), s), m_before(before) {}
+  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &covered)
+      : SelectionRecord(QObject::tr("Confirm Transform"), s), m_covered(covered) {}
   void redo() override {
     if (takeFirstRedo()) {
       mark(layer());
@@ -202,19 +202,19 @@ public:
     mark(m_layer.getPointer());
   }
   void undo() override {
-    m_selection->selectNone(false);
     PixmapSelection::showSketch(m_sketch.getPointer());
-    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
+    restoreBefore();
     const QPainterPath area =
         PixelOps::rectPath(coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
     PixelOps::deletePathWithoutUndo(area, m_sketch.getPointer(), m_layer.getPointer());
-    PixelOps::pastePathWithoutUndo(m_before, area, m_sketch.getPointer(), m_layer.getPointer(),
+    PixelOps::pastePathWithoutUndo(m_covered, area, m_sketch.getPointer(), m_layer.getPointer(),
                                    QTransform());
     mark(m_layer.getPointer());
   }
 
 private:
-  QPixmap m_before;
+  // The layer's pixels the confirmed image went down over.
+  QPixmap m_covered;
 };
 
 class UndoPasteSelection : public SelectionRecord {
