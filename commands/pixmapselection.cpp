@@ -5,6 +5,7 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/floatingpixelsonlayer.h"
+#include "commands/pixmapselectionstep.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
@@ -16,12 +17,10 @@
 
 #include <QObject>
 #include <QPainter>
-#include <QUndoCommand>
 
 #include <cmath>
 
 namespace {
-using LayerP = TSmartPointerT<Layer>;
 using SketchP = TSmartPointerT<Sketch>;
 
 bool s_showingSketch = false;
@@ -63,10 +62,6 @@ void notify(Sketch *sketch) {
   if (sketch) sketch->notifySketchModified();
 }
 
-void mark(Layer *layer) {
-  if (layer) layer->setStatus(Layer::Modified);
-}
-
 // Hidden and locked layers are not edited.
 bool editable(const Layer *layer) { return layer && !layer->isHidden() && !layer->isLocked(); }
 
@@ -78,103 +73,33 @@ QPixmap transparentPixmap(const QSize &size) {
 
 // --- Records
 
-// What the records of a selection's pixels keep: the selection, the selection as the step found
-// it (which Undo gives back), its state at the push with its sketch and layer (counted), and
-// whether the redo the push performs is still to come; that one only marks, since the change is
-// already made.
-class SelectionRecord : public QUndoCommand {
-protected:
-  SelectionRecord(const QString &text, PixmapSelection *s, PixmapSelection::Snapshot before)
-      : QUndoCommand(text), m_selection(s), m_before(std::move(before)), m_state(s->state()),
-        m_sketch(s->getCurrentSketch()), m_layer(s->getCurrentLayer()) {}
-  // Pushed before the step changes the selection.
-  SelectionRecord(const QString &text, PixmapSelection *s)
-      : SelectionRecord(text, s, s->snapshot()) {}
-  bool takeFirstRedo() {
-    const bool first = m_firstRedo;
-    m_firstRedo = false;
-    return first;
-  }
-  Sketch *sketch() const { return m_sketch.getPointer(); }
-  Layer *layer() const { return m_layer.getPointer(); }
-  // The selection as the step found it, on the sketch and layer it lay on then, whichever panel
-  // or page is current now.
-  void restoreBefore() {
-    m_selection->restore(m_before);
-    notify(m_before.sketch.getPointer());
-  }
+using Snapshot = PixmapSelection::Snapshot;
 
-  PixmapSelection *m_selection;
-  PixmapSelection::Snapshot m_before;
-  PixmapSelection::State m_state;
-  SketchP m_sketch;
-  LayerP m_layer;
-
-private:
-  bool m_firstRedo = true;
+// An area added.
+class UndoSelectPath : public PixmapSelectionStep {
+public:
+  UndoSelectPath(PixmapSelection *s, Snapshot before)
+      : PixmapSelectionStep(QString(), s, std::move(before), s->snapshot(), s->getCurrentSketch()) {
+  }
 };
 
-// An area added on a sketch over one of its layers. Undo and Redo give back the whole selection
-// as the step found and left it: an outline that lay on another panel or page goes back there,
-// and floating pixels stay on their own sketch and layer.
-class UndoSelectPath : public QUndoCommand {
+// The outlined pixels lifted off their layer.
+class UndoMakeFloating : public PixmapSelectionStep {
 public:
-  UndoSelectPath(PixmapSelection *s, Sketch *sketch, Layer *layer)
-      : m_selection(s), m_sketch(sketch), m_layer(layer), m_before(s->snapshot()) {}
-  void setAfter(PixmapSelection::Snapshot after) { m_after = std::move(after); }
-  void redo() override {
-    if (m_firstRedo) {
-      m_firstRedo = false;
-      return;
-    }
-    apply(m_after);
-  }
-  void undo() override { apply(m_before); }
+  UndoMakeFloating(PixmapSelection *s, Snapshot before)
+      : PixmapSelectionStep(QObject::tr("Selection"), s, std::move(before), s->snapshot(),
+                            s->getCurrentSketch()) {}
 
 private:
-  void apply(const PixmapSelection::Snapshot &to) {
-    Sketch *lies = to.sketch ? to.sketch.getPointer() : m_sketch.getPointer();
-    PixmapSelection::showSketch(lies);
-    // An outline is of the layer it was drawn on: it comes back over that layer, which Delete,
-    // Cut and Copy then act on, whichever layer was picked since.
-    if (m_sketch && lies == m_sketch.getPointer()) {
-      const int layer = m_sketch->getLayerIndex(m_layer.getPointer());
-      if (layer >= 0 && layer != m_sketch->getCurrentLayerIndex())
-        m_sketch->setCurrentLayerIndex(layer);
-    }
-    m_selection->restore(to);
-    notify(m_sketch.getPointer());
-    if (lies != m_sketch.getPointer()) notify(lies);
+  void redoPixels() override {
+    for (const QPainterPath &path : after().state.paths)
+      PixelOps::deletePathWithoutUndo(path, acted(), after().layer.getPointer());
   }
-  PixmapSelection *m_selection;
-  SketchP m_sketch;
-  LayerP m_layer;
-  PixmapSelection::Snapshot m_before, m_after;
-  bool m_firstRedo = true;
-};
-
-class UndoMakeFloating : public SelectionRecord {
-public:
-  UndoMakeFloating(PixmapSelection *s, PixmapSelection::Snapshot before)
-      : SelectionRecord(QObject::tr("Selection"), s, std::move(before)) {
-    m_state.floating = QPixmap();
-  }
-  void redo() override {
-    if (takeFirstRedo()) return;
-    m_selection->selectNone(false);
-    m_selection->restore(sketch(), layer(), m_state);
-    const QRect r = m_selection->boundingRect();
-    QPixmap image = transparentPixmap(r.size());
-    PixelOps::makeFloatingWithoutUndo(image, m_state.paths, r, m_layer.getPointer(),
-                                      m_sketch.getPointer());
-    m_selection->setFloatingSelection(image);
-  }
-  void undo() override {
-    PixelOps::pastePathWithoutUndo(
-        m_selection->getFloatingPixmap(), PixelOps::rectPath(m_selection->boundingRect()),
-        m_sketch.getPointer(), m_layer.getPointer(), m_selection->getTranformation());
-    // The outline lies where it lay before the lift, which may be another panel or page.
-    restoreBefore();
+  void undoPixels() override {
+    const PixmapSelection::State &lifted = after().state;
+    PixelOps::pastePathWithoutUndo(lifted.floating,
+                                   PixelOps::rectPath(boundingRectOf(lifted.paths)), acted(),
+                                   after().layer.getPointer(), lifted.transformation);
   }
 };
 
@@ -185,108 +110,66 @@ QRect coveredArea(const QTransform &m, const QRect &bounds) {
   return m.type() <= QTransform::TxTranslate ? r : r.adjusted(-1, -1, 1, 1);
 }
 
-class UndoPasteFloatingSelection : public SelectionRecord {
+// Floating pixels put down on their layer ("Confirm Transform"); the Selection tool then empties
+// the selection.
+class UndoPasteFloatingSelection : public PixmapSelectionStep {
 public:
   UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &covered)
-      : SelectionRecord(QObject::tr("Confirm Transform"), s), m_covered(covered) {}
-  void redo() override {
-    if (takeFirstRedo()) {
-      mark(layer());
-      return;
-    }
-    PixelOps::pastePathWithoutUndo(
-        m_state.floating, PixelOps::rectPath(boundingRectOf(m_state.paths)), m_sketch.getPointer(),
-        m_layer.getPointer(), m_state.transformation);
-    m_selection->selectNone(false);
-    PixmapSelection::showSketch(m_sketch.getPointer());
-    mark(m_layer.getPointer());
-  }
-  void undo() override {
-    PixmapSelection::showSketch(m_sketch.getPointer());
-    restoreBefore();
-    const QPainterPath area =
-        PixelOps::rectPath(coveredArea(m_state.transformation, boundingRectOf(m_state.paths)));
-    PixelOps::deletePathWithoutUndo(area, m_sketch.getPointer(), m_layer.getPointer());
-    PixelOps::pastePathWithoutUndo(m_covered, area, m_sketch.getPointer(), m_layer.getPointer(),
-                                   QTransform());
-    mark(m_layer.getPointer());
-  }
+      : PixmapSelectionStep(QObject::tr("Confirm Transform"), s, s->snapshot(), Snapshot(),
+                            s->getCurrentSketch(), s->getCurrentLayer()),
+        m_covered(covered) {}
 
 private:
+  void redoPixels() override {
+    const PixmapSelection::State &floating = before().state;
+    PixelOps::pastePathWithoutUndo(floating.floating,
+                                   PixelOps::rectPath(boundingRectOf(floating.paths)), acted(),
+                                   changed(), floating.transformation);
+  }
+  void undoPixels() override {
+    const PixmapSelection::State &floating = before().state;
+    const QPainterPath area =
+        PixelOps::rectPath(coveredArea(floating.transformation, boundingRectOf(floating.paths)));
+    PixelOps::deletePathWithoutUndo(area, acted(), changed());
+    PixelOps::pastePathWithoutUndo(m_covered, area, acted(), changed(), QTransform());
+  }
+
   // The layer's pixels the confirmed image went down over.
   QPixmap m_covered;
 };
 
-class UndoPasteSelection : public SelectionRecord {
+// Copied pixels floating over a layer, which they do not touch until put down.
+class UndoPasteSelection : public PixmapSelectionStep {
 public:
-  UndoPasteSelection(PixmapSelection *s, PixmapSelection::Snapshot before)
-      : SelectionRecord(QObject::tr("Paste Selection"), s, std::move(before)) {}
-  void redo() override {
-    if (takeFirstRedo()) {
-      mark(layer());
-      return;
-    }
-    m_selection->selectNone(false);
-    PixmapSelection::showSketch(m_sketch.getPointer());
-    m_selection->restore(m_sketch.getPointer(), m_layer.getPointer(), m_state);
-    mark(m_layer.getPointer());
-    notify(m_sketch.getPointer());
-  }
-  void undo() override {
-    // An outline the paste replaced comes back.
-    restoreBefore();
-    mark(m_layer.getPointer());
-    notify(m_sketch.getPointer());
-  }
+  UndoPasteSelection(PixmapSelection *s, Snapshot before)
+      : PixmapSelectionStep(QObject::tr("Paste Selection"), s, std::move(before), s->snapshot(),
+                            s->getCurrentSketch(), s->getCurrentLayer()) {}
 };
 
-class UndoDeleteSelection : public SelectionRecord {
+// The outlined pixels cleared off a layer, or the floating pixels dropped.
+class UndoDeleteSelection : public PixmapSelectionStep {
 public:
-  UndoDeleteSelection(PixmapSelection *s, Sketch *deleteSketch, Sketch *current, Layer *layer)
-      : SelectionRecord(QObject::tr("Delete Selection"), s), m_deleteSketch(deleteSketch),
-        m_rect(s->boundingRect()), m_wasFloating(s->isFloating()) {
-    m_sketch = current;
-    m_layer = layer;
-  }
-
-  // The pixels the delete takes away: the floating image, or the paths lifted off the layer.
-  void takePixels() {
-    if (m_wasFloating) return;
-    m_state.floating = transparentPixmap(m_rect.size());
-    PixelOps::makeFloatingWithoutUndo(m_state.floating, m_state.paths, m_rect, m_layer.getPointer(),
-                                      m_deleteSketch.getPointer());
-  }
-  void redo() override {
-    if (takeFirstRedo()) {
-      mark(layer());
-      return;
-    }
-    if (m_state.paths.isEmpty()) return;
-    PixmapSelection::showSketch(m_sketch.getPointer());
-    if (!m_wasFloating)
-      for (const QPainterPath &path : m_state.paths)
-        PixelOps::deletePathWithoutUndo(path, m_sketch.getPointer(), m_layer.getPointer());
-    m_selection->selectNone(false);
-    notify(m_before.sketch.getPointer());
-    mark(m_layer.getPointer());
-  }
-  void undo() override {
-    if (m_rect.left() > m_rect.right() || m_rect.top() > m_rect.bottom()) return;
-    Sketch *d = m_deleteSketch.getPointer();
-    PixmapSelection::showSketch(d);
-    if (!m_wasFloating)
-      PixelOps::pastePathWithoutUndo(m_state.floating, PixelOps::rectPath(m_rect), d,
-                                     m_layer.getPointer(), QTransform());
-    // The outline or the floating pixels come back where they lay.
-    restoreBefore();
-    mark(m_layer.getPointer());
-  }
+  // Pushed once the outlined pixels are cleared off the layer, before the selection is emptied.
+  UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QPixmap &cleared)
+      : PixmapSelectionStep(QObject::tr("Delete Selection"), s, s->snapshot(), Snapshot(), sketch,
+                            layer),
+        m_cleared(cleared), m_rect(s->boundingRect()) {}
 
 private:
-  // The state's floating image is what the delete keeps for its undo.
-  SketchP m_deleteSketch;
+  void redoPixels() override {
+    if (m_cleared.isNull()) return;
+    for (const QPainterPath &path : before().state.paths)
+      PixelOps::deletePathWithoutUndo(path, acted(), changed());
+  }
+  void undoPixels() override {
+    PixelOps::pastePathWithoutUndo(m_cleared, PixelOps::rectPath(m_rect), acted(), changed(),
+                                   QTransform());
+  }
+
+  // The outlined pixels as the delete took them off the layer; null for floating pixels, which
+  // lay on no layer.
+  QPixmap m_cleared;
   QRect m_rect;
-  bool m_wasFloating;
 };
 } // namespace
 
@@ -393,6 +276,28 @@ void PixmapSelection::onReplaced() {
   if (!isFloating()) selectNone(false);
 }
 
+Layer *PixmapSelection::getCurrentLayer() const {
+  if (isFloating() || !m_sketch) return m_layer.getPointer();
+  return m_sketch->getCurrentLayer();
+}
+
+void PixmapSelection::bringBack(const Snapshot &s, Sketch *acted) {
+  // Held: the sketch left may have no other owner.
+  const SketchP left = m_sketch;
+  Sketch *lies = s.sketch.getPointer();
+  showSketch(lies ? lies : acted);
+  if (!lies || !isInStoryBoard(lies)) {
+    selectNone(false);
+  } else {
+    restore(lies, s.layer.getPointer(), s.state);
+    const int layer = lies->getLayerIndex(s.layer.getPointer());
+    if (!isEmpty() && !isFloating() && layer >= 0 && layer != lies->getCurrentLayerIndex())
+      lies->setCurrentLayerIndex(layer);
+  }
+  notify(left.getPointer());
+  if (m_sketch != left) notify(m_sketch.getPointer());
+}
+
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {
   m_sketch = sketch;
   m_layer = layer;
@@ -412,11 +317,16 @@ Sketch *PixmapSelection::currentSketch() const {
   return panel ? panel->getSketch() : nullptr;
 }
 
+bool PixmapSelection::isInStoryBoard(const Sketch *sketch) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && sb->containsSketch(sketch);
+}
+
 void PixmapSelection::showSketch(Sketch *sketch) {
   TApp *app = TApp::instance();
   // A panel or page that has left the storyboard is never made current.
+  if (!isInStoryBoard(sketch)) return;
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  if (!sb || !sb->containsSketch(sketch)) return;
   if (Larkmere::Panel *panel = sketch->getPanel()) {
     if (!app->isMainWindowActive() || app->getPanelHandle()->getPanel() == panel) return;
     s_showingSketch = true;
@@ -441,17 +351,15 @@ bool PixmapSelection::takesPaste(const ClipboardData *data) const {
 }
 
 void PixmapSelection::selectPath(const QPainterPath &path) {
-  // Floating pixels stay on the sketch and layer they were lifted from or pasted over, whichever
-  // panel or page is current.
-  const bool floating = isFloating();
-  Sketch *sketch = floating ? m_sketch.getPointer() : currentSketch();
-  Layer *layer = floating ? m_layer.getPointer() : sketch ? sketch->getCurrentLayer() : nullptr;
-  auto *record = new UndoSelectPath(this, sketch, layer);
-  Undo::push(record);
+  // Added to floating pixels, the area would be theirs and shift them where they float; a paste
+  // and a second lift do nothing then either.
+  Sketch *sketch = currentSketch();
+  if (isFloating() || !sketch) return;
+  const Snapshot before = snapshot();
   m_sketch = sketch;
   m_paths.append(path);
   m_center = QPointF(boundingRect().center());
-  record->setAfter(snapshot());
+  Undo::push(new UndoSelectPath(this, before));
 }
 
 void PixmapSelection::makeFloating() {
@@ -534,12 +442,19 @@ void PixmapSelection::doDelete() {
   Layer *layer = deleteTarget();
   if (!layer) return;
   Sketch *current = currentSketch();
-  Sketch *deleteSketch = isFloating() ? m_sketch.getPointer() : current;
-  auto *record = new UndoDeleteSelection(this, deleteSketch, current, layer);
-  record->takePixels();
-  Undo::push(record);
+  // Floating pixels lie on no layer: they just go. Outlined ones are cleared off the current
+  // layer.
+  Sketch *sketch = isFloating() ? m_sketch.getPointer() : current;
+  QPixmap cleared;
+  const QRect r = boundingRect();
+  if (!isFloating() && r.isValid()) {
+    cleared = transparentPixmap(r.size());
+    PixelOps::makeFloatingWithoutUndo(cleared, m_paths, r, layer, sketch);
+  }
+  Undo::push(new UndoDeleteSelection(this, sketch, layer, cleared));
   selectNone(false);
-  notify(current);
+  notify(sketch);
+  if (sketch != current) notify(current);
 }
 
 void PixmapSelection::doCut() {

@@ -51,8 +51,8 @@ public:
   // moves them (the owner makes the Selection tool current).
   void setShowFloating(std::function<void()> show) { m_showFloating = std::move(show); }
 
-  // Adds an area of the current sketch (undoable); added to floating pixels, it is theirs and
-  // lies where they float.
+  // Adds an area of the current sketch (undoable). Nothing while pixels float: the area would
+  // be theirs, and move them.
   void selectPath(const QPainterPath &path);
   // Lifts the selected pixels off the current layer (undoable); nothing while pixels float.
   void makeFloating();
@@ -71,8 +71,9 @@ public:
   const QPointF &getCenter() const { return m_center; }
   void setCenter(const QPointF &center) { m_center = center; }
 
-  // The layer floating pixels came from and go back to.
-  Layer *getCurrentLayer() const { return m_layer.getPointer(); }
+  // The layer floating pixels came from and go back to; for an outline, the layer it lies over:
+  // its sketch's current one, which Delete, Cut, Copy and a lift act on.
+  Layer *getCurrentLayer() const;
   void setCurrentLayer(Layer *layer) { m_layer = layer; }
   // The sketch the outline was drawn on or the pixels float over; null once emptied.
   Sketch *getCurrentSketch() const { return m_sketch.getPointer(); }
@@ -98,8 +99,14 @@ public:
     TSmartPointerT<Layer> layer;
     State state;
   };
-  Snapshot snapshot() const { return {m_sketch, m_layer, state()}; }
-  void restore(const Snapshot &s) { restore(s.sketch.getPointer(), s.layer.getPointer(), s.state); }
+  Snapshot snapshot() const { return {m_sketch, getCurrentLayer(), state()}; }
+  // What Undo and Redo give back, in one place for every step: the selection on the panel or
+  // page it lay on, which is shown (or, for an empty one, the sketch the step acted on). An
+  // outline comes back over the layer it lay over, which becomes current, so that Delete, Cut and
+  // Copy act on the pixels it was drawn round; floating pixels change no current layer. Nothing
+  // comes back onto a panel or page no longer in the storyboard: the selection is empty then.
+  // The sketch left and the one given back are both drawn anew.
+  void bringBack(const Snapshot &s, Sketch *acted);
 
   // The sketch the operations act on: the current panel's for the main window's selection, the
   // current exposure-sheet page's for the sheet's.
@@ -110,6 +117,8 @@ public:
   static void showSketch(Sketch *sketch);
   // True while such a switch runs.
   static bool isShowingSketch();
+  // Whether the sketch is a panel's or a page's of the current storyboard.
+  static bool isInStoryBoard(const Sketch *sketch);
 
 private:
   // The layer a delete clears, or null when a delete would do nothing.

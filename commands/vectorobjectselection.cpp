@@ -52,7 +52,7 @@ public:
 
   void undo() override {
     if (isCamera(m_object.getPointer()))
-      m_sketch->setCamera(m_previousCamera.getPointer());
+      m_sketch->restoreCamera(m_previousCamera.getPointer());
     else
       m_sketch->removeObject(m_object.getPointer());
     m_sketch->notifySketchModified();

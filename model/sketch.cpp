@@ -307,6 +307,14 @@ void Sketch::setCamera(Camera *camera) {
   if (camera == m_camera) return;
   if (camera && m_panel && getDuration() - camera->startOffset - camera->endOffset < 0)
     camera->startOffset = camera->endOffset = camera->easeIn = camera->easeOut = 0;
+  installCamera(camera);
+}
+
+void Sketch::restoreCamera(Camera *camera) {
+  if (camera != m_camera) installCamera(camera);
+}
+
+void Sketch::installCamera(Camera *camera) {
   releaseCamera();
   if (!camera) return;
   camera->addRef();

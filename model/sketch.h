@@ -136,6 +136,9 @@ public:
   // Replaces the camera (first of the objects). A camera whose hold times exceed the panel loses
   // its timing.
   void setCamera(Camera *camera);
+  // Puts back a camera the sketch had before (an undo), with all its values: its timing stays,
+  // however the panel's length has changed since.
+  void restoreCamera(Camera *camera);
 
   // The canvas view (pan, zoom, rotation) of this sketch.
   const QTransform &getMainMatrix() const { return m_mainMatrix; }
@@ -235,6 +238,7 @@ private:
   double cameraEase(int frame, int last) const;
   void drawObjects(QPainter &painter) const;
   void releaseCamera();
+  void installCamera(Camera *camera);
 
   QList<Layer *> m_layers;         // one reference each
   QList<VectorObject *> m_objects; // one reference each

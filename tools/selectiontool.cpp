@@ -3,6 +3,7 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "commands/pixmapselectionstep.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPen>
-#include <QUndoCommand>
 
 #include <algorithm>
 #include <cmath>
@@ -31,76 +31,29 @@ QRectF outline(const QRect &r) {
 double pixelWidth(const QRect &r) { return r.right() - r.left() + 1; }
 double pixelHeight(const QRect &r) { return r.bottom() - r.top() + 1; }
 
-class UndoTransformation : public QUndoCommand {
+using Snapshot = PixmapSelection::Snapshot;
+
+// The selection as it is, with another transformation or centre: what a drag of a handle found.
+Snapshot withTransformation(const PixmapSelection &s, const QTransform &m) {
+  Snapshot out = s.snapshot();
+  out.state.transformation = m;
+  return out;
+}
+
+Snapshot withCenter(const PixmapSelection &s, const QPointF &c) {
+  Snapshot out = s.snapshot();
+  out.state.center = c;
+  return out;
+}
+
+// An image dropped on a sketch as floating pixels. An image floating before is put down by the
+// caller, as a record of its own below this one in the same step, so that no redo here ever
+// pushes a record.
+class UndoSetFloatingSelection : public PixmapSelectionStep {
 public:
-  UndoTransformation(PixmapSelection *s, const QTransform &oldMatrix, const QTransform &newMatrix)
-      : QUndoCommand(QObject::tr("Transform")), m_selection(s), m_old(oldMatrix), m_new(newMatrix) {
-  }
-  void redo() override { apply(m_new); }
-  void undo() override { apply(m_old); }
-
-private:
-  void apply(const QTransform &m) {
-    m_selection->setTranformation(m);
-    if (Sketch *sketch = m_selection->getCurrentSketch()) sketch->notifySketchModified();
-  }
-  PixmapSelection *m_selection;
-  QTransform m_old, m_new;
-};
-
-class UndoSetSelectionCenter : public QUndoCommand {
-public:
-  UndoSetSelectionCenter(PixmapSelection *s, const QPointF &oldCenter, const QPointF &newCenter)
-      : QUndoCommand(QObject::tr("Move Selection Center")), m_selection(s), m_old(oldCenter),
-        m_new(newCenter) {}
-  void redo() override { apply(m_new); }
-  void undo() override { apply(m_old); }
-
-private:
-  void apply(const QPointF &c) {
-    m_selection->setCenter(c);
-    if (Sketch *sketch = m_selection->getCurrentSketch()) sketch->notifySketchModified();
-  }
-  PixmapSelection *m_selection;
-  QPointF m_old, m_new;
-};
-
-// An image dropped on a sketch as a floating selection. An image floating before is pasted down
-// by the caller, as a record of its own below this one in the same step, so that no redo here
-// ever pushes a record.
-class UndoSetFloatingSelection : public QUndoCommand {
-public:
-  UndoSetFloatingSelection(PixmapSelection *s, Sketch *sketch, const QPixmap &image,
-                           const QPoint &pos)
-      : QUndoCommand(QObject::tr("Set Floating Selection")), m_selection(s), m_sketch(sketch),
-        m_image(image), m_pos(pos), m_before(s->snapshot()) {}
-  void redo() override {
-    m_selection->selectNone(false);
-    QPainterPath path;
-    path.addRect(QRectF(0, 0, m_image.width(), m_image.height()));
-    m_selection->restore(m_sketch.getPointer(), m_sketch->getCurrentLayer(),
-                         {{path},
-                          QPointF((m_image.width() - 1) / 2, (m_image.height() - 1) / 2),
-                          QTransform::fromTranslate(m_pos.x(), m_pos.y()),
-                          m_image});
-    notifyPage();
-  }
-  void undo() override {
-    // An outline the drop replaced comes back where it lay.
-    m_selection->restore(m_before);
-    notifyPage();
-    if (Sketch *lay = m_before.sketch.getPointer()) lay->notifySketchModified();
-  }
-
-private:
-  void notifyPage() {
-    if (m_sketch->isXSheetSketch()) m_sketch->notifySketchModified();
-  }
-  PixmapSelection *m_selection;
-  TSmartPointerT<Sketch> m_sketch;
-  QPixmap m_image;
-  QPoint m_pos;
-  PixmapSelection::Snapshot m_before;
+  UndoSetFloatingSelection(PixmapSelection *s, Snapshot before)
+      : PixmapSelectionStep(QObject::tr("Set Floating Selection"), s, std::move(before),
+                            s->snapshot(), s->getCurrentSketch()) {}
 };
 
 // The fixed point of a scale handle and the directions it scales.
@@ -410,9 +363,13 @@ void SelectionTool::leftButtonUp(const TPointD &pos, const TMouseEvent &) {
   if (m_selecting) {
     finishOutline(pos);
   } else if (m_selection.isFloating() && m_hovered != Center && m_hovered != None) {
-    Undo::push(new UndoTransformation(&m_selection, m_pressMatrix, m_selection.getTranformation()));
+    Undo::push(new PixmapSelectionStep(QObject::tr("Transform"), &m_selection,
+                                       withTransformation(m_selection, m_pressMatrix),
+                                       m_selection.snapshot(), m_selection.getCurrentSketch()));
   } else if (m_hovered == Center) {
-    Undo::push(new UndoSetSelectionCenter(&m_selection, m_savedCenter, m_selection.getCenter()));
+    Undo::push(new PixmapSelectionStep(QObject::tr("Move Selection Center"), &m_selection,
+                                       withCenter(m_selection, m_savedCenter),
+                                       m_selection.snapshot(), m_selection.getCurrentSketch()));
   }
   m_savedCenter = QPointF();
   m_rememberedViewer->invalidateAll();
@@ -557,8 +514,23 @@ void SelectionTool::setFloatingSelection(Sketch *sketch, const QPixmap &image, c
   // making the selection current pastes it.
   Undo::MacroGuard macro(QObject::tr("Set Floating Selection"));
   m_selection.makeCurrent();
-  if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
-  Undo::push(new UndoSetFloatingSelection(&m_selection, sketch, image, pos));
+  if (m_selection.isFloating()) {
+    m_selection.pasteFloatingSelection();
+    m_selection.selectNone(false);
+  }
+  const Snapshot before = m_selection.snapshot();
+  m_selection.selectNone(false);
+  QPainterPath path;
+  path.addRect(QRectF(0, 0, image.width(), image.height()));
+  m_selection.restore(sketch, sketch->getCurrentLayer(),
+                      {{path},
+                       QPointF((image.width() - 1) / 2, (image.height() - 1) / 2),
+                       QTransform::fromTranslate(pos.x(), pos.y()),
+                       image});
+  Undo::push(new UndoSetFloatingSelection(&m_selection, before));
+  sketch->notifySketchModified();
+  if (Sketch *left = before.sketch.getPointer(); left && left != sketch)
+    left->notifySketchModified();
 }
 
 bool SelectionTool::onPropertyChanged(std::string name) {

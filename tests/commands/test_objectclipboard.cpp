@@ -33,6 +33,10 @@ QString framing(const Camera *c) {
       .arg(c->endOffset);
 }
 
+QString withEases(const Camera *c) {
+  return framing(c) + QStringLiteral(" eases %1 %2").arg(c->easeIn).arg(c->easeOut);
+}
+
 // A camera with a start box, and an end box when asked, both with their own framing and a
 // timing.
 void frame(Camera *c, bool withEnd) {
@@ -128,8 +132,16 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 2);
   }
 
+  // Undo gives the panel its own camera back as it was, also with hold times longer than the
+  // panel has become since they were set; the pasted one goes on as redone.
   void pastedCameraReplacesTheCamera() {
     Camera *own = sketch(0)->getCamera();
+    frame(own, true);
+    own->startOffset = 6;
+    own->endOffset = 7;
+    own->easeIn = 2;
+    own->easeOut = 1;
+    const QString ownFraming = withEases(own);
     frame(sketch(1)->getCamera(), true);
     sketch(1)->getCamera()->startSelected = true;
     m_selection->selectObject(0, sketch(1), true);
@@ -143,9 +155,15 @@ private Q_SLOTS:
     QCOMPARE(sketch(0)->getVectorObject(0), pasted);
     QCOMPARE(framing(pasted), framing(sketch(1)->getCamera()));
     QCOMPARE(m_stack->text(0), QString("Paste Camera"));
-    m_stack->undo();
-    QCOMPARE(sketch(0)->getCamera(), own);
-    QCOMPARE(sketch(0)->getVectorObject(0), own);
+    for (int i = 0; i < 2; ++i) {
+      m_stack->undo();
+      QCOMPARE(sketch(0)->getCamera(), own);
+      QCOMPARE(sketch(0)->getVectorObject(0), own);
+      QCOMPARE(withEases(own), ownFraming);
+      m_stack->redo();
+      QCOMPARE(sketch(0)->getCamera(), pasted);
+      QCOMPARE(framing(pasted), framing(sketch(1)->getCamera()));
+    }
   }
 
   // The camera cannot be cut; a text box is cut in one step.

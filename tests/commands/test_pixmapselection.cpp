@@ -7,7 +7,10 @@
 #include "app/xsheetpagehandle.h"
 #include "commands/floatingpixelsonlayer.h"
 #include "commands/undo.h"
+#include "model/scene.h"
 #include "model/xsheetpage.h"
+
+#include <QSignalSpy>
 
 namespace {
 QPainterPath rectPath(int x, int y, int w, int h) {
@@ -38,7 +41,8 @@ struct AnotherSketch {
   Layer *la, *lb;
 };
 
-// The selection whole, where it lies included, and the pixels of both layers.
+// The selection whole, where it lies included, the pixels of both layers and each sketch's
+// current layer.
 struct Seen {
   Sketch *sketch;
   Layer *layer;
@@ -46,6 +50,7 @@ struct Seen {
   QPointF center;
   QTransform transformation;
   QImage floating, a, b;
+  int currentA, currentB;
 
   explicit Seen(const AnotherSketch &on)
       : sketch(on.selection->getCurrentSketch()), layer(on.selection->getCurrentLayer()),
@@ -53,7 +58,21 @@ struct Seen {
         transformation(on.selection->getTranformation()),
         floating(on.selection->getFloatingPixmap().toImage().convertToFormat(
             QImage::Format_ARGB32_Premultiplied)),
-        a(pixelsOf(on.a, on.la)), b(pixelsOf(on.b, on.lb)) {}
+        a(pixelsOf(on.a, on.la)), b(pixelsOf(on.b, on.lb)), currentA(on.a->getCurrentLayerIndex()),
+        currentB(on.b->getCurrentLayerIndex()) {}
+
+  // The same with an empty selection.
+  Seen emptied() const {
+    Seen out = *this;
+    out.sketch = nullptr;
+    out.layer = nullptr;
+    out.paths.clear();
+    out.center = QPointF();
+    out.transformation = QTransform();
+    out.floating = QImage();
+    return out;
+  }
+  bool isOutline() const { return !paths.isEmpty() && floating.isNull(); }
 };
 
 void compareSeen(const Seen &got, const Seen &want) {
@@ -65,6 +84,8 @@ void compareSeen(const Seen &got, const Seen &want) {
   QCOMPARE(got.floating, want.floating);
   QVERIFY(got.a == want.a);
   QVERIFY(got.b == want.b);
+  QCOMPARE(got.currentA, want.currentA);
+  QCOMPARE(got.currentB, want.currentB);
 }
 } // namespace
 
@@ -74,6 +95,8 @@ class TestPixmapSelection : public QObject {
   Q_OBJECT
 
   PixelSelectionFixture f;
+  // A scene taken out of the storyboard, kept until the next test.
+  TSmartPointerT<Larkmere::Scene> m_gone;
 
   PixmapSelection *sel() { return f.selection; }
   QUndoStack *stack() { return f.stack(); }
@@ -87,7 +110,10 @@ class TestPixmapSelection : public QObject {
 private Q_SLOTS:
   void initTestCase() { QVERIFY(f.open()); }
   void cleanupTestCase() { f.close(); }
-  void init() { f.reset(); }
+  void init() {
+    m_gone.reset();
+    f.reset();
+  }
 
   // Delete clears the paths' pixels (white on the background layer, transparent elsewhere) and
   // nothing else; undo brings every pixel back, redo clears them again.
@@ -379,64 +405,121 @@ private Q_SLOTS:
   // while the main window was not active leaves them, or the sheet's page turned by the main
   // window. Undo brings back the selection exactly as the step found it (its sketch, layer,
   // paths, transformation and floating pixels) and the pixels of both layers; Redo exactly as
-  // the step left it; twice over, whichever of the two is current by then.
+  // the step left it; twice over, whichever of the two is current by then. A sketch the
+  // selection leaves is drawn anew.
+  //
+  // Before each Undo and Redo, "layer" makes the background current on both panels: an outline
+  // comes back over the layer it lay over, which is current again, and floating pixels change no
+  // current layer. Before the first, "gone" takes A's page out of the storyboard with its scene,
+  // as the main window's Delete Scene does while the sheet keeps its history: nothing comes back
+  // onto it.
   void stepOnAnotherSketch_data() {
     QTest::addColumn<QChar>("window");
     QTest::addColumn<bool>("floating");
+    QTest::addColumn<bool>("point");
     QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("then");
     const struct {
       const char *name;
-      bool floating;
+      bool floating, point;
       const char *step;
     } rows[] = {
-        {"outline over floating pixels", true, "outline"},
-        {"outline over an outline", false, "outline"},
-        {"lift an outline", false, "lift"},
-        {"lift over floating pixels", true, "lift"},
-        {"paste over an outline", false, "paste"},
-        {"drop over an outline", false, "drop"},
-        {"delete an outline", false, "delete"},
-        {"cut an outline", false, "cut"},
+        {"outline over floating pixels", true, false, "outline"},
+        {"outline over an outline", false, false, "outline"},
+        {"lift an outline", false, false, "lift"},
+        {"lift over floating pixels", true, false, "lift"},
+        {"paste over an outline", false, false, "paste"},
+        {"drop over an outline", false, false, "drop"},
+        {"delete an outline", false, false, "delete"},
+        {"cut an outline", false, false, "cut"},
+        {"delete an outline of no area", false, true, "delete"},
     };
-    for (QChar window : {'M', 'S'})
-      for (const auto &row : rows)
-        QTest::addRow("%c: %s", window.toLatin1(), row.name)
-            << window << row.floating << QString(row.step);
+    for (const char *then : {"", "layer", "gone"})
+      for (QChar window : {'M', 'S'}) {
+        // A page has one layer; a panel leaves the storyboard only by a step of its own window.
+        if ((window == 'S' && QString(then) == "layer") ||
+            (window == 'M' && QString(then) == "gone"))
+          continue;
+        for (const auto &row : rows) {
+          // Over floating pixels nothing is done; an outline of no area is one of a kind.
+          if (*then && (row.floating || row.point)) continue;
+          QTest::addRow("%c: %s%s%s", window.toLatin1(), row.name, *then ? ", then " : "", then)
+              << window << row.floating << row.point << QString(row.step) << QString(then);
+        }
+      }
   }
   void stepOnAnotherSketch() {
     QFETCH(QChar, window);
     QFETCH(bool, floating);
+    QFETCH(bool, point);
     QFETCH(QString, step);
-    const AnotherSketch on = selectionOnAnotherSketch(window, floating);
+    QFETCH(QString, then);
+    const AnotherSketch on = selectionOnAnotherSketch(window, floating, point);
     QCOMPARE(on.selection->currentSketch(), on.b);
     const Seen before(on);
     const int records = stack()->count();
     takeStep(window, step, on);
     const Seen after(on);
-    // A lift over floating pixels would lose them: it does nothing.
-    QCOMPARE(stack()->count(), records + (step == "lift" && floating ? 0 : 1));
+    // Over floating pixels, a lift would lose them and an outline would move them: neither
+    // makes a step, nor changes anything.
+    if (floating && (step == "lift" || step == "outline")) {
+      QCOMPARE(stack()->count(), records);
+      compareSeen(after, before);
+      return;
+    }
+    QCOMPARE(stack()->count(), records + 1);
+    QSignalSpy drawnA(on.a, &Sketch::sketchModified), drawnB(on.b, &Sketch::sketchModified);
+    const auto move = [&](const Seen &want, bool isUndo) {
+      if (then == "layer") {
+        on.a->setCurrentLayerIndex(0);
+        on.b->setCurrentLayerIndex(0);
+      }
+      if (then == "gone" && !m_gone) {
+        m_gone = f.sb->getScene(1);
+        f.sb->removeSceneEntry(1);
+        f.sb->update();
+      }
+      drawnA.clear();
+      drawnB.clear();
+      const Sketch *left = on.selection->getCurrentSketch();
+      isUndo ? Undo::undo(stack()) : Undo::redo(stack());
+      compareSeen(Seen(on), expected(want, on, then));
+      const Sketch *lies = on.selection->getCurrentSketch();
+      if (left && left != lies) QVERIFY((left == on.a ? drawnA : drawnB).count() > 0);
+    };
     for (int i = 0; i < 2; ++i) {
-      Undo::undo(stack());
-      compareSeen(Seen(on), before);
+      move(before, true);
       if (QTest::currentTestFailed()) return;
-      Undo::redo(stack());
-      compareSeen(Seen(on), after);
+      move(after, false);
       if (QTest::currentTestFailed()) return;
     }
   }
 
 private:
+  // What a step gives back, after what "then" did: the selection is empty on a page gone, and
+  // only an outline brings back its layer as the current one.
+  static Seen expected(const Seen &want, const AnotherSketch &on, const QString &then) {
+    if (then == "gone" && want.sketch == on.a) return want.emptied();
+    if (then != "layer") return want;
+    Seen out = want;
+    out.currentA = want.isOutline() && want.sketch == on.a ? want.currentA : 0;
+    out.currentB = want.isOutline() && want.sketch == on.b ? want.currentB : 0;
+    return out;
+  }
+
   // Two panels for the main window (M), the first pages of two scenes for the exposure sheet
-  // (S); the checker on both layers, B current, and on A an outline or its pixels lifted and
-  // moved. Pixels to paste are on the clipboard.
-  AnotherSketch selectionOnAnotherSketch(QChar window, bool floating) {
+  // (S); the checker on both layers, B current, and on A an outline (of a single point, or of an
+  // area) or its pixels lifted and moved. Pixels to paste are on the clipboard.
+  AnotherSketch selectionOnAnotherSketch(QChar window, bool floating, bool point) {
     TApp *app = TApp::instance();
     AnotherSketch on{toolOf(window)->getSelection(), f.sketch[0], f.sketch[1], nullptr, nullptr};
     if (window == 'S') {
+      // Scenes of their own: the panels' scene stays.
+      fixture::addScene(f.sb, {24});
       fixture::addScene(f.sb, {24});
       f.sb->updateXSheetPages(100);
-      XSheetPage *pages[2] = {f.sb->getScene(0)->getXSheetPage(0),
-                              f.sb->getScene(1)->getXSheetPage(0)};
+      XSheetPage *pages[2] = {f.sb->getScene(1)->getXSheetPage(0),
+                              f.sb->getScene(2)->getXSheetPage(0)};
       for (XSheetPage *page : pages)
         page->createXSheetLayer();
       on.a = pages[0]->getSketch();
@@ -450,7 +533,10 @@ private:
     on.la = on.a->getCurrentLayer();
     on.lb = on.b->getCurrentLayer();
     PixelSelectionFixture::paint(on.lb, PixelSelectionFixture::checker(), QPoint(60, 50));
-    const QList<QPainterPath> paths{rectPath(50, 40, 20, 10)};
+    QPainterPath click(QPointF(50, 40));
+    click.lineTo(50, 40);
+    click.lineTo(50, 40);
+    const QList<QPainterPath> paths{point ? click : rectPath(50, 40, 20, 10)};
     const QRect r = paths[0].boundingRect().toRect();
     QPixmap lifted;
     if (floating) {
