@@ -84,6 +84,43 @@ inline QString layer(Layer *l) {
       .join(" | ");
 }
 
+// The layer as shown, whatever form it is kept in: its pixels where they lie on the canvas and
+// where its two placements put them (to a millionth of a pixel), leaving out whether it is
+// cropped and the pivot its box gave it.
+inline QString shownLayer(Layer *l) {
+  const auto at = [](const Placement &p) {
+    const QTransform &m = p.getMatrix();
+    QStringList out;
+    for (double v : {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()})
+      out << QString::number(v, 'f', 6);
+    return out.join(' ');
+  };
+  const QImage canvas = onCanvas(l);
+  return QStringList{
+      l->getName(),
+      QStringLiteral("bg %1 hidden %2 locked %3")
+          .arg(l->isBackground())
+          .arg(l->isHidden())
+          .arg(l->isLocked()),
+      QString::fromLatin1(QCryptographicHash::hash(
+                              QByteArrayView(reinterpret_cast<const char *>(canvas.constBits()),
+                                             canvas.sizeInBytes()),
+                              QCryptographicHash::Md5)
+                              .toHex()),
+      "start " + at(l->getPlacement(Layer::StartMatrix)),
+      "end " + at(l->getPlacement(Layer::EndMatrix)),
+      QStringLiteral("at %1 timing %2 %3 %4 %5 linear %6 curve %7")
+          .arg(int(l->getCurrentMatrixPos()))
+          .arg(l->startOffset)
+          .arg(l->endOffset)
+          .arg(l->easeIn)
+          .arg(l->easeOut)
+          .arg(l->hasLinearPath)
+          .arg(pt(l->curveControlPoint)),
+  }
+      .join(" | ");
+}
+
 inline QString camera(const Camera *c) {
   if (!c) return QStringLiteral("no camera");
   return QStringList{
@@ -106,28 +143,30 @@ inline QString camera(const Camera *c) {
       .join(" | ");
 }
 
-inline QString sketch(const Sketch *s) {
+inline QString sketch(const Sketch *s, bool asShown = false) {
   if (!s) return QStringLiteral("no sketch");
   QStringList out{"view " + matrix(s->getMainMatrix()), "camera " + camera(s->getCamera()),
                   QStringLiteral("objects %1").arg(s->getVectorObjectCount())};
   for (int i = 0; i < s->getLayerCount(); ++i)
-    out << QStringLiteral("layer %1: ").arg(i) + layer(s->getLayer(i));
+    out << QStringLiteral("layer %1: ").arg(i) +
+               (asShown ? shownLayer(s->getLayer(i)) : layer(s->getLayer(i)));
   return out.join('\n');
 }
 
-// Every panel's sketch and sketch note, and every exposure-sheet page's drawing.
-inline QString storyBoard(const Larkmere::StoryBoard *sb) {
+// Every panel's sketch and sketch note, and every exposure-sheet page's drawing; with asShown,
+// each layer as shown.
+inline QString storyBoard(const Larkmere::StoryBoard *sb, bool asShown = false) {
   QStringList out;
   for (int i = 0; i < sb->getPanelCount(); ++i) {
     const Larkmere::Panel *p = sb->getPanel(i);
-    out << QStringLiteral("panel %1").arg(i) << sketch(p->getSketch());
-    if (p->hasSketchNote()) out << "note" << sketch(p->getSketchNote());
+    out << QStringLiteral("panel %1").arg(i) << sketch(p->getSketch(), asShown);
+    if (p->hasSketchNote()) out << "note" << sketch(p->getSketchNote(), asShown);
   }
   for (int s = 0; s < sb->getSceneCount(); ++s) {
     const Larkmere::Scene *scene = sb->getScene(s);
     for (int i = 0; i < scene->getXSheetPageCount(); ++i)
       out << QStringLiteral("page %1.%2").arg(s).arg(i)
-          << sketch(scene->getXSheetPage(i)->getSketch());
+          << sketch(scene->getXSheetPage(i)->getSketch(), asShown);
   }
   return out.join('\n');
 }

@@ -3,14 +3,21 @@
 #include "sketchsnapshot.h"
 #include "storyboardfixture.h"
 
+#include "app/clipboard.h"
+#include "app/toolhandle.h"
 #include "commands/cameracmd.h"
 #include "commands/layercmd.h"
 #include "commands/panelselection.h"
+#include "commands/pixmapselectionstep.h"
+#include "commands/undo.h"
 #include "commands/vectorobjectselection.h"
+#include "mainwindow/mainwindow.h"
+#include "tools/selectiontool.h"
 
 #include <QRandomGenerator>
 
 #include <functional>
+#include <map>
 
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
@@ -50,6 +57,63 @@ std::array<int, 4> randomTiming(QRandomGenerator &rng) {
   return {start, end, rng.bounded(3), rng.bounded(3)};
 }
 
+QPainterPath randomArea(QRandomGenerator &rng) {
+  QPainterPath path;
+  const QRect r = randomRect(rng);
+  if (rng.bounded(2))
+    path.addRect(QRectF(r));
+  else
+    path.addEllipse(QRectF(r));
+  return path;
+}
+
+// A pixel selection whole, where it lies included.
+struct SelectionSeen {
+  const Sketch *sketch = nullptr;
+  const Layer *layer = nullptr;
+  QList<QPainterPath> paths;
+  QPointF center;
+  QTransform transformation;
+  QImage floating;
+
+  SelectionSeen() = default;
+  explicit SelectionSeen(const PixmapSelection &s)
+      : sketch(s.getCurrentSketch()), layer(s.getCurrentLayer()), paths(s.selectedPaths()),
+        center(s.getCenter()), transformation(s.getTranformation()),
+        floating(
+            s.getFloatingPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) {}
+  bool operator==(const SelectionSeen &o) const {
+    return sketch == o.sketch && layer == o.layer && paths == o.paths && center == o.center &&
+           transformation == o.transformation && floating == o.floating;
+  }
+  bool isOutline() const { return !paths.isEmpty() && floating.isNull(); }
+  QString text() const {
+    return QStringLiteral("%1 on %2 over %3, %4 areas, moved %5,%6")
+        .arg(floating.isNull() ? "outline" : "floating")
+        .arg(quintptr(sketch))
+        .arg(quintptr(layer))
+        .arg(paths.size())
+        .arg(transformation.dx())
+        .arg(transformation.dy());
+  }
+};
+
+// What the pixel selections' steps may change and what Undo and Redo must give back: the
+// document, the selections of both windows and every sketch's current layer.
+struct WorkSeen {
+  QString document;
+  std::array<SelectionSeen, 2> selections;
+  std::map<const Sketch *, int> currentLayers;
+};
+
+// The first line where two dumps differ, both ways.
+QString firstDifference(const QString &got, const QString &want) {
+  const QStringList a = got.split('\n'), b = want.split('\n');
+  for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return QStringLiteral("line %1:\n  %2\nfor\n  %3").arg(i).arg(a[i], b[i]);
+  return QStringLiteral("%1 lines for %2").arg(a.size()).arg(b.size());
+}
+
 QImage randomPicture(QRandomGenerator &rng) {
   static const QSize sizes[] = {canvas, QSize(21, 13), QSize(60, 41), QSize(3, 50)};
   QImage image(sizes[rng.bounded(4)], QImage::Format_ARGB32);
@@ -62,7 +126,7 @@ QImage randomPicture(QRandomGenerator &rng) {
 // A long seeded run of the layer, sketch and camera commands on a small storyboard: every step
 // undone and redone gives what it first gave, undoing all gives back the first storyboard pixel
 // for pixel, and redoing all the last. No step's undo or redo pushes anything, and every camera
-// keeps its start box.
+// keeps its start box. A second run mixes in the pixel selections' steps of both windows.
 class TestSketchCmdRandom : public QObject {
   Q_OBJECT
   std::unique_ptr<QUndoStack> m_stack;
@@ -75,6 +139,11 @@ class TestSketchCmdRandom : public QObject {
 
   void buildStoryBoard(QRandomGenerator &rng) {
     m_sb = fixture::freshStoryBoard(m_stack);
+    fillStoryBoard(rng);
+    m_stack->clear();
+  }
+
+  void fillStoryBoard(QRandomGenerator &rng) {
     TApp::instance()->getStoryBoardHandle()->setCanvasSize(canvas);
     TApp::instance()->getStoryBoardHandle()->setCameraSize(canvas);
     fixture::addScene(m_sb, {panelDuration, panelDuration});
@@ -89,7 +158,6 @@ class TestSketchCmdRandom : public QObject {
     QImage page = m_page->getSketch()->getLayer(0)->getImage();
     QPainter(&page).fillRect(QRect(3, 3, 40, 90), Qt::black);
     CameraCmd::setCameraLink(m_sb->getPanel(1)->getSketch(), nullptr, 0);
-    m_stack->clear();
   }
 
   void dressPanel(QRandomGenerator &rng, Panel *p) {
@@ -209,10 +277,228 @@ class TestSketchCmdRandom : public QObject {
 
   VectorObjectSelection m_objects;
 
+  // --- The pixel selections' steps, in the main window (0) and the exposure sheet (1)
+
+  // A step pushed, by what, and what it found and left.
+  struct Entry {
+    enum By { Unchecked = -2, Command = -1, Main = 0, Sheet = 1 };
+    int by;
+    QString text;
+    WorkSeen before, after;
+  };
+
+  std::unique_ptr<MainWindow> m_window;
+  std::array<SelectionTool *, 2> m_tools{};
+  XSheetPage *m_pages[2] = {};
+  std::map<int, Entry> m_entries;
+
+  QUndoStack *history() const { return m_window->getUndoStack(); }
+
+  WorkSeen seen() const {
+    WorkSeen out{
+        snapshot::storyBoard(m_sb, true),
+        {SelectionSeen(*m_tools[0]->getSelection()), SelectionSeen(*m_tools[1]->getSelection())},
+        {}};
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      const Sketch *s = m_sb->getPanel(i)->getSketch();
+      out.currentLayers[s] = s->getCurrentLayerIndex();
+    }
+    return out;
+  }
+
+  // The main window shown and active, as the user works in it, over a storyboard of its own
+  // history with a page for each scene.
+  bool openWindow(QRandomGenerator &rng) {
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get())) return false;
+    m_sb = fixture::freshStoryBoard(history());
+    fillStoryBoard(rng);
+    auto *page = new XSheetPage(m_sb->getScene(0));
+    m_sb->getScene(0)->addXSheetPage(page);
+    page->createXSheetLayer();
+    m_pages[0] = page;
+    m_pages[1] = m_page;
+    history()->clear();
+    // Every step kept, whatever the preference: the run checks each by its place.
+    history()->setUndoLimit(0);
+    ToolHandle *tools = TApp::instance()->getToolHandle();
+    m_tools = {static_cast<SelectionTool *>(tools->getTool(QStringLiteral("Selection"))),
+               static_cast<SelectionTool *>(tools->getTool(QStringLiteral("XSheetSelection")))};
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    TApp::instance()->getXSheetPageHandle()->setPage(m_pages[0]);
+    Clipboard::instance()->setData(nullptr, "", false);
+    return m_tools[0] && m_tools[1];
+  }
+
+  // Another panel, page or current layer: what the user looks at, no step of its own (a panel
+  // switch puts the main window's floating pixels down).
+  void changeView(QRandomGenerator &rng) {
+    TApp *app = TApp::instance();
+    switch (rng.bounded(3)) {
+    case 0: app->getPanelHandle()->setPanel(panel(rng)); break;
+    case 1: app->getXSheetPageHandle()->setPage(m_pages[rng.bounded(2)]); break;
+    default: {
+      Sketch *s = panel(rng)->getSketch();
+      s->setCurrentLayerIndex(rng.bounded(s->getLayerCount()));
+    }
+    }
+  }
+
+  void runSelectionStep(QRandomGenerator &rng, SelectionTool *tool) {
+    PixmapSelection *s = tool->getSelection();
+    switch (rng.bounded(8)) {
+    case 0: s->selectPath(randomArea(rng)); break;
+    case 1: s->makeFloating(); break;
+    case 2: move(rng, s); break;
+    case 3:
+      if (rng.bounded(2)) s->doCopy();
+      s->doPaste();
+      break;
+    case 4: tool->confirmSelection(); break;
+    case 5: s->doDelete(); break;
+    case 6: s->doCut(); break;
+    default:
+      if (Sketch *sketch = s->currentSketch())
+        tool->setFloatingSelection(sketch, QPixmap::fromImage(randomPicture(rng)),
+                                   randomRect(rng).topLeft());
+    }
+  }
+
+  // What a drag on the Selection tool's handles leaves: floating pixels moved, turned or scaled,
+  // as one step.
+  static void move(QRandomGenerator &rng, PixmapSelection *s) {
+    if (!s->isFloating()) return;
+    const PixmapSelection::Snapshot before = s->snapshot();
+    QTransform m = QTransform::fromTranslate(rng.bounded(11) - 5, rng.bounded(11) - 5);
+    if (rng.bounded(2)) m.rotate(15 * (1 + rng.bounded(3)));
+    if (rng.bounded(2)) m.scale(0.5 + 0.25 * rng.bounded(4), 1);
+    s->transform(m);
+    Undo::push(new PixmapSelectionStep(QObject::tr("Transform"), s, before, s->snapshot(),
+                                       s->getCurrentSketch()));
+  }
+
+  // One thing the user does, with the step it pushes kept with what it found and left.
+  void act(QRandomGenerator &rng) {
+    const WorkSeen before = seen();
+    const int index = history()->index();
+    int by = Entry::Main;
+    const int what = rng.bounded(12);
+    if (what < 3) {
+      changeView(rng);
+    } else if (what < 11) {
+      by = rng.bounded(2);
+      runSelectionStep(rng, m_tools[by]);
+    } else {
+      by = Entry::Command;
+      // Not a new layer of a picture of another size than the canvas, which the program never
+      // makes: the pixels of its layers lie on the canvas.
+      if (rng.bounded(3)) {
+        const int which = rng.bounded(16);
+        runLayerCommand(rng, which == 1 ? 16 : which);
+      } else {
+        runCameraCommand(rng, rng.bounded(8));
+      }
+    }
+    const int pushed = history()->index() - index;
+    if (pushed <= 0) return;
+    for (int i = index; i < history()->index(); ++i)
+      m_entries[i] = {pushed == 1 ? by : Entry::Unchecked, history()->text(i), before, seen()};
+  }
+
+  // An Undo or Redo as the user gives it, and what it must give back: the document as the step
+  // found or left it; for a pixel selection's step, that window's selection too, the other's as
+  // it was, and every current layer as it was but under an outline brought back, whose layer is
+  // current again. The selection lies where it is shown.
+  void travel(bool isUndo, const QString &where) {
+    QUndoStack *h = history();
+    const int k = isUndo ? h->index() - 1 : h->index();
+    const WorkSeen pre = seen();
+    const int count = h->count();
+    isUndo ? Undo::undo(h) : Undo::redo(h);
+    QCOMPARE(h->count(), count);
+    const auto it = m_entries.find(k);
+    if (it == m_entries.end() || it->second.by == Entry::Unchecked) return;
+    const Entry &e = it->second;
+    const QString context = QStringLiteral("%1, %2 of step %3 \"%4\"")
+                                .arg(where, isUndo ? "Undo" : "Redo")
+                                .arg(k)
+                                .arg(e.text);
+    const WorkSeen &want = isUndo ? e.before : e.after;
+    const WorkSeen got = seen();
+    QVERIFY2(got.document == want.document,
+             qPrintable(context + ": " + firstDifference(got.document, want.document)));
+    if (e.by == Entry::Command) return;
+    const SelectionSeen &selection = got.selections[e.by];
+    QVERIFY2(
+        selection == want.selections[e.by],
+        qPrintable(context + ": " + selection.text() + " for " + want.selections[e.by].text()));
+    QVERIFY2(got.selections[1 - e.by] == pre.selections[1 - e.by],
+             qPrintable(context + ": the other window's selection"));
+    std::map<const Sketch *, int> layers = pre.currentLayers;
+    if (selection.isOutline() && layers.count(selection.sketch))
+      layers[selection.sketch] =
+          selection.sketch->getLayerIndex(const_cast<Layer *>(selection.layer));
+    QVERIFY2(got.currentLayers == layers, qPrintable(context + ": current layers"));
+    if (selection.paths.isEmpty()) return;
+    TApp *app = TApp::instance();
+    const Sketch *shown = e.by == Entry::Main ? app->getPanelHandle()->getPanel()->getSketch()
+                                              : app->getXSheetPageHandle()->getPage()->getSketch();
+    QVERIFY2(shown == selection.sketch, qPrintable(context + ": not shown"));
+  }
+
 private Q_SLOTS:
   void cleanup() {
-    TApp::instance()->getPanelSelection()->makeCurrent();
-    TApp::instance()->getPanelHandle()->setPanel(nullptr);
+    TApp *app = TApp::instance();
+    if (m_window) {
+      app->getToolHandle()->setTool(nullptr);
+      for (SelectionTool *tool : m_tools)
+        if (tool) tool->getSelection()->selectNone(false);
+      history()->clear();
+      app->getPanelHandle()->setPanel(nullptr);
+      app->getStoryBoardHandle()->setStoryBoard(nullptr);
+      app->setUndoStack(nullptr);
+      m_window.reset();
+      m_entries.clear();
+      Clipboard::instance()->setData(nullptr, "", false);
+    }
+    app->getPanelSelection()->makeCurrent();
+    app->getPanelHandle()->setPanel(nullptr);
+  }
+
+  // A seeded run of the pixel selections' steps in both windows (outline, lift, move, paste,
+  // confirm, delete, cut, drop), among layer and camera commands and other panels, pages and
+  // current layers looked at, and now and then a few Undo and Redo, given as the user gives them.
+  // Each gives back exactly what its step found or left.
+  void selectionStepsUndoExactly_data() {
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {3u, 77u, 1208u, 40503u})
+      QTest::addRow("seed %u", seed) << seed;
+  }
+  void selectionStepsUndoExactly() {
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    QVERIFY(openWindow(rng));
+    int moves = 0;
+    for (int step = 0; step < 300; ++step) {
+      act(rng);
+      if (rng.bounded(3)) continue;
+      // Back and forth, with panels, pages and layers looked at in between.
+      for (int n = 2 + rng.bounded(6); n > 0; --n) {
+        const int what = rng.bounded(5);
+        const QString where = QStringLiteral("seed %1, step %2").arg(seed).arg(step);
+        if (what < 2 && history()->canUndo())
+          travel(true, where);
+        else if (what < 4 && history()->canRedo())
+          travel(false, where);
+        else
+          act(rng);
+        if (QTest::currentTestFailed()) return;
+        ++moves;
+      }
+    }
+    QVERIFY(moves > 300);
   }
 
   void sequenceUndoesToTheStart_data() {
