@@ -55,14 +55,29 @@ inline QImage onCanvas(Layer *l) {
   return out;
 }
 
+inline QString layerFlags(const Layer *l) {
+  return QStringLiteral("bg %1 hidden %2 locked %3")
+      .arg(l->isBackground())
+      .arg(l->isHidden())
+      .arg(l->isLocked());
+}
+
+inline QString layerTiming(const Layer *l) {
+  return QStringLiteral("at %1 timing %2 %3 %4 %5 linear %6 curve %7")
+      .arg(int(l->getCurrentMatrixPos()))
+      .arg(l->startOffset)
+      .arg(l->endOffset)
+      .arg(l->easeIn)
+      .arg(l->easeOut)
+      .arg(l->hasLinearPath)
+      .arg(pt(l->curveControlPoint));
+}
+
 inline QString layer(Layer *l) {
   const QRect b = l->getBBox();
   return QStringList{
       l->getName(),
-      QStringLiteral("bg %1 hidden %2 locked %3")
-          .arg(l->isBackground())
-          .arg(l->isHidden())
-          .arg(l->isLocked()),
+      layerFlags(l),
       QStringLiteral("box %1,%2 %3x%4 whole %5")
           .arg(b.x())
           .arg(b.y())
@@ -72,14 +87,7 @@ inline QString layer(Layer *l) {
       pixels(l->getRaster(true)),
       "start " + placement(l->getPlacement(Layer::StartMatrix)),
       "end " + placement(l->getPlacement(Layer::EndMatrix)),
-      QStringLiteral("at %1 timing %2 %3 %4 %5 linear %6 curve %7")
-          .arg(int(l->getCurrentMatrixPos()))
-          .arg(l->startOffset)
-          .arg(l->endOffset)
-          .arg(l->easeIn)
-          .arg(l->easeOut)
-          .arg(l->hasLinearPath)
-          .arg(pt(l->curveControlPoint)),
+      layerTiming(l),
   }
       .join(" | ");
 }
@@ -96,27 +104,15 @@ inline QString shownLayer(Layer *l) {
     return out.join(' ');
   };
   const QImage canvas = onCanvas(l);
+  const QByteArrayView bytes(reinterpret_cast<const char *>(canvas.constBits()),
+                             canvas.sizeInBytes());
   return QStringList{
       l->getName(),
-      QStringLiteral("bg %1 hidden %2 locked %3")
-          .arg(l->isBackground())
-          .arg(l->isHidden())
-          .arg(l->isLocked()),
-      QString::fromLatin1(QCryptographicHash::hash(
-                              QByteArrayView(reinterpret_cast<const char *>(canvas.constBits()),
-                                             canvas.sizeInBytes()),
-                              QCryptographicHash::Md5)
-                              .toHex()),
+      layerFlags(l),
+      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()),
       "start " + at(l->getPlacement(Layer::StartMatrix)),
       "end " + at(l->getPlacement(Layer::EndMatrix)),
-      QStringLiteral("at %1 timing %2 %3 %4 %5 linear %6 curve %7")
-          .arg(int(l->getCurrentMatrixPos()))
-          .arg(l->startOffset)
-          .arg(l->endOffset)
-          .arg(l->easeIn)
-          .arg(l->easeOut)
-          .arg(l->hasLinearPath)
-          .arg(pt(l->curveControlPoint)),
+      layerTiming(l),
   }
       .join(" | ");
 }
