@@ -495,6 +495,63 @@ private Q_SLOTS:
     }
   }
 
+  // The sheet's pixels lifted off its page, or put down there, and then the page leaves the
+  // storyboard with its scene. Undo and Redo do not lift pixels into floating pixels that cannot
+  // come back: they stay on the page's drawing, and none is put down twice. Once the scene is
+  // back, Undo and Redo go on exactly from there.
+  void nothingLiftedOffAGonePage_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("lift") << "lift";
+    QTest::newRow("confirm") << "confirm";
+  }
+  void nothingLiftedOffAGonePage() {
+    QFETCH(QString, step);
+    fixture::addScene(f.sb, {24});
+    f.sb->updateXSheetPages(100);
+    XSheetPage *page = f.sb->getScene(1)->getXSheetPage(0);
+    page->createXSheetLayer();
+    Sketch *sketch = page->getSketch();
+    Layer *layer = sketch->getCurrentLayer();
+    PixelSelectionFixture::paint(layer, PixelSelectionFixture::checker(),
+                                 QPoint(PixelSelectionFixture::X, PixelSelectionFixture::Y));
+    TApp::instance()->getXSheetPageHandle()->setPage(page);
+    PixmapSelection *s = toolOf('S')->getSelection();
+    const auto drawing = [&] { return pixelsOf(sketch, layer); };
+    const QImage plain = drawing();
+    s->selectPath(rectPath(50, 40, 20, 10));
+    s->makeFloating();
+    const QImage lifted = drawing();
+    if (step == "confirm") {
+      s->transform(QTransform::fromTranslate(6, 4));
+      toolOf('S')->confirmSelection();
+    }
+    const QImage done = drawing();
+    const QImage undone = step == "lift" ? plain : lifted;
+
+    m_gone = f.sb->getScene(1);
+    f.sb->removeSceneEntry(1);
+    f.sb->update();
+    for (int i = 0; i < 2; ++i) {
+      Undo::undo(stack());
+      QVERIFY(s->isEmpty());
+      // Pixels put back on the page go back; none leave it for nowhere.
+      QCOMPARE(drawing(), step == "lift" ? plain : done);
+      Undo::redo(stack());
+      QVERIFY(s->isEmpty());
+      QCOMPARE(drawing(), step == "lift" ? plain : done);
+    }
+
+    f.sb->insertSceneEntry(1, m_gone.getPointer());
+    f.sb->update();
+    Undo::undo(stack());
+    QCOMPARE(drawing(), undone);
+    QVERIFY(!s->isEmpty());
+    QCOMPARE(s->isFloating(), step == "confirm");
+    Undo::redo(stack());
+    QCOMPARE(drawing(), step == "lift" ? lifted : done);
+    QCOMPARE(s->isFloating(), step == "lift");
+  }
+
 private:
   // What a step gives back, after what "then" did: the selection is empty on a page gone, and
   // only an outline brings back its layer as the current one.
