@@ -153,7 +153,7 @@ public:
   UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QPixmap &cleared)
       : PixmapSelectionStep(QObject::tr("Delete Selection"), s, s->snapshot(), Snapshot(), sketch,
                             layer),
-        m_cleared(cleared), m_rect(s->boundingRect()) {}
+        m_cleared(cleared) {}
 
 private:
   void redoPixels() override {
@@ -162,14 +162,14 @@ private:
       PixelOps::deletePathWithoutUndo(path, acted(), changed());
   }
   void undoPixels() override {
-    PixelOps::pastePathWithoutUndo(m_cleared, PixelOps::rectPath(m_rect), acted(), changed(),
-                                   QTransform());
+    PixelOps::pastePathWithoutUndo(m_cleared,
+                                   PixelOps::rectPath(boundingRectOf(before().state.paths)),
+                                   acted(), changed(), QTransform());
   }
 
   // The outlined pixels as the delete took them off the layer; null for floating pixels, which
   // lay on no layer.
   QPixmap m_cleared;
-  QRect m_rect;
 };
 } // namespace
 
