@@ -51,11 +51,7 @@ FloatingPixelsOnLayer::Kept FloatingPixelsOnLayer::keep(Layer *layer) {
   Kept kept;
   // Read without marking it the file's: the status is kept as it is.
   kept.raster = layer->getRaster(false);
-  kept.box = layer->getBBox();
-  kept.enlarged = layer->isEnlarged();
-  // Cropping the layer around the pixels moves the placements' pivot.
-  kept.start = layer->getPlacement(Layer::StartMatrix);
-  kept.end = layer->getPlacement(Layer::EndMatrix);
+  kept.form = LayerForm(layer);
   kept.picture = layer->getPictureState();
   kept.missing = layer->isPictureMissing();
   return kept;
@@ -67,10 +63,7 @@ void FloatingPixelsOnLayer::putBack() {
   s_shown.removeAll(this);
   const bool stored = !samePicture(layer->getPictureState(), m_due);
   layer->setRaster(m_kept.raster);
-  layer->setBBox(m_kept.box);
-  layer->setEnlarged(m_kept.enlarged);
-  layer->setPlacement(m_kept.start, Layer::StartMatrix);
-  layer->setPlacement(m_kept.end, Layer::EndMatrix);
+  m_kept.form.assign(layer);
   if (stored) {
     // Where the writer put the picture stays; without the floating pixels the layer is not it.
     layer->setStatus(Layer::Modified);

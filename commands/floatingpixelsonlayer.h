@@ -1,12 +1,10 @@
 #pragma once
 
+#include "commands/layerpixels.h"
 #include "model/layer.h"
-#include "model/placement.h"
 
 #include "traster.h"
 #include "tsmartobject.h"
-
-#include <QRect>
 
 class PixmapSelection;
 
@@ -37,9 +35,8 @@ private:
   // What of the layer the pixels change.
   struct Kept {
     TRaster32P raster;
-    QRect box;
-    bool enlarged = false;
-    Placement start, end;
+    // Cropping the layer around the pixels moves the placements' pivot.
+    LayerForm form;
     Layer::PictureState picture;
     bool missing = false;
   };

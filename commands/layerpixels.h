@@ -8,10 +8,33 @@
 
 class Layer;
 
-// A layer's pixels as an undo record keeps them: a private copy of the raster, its box on the
-// canvas, whether it covers the whole canvas, and both placements, whose pivots follow the box
-// whenever the layer is cropped. Restoring gives the layer back exactly as it was captured,
-// whatever form it has taken since.
+// A layer's form and placements, its pixels aside: the box its raster lies in, whether that
+// covers the whole canvas, and both placements. Cropping a layer moves their pivot to the middle
+// of its new box, which changes the path between them; a record that changes a layer's pixels
+// keeps the form as it found and as it left the layer, so that Undo and Redo give the animation
+// back as it was, and no later crop moves the pivot again.
+class LayerForm {
+public:
+  LayerForm() = default;
+  explicit LayerForm(const Layer *layer);
+
+  bool isNull() const { return m_null; }
+  // Reshapes the layer into this form, its pixels staying where they lie on the canvas, and gives
+  // it these placements.
+  void restore(Layer *layer) const;
+  // The fields alone, for a raster given in this form.
+  void assign(Layer *layer) const;
+
+private:
+  bool m_null = true;
+  QRect m_bbox;
+  bool m_enlarged = true;
+  Placement m_start;
+  Placement m_end;
+};
+
+// A layer's pixels as an undo record keeps them: a private copy of the raster and its form.
+// Restoring gives the layer back exactly as it was captured, whatever form it has taken since.
 class LayerPixels {
 public:
   LayerPixels() = default;
@@ -29,8 +52,5 @@ public:
 
 private:
   TRaster32P m_raster;
-  QRect m_bbox;
-  bool m_enlarged = true;
-  Placement m_start;
-  Placement m_end;
+  LayerForm m_form;
 };

@@ -306,12 +306,18 @@ void Layer::updatePixmapBBox() {
   computeBBox();
   if (m_bbox.size() == m_canvasSize) return;
   if (m_bbox.width() == 0 || m_bbox.height() == 0) return;
+  cropTo(m_bbox);
+}
+
+void Layer::cropTo(const QRect &box) {
+  if (!m_enlarged || box.isEmpty()) return;
   const TRaster32P r = getRaster(true);
-  if (!r) return;
-  const TRaster32P part = r->extract(m_bbox.left(), m_bbox.top(), m_bbox.right(), m_bbox.bottom());
-  TRaster32P cropped(m_bbox.width(), m_bbox.height());
+  if (!r || !QRect(0, 0, r->getLx(), r->getLy()).contains(box)) return;
+  const TRaster32P part = r->extract(box.left(), box.top(), box.right(), box.bottom());
+  TRaster32P cropped(box.width(), box.height());
   if (!TRop::copy(cropped, part)) return;
   cacheRaster(cropped);
+  m_bbox = box;
   m_enlarged = false;
 }
 

@@ -145,6 +145,9 @@ public:
   void computeBBox();
   // Crops a whole-canvas raster to its visible pixels, unless they are none or the whole canvas.
   void updatePixmapBBox();
+  // Crops a whole-canvas raster to the box as it is, placements left alone: the form an undo
+  // record gives back. Nothing for a box not inside the raster.
+  void cropTo(const QRect &box);
   // Turns a cropped raster back into a whole-canvas one.
   void enlargePixmap();
   QSize getSize() const;

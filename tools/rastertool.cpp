@@ -1,6 +1,7 @@
 #include "tools/rastertool.h"
 
 #include "app/tapp.h"
+#include "commands/layerpixels.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/sketch.h"
@@ -13,18 +14,20 @@
 #include <cmath>
 
 namespace {
-// One finished stroke: the touched area of the layer before and after it. The first redo, run by
-// the push, finds the stroke already painted. The pixels after the stroke are the layer's own
-// until the first undo, which takes them before putting the earlier ones back: a stroke ends
-// with one copy of its area instead of two.
+// One finished stroke: the touched area of the layer before and after it, and the layer's form
+// (a crop after the stroke moves its pivot). The first redo, run by the push, finds the stroke
+// already painted. The pixels and form after the stroke are the layer's own until the first undo,
+// which takes them before putting the earlier ones back: a stroke ends with one copy of its area
+// instead of two.
 class UndoRasterStroke final : public QUndoCommand {
 public:
   // A layer index of -1 holds the layer itself; otherwise the layer is looked up by index at
   // every undo and redo.
   UndoRasterStroke(const QString &text, Sketch *sketch, Layer *layer, int layerIndex,
-                   const QImage &before, const QRect &area, const QTransform &matrix)
+                   const QImage &before, const LayerForm &found, const QRect &area,
+                   const QTransform &matrix)
       : QUndoCommand(text), m_sketch(sketch), m_layer(layerIndex < 0 ? layer : nullptr),
-        m_layerIndex(layerIndex), m_before(before), m_area(area), m_matrix(matrix) {
+        m_layerIndex(layerIndex), m_before(before), m_found(found), m_area(area), m_matrix(matrix) {
     m_sketch->addRef();
     if (m_layer) m_layer->addRef();
   }
@@ -35,8 +38,9 @@ public:
 
   void undo() override {
     Layer *l = layer();
+    if (l && m_left.isNull()) m_left = LayerForm(l);
     if (l && m_after.isNull() && !m_before.isNull()) m_after = takePixels(l);
-    apply(m_before);
+    apply(m_before, m_found);
   }
   void redo() override {
     if (m_firstTime) {
@@ -44,7 +48,7 @@ public:
       if (Layer *l = layer()) markModified(l);
       return;
     }
-    apply(m_after);
+    apply(m_after, m_left);
   }
 
 private:
@@ -53,10 +57,11 @@ private:
     return m_layerIndex < 0 ? l->isBackground() : m_layerIndex <= 0;
   }
 
-  void apply(const QImage &image) {
+  void apply(const QImage &image, const LayerForm &form) {
     Layer *l = layer();
     if (!l) return;
     putBack(l, image);
+    form.restore(l);
     markModified(l);
   }
 
@@ -91,6 +96,7 @@ private:
   Layer *m_layer;
   int m_layerIndex;
   QImage m_before, m_after;
+  LayerForm m_found, m_left;
   QRect m_area;
   bool m_firstTime = true;
   QTransform m_matrix;
@@ -134,6 +140,7 @@ void RasterTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   m_layer = nullptr;
   if (!m_sketch || !takesStrokes(m_sketch->getCurrentLayer())) return;
   m_layer = m_sketch->getCurrentLayer();
+  m_found = LayerForm(m_layer);
   onStrokeStart();
   m_strokeViewer->startDrawing();
   m_strokeViewer->m_drawing = true;
@@ -234,7 +241,8 @@ QUndoCommand *RasterTool::makeRecord() {
   // A stroke that touched nothing (a pencil click) keeps no pixels.
   if (!mapped.isEmpty()) before = m_strokeViewer->getSketchBackupImage()->copy(mapped);
   const int index = byIndex ? m_sketch->getCurrentLayerIndex() : -1;
-  return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, area, matrix);
+  return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, m_found, area,
+                              matrix);
 }
 
 void RasterTool::finishStroke() {

@@ -2,6 +2,7 @@
 
 #include "tools/strokestamp.h"
 #include "app/tool.h"
+#include "commands/layerpixels.h"
 
 #include "tproperty.h"
 
@@ -83,6 +84,7 @@ private:
   Viewer *m_strokeViewer = nullptr;
   Sketch *m_sketch = nullptr;
   Layer *m_layer = nullptr; // the layer the stroke started on; null while no stroke is on
+  LayerForm m_found;        // its form at the press
   TPropertyGroup m_properties;
   bool m_pressureOn = false;
   QPixmap m_cursorPixmap;

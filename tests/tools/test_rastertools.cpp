@@ -20,6 +20,7 @@
 #include "tproperty.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUndoStack>
 
 #include <memory>
@@ -48,6 +49,17 @@ void setValue(TTool *tool, int index, double value) {
 }
 
 int alphaAt(Layer *l, int x, int y) { return qAlpha(canvasPixels(l).pixel(x, y)); }
+
+// Both placements of the layer, every value in full.
+QString placements(const Layer *l) {
+  QStringList out;
+  for (const Layer::MatrixPos at : {Layer::StartMatrix, Layer::EndMatrix}) {
+    const Placement &p = l->getPlacement(at);
+    for (double v : {p.pos.x(), p.pos.y(), p.center.x(), p.center.y(), p.scaleX, p.scaleY, p.angle})
+      out << QString::number(v, 'g', 17);
+  }
+  return out.join(' ');
+}
 } // namespace
 
 // The four raster painting tools and the colour picker on a sketch of the current storyboard,
@@ -192,6 +204,48 @@ private Q_SLOTS:
     m_layer->updatePixmapBBox();
     stack()->redo();
     QCOMPARE(canvasPixels(m_layer), after);
+  }
+
+  // A layer that turns and grows while it moves, its pivot not the middle of its pixels (as an
+  // older document stores placements as matrices): a stroke, and the crop that follows it, move
+  // the pivot. Undo gives back both placements exactly, so every in-between frame is what it was,
+  // and no crop after it (a tool switch, a save) moves the pivot of a cropped layer again; Redo
+  // gives back those the stroke left.
+  void undoGivesBackThePivot_data() {
+    QTest::addColumn<bool>("croppedBefore");
+    QTest::addColumn<bool>("croppedBetween");
+    QTest::newRow("stroke, undo") << true << false;
+    QTest::newRow("stroke, crop, undo") << true << true;
+    QTest::newRow("whole-canvas layer, stroke, crop, undo") << false << true;
+  }
+  void undoGivesBackThePivot() {
+    QFETCH(bool, croppedBefore);
+    QFETCH(bool, croppedBetween);
+    QImage pixels = m_layer->getImage();
+    QPainter(&pixels).fillRect(QRect(300, 200, 40, 30), Qt::red);
+    if (croppedBefore) m_layer->updatePixmapBBox();
+    m_layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
+    m_layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
+                          Layer::EndMatrix);
+    const QString found = placements(m_layer);
+    const QTransform middle = m_layer->getMatrix(5, 10);
+    TTool *t = tool("PaintBrush");
+    setValue(t, 0, 10);
+    drag(t, m_viewer.get(), sampled({{100, 100}, {160, 100}}));
+    if (croppedBetween) m_layer->updatePixmapBBox();
+    const QString left = placements(m_layer);
+    QVERIFY(!croppedBetween || left != found);
+    for (int i = 0; i < 2; ++i) {
+      stack()->undo();
+      QCOMPARE(placements(m_layer), found);
+      QCOMPARE(m_layer->getMatrix(5, 10), middle);
+      if (croppedBefore) {
+        m_layer->updatePixmapBBox();
+        QCOMPARE(placements(m_layer), found);
+      }
+      stack()->redo();
+      QCOMPARE(placements(m_layer), left);
+    }
   }
 
   // The paintbrush of size 10 along a known polyline covers the line's pixels and nothing beyond
