@@ -33,3 +33,7 @@ Selection *Selection::getCurrentOf(EditingWindowHandle::EditingWindow window) {
 Selection *Selection::getPasteTargetOf(EditingWindowHandle::EditingWindow window) {
   return handle()->getPasteTargetOf(window);
 }
+
+void Selection::putAwayGoneOf(EditingWindowHandle::EditingWindow window) {
+  handle()->putAwayGone(window);
+}

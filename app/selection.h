@@ -32,6 +32,10 @@ public:
   // Whether a paste of the payload lands in this selection. Only a window's standing selection
   // needs to say (SelectionHandle::getPasteTargetOf); the others take what they take.
   virtual bool takesPaste(const ClipboardData *) const { return false; }
+  // What the selection holds on a panel or page that has left the storyboard, where nothing
+  // shows it, is put away as its window puts it away when it turns to another: before the
+  // window's commands act on what it shows.
+  virtual void putAwayIfGone() {}
 
   void makeCurrent();
   // The handle keeps a current selection once it has one, so this leaves it current.
@@ -48,4 +52,8 @@ public:
   // What the window's Paste acts on, on the same terms: its current selection, or its own pixel
   // selection when the clipboard holds pixels and the current selection takes none.
   static Selection *getPasteTargetOf(EditingWindowHandle::EditingWindow window);
+  // Puts away what the window's current and standing selections hold on a panel or page no
+  // longer in the storyboard (putAwayIfGone): the window's Cut, Copy, Paste and Delete do so
+  // first.
+  static void putAwayGoneOf(EditingWindowHandle::EditingWindow window);
 };

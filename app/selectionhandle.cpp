@@ -57,6 +57,12 @@ Selection *SelectionHandle::getPasteTargetOf(EditingWindowHandle::EditingWindow 
   return shownIn(window, target) ? target : nullptr;
 }
 
+void SelectionHandle::putAwayGone(EditingWindowHandle::EditingWindow window) {
+  // Either may empty or replace the other as it goes: each is read when its turn comes.
+  if (Selection *standing = m_standing[window]) standing->putAwayIfGone();
+  if (Selection *current = getSelectionOf(window)) current->putAwayIfGone();
+}
+
 void SelectionHandle::selectNone(bool notify) {
   if (m_selection) m_selection->selectNone(notify);
 }

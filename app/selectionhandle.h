@@ -36,6 +36,9 @@ public:
   // Where the window's Paste goes: its current selection, unless that takes nothing of what the
   // clipboard holds and the window's standing selection does.
   Selection *getPasteTargetOf(EditingWindowHandle::EditingWindow window) const;
+  // Puts away what the window's current and standing selections hold on a panel or page no
+  // longer in the storyboard.
+  void putAwayGone(EditingWindowHandle::EditingWindow window);
 
   void selectNone(bool notify);
   void doCopy();

@@ -86,9 +86,11 @@ public:
 // The outlined pixels lifted off their layer.
 class UndoMakeFloating : public PixmapSelectionStep {
 public:
-  UndoMakeFloating(PixmapSelection *s, Snapshot before)
+  UndoMakeFloating(PixmapSelection *s, Snapshot before, const LayerForm &found)
       : PixmapSelectionStep(QObject::tr("Selection"), s, std::move(before), s->snapshot(),
-                            s->getCurrentSketch()) {}
+                            s->getCurrentSketch()) {
+    keepForm(s->getCurrentLayer(), found);
+  }
 
 private:
   void redoPixels() override {
@@ -114,10 +116,12 @@ QRect coveredArea(const QTransform &m, const QRect &bounds) {
 // the selection.
 class UndoPasteFloatingSelection : public PixmapSelectionStep {
 public:
-  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &covered)
+  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &covered, const LayerForm &found)
       : PixmapSelectionStep(QObject::tr("Confirm Transform"), s, s->snapshot(), Snapshot(),
                             s->getCurrentSketch(), s->getCurrentLayer()),
-        m_covered(covered) {}
+        m_covered(covered) {
+    keepForm(s->getCurrentLayer(), found);
+  }
 
 private:
   void redoPixels() override {
@@ -149,11 +153,15 @@ public:
 // The outlined pixels cleared off a layer, or the floating pixels dropped.
 class UndoDeleteSelection : public PixmapSelectionStep {
 public:
-  // Pushed once the outlined pixels are cleared off the layer, before the selection is emptied.
-  UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QPixmap &cleared)
+  // Pushed once the outlined pixels are cleared off the layer (found in that form), before the
+  // selection is emptied.
+  UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QPixmap &cleared,
+                      const LayerForm &found)
       : PixmapSelectionStep(QObject::tr("Delete Selection"), s, s->snapshot(), Snapshot(), sketch,
                             layer),
-        m_cleared(cleared) {}
+        m_cleared(cleared) {
+    if (!cleared.isNull()) keepForm(layer, found);
+  }
 
 private:
   void redoPixels() override {
@@ -286,16 +294,22 @@ void PixmapSelection::bringBack(const Snapshot &s, Sketch *acted) {
   const SketchP left = m_sketch;
   Sketch *lies = s.sketch.getPointer();
   showSketch(lies ? lies : acted);
-  if (!lies || !isInStoryBoard(lies)) {
-    selectNone(false);
-  } else {
-    restore(lies, s.layer.getPointer(), s.state);
-    const int layer = lies->getLayerIndex(s.layer.getPointer());
-    if (!isEmpty() && !isFloating() && layer >= 0 && layer != lies->getCurrentLayerIndex())
-      lies->setCurrentLayerIndex(layer);
-  }
+  restore(lies, s.layer.getPointer(), s.state);
+  const int layer = lies ? lies->getLayerIndex(s.layer.getPointer()) : -1;
+  if (!isEmpty() && !isFloating() && layer >= 0 && layer != lies->getCurrentLayerIndex())
+    lies->setCurrentLayerIndex(layer);
   notify(left.getPointer());
   if (m_sketch != left) notify(m_sketch.getPointer());
+}
+
+bool PixmapSelection::liesOffStoryBoard() const {
+  return !isEmpty() && m_sketch && !isInStoryBoard(m_sketch.getPointer());
+}
+
+void PixmapSelection::putAwayIfGone() {
+  if (!liesOffStoryBoard()) return;
+  pasteFloatingSelection();
+  selectNone(true);
 }
 
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {
@@ -353,6 +367,7 @@ bool PixmapSelection::takesPaste(const ClipboardData *data) const {
 void PixmapSelection::selectPath(const QPainterPath &path) {
   // Added to floating pixels, the area would be theirs and shift them where they float; a paste
   // and a second lift do nothing then either.
+  putAwayIfGone();
   Sketch *sketch = currentSketch();
   if (isFloating() || !sketch) return;
   const Snapshot before = snapshot();
@@ -363,18 +378,20 @@ void PixmapSelection::selectPath(const QPainterPath &path) {
 }
 
 void PixmapSelection::makeFloating() {
+  putAwayIfGone();
   // Lifting again would drop the pixels floating already.
   if (m_paths.isEmpty() || isFloating()) return;
   const Snapshot before = snapshot();
   Sketch *sketch = currentSketch();
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!editable(layer)) return;
+  const LayerForm found(layer);
   const QRect r = boundingRect();
   m_floating = transparentPixmap(r.size());
   m_sketch = sketch;
   m_layer = layer;
   PixelOps::makeFloatingWithoutUndo(m_floating, m_paths, r, layer, sketch);
-  Undo::push(new UndoMakeFloating(this, before));
+  Undo::push(new UndoMakeFloating(this, before, found));
 }
 
 void PixmapSelection::pasteFloatingSelection() {
@@ -383,8 +400,9 @@ void PixmapSelection::pasteFloatingSelection() {
   Sketch *sketch = m_sketch.getPointer();
   Layer *layer = m_layer.getPointer();
   const QPainterPath area = PixelOps::rectPath(coveredArea(m_transformation, boundingRect()));
-  auto *record =
-      new UndoPasteFloatingSelection(this, PixelOps::getPixmapFromRegion(area, sketch, layer));
+  const LayerForm found(layer);
+  auto *record = new UndoPasteFloatingSelection(
+      this, PixelOps::getPixmapFromRegion(area, sketch, layer), found);
   Undo::push(record, TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
   PixelOps::pastePathWithoutUndo(m_floating, PixelOps::rectPath(boundingRect()), sketch, layer,
                                  m_transformation);
@@ -392,6 +410,7 @@ void PixmapSelection::pasteFloatingSelection() {
 }
 
 void PixmapSelection::doCopy() {
+  putAwayIfGone();
   if (m_paths.isEmpty()) return;
   QPixmap image = m_floating;
   if (!isFloating()) {
@@ -413,7 +432,9 @@ void PixmapSelection::doCopy() {
 
 void PixmapSelection::doPaste() {
   const auto *data = dynamic_cast<const PixmapData *>(Clipboard::instance()->getData());
-  if (!data || isFloating()) return;
+  if (!data) return;
+  putAwayIfGone();
+  if (isFloating()) return;
   Sketch *sketch = currentSketch();
   Layer *layer = sketch ? sketch->getCurrentLayer() : nullptr;
   if (!editable(layer)) return;
@@ -439,6 +460,7 @@ Layer *PixmapSelection::deleteTarget() const {
 }
 
 void PixmapSelection::doDelete() {
+  putAwayIfGone();
   Layer *layer = deleteTarget();
   if (!layer) return;
   Sketch *current = currentSketch();
@@ -446,18 +468,20 @@ void PixmapSelection::doDelete() {
   // layer.
   Sketch *sketch = isFloating() ? m_sketch.getPointer() : current;
   QPixmap cleared;
+  const LayerForm found(layer);
   const QRect r = boundingRect();
   if (!isFloating() && r.isValid()) {
     cleared = transparentPixmap(r.size());
     PixelOps::makeFloatingWithoutUndo(cleared, m_paths, r, layer, sketch);
   }
-  Undo::push(new UndoDeleteSelection(this, sketch, layer, cleared));
+  Undo::push(new UndoDeleteSelection(this, sketch, layer, cleared, found));
   selectNone(false);
   notify(sketch);
   if (sketch != current) notify(current);
 }
 
 void PixmapSelection::doCut() {
+  putAwayIfGone();
   // Nothing to delete makes no empty step.
   if (deleteTarget()) Undo::cut(this, QObject::tr("Cut Selection"));
 }

@@ -100,13 +100,20 @@ public:
     State state;
   };
   Snapshot snapshot() const { return {m_sketch, getCurrentLayer(), state()}; }
-  // What Undo and Redo give back, in one place for every step: the selection on the panel or
-  // page it lay on, which is shown (or, for an empty one, the sketch the step acted on). An
-  // outline comes back over the layer it lay over, which becomes current, so that Delete, Cut and
-  // Copy act on the pixels it was drawn round; floating pixels change no current layer. Nothing
-  // comes back onto a panel or page no longer in the storyboard: the selection is empty then.
-  // The sketch left and the one given back are both drawn anew.
+  // What Undo and Redo give back, in one place for every step: the selection as it was, on the
+  // panel or page it lay on, in the storyboard or not. That panel or page is shown (or, for an
+  // empty selection, the sketch the step acted on) while it is in the storyboard. An outline
+  // comes back over the layer it lay over, which becomes current, so that Delete, Cut and Copy
+  // act on the pixels it was drawn round; floating pixels change no current layer. The sketch
+  // left and the one given back are both drawn anew.
   void bringBack(const Snapshot &s, Sketch *acted);
+  // Whether what the selection holds lies on a panel or page no longer in the storyboard, where
+  // no window shows it.
+  bool liesOffStoryBoard() const;
+  // Before the window acts, such a selection is put away, as the window puts one away when it
+  // turns to another panel or page: an outline is dropped, floating pixels are put down on their
+  // own layer as a step of the window. They come back with their panel or page.
+  void putAwayIfGone() override;
 
   // The sketch the operations act on: the current panel's for the main window's selection, the
   // current exposure-sheet page's for the sheet's.

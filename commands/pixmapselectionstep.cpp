@@ -10,18 +10,14 @@ PixmapSelectionStep::PixmapSelectionStep(const QString &text, PixmapSelection *s
     : QUndoCommand(text), m_selection(selection), m_before(std::move(before)),
       m_after(std::move(after)), m_acted(acted), m_changed(changed) {}
 
+void PixmapSelectionStep::keepForm(Layer *layer, const LayerForm &found) {
+  m_formed = layer;
+  m_found = found;
+}
+
 void PixmapSelectionStep::mark() {
   if (m_changed) m_changed->setStatus(Layer::Modified);
 }
-
-namespace {
-// Pixels a step takes off a layer into floating pixels that cannot come back, because their panel
-// or page is no longer in the storyboard, would be on no layer and in no selection: they stay on
-// the layer.
-bool liftsIntoNowhere(const PixmapSelection::Snapshot &to) {
-  return !to.state.floating.isNull() && !PixmapSelection::isInStoryBoard(to.sketch.getPointer());
-}
-} // namespace
 
 void PixmapSelectionStep::redo() {
   if (m_firstRedo) {
@@ -29,19 +25,17 @@ void PixmapSelectionStep::redo() {
     mark();
     return;
   }
-  if (!m_pixelsDone && !liftsIntoNowhere(m_after)) {
-    redoPixels();
-    m_pixelsDone = true;
-  }
+  redoPixels();
+  m_left.restore(m_formed.getPointer());
   m_selection->bringBack(m_after, acted());
   mark();
 }
 
 void PixmapSelectionStep::undo() {
-  if (m_pixelsDone && !liftsIntoNowhere(m_before)) {
-    undoPixels();
-    m_pixelsDone = false;
-  }
+  Layer *formed = m_formed.getPointer();
+  if (formed && m_left.isNull()) m_left = LayerForm(formed);
+  undoPixels();
+  m_found.restore(formed);
   m_selection->bringBack(m_before, acted());
   mark();
 }

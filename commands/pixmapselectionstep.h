@@ -1,17 +1,15 @@
 #pragma once
 
+#include "commands/layerpixels.h"
 #include "commands/pixmapselection.h"
 
 #include <QUndoCommand>
 
 // One step of a pixel selection, pushed once it is done: the selection as the step found it,
 // which Undo gives back, and as it left it, which Redo gives back (PixmapSelection::bringBack),
-// whatever panel, page or layer is current by then. What the step did to a layer's pixels, a
-// subclass does again and takes back.
-//
-// Pixels are never lifted off a layer into floating pixels on a panel or page no longer in the
-// storyboard, which Undo and Redo do not bring back: they stay on the layer, and the step
-// remembers it, so that they are neither put down twice nor taken off twice afterwards.
+// whatever panel, page or layer is current by then and whether its panel or page is still in the
+// storyboard. What the step did to a layer's pixels, a subclass does again and takes back, always:
+// the steps before and after it find the pixels where they expect them.
 class PixmapSelectionStep : public QUndoCommand {
 public:
   // The step acted on the sketch (shown by Undo and Redo when the selection they give back is
@@ -27,6 +25,9 @@ public:
 protected:
   virtual void redoPixels() {}
   virtual void undoPixels() {}
+  // The step changes the pixels of the layer, which it found in that form: Undo gives both back,
+  // and Redo the form the step left (a crop moves the layer's pivot).
+  void keepForm(Layer *layer, const LayerForm &found);
 
   Sketch *acted() const { return m_acted.getPointer(); }
   Layer *changed() const { return m_changed.getPointer(); }
@@ -41,6 +42,8 @@ private:
   TSmartPointerT<Sketch> m_acted;
   TSmartPointerT<Layer> m_changed;
   bool m_firstRedo = true;
-  // Whether the layer holds what the step did to it.
-  bool m_pixelsDone = true;
+  TSmartPointerT<Layer> m_formed;
+  // The layer's form as the step found it, and as it left it: the layer's own until the first
+  // Undo takes it.
+  LayerForm m_found, m_left;
 };

@@ -83,6 +83,7 @@ std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionPanels() {
 #define SELECTION_EDIT(slot, selectionOf)                                                          \
   void MainWindow::slot() {                                                                        \
     if (m_app->undoStack() != m_undoStack) return;                                                 \
+    Selection::putAwayGoneOf(EditingWindowHandle::MainEditingWindow);                              \
     if (Selection *selection = Selection::selectionOf(EditingWindowHandle::MainEditingWindow))     \
       selection->slot();                                                                           \
   }

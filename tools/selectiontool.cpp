@@ -210,6 +210,7 @@ bool SelectionTool::pressAllowed() {
 
 void SelectionTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   if (!pressAllowed()) return;
+  m_selection.putAwayIfGone();
   m_selection.makeCurrent();
   m_savedCenter = m_selection.getCenter();
   if (!m_selection.isEmpty() && m_selection.isFloating() &&
@@ -464,7 +465,8 @@ void SelectionTool::onHistoryMoved(QUndoStack *stack) {
 }
 
 void SelectionTool::showSelection() {
-  if (m_selection.isEmpty()) return;
+  // What lies on a panel or page that has left the storyboard is not shown.
+  if (m_selection.isEmpty() || m_selection.liesOffStoryBoard()) return;
   TApp *app = TApp::instance();
   ToolHandle *tools = app->getToolHandle();
   m_showing = true;

@@ -564,7 +564,8 @@ void XSheetWindow::setColor(const QColor &color) {
 // ---------------------------------------------------------------------------------------------
 // Clipboard and sheet commands
 
-Selection *XSheetWindow::pageSelection() const {
+Selection *XSheetWindow::pageSelection() {
+  Selection::putAwayGoneOf(EditingWindowHandle::XSheetEditingWindow);
   return Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow);
 }
 
@@ -580,6 +581,7 @@ void XSheetWindow::doCopy() {
 
 void XSheetWindow::doPaste() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
+  Selection::putAwayGoneOf(EditingWindowHandle::XSheetEditingWindow);
   if (Selection *s = Selection::getPasteTargetOf(EditingWindowHandle::XSheetEditingWindow))
     s->doPaste();
 }

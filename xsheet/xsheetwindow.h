@@ -60,8 +60,9 @@ public:
   QLabel *pageCountLabel() const { return m_pageCountLabel; }
 
   // The selection Cut, Copy and Delete act on: the sheet's current one when it lies on the shown
-  // page (its thumbnails or pixels selected there), else none.
-  Selection *pageSelection() const;
+  // page (its thumbnails or pixels selected there), else none. What lies on a page that has left
+  // the storyboard is put away first.
+  Selection *pageSelection();
 
   // The main window installs how the exposure-sheet PDF dialog is run.
   void setPdfExporter(std::function<void()> exporter) { m_pdfExporter = std::move(exporter); }

@@ -1,11 +1,13 @@
 #include "testmain.h"
 
 #include "pixelselectionfixture.h"
+#include "sketchsnapshot.h"
 
 #include "app/clipboard.h"
 #include "app/selectionhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/floatingpixelsonlayer.h"
+#include "commands/pixmapselectionstep.h"
 #include "commands/undo.h"
 #include "model/scene.h"
 #include "model/xsheetpage.h"
@@ -411,8 +413,8 @@ private Q_SLOTS:
   // Before each Undo and Redo, "layer" makes the background current on both panels: an outline
   // comes back over the layer it lay over, which is current again, and floating pixels change no
   // current layer. Before the first, "gone" takes A's page out of the storyboard with its scene,
-  // as the main window's Delete Scene does while the sheet keeps its history: nothing comes back
-  // onto it.
+  // as the main window's Delete Scene does while the sheet keeps its history: the selection and
+  // the pixels come back there just the same.
   void stepOnAnotherSketch_data() {
     QTest::addColumn<QChar>("window");
     QTest::addColumn<bool>("floating");
@@ -495,73 +497,256 @@ private Q_SLOTS:
     }
   }
 
-  // The sheet's pixels lifted off its page, or put down there, and then the page leaves the
-  // storyboard with its scene. Undo and Redo do not lift pixels into floating pixels that cannot
-  // come back: they stay on the page's drawing, and none is put down twice. Once the scene is
-  // back, Undo and Redo go on exactly from there.
-  void nothingLiftedOffAGonePage_data() {
-    QTest::addColumn<QString>("step");
-    QTest::newRow("lift") << "lift";
-    QTest::newRow("confirm") << "confirm";
+  // The sheet's steps on a page; between its Undo and Redo the page leaves the storyboard with its
+  // scene, as the main window's Delete Scene takes it (g), and comes back with the main window's
+  // Undo (b). Every Undo (u) and Redo (r) gives back the page's pixels and the selection exactly
+  // as they were at that point of the sheet's history, floating pixels included, whether the
+  // page is in the storyboard or not: none is doubled, lost or left floating twice.
+  // Steps: o outline, l lift, m move, c put down, p paste, d drop a picture.
+  void sheetStepsAcrossAGonePage_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("moves");
+    const struct {
+      const char *name, *steps, *moves;
+    } rows[] = {
+        {"put down, undone while gone", "olmc", "guuubrrruuu"},
+        {"lift undone, redone while gone", "ol", "uugrbrur"},
+        {"floating while gone", "olm", "gubrurr"},
+        {"chain redone while gone", "olmc", "uuuugrrrrbuuuu"},
+        {"paste redone while gone", "p", "ugrbur"},
+        {"drop redone while gone", "d", "ugrbur"},
+        {"drop put down, undone while gone", "dc", "guubrr"},
+    };
+    for (const auto &row : rows)
+      QTest::newRow(row.name) << QString(row.steps) << QString(row.moves);
   }
-  void nothingLiftedOffAGonePage() {
-    QFETCH(QString, step);
-    fixture::addScene(f.sb, {24});
-    f.sb->updateXSheetPages(100);
-    XSheetPage *page = f.sb->getScene(1)->getXSheetPage(0);
-    page->createXSheetLayer();
-    Sketch *sketch = page->getSketch();
-    Layer *layer = sketch->getCurrentLayer();
-    PixelSelectionFixture::paint(layer, PixelSelectionFixture::checker(),
-                                 QPoint(PixelSelectionFixture::X, PixelSelectionFixture::Y));
-    TApp::instance()->getXSheetPageHandle()->setPage(page);
+  void sheetStepsAcrossAGonePage() {
+    QFETCH(QString, steps);
+    QFETCH(QString, moves);
+    const GonePage on = pageToTakeAway();
     PixmapSelection *s = toolOf('S')->getSelection();
-    const auto drawing = [&] { return pixelsOf(sketch, layer); };
-    const QImage plain = drawing();
-    s->selectPath(rectPath(50, 40, 20, 10));
-    s->makeFloating();
-    const QImage lifted = drawing();
-    if (step == "confirm") {
-      s->transform(QTransform::fromTranslate(6, 4));
-      toolOf('S')->confirmSelection();
+    const int first = stack()->index();
+    QList<PageSeen> states{PageSeen(on, s)};
+    for (const QChar step : steps) {
+      sheetStep(step, on, s);
+      QCOMPARE(stack()->index(), first + states.size());
+      states << PageSeen(on, s);
     }
-    const QImage done = drawing();
-    const QImage undone = step == "lift" ? plain : lifted;
-
-    m_gone = f.sb->getScene(1);
-    f.sb->removeSceneEntry(1);
-    f.sb->update();
-    for (int i = 0; i < 2; ++i) {
-      Undo::undo(stack());
-      QVERIFY(s->isEmpty());
-      // Pixels put back on the page go back; none leave it for nowhere.
-      QCOMPARE(drawing(), step == "lift" ? plain : done);
-      Undo::redo(stack());
-      QVERIFY(s->isEmpty());
-      QCOMPARE(drawing(), step == "lift" ? plain : done);
+    for (const QChar move : moves) {
+      if (move == 'g' || move == 'b') {
+        movePage(move == 'g');
+      } else {
+        move == 'u' ? Undo::undo(stack()) : Undo::redo(stack());
+      }
+      const QString context = QStringLiteral("after %1 of %2").arg(move).arg(moves);
+      comparePage(PageSeen(on, s), states[stack()->index() - first], context);
+      if (QTest::currentTestFailed()) return;
     }
+  }
 
-    f.sb->insertSceneEntry(1, m_gone.getPointer());
-    f.sb->update();
+  // The sheet's selection brought back by its Undo onto a page that has since left the
+  // storyboard, where nothing shows it. Before the sheet acts, it is put away as a turn of page
+  // puts it away: an outline is dropped, floating pixels go down on their own page as the sheet's
+  // "Confirm Transform". Then Paste, Delete, Cut, Copy, an outline and a lift act on the page
+  // shown, and the pixels put down come back with their page.
+  void actsOnThePageShown_data() {
+    QTest::addColumn<bool>("floating");
+    QTest::addColumn<QString>("command");
+    for (bool floating : {false, true})
+      for (const char *command : {"paste", "delete", "cut", "copy", "outline", "lift"})
+        QTest::addRow("%s, %s", floating ? "floating" : "outline", command)
+            << floating << QString(command);
+  }
+  void actsOnThePageShown() {
+    QFETCH(bool, floating);
+    QFETCH(QString, command);
+    const GonePage on = pageToTakeAway();
+    PixmapSelection *s = toolOf('S')->getSelection();
+    // The last step undone: the pixels float moved, or the outline is back round them.
+    for (const QChar step : QString(floating ? "olmc" : "ol"))
+      sheetStep(step, on, s);
     Undo::undo(stack());
-    QCOMPARE(drawing(), undone);
-    QVERIFY(!s->isEmpty());
-    QCOMPARE(s->isFloating(), step == "confirm");
-    Undo::redo(stack());
-    QCOMPARE(drawing(), step == "lift" ? lifted : done);
-    QCOMPARE(s->isFloating(), step == "lift");
+    const QImage there = pixelsOf(on.page, on.layer);
+    const QImage putDown = PixelSelectionFixture::moved(on.drawing, Picked, Moved, false);
+    const QImage shown = pixelsOf(on.shown, on.shown->getCurrentLayer());
+    movePage(true);
+    QCOMPARE(s->getCurrentSketch(), on.page);
+    QCOMPARE(s->isFloating(), floating);
+    const int records = stack()->index();
+    Clipboard::instance()->setData(
+        new PixmapData(halfBlack(), {rectPath(5, 6, 12, 8)}, QTransform(), QPointF(10, 9)),
+        "Copy Pixmap", false);
+    if (command == "paste")
+      s->doPaste();
+    else if (command == "delete")
+      s->doDelete();
+    else if (command == "cut")
+      s->doCut();
+    else if (command == "copy")
+      s->doCopy();
+    else if (command == "outline")
+      s->selectPath(rectPath(10, 10, 20, 20));
+    else
+      s->makeFloating();
+    const bool makes = command == "paste" || command == "outline";
+    QCOMPARE(stack()->index(), records + (floating ? 1 : 0) + (makes ? 1 : 0));
+    if (floating || makes) QCOMPARE(stack()->count(), stack()->index());
+    if (floating) QCOMPARE(stack()->text(records), QString("Confirm Transform"));
+    QCOMPARE(pixelsOf(on.page, on.layer), floating ? putDown : there);
+    QCOMPARE(pixelsOf(on.shown, on.shown->getCurrentLayer()), shown);
+    QCOMPARE(s->getCurrentSketch(), makes ? on.shown : nullptr);
+    QCOMPARE(s->isFloating(), command == "paste");
+    // A copy of nothing leaves the clipboard as it was.
+    QVERIFY(dynamic_cast<const PixmapData *>(Clipboard::instance()->getData()));
+    QCOMPARE(dynamic_cast<const PixmapData *>(Clipboard::instance()->getData())->getPixmap().size(),
+             halfBlack().size());
+    movePage(false);
+    QCOMPARE(pixelsOf(on.page, on.layer), floating ? putDown : there);
+  }
+
+  // A panel's layer that turns and grows while it moves, its pivot not the middle of its pixels
+  // (as an older document stores placements as matrices). Deleting, lifting or putting down
+  // pixels crops the layer anew, which moves the pivot. Undo gives back both placements exactly,
+  // so every in-between frame is what it was, and a crop after it (a save) moves nothing; Redo
+  // gives back those the step left.
+  void pixelStepsGiveBackThePivot_data() {
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"delete", "lift", "put down"})
+      QTest::newRow(step) << QString(step);
+  }
+  void pixelStepsGiveBackThePivot() {
+    QFETCH(QString, step);
+    Layer *layer = f.layer[0];
+    sel()->selectPath(rectPath(40, 30, 30, 20));
+    if (step == "put down") {
+      sel()->makeFloating();
+      sel()->transform(QTransform::fromTranslate(100, 80));
+    }
+    layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
+    layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
+                        Layer::EndMatrix);
+    const QString found = placements(layer);
+    const QTransform middle = layer->getMatrix(5, 10);
+    const QImage before = snapshot::onCanvas(layer);
+    if (step == "delete")
+      sel()->doDelete();
+    else if (step == "lift")
+      sel()->makeFloating();
+    else
+      f.tool->confirmSelection();
+    const QString left = placements(layer);
+    QVERIFY(left != found);
+    for (int i = 0; i < 2; ++i) {
+      stack()->undo();
+      QCOMPARE(placements(layer), found);
+      QCOMPARE(layer->getMatrix(5, 10), middle);
+      QCOMPARE(snapshot::onCanvas(layer), before);
+      layer->updatePixmapBBox();
+      QCOMPARE(placements(layer), found);
+      stack()->redo();
+      QCOMPARE(placements(layer), left);
+    }
   }
 
 private:
-  // What a step gives back, after what "then" did: the selection is empty on a page gone, and
-  // only an outline brings back its layer as the current one.
+  // What a step gives back, after what "then" did: only an outline brings back its layer as the
+  // current one.
   static Seen expected(const Seen &want, const AnotherSketch &on, const QString &then) {
-    if (then == "gone" && want.sketch == on.a) return want.emptied();
     if (then != "layer") return want;
     Seen out = want;
     out.currentA = want.isOutline() && want.sketch == on.a ? want.currentA : 0;
     out.currentB = want.isOutline() && want.sketch == on.b ? want.currentB : 0;
     return out;
+  }
+
+  // Where the sheet's steps pick and move the drawing.
+  static constexpr QRect Picked = QRect(50, 40, 20, 10);
+  static constexpr QPoint Moved = QPoint(6, 4);
+
+  // A page with the checker on a scene of its own, which the main window can take away, current
+  // in the sheet; the first scene's page to turn to then.
+  struct GonePage {
+    Sketch *page, *shown;
+    Layer *layer;
+    QImage drawing;
+  };
+  GonePage pageToTakeAway() {
+    fixture::addScene(f.sb, {24});
+    f.sb->updateXSheetPages(100);
+    XSheetPage *page = f.sb->getScene(1)->getXSheetPage(0);
+    XSheetPage *shown = f.sb->getScene(0)->getXSheetPage(0);
+    for (XSheetPage *p : {page, shown})
+      p->createXSheetLayer();
+    Layer *layer = page->getSketch()->getCurrentLayer();
+    PixelSelectionFixture::paint(layer, PixelSelectionFixture::checker(),
+                                 QPoint(PixelSelectionFixture::X, PixelSelectionFixture::Y));
+    TApp::instance()->getXSheetPageHandle()->setPage(page);
+    Clipboard::instance()->setData(
+        new PixmapData(halfBlack(), {rectPath(5, 6, 12, 8)}, QTransform(), QPointF(10, 9)),
+        "Copy Pixmap", false);
+    return {page->getSketch(), shown->getSketch(), layer, pixelsOf(page->getSketch(), layer)};
+  }
+  // The scene of the page taken out of the storyboard, as Delete Scene does, with the sheet
+  // turning to the first scene's page; or put back, as the main window's Undo does.
+  void movePage(bool away) {
+    if (away) {
+      m_gone = f.sb->getScene(1);
+      f.sb->removeSceneEntry(1);
+      f.sb->update();
+      TApp::instance()->getXSheetPageHandle()->setPage(f.sb->getScene(0)->getXSheetPage(0));
+    } else {
+      f.sb->insertSceneEntry(1, m_gone.getPointer());
+      f.sb->update();
+    }
+  }
+
+  // One of the sheet's steps on its page, as its Selection tool takes them.
+  void sheetStep(QChar step, const GonePage &on, PixmapSelection *s) {
+    if (step == 'o') {
+      s->selectPath(rectPath(Picked.x(), Picked.y(), Picked.width(), Picked.height()));
+    } else if (step == 'l') {
+      s->makeFloating();
+    } else if (step == 'm') {
+      const PixmapSelection::Snapshot before = s->snapshot();
+      s->transform(QTransform::fromTranslate(Moved.x(), Moved.y()));
+      Undo::push(new PixmapSelectionStep(QObject::tr("Transform"), s, before, s->snapshot(),
+                                         s->getCurrentSketch()));
+    } else if (step == 'c') {
+      toolOf('S')->confirmSelection();
+    } else if (step == 'p') {
+      s->doPaste();
+    } else if (step == 'd') {
+      toolOf('S')->setFloatingSelection(on.page, halfBlack(), QPoint(7, 9));
+    }
+  }
+
+  // The page's pixels and the sheet's selection whole.
+  struct PageSeen {
+    QImage pixels, floating;
+    const Sketch *sketch;
+    const Layer *layer;
+    QList<QPainterPath> paths;
+    QTransform transformation;
+    PageSeen(const GonePage &on, const PixmapSelection *s)
+        : pixels(pixelsOf(on.page, on.layer)),
+          floating(s->getFloatingPixmap().toImage().convertToFormat(
+              QImage::Format_ARGB32_Premultiplied)),
+          sketch(s->getCurrentSketch()), layer(s->getCurrentLayer()), paths(s->selectedPaths()),
+          transformation(s->getTranformation()) {}
+  };
+  static void comparePage(const PageSeen &got, const PageSeen &want, const QString &context) {
+    QVERIFY2(got.pixels == want.pixels, qPrintable(context + ": the page's pixels"));
+    QVERIFY2(got.sketch == want.sketch && got.layer == want.layer,
+             qPrintable(context + ": where the selection lies"));
+    QVERIFY2(got.paths == want.paths, qPrintable(context + ": the outline"));
+    QVERIFY2(got.transformation == want.transformation, qPrintable(context + ": the move"));
+    QVERIFY2(got.floating == want.floating, qPrintable(context + ": the floating pixels"));
+  }
+
+  // Both placements of the layer, every value in full.
+  static QString placements(const Layer *l) {
+    return snapshot::placement(l->getPlacement(Layer::StartMatrix)) + " / " +
+           snapshot::placement(l->getPlacement(Layer::EndMatrix));
   }
 
   // Two panels for the main window (M), the first pages of two scenes for the exposure sheet

@@ -640,10 +640,12 @@ private Q_SLOTS:
   // or the put-down that followed it, undone: the pixels float, a step on the sheet's Redo list.
   // In the main window the user deletes the second scene (its panel deleted or cut), and the
   // sheet turns to the first scene's page. The sheet keeps its history, Redo included, and its
-  // pixels float on the page that went: nothing of them is drawn on the page shown, and the
-  // sheet's Delete and Cut find nothing there. The main window's Undo brings the scene back: the
-  // sheet stays on the page it shows, drawing nothing of them still, and Save writes them where
-  // they float on their page. The sheet's Redo then shows their page with the step redone.
+  // pixels float on the page that went: nothing of them is drawn on the page shown. The sheet's
+  // Delete acts on the page shown only: the pixels nobody sees are first put down on their own
+  // page, as the sheet's step, and nothing of the page shown is deleted; Cut then finds nothing.
+  // The main window's Undo brings the scene back: the sheet stays on the page it shows, and Save
+  // writes the pixels where they floated on their page. The sheet's Undo then shows that page
+  // with them floating again, and its Redo puts them down again.
   void sceneGoneUnderTheSheet_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("how");
@@ -663,9 +665,7 @@ private Q_SLOTS:
                               fixture::pagePoint(pageView(), SecondDropAt)));
     const QPointF grab = QPointF(SecondDropAt) + QPointF(10, 30);
     drag('S', {grab, grab + PageMove / 2, grab + PageMove});
-    const QTransform moved = selection('S')->getTranformation();
     if (step == "put down") click('S', {20, 20});
-    const QImage done = page->getCurrentLayer()->getImageCopy();
     key('S', Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(selection('S')->isFloating());
     QCOMPARE(selection('S')->getCurrentSketch(), page);
@@ -683,30 +683,41 @@ private Q_SLOTS:
     checkSheetKeepsUnseen(page, at, history);
     if (QTest::currentTestFailed()) return;
     QVERIFY(activate('S'));
+    const QImage shownPage = drawing('S');
+    const auto holdsChecker = [&] {
+      const QImage onPage = page->getCurrentLayer()->getImageCopy();
+      return fixture::differingPixels(onPage.copy(QRect(at.map(QPoint()), QSize(96, 64))),
+                                      QImage(Checker)) == 0;
+    };
     key('S', Qt::Key_Delete);
     key('S', Qt::Key_X, Qt::ControlModifier);
-    checkSheetKeepsUnseen(page, at, history);
-    if (QTest::currentTestFailed()) return;
+    QVERIFY(selection('S')->isEmpty());
+    QCOMPARE(stack('S')->index(), history[2] + 1);
+    QCOMPARE(stack('S')->count(), history[2] + 1);
+    QCOMPARE(stack('S')->undoText(), QString("Confirm Transform"));
+    QVERIFY(holdsChecker());
+    QCOMPARE(fixture::differingPixels(drawing('S'), shownPage), 0);
 
     QVERIFY(activate('M'));
     key('M', Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(pageSketch(1), page);
     QCOMPARE(pageView()->getSketch(), pageSketch(0));
-    checkSheetKeepsUnseen(page, at, history);
-    if (QTest::currentTestFailed()) return;
     key('M', Qt::Key_S, Qt::ControlModifier);
-    checkSheetKeeps(page, at, history);
-    if (QTest::currentTestFailed()) return;
     const QImage written = fixture::readByPil(fixture::storedSheetPicture(m_file, 1));
     QCOMPARE(written.copy(QRect(at.map(QPoint()), QSize(96, 64))), fixture::readByPil(Checker));
 
     QVERIFY(activate('S'));
-    key('S', Qt::Key_Y, Qt::ControlModifier);
+    key('S', Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(pageView()->getSketch(), page);
+    QVERIFY(selection('S')->isFloating());
+    QCOMPARE(selection('S')->getCurrentSketch(), page);
+    QCOMPARE(selection('S')->getTranformation(), at);
+    QVERIFY(!holdsChecker());
+    QCOMPARE(checkerPointsShown(screen('S'), at.map(QPoint())), 3);
+    key('S', Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!stack('S')->canRedo());
-    QCOMPARE(selection('S')->isFloating(), step == "move");
-    QCOMPARE(page->getCurrentLayer()->getImageCopy(), done);
-    QCOMPARE(checkerPointsShown(screen('S'), moved.map(QPoint())), 3);
+    QVERIFY(selection('S')->isEmpty());
+    QVERIFY(holdsChecker());
   }
 };
 

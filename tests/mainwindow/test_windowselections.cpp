@@ -852,7 +852,8 @@ private Q_SLOTS:
   // Selection tool; the main window's Ctrl+Z takes the scene back, and the sheet shows the first
   // scene's page, with the checker, while the outline stays on the page that went. Back in the
   // sheet, the pointer where the outline's corner handle would lie shows the cursor it shows
-  // elsewhere on the page, and a press-drag from there lifts and scales nothing of the page shown.
+  // elsewhere on the page, and a press-drag from there lifts and scales nothing of the page shown:
+  // the outline nobody sees is dropped, and the drag outlines an area of the page shown.
   void hiddenOutlineHandlesNotGrabbed() {
     ctrl('M', Qt::Key_I);
     QCOMPARE(storyBoard()->getSceneCount(), 2);
@@ -883,7 +884,9 @@ private Q_SLOTS:
     QCOMPARE(over.pixmap().toImage(), elsewhere.pixmap().toImage());
     drag('S', {handle, handle + QPoint(15, 15), handle + QPoint(30, 30)});
     QVERIFY(!pixelsOf('S')->isFloating());
-    QCOMPARE(stackOf('S')->count(), steps);
+    QCOMPARE(pixelsOf('S')->getCurrentSketch(), pageSketch());
+    QVERIFY(nearRect(pixelsOf('S')->boundingRect(), QRect(handle, handle + QPoint(30, 30))));
+    QCOMPARE(stackOf('S')->count(), steps + 1);
     QCOMPARE(fixture::differingPixels(pixels("page"), page), 0);
   }
 
