@@ -108,9 +108,10 @@ void SelectionTool::correctRect(QPoint &a, QPoint &b) {
   b = hi;
 }
 
-// A handle is 6 window pixels wide whatever the zoom, layer and selection transformation.
-QPointF SelectionTool::handleSize(const QTransform &layer) const {
-  const QTransform view = m_rememberedViewer ? m_rememberedViewer->getMatrix() : QTransform();
+// A handle is 6 window pixels wide on the viewer whatever the zoom, layer and selection
+// transformation.
+QPointF SelectionTool::handleSize(const QTransform &layer, const Viewer *viewer) const {
+  const QTransform view = viewer ? viewer->getMatrix() : QTransform();
   const QTransform p = layer * view * m_selection.getTranformation();
   const double nx = std::hypot(p.m11(), p.m12());
   const double ny = std::hypot(p.m21(), p.m22());
@@ -119,11 +120,11 @@ QPointF SelectionTool::handleSize(const QTransform &layer) const {
 
 // --- Handles
 
-void SelectionTool::updateSensitiveAreas() {
+void SelectionTool::updateSensitiveAreas(const Viewer *viewer) {
   m_handles.clear();
   if (m_selection.isEmpty()) return;
   const QRect b = m_selection.boundingRect();
-  const QPointF s = handleSize(layerMatrix());
+  const QPointF s = handleSize(layerMatrix(), viewer);
   const double l = b.left(), t = b.top(), w = pixelWidth(b), h = pixelHeight(b);
   const int mx = int(l + w / 2), my = int(t + h / 2);
   const QPointF c = m_selection.getCenter();
@@ -146,7 +147,7 @@ int SelectionTool::getClickedTool(const TPointD &pos) {
   const Sketch *lies = m_selection.getCurrentSketch();
   if (lies && m_rememberedViewer->getSketch() != lies) return None;
   const QPointF p = worldToSelection().map(QPointF(pos.x, pos.y));
-  const QPointF s = handleSize(layerMatrix());
+  const QPointF s = handleSize(layerMatrix(), m_rememberedViewer);
   for (auto it = m_handles.cbegin(); it != m_handles.cend(); ++it)
     if (it.value().adjusted(-s.x(), -s.y(), s.x(), s.y()).contains(p)) return it.key();
   const QRectF b = outline(m_selection.boundingRect());
@@ -598,7 +599,8 @@ void SelectionTool::draw(QPainter &painter) {
       painter.drawPath(path);
   painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
   if (b.isValid()) painter.drawRect(outline(b));
-  updateSensitiveAreas();
+  // Sized for the canvas they are drawn on, which need not be the one pressed last.
+  updateSensitiveAreas(painting);
   painter.setBrush(Qt::white);
   for (int id = 1; id <= 8; ++id)
     if (m_handles.contains(id)) painter.drawRect(m_handles[id]);

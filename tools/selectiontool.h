@@ -60,8 +60,10 @@ public:
 
   // The handle at the world position, or -1.
   int getClickedTool(const TPointD &pos);
-  // Rebuilds the handle rectangles for the present selection and view.
-  void updateSensitiveAreas();
+  // Rebuilds the handle rectangles for the present selection, as drawn on the viewer (by default
+  // the one pressed last).
+  void updateSensitiveAreas() { updateSensitiveAreas(m_rememberedViewer); }
+  void updateSensitiveAreas(const Viewer *viewer);
 
 public slots:
   void doConfirmSelection() { confirmSelection(); }
@@ -97,7 +99,7 @@ private:
   QTransform layerMatrix() const;
   // World to selection coordinates.
   QTransform worldToSelection() const;
-  QPointF handleSize(const QTransform &layer) const;
+  QPointF handleSize(const QTransform &layer, const Viewer *viewer) const;
   // What a gesture may touch on screen, in layer coordinates.
   QRectF affectedArea() const;
   void invalidateLayerArea(const QRectF &area);

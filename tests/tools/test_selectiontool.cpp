@@ -316,6 +316,29 @@ private Q_SLOTS:
                  .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                  .pixel(10, 10));
   }
+
+  // The viewer pressed last may be another canvas at another scale (a sketch note's, which a
+  // switch of panel leaves remembered): an outline an Undo brings back is drawn on its own canvas
+  // with handles 6 of that canvas's pixels wide, not sized for the other.
+  void handlesSizedForTheCanvasDrawnOn() {
+    const QRect picked(150, 100, 60, 40); // clear of the checker: transparent inside
+    select(picked);
+    sel()->doDelete();
+    StrokeViewer note(f.sketch[1]);
+    note.setMatrix(QTransform::fromScale(0.2, 0.2));
+    f.tool->setViewer(&note);
+    TApp::instance()->getPanelHandle()->setPanel(f.sb->getPanel(1));
+    stack()->undo();
+    QCOMPARE(sel()->boundingRect(), picked);
+    QImage drawn(f.layer[0]->getCanvasSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    f.tool->drawOn(p, m_viewer.get());
+    p.end();
+    // The corner handle fills 6 pixels inward from the corner, and no more.
+    QCOMPARE(drawn.pixel(picked.topLeft() + QPoint(3, 3)), qRgba(255, 255, 255, 255));
+    QCOMPARE(qAlpha(drawn.pixel(picked.topLeft() + QPoint(12, 12))), 0);
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestSelectionTool)
