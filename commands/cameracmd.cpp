@@ -109,20 +109,6 @@ private:
   Edit m_edit;
 };
 
-// --- Unlinking before a camera changes on its own
-
-// Inside the caller's macro: the links of the sketch's camera are cut, so its neighbours keep
-// their boxes when it changes.
-void unlinkCamera(Sketch *sketch) {
-  const Camera *camera = sketch->getCamera();
-  if (camera->startCameraLinked)
-    if (Sketch *previous = CameraCmd::getPreviousSketch(sketch))
-      Undo::push(new CameraCmd::UndoLinkStartCamera(sketch, previous));
-  if (camera->endCameraLinked)
-    if (Sketch *next = CameraCmd::getNextSketch(sketch))
-      Undo::push(new CameraCmd::UndoLinkEndCamera(sketch, next));
-}
-
 // --- Rotation
 
 // Which boxes Reset Rotation turns: 0 the start box, 1 the end box, 2 both.
@@ -305,6 +291,15 @@ void setCameraLink(Sketch *sketch, Camera *, int which) {
     Sketch *next = getNextSketch(sketch);
     if (next && next->getCamera()) Undo::push(new UndoLinkEndCamera(sketch, next));
   }
+}
+
+void unlinkCamera(Sketch *sketch) {
+  const Camera *camera = sketch->getCamera();
+  if (camera->startCameraLinked)
+    if (Sketch *previous = getPreviousSketch(sketch))
+      Undo::push(new UndoLinkStartCamera(sketch, previous));
+  if (camera->endCameraLinked)
+    if (Sketch *next = getNextSketch(sketch)) Undo::push(new UndoLinkEndCamera(sketch, next));
 }
 
 void setCameraParams(Sketch *sketch, Camera *camera, int startOffset, int endOffset, int easeIn,

@@ -77,6 +77,9 @@ public:
 // Toggles the start (which 0) or the end (which 1) link of the sketch's camera. The camera
 // argument is not used.
 void setCameraLink(Sketch *sketch, Camera *camera, int which);
+// Inside the caller's macro: both links of the sketch's camera are cut, on both sides, so that
+// its neighbours keep their boxes when it changes on its own or gives way to another camera.
+void unlinkCamera(Sketch *sketch);
 // Records a timing change the caller has already made on the camera ("Edit Camera
 // Animation"): the arguments are the start offset, end offset, ease-in and ease-out from before.
 void setCameraParams(Sketch *sketch, Camera *camera, int startOffset, int endOffset, int easeIn,

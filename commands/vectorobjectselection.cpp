@@ -194,6 +194,16 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
   if (camera->endCameraLinked) CameraCmd::setCameraLink(sketch, camera, 1);
   Undo::push(new UndoDeleteVectorObject(trCmd("Delete Camera"), camera, index, sketch, box));
 }
+
+// A copied camera carries no link, so the camera it replaces gives up its links on both sides in
+// the same step: no neighbour is left tied to a camera that has gone.
+void pasteCamera(Sketch *sketch, VectorObject *camera) {
+  const QString text = pasteText(camera);
+  Undo::MacroGuard macro(text);
+  CameraCmd::unlinkCamera(sketch);
+  Undo::push(new UndoPasteObject(text, camera, 0, sketch));
+}
+
 // A thumbnail pictures the panels of the page it lies on, whichever page it was copied from; the
 // page it names must also outlive it. False when the sketch is no page of the storyboard.
 bool moveToPage(const TSmartPointerT<VectorObject> &thumb, const Sketch *sketch) {
@@ -234,10 +244,13 @@ void VectorObjectSelection::doPaste() {
   // shown until the next save, it would then be gone without a word.
   if (!sketch->takesObjectType(object->getType())) return;
   if (object->getType() == VectorObject::XSheetThumbType && !moveToPage(object, sketch)) return;
-  const int index = isCamera(object.getPointer()) ? 0 : sketch->getVectorObjectCount();
-  Undo::push(
-      new UndoPasteObject(pasteText(object.getPointer()), object.getPointer(), index, sketch));
-  selectPasted(object.getPointer(), index);
+  VectorObject *pasted = object.getPointer();
+  const int index = isCamera(pasted) ? 0 : sketch->getVectorObjectCount();
+  if (isCamera(pasted))
+    pasteCamera(sketch, pasted);
+  else
+    Undo::push(new UndoPasteObject(pasteText(pasted), pasted, index, sketch));
+  selectPasted(pasted, index);
 }
 
 void VectorObjectSelection::doDelete() {

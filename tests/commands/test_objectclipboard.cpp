@@ -61,6 +61,13 @@ class TestObjectClipboard : public QObject {
   std::unique_ptr<VectorObjectSelection> m_selection;
 
   Sketch *sketch(int i = 0) const { return m_sb->getPanel(i)->getSketch(); }
+  // The framing of every panel's camera, in panel order.
+  QStringList framings() const {
+    QStringList out;
+    for (int i = 0; i < m_sb->getPanelCount(); ++i)
+      out << framing(sketch(i)->getCamera());
+    return out;
+  }
 
 private Q_SLOTS:
   void init() {
@@ -163,6 +170,60 @@ private Q_SLOTS:
       m_stack->redo();
       QCOMPARE(sketch(0)->getCamera(), pasted);
       QCOMPARE(framing(pasted), framing(sketch(1)->getCamera()));
+    }
+  }
+
+  // A pasted camera comes without links, so the step also cuts the links of the camera it
+  // replaces on both sides: no neighbour is left half linked to it. Undo gives back the old
+  // camera and every flag; the neighbours' boxes never move.
+  void pasteOntoLinkedCamera_data() {
+    QTest::addColumn<QList<int>>("linked"); // each i links panel i's end to panel i + 1's start
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("linked at its end") << QList<int>{0} << 0 << 3 << "";
+    QTest::newRow("linked at its start") << QList<int>{0} << 1 << 3 << "";
+    QTest::newRow("linked at both") << QList<int>{0, 1} << 1 << 3 << "";
+    // B>C crosses the scene border; A keeps its own link, and its copy brings none.
+    QTest::newRow("both, across scenes, from a linked camera")
+        << QList<int>{0, 1, 2} << 2 << 0 << "A>B";
+    QTest::newRow("no link") << QList<int>{0} << 3 << 0 << "A>B";
+  }
+  void pasteOntoLinkedCamera() {
+    QFETCH(QList<int>, linked);
+    QFETCH(int, target);
+    QFETCH(int, source);
+    QFETCH(QString, after);
+    structure::build(m_sb, "CD", 10);
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      frame(sketch(i)->getCamera(), true);
+      sketch(i)->getCamera()->setStartPos(QPointF(100 + i, 80));
+    }
+    for (int i : linked)
+      structure::link(m_sb, i);
+    Camera *own = sketch(target)->getCamera();
+    const QString linksBefore = structure::links(m_sb);
+    const QStringList framingsBefore = framings();
+    m_selection->selectObject(0, sketch(source), true);
+    m_selection->doCopy();
+    m_selection->selectNone(false);
+    m_selection->setSketch(sketch(target));
+    m_selection->doPaste();
+    Camera *pasted = sketch(target)->getCamera();
+    QVERIFY(pasted != own);
+    QStringList framingsAfter = framingsBefore;
+    framingsAfter[target] = framingsBefore[source];
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("Paste Camera"));
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(structure::links(m_sb), after);
+      QCOMPARE(framings(), framingsAfter);
+      m_stack->undo();
+      QCOMPARE(sketch(target)->getCamera(), own);
+      QCOMPARE(structure::links(m_sb), linksBefore);
+      QCOMPARE(framings(), framingsBefore);
+      m_stack->redo();
+      QCOMPARE(sketch(target)->getCamera(), pasted);
     }
   }
 
