@@ -4,7 +4,7 @@
 
 LayerForm::LayerForm(const Layer *layer)
     : m_null(false), m_bbox(layer->getBBox()), m_enlarged(layer->isEnlarged()),
-      m_start(layer->getPlacement(Layer::StartMatrix)),
+      m_croppedBox(layer->getCroppedBox()), m_start(layer->getPlacement(Layer::StartMatrix)),
       m_end(layer->getPlacement(Layer::EndMatrix)) {}
 
 void LayerForm::restore(Layer *layer) const {
@@ -19,6 +19,7 @@ void LayerForm::restore(Layer *layer) const {
         layer->cropTo(m_bbox);
     }
   }
+  if (layer->isEnlarged() == m_enlarged) layer->setCroppedBox(m_croppedBox);
   layer->setPlacement(m_start, Layer::StartMatrix);
   layer->setPlacement(m_end, Layer::EndMatrix);
 }
@@ -27,6 +28,7 @@ void LayerForm::assign(Layer *layer) const {
   if (m_null || !layer) return;
   layer->setBBox(m_bbox);
   layer->setEnlarged(m_enlarged);
+  layer->setCroppedBox(m_croppedBox);
   layer->setPlacement(m_start, Layer::StartMatrix);
   layer->setPlacement(m_end, Layer::EndMatrix);
 }

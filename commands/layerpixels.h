@@ -9,10 +9,10 @@
 class Layer;
 
 // A layer's form and placements, its pixels aside: the box its raster lies in, whether that
-// covers the whole canvas, and both placements. Cropping a layer moves their pivot to the middle
-// of its new box, which changes the path between them; a record that changes a layer's pixels
-// keeps the form as it found and as it left the layer, so that Undo and Redo give the animation
-// back as it was, and no later crop moves the pivot again.
+// covers the whole canvas (and the box it was cropped to before), and both placements. Cropping a
+// layer moves their pivot to the middle of its new box, which changes the path between them; a
+// record that changes a layer's pixels keeps the form as it found and as it left the layer, so
+// that Undo and Redo give the animation back as it was, and no later crop moves the pivot again.
 class LayerForm {
 public:
   LayerForm() = default;
@@ -29,6 +29,7 @@ private:
   bool m_null = true;
   QRect m_bbox;
   bool m_enlarged = true;
+  QRect m_croppedBox;
   Placement m_start;
   Placement m_end;
 };

@@ -296,6 +296,7 @@ void Layer::computeBBox() {
   const int w = box.x1 < box.x0 ? 0 : box.x1 - box.x0 + 1;
   const int h = box.y1 < box.y0 ? 0 : box.y1 - box.y0 + 1;
   m_bbox = QRect(box.x0, box.y0, w, h);
+  if (m_bbox == m_croppedBox) return;
   const QPointF k(boxCentre());
   m_startPlacement.setCenter(k, true);
   m_endPlacement.setCenter(k, true);
@@ -319,6 +320,7 @@ void Layer::cropTo(const QRect &box) {
   cacheRaster(cropped);
   m_bbox = box;
   m_enlarged = false;
+  m_croppedBox = QRect();
 }
 
 void Layer::enlargePixmap() {
@@ -335,6 +337,7 @@ void Layer::enlargePixmap() {
   whole->fill(TPixelRGBM32::Transparent);
   if (!TRop::copy(whole->extract(target.left(), target.top(), target.right(), target.bottom()), r))
     return;
+  m_croppedBox = m_bbox;
   m_bbox = QRect(QPoint(0, 0), m_canvasSize);
   cacheRaster(whole);
   m_enlarged = true;
@@ -358,6 +361,7 @@ Layer *Layer::clone() {
   auto *l = new Layer(TImageP(new TRasterImage(dup)), Placement(), false);
   l->m_name = m_name;
   l->m_enlarged = m_enlarged;
+  l->m_croppedBox = m_croppedBox;
   l->m_currentMatrixPos = m_currentMatrixPos;
   l->m_startPlacement = m_startPlacement;
   l->m_endPlacement = m_endPlacement;

@@ -65,7 +65,17 @@ public:
   void setBBox(const QRect &box) { m_bbox = box; }
   const QSize &getCanvasSize() const { return m_canvasSize; }
   bool isEnlarged() const { return m_enlarged; }
-  void setEnlarged(bool enlarged) { m_enlarged = enlarged; }
+  // A raster given in either form is no crop's: no box is remembered for it.
+  void setEnlarged(bool enlarged) {
+    m_enlarged = enlarged;
+    m_croppedBox = QRect();
+  }
+  // The box a cropped raster lay in when enlargePixmap made it whole, or null: a crop that finds
+  // the pixels filling that same box leaves the placements' pivot where it was, so that merely
+  // taking the whole-canvas form (as a drawing tool over the canvas does) and cropping again (a
+  // save) never changes how an animated layer moves.
+  const QRect &getCroppedBox() const { return m_croppedBox; }
+  void setCroppedBox(const QRect &box) { m_croppedBox = box; }
   const TFilePath &getPath() const { return m_path; }
   // Points the layer at the file its pixels are read from on first use, after the file moved.
   void setPath(const TFilePath &path) { m_path = path; }
@@ -141,7 +151,8 @@ public:
   void clear();
 
   // Sets the box to the visible pixels of a whole-canvas raster and makes both placements pivot
-  // about its middle without moving the layer.
+  // about its middle without moving the layer; unless it is the box the raster was cropped to
+  // before it was made whole (getCroppedBox), whose pivot stays.
   void computeBBox();
   // Crops a whole-canvas raster to its visible pixels, unless they are none or the whole canvas.
   void updatePixmapBBox();
@@ -232,6 +243,7 @@ private:
   // Raised wherever the pixels are replaced, on whichever thread.
   std::atomic<quint64> m_pixelsSerial{0};
   bool m_enlarged = true;
+  QRect m_croppedBox;
 };
 
 // A counted list of layers: the payload of copied layers.

@@ -617,7 +617,7 @@ private Q_SLOTS:
   void pixelStepsGiveBackThePivot() {
     QFETCH(QString, step);
     Layer *layer = f.layer[0];
-    sel()->selectPath(rectPath(40, 30, 30, 20));
+    sel()->selectPath(rectPath(40, 30, 30, 64)); // the left of the checker: its box shrinks
     if (step == "put down") {
       sel()->makeFloating();
       sel()->transform(QTransform::fromTranslate(100, 80));

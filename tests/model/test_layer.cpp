@@ -552,6 +552,36 @@ private Q_SLOTS:
     QCOMPARE(l->getRaster(true).getPointer(), whole.getPointer());
   }
 
+  // A cropped layer whose placements pivot elsewhere than the middle of its pixels (as an older
+  // document's may): made whole (a drawing tool over the canvas does it) and cropped again (a
+  // save), it keeps its pivot, so no frame of its motion changes. A crop that finds another box,
+  // once pixels were added outside it, pivots about the new box's middle.
+  void cropAgainKeepsThePivot_data() {
+    QTest::addColumn<bool>("grown");
+    QTest::newRow("same box") << false;
+    QTest::newRow("pixels added outside the box") << true;
+  }
+  void cropAgainKeepsThePivot() {
+    QFETCH(bool, grown);
+    LayerP l(new Layer(false));
+    for (int y = 20; y < 30; ++y)
+      for (int x = 10; x < 16; ++x)
+        l->getRaster(true)->pixels(y)[x] = TPixelRGBM32(0, 0, 255, 255);
+    l->updatePixmapBBox();
+    l->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 4, -3)), Layer::StartMatrix);
+    l->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
+                    Layer::EndMatrix);
+    const QTransform middle = l->getMatrix(5, 10);
+    l->enlargePixmap();
+    if (grown) l->getRaster(true)->pixels(40)[50] = TPixelRGBM32(0, 0, 255, 255);
+    l->updatePixmapBBox();
+    QVERIFY(!l->isEnlarged());
+    QCOMPARE(l->getBBox(), grown ? QRect(10, 20, 41, 21) : QRect(10, 20, 6, 10));
+    QCOMPARE(l->getPlacement(Layer::EndMatrix).center,
+             grown ? QPointF(l->getBBox().center()) : QPointF(0, 0));
+    QCOMPARE(l->getMatrix(5, 10) == middle, !grown);
+  }
+
   void blankAndFullLayersStayWhole() {
     LayerP blank(new Layer(false));
     const TRaster32P r = blank->getRaster(true);

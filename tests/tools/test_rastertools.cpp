@@ -213,13 +213,17 @@ private Q_SLOTS:
   // gives back those the stroke left.
   void undoGivesBackThePivot_data() {
     QTest::addColumn<bool>("croppedBefore");
+    QTest::addColumn<bool>("hovered");
     QTest::addColumn<bool>("croppedBetween");
-    QTest::newRow("stroke, undo") << true << false;
-    QTest::newRow("stroke, crop, undo") << true << true;
-    QTest::newRow("whole-canvas layer, stroke, crop, undo") << false << true;
+    QTest::newRow("stroke, undo") << true << false << false;
+    QTest::newRow("stroke, crop, undo") << true << false << true;
+    // The canvas makes the layer whole as soon as a drawing tool comes over it.
+    QTest::newRow("hovered, stroke, crop, undo") << true << true << true;
+    QTest::newRow("whole-canvas layer, stroke, crop, undo") << false << false << true;
   }
   void undoGivesBackThePivot() {
     QFETCH(bool, croppedBefore);
+    QFETCH(bool, hovered);
     QFETCH(bool, croppedBetween);
     QImage pixels = m_layer->getImage();
     QPainter(&pixels).fillRect(QRect(300, 200, 40, 30), Qt::red);
@@ -227,6 +231,7 @@ private Q_SLOTS:
     m_layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
     m_layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
                           Layer::EndMatrix);
+    if (hovered) m_sketch->startDrawing();
     const QString found = placements(m_layer);
     const QTransform middle = m_layer->getMatrix(5, 10);
     TTool *t = tool("PaintBrush");
