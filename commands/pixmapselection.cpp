@@ -244,17 +244,26 @@ void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch
   notify(sketch);
 }
 
+void copyPaths(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
+               const Sketch *sketch, Layer *layer) {
+  if (!layer) return;
+  QPainter p(&image);
+  // Each piece replaces what lies inside its own path: where paths overlap, a half-transparent
+  // pixel drawn over itself would come out more opaque than on the layer.
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QPainterPath &path : paths) {
+    const QPixmap piece = getPixmapFromRegion(path, sketch, layer);
+    const QRectF r = path.boundingRect();
+    const QPoint at(nearest(r.x() - rect.left()), nearest(r.y() - rect.top()));
+    p.setClipPath(path.translated(QPointF(at) - r.topLeft()));
+    p.drawPixmap(at, piece);
+  }
+}
+
 void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
                              Layer *layer, Sketch *sketch) {
   if (!layer) return;
-  {
-    QPainter p(&image);
-    for (const QPainterPath &path : paths) {
-      const QPixmap piece = getPixmapFromRegion(path, sketch, layer);
-      const QRectF r = path.boundingRect();
-      p.drawPixmap(QPoint(nearest(r.x() - rect.left()), nearest(r.y() - rect.top())), piece);
-    }
-  }
+  copyPaths(image, paths, rect, sketch, layer);
   // Only after every piece is lifted: overlapping paths all read the original pixels.
   for (const QPainterPath &path : paths)
     deletePathWithoutUndo(path, sketch, layer);
@@ -419,12 +428,7 @@ void PixmapSelection::doCopy() {
     if (!layer) return;
     const QRect bounds = boundingRect();
     image = transparentPixmap(bounds.size());
-    QPainter p(&image);
-    for (const QPainterPath &path : m_paths) {
-      const QRectF r = path.boundingRect();
-      p.drawPixmap(QPoint(nearest(r.x() - bounds.left()), nearest(r.y() - bounds.top())),
-                   PixelOps::getPixmapFromRegion(path, sketch, layer));
-    }
+    PixelOps::copyPaths(image, m_paths, bounds, sketch, layer);
   }
   Clipboard::instance()->setData(new PixmapData(image, m_paths, m_transformation, m_center),
                                  "Copy Pixmap", false);

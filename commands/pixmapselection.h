@@ -177,7 +177,10 @@ void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch
 // The same without announcing it: nothing is redrawn and the storyboard is not marked modified.
 void drawOnLayer(const QPixmap &image, const QPainterPath &path, const Sketch *sketch, Layer *layer,
                  const QTransform &matrix);
-// Draws every path's pixels into the image (sized and placed as rect), then clears the paths.
+// Draws every path's pixels into the image (sized and placed as rect), each once, overlaps too.
+void copyPaths(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
+               const Sketch *sketch, Layer *layer);
+// The same, then clears the paths.
 void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, const QRect &rect,
                              Layer *layer, Sketch *sketch);
 // The path of a rectangle's pixels: (left, top, width, height).

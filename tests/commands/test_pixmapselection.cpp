@@ -194,6 +194,46 @@ private Q_SLOTS:
     QCOMPARE(data->getPaths().size(), 2);
   }
 
+  // Two areas that overlap over half-transparent pixels: each pixel is taken once, so the
+  // floating or copied image holds the layer's pixels as they are, and Undo of a delete or a
+  // lift gives them back exactly, none more opaque where the areas overlap.
+  void overlappingAreasOverHalfTransparentPixels_data() {
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"delete", "lift", "copy"})
+      QTest::newRow(step) << QString(step);
+  }
+  void overlappingAreasOverHalfTransparentPixels() {
+    QFETCH(QString, step);
+    Layer *layer = f.layer[1];
+    TApp::instance()->getPanelHandle()->setPanel(f.sb->getPanel(1));
+    QImage half(40, 30, QImage::Format_ARGB32);
+    half.fill(qRgba(200, 40, 40, 100));
+    PixelSelectionFixture::paint(layer, half, QPoint(20, 20));
+    const QImage before = PixelSelectionFixture::pixels(layer);
+    sel()->selectPath(rectPath(20, 20, 20, 20));
+    sel()->selectPath(rectPath(30, 30, 20, 20));
+    const QRect bounds(20, 20, 30, 30);
+    QImage taken;
+    if (step == "copy") {
+      sel()->doCopy();
+      taken = dynamic_cast<PixmapData *>(Clipboard::instance()->getData())->getPixmap().toImage();
+    } else if (step == "lift") {
+      sel()->makeFloating();
+      taken = sel()->getFloatingPixmap().toImage();
+    } else {
+      sel()->doDelete();
+    }
+    if (!taken.isNull()) {
+      const QImage want = before.copy(bounds);
+      for (const QPoint &p : {QPoint(5, 5), QPoint(15, 15), QPoint(25, 25)})
+        QCOMPARE(taken.convertToFormat(QImage::Format_ARGB32_Premultiplied).pixel(p),
+                 want.pixel(p));
+    }
+    if (step == "copy") return;
+    stack()->undo();
+    QCOMPARE(PixelSelectionFixture::pixels(layer), before);
+  }
+
   // A floating image that is deleted vanishes without touching the layer; undo floats it again
   // under its transformation.
   void deleteFloating() {
