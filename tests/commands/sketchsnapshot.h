@@ -2,8 +2,9 @@
 
 // Text dumps of sketches, layers and cameras, pixels included, for the layer and camera command
 // tests: two dumps are equal exactly when the document data they cover is. The current layer
-// index and the selected flags of camera boxes are view state and left out. Also a pixel
-// selection whole, as the pixel selection steps' tests compare it.
+// index and the selected flags of camera boxes are view state and left out. Also what the pixel
+// selection steps' tests compare: a layer's canvas with its exact placements, and a pixel
+// selection whole.
 
 #include "commands/pixmapselection.h"
 #include "model/camera.h"
@@ -141,6 +142,71 @@ inline QString shownLayer(Layer *l) {
       layerTiming(l),
   }
       .join(" | ");
+}
+
+// A layer as a pixel step must give it back: its pixels where they lie on the canvas, whether it
+// is kept cropped or not, and both placements exactly, pivot included (the pivot decides the
+// path between them). The canvas is kept whole, so that a difference can tell where it lies.
+struct LayerSeen {
+  QString form;
+  QImage canvas;
+
+  bool operator==(const LayerSeen &o) const { return form == o.form && canvas == o.canvas; }
+  bool operator!=(const LayerSeen &o) const { return !(*this == o); }
+};
+
+// The canvas shares the one given when the layer's pixels are still those: a run that dumps a
+// large drawing after every step keeps one copy of it while it does not change.
+inline LayerSeen layerSeen(Layer *l, const QImage &earlier = QImage()) {
+  const QImage image = l->getImage();
+  QImage canvas;
+  if (isWholeCanvas(l, image)) {
+    canvas = image == earlier ? earlier : image.copy();
+  } else {
+    canvas = onCanvas(l);
+    if (canvas == earlier) canvas = earlier;
+  }
+  return {QStringList{
+              l->getName(),
+              layerFlags(l),
+              "start " + placement(l->getPlacement(Layer::StartMatrix)),
+              "end " + placement(l->getPlacement(Layer::EndMatrix)),
+              layerTiming(l),
+          }
+              .join(" | "),
+          canvas};
+}
+
+// Where two canvases differ: how many pixels, within which box, and at how many of them the
+// first holds more ink (more opaque) or less than the second.
+inline QString canvasDifference(const QImage &got, const QImage &want) {
+  if (got.size() != want.size())
+    return QStringLiteral("%1x%2 for %3x%4")
+        .arg(got.width())
+        .arg(got.height())
+        .arg(want.width())
+        .arg(want.height());
+  int differing = 0, more = 0, less = 0;
+  QRect box;
+  for (int y = 0; y < got.height(); ++y) {
+    const auto *a = reinterpret_cast<const QRgb *>(got.constScanLine(y));
+    const auto *b = reinterpret_cast<const QRgb *>(want.constScanLine(y));
+    for (int x = 0; x < got.width(); ++x) {
+      if (a[x] == b[x]) continue;
+      ++differing;
+      box |= QRect(x, y, 1, 1);
+      if (qAlpha(a[x]) > qAlpha(b[x])) ++more;
+      if (qAlpha(a[x]) < qAlpha(b[x])) ++less;
+    }
+  }
+  return QStringLiteral("%1 pixels differ in %2,%3 %4x%5 (%6 more opaque, %7 less)")
+      .arg(differing)
+      .arg(box.x())
+      .arg(box.y())
+      .arg(box.width())
+      .arg(box.height())
+      .arg(more)
+      .arg(less);
 }
 
 // A pixel selection whole, where it lies included.
