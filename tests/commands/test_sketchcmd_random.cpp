@@ -21,6 +21,8 @@
 
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
+using snapshot::firstDifference;
+using snapshot::SelectionSeen;
 
 namespace {
 const QSize canvas(48, 36);
@@ -67,37 +69,6 @@ QPainterPath randomArea(QRandomGenerator &rng) {
   return path;
 }
 
-// A pixel selection whole, where it lies included.
-struct SelectionSeen {
-  const Sketch *sketch = nullptr;
-  const Layer *layer = nullptr;
-  QList<QPainterPath> paths;
-  QPointF center;
-  QTransform transformation;
-  QImage floating;
-
-  SelectionSeen() = default;
-  explicit SelectionSeen(const PixmapSelection &s)
-      : sketch(s.getCurrentSketch()), layer(s.getCurrentLayer()), paths(s.selectedPaths()),
-        center(s.getCenter()), transformation(s.getTranformation()),
-        floating(
-            s.getFloatingPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)) {}
-  bool operator==(const SelectionSeen &o) const {
-    return sketch == o.sketch && layer == o.layer && paths == o.paths && center == o.center &&
-           transformation == o.transformation && floating == o.floating;
-  }
-  bool isOutline() const { return !paths.isEmpty() && floating.isNull(); }
-  QString text() const {
-    return QStringLiteral("%1 on %2 over %3, %4 areas, moved %5,%6")
-        .arg(floating.isNull() ? "outline" : "floating")
-        .arg(quintptr(sketch))
-        .arg(quintptr(layer))
-        .arg(paths.size())
-        .arg(transformation.dx())
-        .arg(transformation.dy());
-  }
-};
-
 // What the pixel selections' steps may change and what Undo and Redo must give back: the
 // document, the selections of both windows and every sketch's current layer.
 struct WorkSeen {
@@ -105,14 +76,6 @@ struct WorkSeen {
   std::array<SelectionSeen, 2> selections;
   std::map<const Sketch *, int> currentLayers;
 };
-
-// The first line where two dumps differ, both ways.
-QString firstDifference(const QString &got, const QString &want) {
-  const QStringList a = got.split('\n'), b = want.split('\n');
-  for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-    if (a[i] != b[i]) return QStringLiteral("line %1:\n  %2\nfor\n  %3").arg(i).arg(a[i], b[i]);
-  return QStringLiteral("%1 lines for %2").arg(a.size()).arg(b.size());
-}
 
 QImage randomPicture(QRandomGenerator &rng) {
   static const QSize sizes[] = {canvas, QSize(21, 13), QSize(60, 41), QSize(3, 50)};
