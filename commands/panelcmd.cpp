@@ -63,6 +63,17 @@ void restoreSelection(PanelSelection *selection, const std::set<int> &indices) {
   selection->makeCurrent();
 }
 
+// A panel that has left the storyboard is never left current, where nothing would show what is
+// drawn on it: the panel now standing at its place, else the one before it, takes over, as after a
+// delete.
+void keepCurrentPanelIn(const StoryBoard *sb) {
+  const Panel *current = panelHandle()->getPanel();
+  if (!current || (current->getScene() && sb->getSceneIndex(current->getScene()) >= 0)) return;
+  const int at = current->getGlobalIndex();
+  Panel *p = sb->getPanel(at);
+  panelHandle()->setPanel(p ? p : sb->getPanel(at - 1));
+}
+
 // The new panel selected alone, made the current selection and the current panel.
 void selectAlone(PanelSelection *selection, Panel *panel) {
   selection->selectNone(false);
@@ -77,8 +88,14 @@ class UndoPanelEntry : public QUndoCommand {
 public:
   UndoPanelEntry(const QString &text, StoryBoard *sb, const Position &pos, Panel *panel, bool add)
       : QUndoCommand(text), m_storyBoard(sb), m_pos(pos), m_panel(panel), m_add(add) {}
-  void redo() override { m_add ? put() : take(); }
-  void undo() override { m_add ? take() : put(); }
+  void redo() override {
+    m_add ? put() : take();
+    keepCurrentPanelIn(m_storyBoard);
+  }
+  void undo() override {
+    m_add ? take() : put();
+    keepCurrentPanelIn(m_storyBoard);
+  }
 
 protected:
   void put() {
@@ -372,6 +389,7 @@ public:
       m_storyBoard->removeSceneEntry(m_index);
     m_storyBoard->renumberScenes();
     m_storyBoard->update();
+    keepCurrentPanelIn(m_storyBoard);
   }
 
   void undo() override {

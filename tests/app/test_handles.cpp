@@ -154,7 +154,8 @@ private Q_SLOTS:
   }
 
   // A handle never points at a freed panel or page: it forgets one as it is destroyed, and keeps
-  // one that an undo record still holds.
+  // a page that an undo record still holds. A panel deleted with its scene is no longer current
+  // once it leaves: the panel before it takes over.
   void handlesForgetFreedObjects_data() {
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("how");
@@ -179,7 +180,7 @@ private Q_SLOTS:
     sb->updateXSheetPages(100);
     PanelHandle *panels = app->getPanelHandle();
     XSheetPageHandle *pages = app->getXSheetPageHandle();
-    panels->setPanel(second->getPanel(0));
+    panels->setPanel(held == "panel" ? second->getPanel(0) : nullptr);
     pages->setPage(second->getXSheetPage(1));
     QSignalSpy panelSwitched(panels, &PanelHandle::panelSwitched);
     QSignalSpy pageSwitched(pages, &XSheetPageHandle::pageSwitched);
@@ -187,6 +188,12 @@ private Q_SLOTS:
       if (held == "panel") return panels->getPanel();
       return pages->getPage();
     };
+    if (how == "delete scene" && held == "panel") {
+      PanelCmd::deleteScene(1);
+      QCOMPARE(panels->getPanel(), sb->getScene(0)->getPanel(0));
+      QCOMPARE(panelSwitched.count(), 1);
+      return;
+    }
     if (how == "delete scene") {
       PanelCmd::deleteScene(1);
       QVERIFY(pointee()); // the undo record keeps the scene alive

@@ -133,6 +133,44 @@ private Q_SLOTS:
     QCOMPARE(full(m_sb), before);
   }
 
+  // An Undo or Redo that takes the current panel out of the storyboard never leaves it current,
+  // where the main window would go on drawing on a panel that no save writes: the panel now
+  // standing at its place, else the one before, becomes current.
+  void currentPanelLeavesWithItsPanel_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Delete Panel redone") << "delete panel" << "B" << "C";
+    QTest::newRow("last panel's Delete redone") << "delete last" << "D" << "C";
+    QTest::newRow("Delete Scene redone") << "delete scene" << "D" << "C";
+    QTest::newRow("Create Panel undone") << "create" << "N" << "C";
+  }
+  void currentPanelLeavesWithItsPanel() {
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    QFETCH(QString, then);
+    build(m_sb, "ABC|D");
+    select({}, "A");
+    if (command == "delete panel")
+      PanelCmd::deletePanel({0, 1});
+    else if (command == "delete last")
+      PanelCmd::deletePanel({1, 0});
+    else if (command == "delete scene")
+      PanelCmd::deleteScene(1);
+    else
+      PanelCmd::createPanel({0, 2})->setNote1("N");
+    if (command == "create") {
+      TApp::instance()->getPanelHandle()->setPanel(panel(m_sb, "N"));
+      m_stack->undo();
+    } else {
+      m_stack->undo();
+      TApp::instance()->getPanelHandle()->setPanel(panel(m_sb, shown));
+      m_stack->redo();
+    }
+    QVERIFY(current());
+    QCOMPARE(current()->getNote1(), then);
+  }
+
   // The several-panel delete also deletes the scenes it empties; this one leaves them.
   void deleteOnlyPanelLeavesItsScene() {
     build(m_sb, "A|B");

@@ -278,14 +278,26 @@ private Q_SLOTS:
     }
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), text);
-    // The selection and the current panel stay as they were.
-    QCOMPARE(after.section('\n', 2, 2), before.section('\n', 2, 2));
+    // The selection and the current panel stay as they were; a deleted panel does not stay
+    // current.
+    const bool deletes = a[0] == "delete";
+    if (deletes) {
+      const Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+      QVERIFY(current && m_sb->getSceneIndex(current->getScene()) >= 0);
+    }
+    // The storyboard and its selection; for a delete, the current panel aside.
+    const auto strip = [&](const QString &text) {
+      QStringList lines = text.split('\n');
+      if (deletes) lines[2] = lines[2].section(' ', 0, 0);
+      return lines.join('\n');
+    };
+    QCOMPARE(strip(after).section('\n', 2, 2), strip(before).section('\n', 2, 2));
     m_stack->undo();
-    QCOMPARE(full(m_sb), before);
+    QCOMPARE(strip(full(m_sb)), strip(before));
     m_stack->redo();
-    QCOMPARE(full(m_sb), after);
+    QCOMPARE(strip(full(m_sb)), strip(after));
     m_stack->undo();
-    QCOMPARE(full(m_sb), before);
+    QCOMPARE(strip(full(m_sb)), strip(before));
   }
 
   // Separating leaves exactly the given panels selected and the first of them current, whatever

@@ -157,7 +157,7 @@ class TestTwoHistoriesRandom : public QObject {
 
   std::array<std::map<int, Entry>, 2> m_entries;
   int m_step = 0;
-  int m_checked = 0, m_unchecked = 0, m_panelsGone = 0;
+  int m_checked = 0, m_unchecked = 0;
 
   TApp *app() const { return TApp::instance(); }
   XSheetWindow *sheets() const { return m_w->getXSheetWindow(); }
@@ -333,15 +333,12 @@ class TestTwoHistoriesRandom : public QObject {
     checkShown(what);
   }
 
-  // A Redo of panels deleted or cut leaves the main window's current panel where it was, though
-  // that panel is gone: the user clicks one of the storyboard's before going on.
-  void keepPanelShown() {
+  // No Undo or Redo leaves the main window on a panel that has left the storyboard, where it
+  // would go on drawing what no save writes.
+  bool panelStaysShown(const QString &context) {
     const Panel *p = app()->getPanelHandle()->getPanel();
-    if (!p || inStoryBoard(p->getSketch())) return;
-    ++m_panelsGone;
-    Panel *shown = m_sb->getPanel(0);
-    perform("the main window shows " + nameOf(shown),
-            [&] { app()->getPanelHandle()->setPanel(shown); });
+    return check(!p || inStoryBoard(p->getSketch()),
+                 context + ": the main window's current panel has left the storyboard");
   }
 
   // The window activated as the desktop does when the user turns to it: its history current and
@@ -581,7 +578,7 @@ class TestTwoHistoriesRandom : public QObject {
     } else {
       ++m_unchecked;
     }
-    if (!e || !e->pixelStep) keepPanelShown();
+    if (!panelStaysShown(context)) return;
     checkShown(context);
   }
 
@@ -686,9 +683,8 @@ class TestTwoHistoriesRandom : public QObject {
         if (QTest::currentTestFailed()) return;
       }
     }
-    qInfo("seed %u: %d Undo and Redo checked, %d of steps pushed together; %d Redo left the "
-          "main window on a panel gone",
-          seed, m_checked, m_unchecked, m_panelsGone);
+    qInfo("seed %u: %d Undo and Redo checked, %d of steps pushed together", seed, m_checked,
+          m_unchecked);
     QVERIFY(m_checked > 100);
     QCOMPARE(m_questions, QStringList());
   }
@@ -709,7 +705,7 @@ private Q_SLOTS:
     m_seenPanels = m_seenPages = m_seenScenes = 0;
     for (auto &entries : m_entries)
       entries.clear();
-    m_checked = m_unchecked = m_panelsGone = 0;
+    m_checked = m_unchecked = 0;
     if (m_w) {
       for (SelectionTool *tool : m_tools)
         if (tool) tool->getSelection()->selectNone(false);
