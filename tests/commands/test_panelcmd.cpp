@@ -140,10 +140,16 @@ private Q_SLOTS:
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("then");
-    QTest::newRow("Delete Panel redone") << "delete panel" << "B" << "C";
-    QTest::newRow("last panel's Delete redone") << "delete last" << "D" << "C";
-    QTest::newRow("Delete Scene redone") << "delete scene" << "D" << "C";
-    QTest::newRow("Create Panel undone") << "create" << "N" << "C";
+    const struct {
+      const char *name, *command, *shown, *then;
+    } rows[] = {
+        {"Delete Panel redone", "delete panel", "B", "C"},
+        {"last panel's Delete redone", "delete last", "D", "C"},
+        {"Delete Scene redone", "delete scene", "D", "C"},
+        {"Create Panel undone", "create", "N", "C"},
+    };
+    for (const auto &r : rows)
+      QTest::newRow(r.name) << QString(r.command) << QString(r.shown) << QString(r.then);
   }
   void currentPanelLeavesWithItsPanel() {
     QFETCH(QString, command);

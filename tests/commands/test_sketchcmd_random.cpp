@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "randomdrawing.h"
 #include "sketchsnapshot.h"
 #include "storyboardfixture.h"
 
@@ -28,22 +29,6 @@ namespace {
 const QSize canvas(48, 36);
 const int panelDuration = 6;
 
-QColor randomColor(QRandomGenerator &rng) {
-  return QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 128 + rng.bounded(128));
-}
-
-QRect randomRect(QRandomGenerator &rng) {
-  return QRect(rng.bounded(canvas.width()), rng.bounded(canvas.height()), 1 + rng.bounded(20),
-               1 + rng.bounded(20));
-}
-
-void paint(Layer *l, const QRect &r, const QColor &c) {
-  l->enlargePixmap();
-  QImage image = l->getImage();
-  QPainter(&image).fillRect(r, c);
-  l->updatePixmapBBox();
-}
-
 Placement randomPlacement(QRandomGenerator &rng) {
   Placement p;
   p.pos = QPointF(rng.bounded(10) - 5, rng.bounded(10) - 5);
@@ -59,16 +44,6 @@ std::array<int, 4> randomTiming(QRandomGenerator &rng) {
   return {start, end, rng.bounded(3), rng.bounded(3)};
 }
 
-QPainterPath randomArea(QRandomGenerator &rng) {
-  QPainterPath path;
-  const QRect r = randomRect(rng);
-  if (rng.bounded(2))
-    path.addRect(QRectF(r));
-  else
-    path.addEllipse(QRectF(r));
-  return path;
-}
-
 // What the pixel selections' steps may change and what Undo and Redo must give back: the
 // document, the selections of both windows and every sketch's current layer.
 struct WorkSeen {
@@ -77,13 +52,6 @@ struct WorkSeen {
   std::map<const Sketch *, int> currentLayers;
 };
 
-QImage randomPicture(QRandomGenerator &rng) {
-  static const QSize sizes[] = {canvas, QSize(21, 13), QSize(60, 41), QSize(3, 50)};
-  QImage image(sizes[rng.bounded(4)], QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter(&image).fillRect(randomRect(rng), randomColor(rng));
-  return image;
-}
 } // namespace
 
 // A long seeded run of the layer, sketch and camera commands on a small storyboard: every step
@@ -114,7 +82,8 @@ class TestSketchCmdRandom : public QObject {
     for (int i = 0; i < m_sb->getPanelCount(); ++i)
       dressPanel(rng, m_sb->getPanel(i));
     m_sb->getPanel(0)->addSketchNote();
-    paint(m_sb->getPanel(0)->getSketchNote()->getLayer(0), randomRect(rng), randomColor(rng));
+    randomdrawing::paint(m_sb->getPanel(0)->getSketchNote()->getLayer(0),
+                         randomdrawing::rect(rng, canvas), randomdrawing::color(rng));
     m_page = new XSheetPage(m_sb->getScene(1));
     m_sb->getScene(1)->addXSheetPage(m_page);
     m_page->createXSheetLayer();
@@ -125,11 +94,12 @@ class TestSketchCmdRandom : public QObject {
 
   void dressPanel(QRandomGenerator &rng, Panel *p) {
     Sketch *s = p->getSketch();
-    paint(s->getLayer(0), randomRect(rng), randomColor(rng));
+    randomdrawing::paint(s->getLayer(0), randomdrawing::rect(rng, canvas),
+                         randomdrawing::color(rng));
     for (int i = 0; i < 3; ++i) {
       auto *l = new Layer(false);
       s->addLayer(l);
-      paint(l, randomRect(rng), randomColor(rng));
+      randomdrawing::paint(l, randomdrawing::rect(rng, canvas), randomdrawing::color(rng));
       l->setPlacement(randomPlacement(rng), Layer::EndMatrix);
       l->setCurrentMatrixPos(Layer::MatrixPos(rng.bounded(2)));
       setTiming(*l, randomTiming(rng));
@@ -187,7 +157,8 @@ class TestSketchCmdRandom : public QObject {
       if (count < 7) PanelCmd::addLayer(p, "Layer", QPixmap());
       break;
     case 1:
-      if (count < 7) PanelCmd::addLayer(p, "Picture", QPixmap::fromImage(randomPicture(rng)));
+      if (count < 7)
+        PanelCmd::addLayer(p, "Picture", QPixmap::fromImage(randomdrawing::picture(rng, canvas)));
       break;
     case 2: PanelCmd::deleteLayer(p, rng.bounded(count + 1)); break;
     case 3: PanelCmd::moveLayer(p, rng.bounded(count + 1), rng.bounded(count + 1)); break;
@@ -204,7 +175,7 @@ class TestSketchCmdRandom : public QObject {
     case 8: PanelCmd::clearSketch(p); break;
     case 9: PanelCmd::clearSketchNote(p); break;
     case 10: PanelCmd::clearXSheetSketch(m_page); break;
-    case 11: PanelCmd::importImage(s, randomPicture(rng)); break;
+    case 11: PanelCmd::importImage(s, randomdrawing::picture(rng, canvas)); break;
     case 12: PanelCmd::resetCanvasRotation(p); break;
     case 13: PanelCmd::resetCanvasRotation(randomIndices(rng, m_sb->getPanelCount())); break;
     case 14: PanelCmd::resetLayerRotation(p); break;
@@ -312,7 +283,7 @@ class TestSketchCmdRandom : public QObject {
   void runSelectionStep(QRandomGenerator &rng, SelectionTool *tool) {
     PixmapSelection *s = tool->getSelection();
     switch (rng.bounded(8)) {
-    case 0: s->selectPath(randomArea(rng)); break;
+    case 0: s->selectPath(randomdrawing::outline(rng, canvas)); break;
     case 1: s->makeFloating(); break;
     case 2: move(rng, s); break;
     case 3:
@@ -324,8 +295,8 @@ class TestSketchCmdRandom : public QObject {
     case 6: s->doCut(); break;
     default:
       if (Sketch *sketch = s->currentSketch())
-        tool->setFloatingSelection(sketch, QPixmap::fromImage(randomPicture(rng)),
-                                   randomRect(rng).topLeft());
+        tool->setFloatingSelection(sketch, QPixmap::fromImage(randomdrawing::picture(rng, canvas)),
+                                   randomdrawing::rect(rng, canvas).topLeft());
     }
   }
 

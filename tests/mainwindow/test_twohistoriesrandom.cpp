@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
+#include "../commands/randomdrawing.h"
 #include "../commands/sketchsnapshot.h"
 #include "app/clipboard.h"
 #include "app/toolhandle.h"
@@ -58,40 +59,6 @@ const QStringList pixelStepTexts{"",
                                  "Delete Selection",
                                  "Cut Selection",
                                  "Set Floating Selection"};
-
-QColor randomColor(QRandomGenerator &rng) {
-  return QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 128 + rng.bounded(128));
-}
-
-QRect randomRect(QRandomGenerator &rng, const QSize &area) {
-  return QRect(rng.bounded(area.width()), rng.bounded(area.height()), 1 + rng.bounded(20),
-               1 + rng.bounded(20));
-}
-
-QPainterPath randomArea(QRandomGenerator &rng, const QSize &area) {
-  QPainterPath path;
-  const QRect r = randomRect(rng, area);
-  if (rng.bounded(2))
-    path.addRect(QRectF(r));
-  else
-    path.addEllipse(QRectF(r));
-  return path;
-}
-
-QImage randomPicture(QRandomGenerator &rng) {
-  static const QSize sizes[] = {Canvas, QSize(21, 13), QSize(60, 41), QSize(3, 50)};
-  QImage image(sizes[rng.bounded(4)], QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter(&image).fillRect(randomRect(rng, image.size()), randomColor(rng));
-  return image;
-}
-
-void paint(Layer *l, const QRect &r, const QColor &c) {
-  l->enlargePixmap();
-  QImage image = l->getImage();
-  QPainter(&image).fillRect(r, c);
-  l->updatePixmapBBox();
-}
 
 // A placement as a document that stored matrices gives: about the canvas' corner, not about the
 // middle of the layer's pixels.
@@ -293,16 +260,17 @@ class TestTwoHistoriesRandom : public QObject {
     QPainter painter(&drawing);
     for (int y = 0; y < PageArea.height(); y += 8)
       for (int x = 0; x < PageArea.width(); x += 8)
-        painter.fillRect(QRect(x, y, 8, 8), randomColor(rng));
+        painter.fillRect(QRect(x, y, 8, 8), randomdrawing::color(rng));
   }
 
   void dressPanel(QRandomGenerator &rng, Sketch *s) {
-    paint(s->getLayer(0), randomRect(rng, Canvas), randomColor(rng));
+    randomdrawing::paint(s->getLayer(0), randomdrawing::rect(rng, Canvas),
+                         randomdrawing::color(rng));
     for (int i = 0; i < 2; ++i) {
       auto *l = new Layer(false);
       s->addLayer(l);
       for (int n = 0; n < 6; ++n)
-        paint(l, randomRect(rng, Canvas), randomColor(rng));
+        randomdrawing::paint(l, randomdrawing::rect(rng, Canvas), randomdrawing::color(rng));
       l->setPlacement(cornerPlacement(rng), Layer::StartMatrix);
       l->setPlacement(cornerPlacement(rng), Layer::EndMatrix);
       l->setCurrentMatrixPos(Layer::MatrixPos(rng.bounded(2)));
@@ -439,7 +407,7 @@ class TestTwoHistoriesRandom : public QObject {
     switch (kind) {
     case 0:
     case 1: {
-      const QPainterPath path = randomArea(rng, area);
+      const QPainterPath path = randomdrawing::outline(rng, area);
       actingOnShown(w, "an outline in the " + window, [&] {
         press();
         s->selectPath(path);
@@ -464,8 +432,8 @@ class TestTwoHistoriesRandom : public QObject {
       });
       break;
     default: {
-      const QPixmap picture = QPixmap::fromImage(randomPicture(rng));
-      const QPoint at = randomRect(rng, area).topLeft();
+      const QPixmap picture = QPixmap::fromImage(randomdrawing::picture(rng, Canvas));
+      const QPoint at = randomdrawing::rect(rng, area).topLeft();
       // As the page view takes a drop: the sheet's Selection tool first.
       perform("a picture dropped in the sheet", [&] {
         app()->getToolHandle()->setTool(selectionToolName(Sheet));
