@@ -564,19 +564,25 @@ void XSheetWindow::setColor(const QColor &color) {
 // ---------------------------------------------------------------------------------------------
 // Clipboard and sheet commands
 
-Selection *XSheetWindow::pageSelection() {
-  Selection::putAwayGoneOf(EditingWindowHandle::XSheetEditingWindow);
+Selection *XSheetWindow::pageSelection() const {
   return Selection::getCurrentOf(EditingWindowHandle::XSheetEditingWindow);
+}
+
+// What lies on a page whose scene has left the storyboard is put away before a command acts: it
+// acts on the page shown.
+Selection *XSheetWindow::actingSelection() const {
+  Selection::putAwayGoneOf(EditingWindowHandle::XSheetEditingWindow);
+  return pageSelection();
 }
 
 void XSheetWindow::doCut() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
-  if (Selection *s = pageSelection()) s->doCut();
+  if (Selection *s = actingSelection()) s->doCut();
 }
 
 void XSheetWindow::doCopy() {
   if (TApp::instance()->undoStack() != m_undoStack) return;
-  if (Selection *s = pageSelection()) s->doCopy();
+  if (Selection *s = actingSelection()) s->doCopy();
 }
 
 void XSheetWindow::doPaste() {
@@ -588,7 +594,7 @@ void XSheetWindow::doPaste() {
 
 // Thumbnails selected on the page, or pixels: an outline's are cleared, floating ones dropped.
 void XSheetWindow::doDelete() {
-  if (Selection *s = pageSelection()) s->doDelete();
+  if (Selection *s = actingSelection()) s->doDelete();
 }
 
 void XSheetWindow::onClearSketch() { PanelCmd::clearXSheetSketch(pageHandle()->getPage()); }

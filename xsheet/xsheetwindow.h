@@ -60,9 +60,8 @@ public:
   QLabel *pageCountLabel() const { return m_pageCountLabel; }
 
   // The selection Cut, Copy and Delete act on: the sheet's current one when it lies on the shown
-  // page (its thumbnails or pixels selected there), else none. What lies on a page that has left
-  // the storyboard is put away first.
-  Selection *pageSelection();
+  // page (its thumbnails or pixels selected there), else none.
+  Selection *pageSelection() const;
 
   // The main window installs how the exposure-sheet PDF dialog is run.
   void setPdfExporter(std::function<void()> exporter) { m_pdfExporter = std::move(exporter); }
@@ -96,6 +95,8 @@ protected:
   void updateXSheetPages();
 
 private:
+  // pageSelection(), once what lies on a page no longer in the storyboard is put away.
+  Selection *actingSelection() const;
   void createActions();
   void createMenus();
   void createTopToolBar();
