@@ -1,5 +1,6 @@
 #include "app/clipboard.h"
 
+#include "app/history.h"
 #include "app/tapp.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void Clipboard::setData(ClipboardData *data, const std::string &name, bool undoa
       auto *undo =
           new SetDataUndo(m_data ? m_data->clone() : nullptr, data ? data->clone() : nullptr);
       undo->setText(QObject::tr(name.c_str()));
-      stack->push(undo);
+      History::push(stack, undo);
     }
   }
   delete m_data;

@@ -1,5 +1,6 @@
 #include "app/colorhandle.h"
 
+#include "app/history.h"
 #include "app/tapp.h"
 
 #include <QUndoCommand>
@@ -57,12 +58,7 @@ void ColorHandle::setColor(Palette palette, const QColor &color) {
     return;
   }
   auto *command = new UndoSetColor(this, palette, getSelectedIndex(palette), selected, color);
-  if (QUndoStack *stack = TApp::instance()->undoStack()) {
-    stack->push(command);
-  } else {
-    command->redo();
-    delete command;
-  }
+  History::push(TApp::instance()->undoStack(), command);
 }
 
 void ColorHandle::setSwatchColor(Palette palette, int swatch, const QColor &color) {

@@ -1,6 +1,7 @@
 #include "app/selectionhandle.h"
 
 #include "app/clipboard.h"
+#include "app/history.h"
 #include "app/selection.h"
 #include "app/tapp.h"
 
@@ -82,8 +83,8 @@ void SelectionHandle::doDelete() {
 void SelectionHandle::doCut() {
   if (!m_selection) return;
   QUndoStack *stack = TApp::instance()->undoStack();
-  if (stack) stack->beginMacro(tr("Cut"));
+  History::beginMacro(stack, tr("Cut"));
   m_selection->doCopy();
   m_selection->doDelete();
-  if (stack) stack->endMacro();
+  History::endMacro(stack);
 }

@@ -28,7 +28,7 @@ bool isOnTrack(const AudioTrack *strip, SoundSequence *clip) {
 
 void pushOn(QUndoStack *stack, QUndoCommand *command) {
   if (stack)
-    stack->push(command);
+    Undo::push(command, stack);
   else
     Undo::push(command);
 }

@@ -1,5 +1,6 @@
 #include "commands/undo.h"
 
+#include "app/history.h"
 #include "app/selection.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -13,22 +14,13 @@ namespace Undo {
 
 void push(QUndoCommand *command) { push(command, TApp::instance()->undoStack()); }
 
-void push(QUndoCommand *command, QUndoStack *stack) {
-  if (stack) {
-    stack->push(command);
-  } else {
-    command->redo();
-    delete command;
-  }
+void push(QUndoCommand *command, QUndoStack *stack) { History::push(stack, command); }
+
+MacroGuard::MacroGuard(const QString &text) : m_stack(TApp::instance()->undoStack()) {
+  History::beginMacro(m_stack, text);
 }
 
-void beginMacro(const QString &text) {
-  if (QUndoStack *stack = TApp::instance()->undoStack()) stack->beginMacro(text);
-}
-
-void endMacro() {
-  if (QUndoStack *stack = TApp::instance()->undoStack()) stack->endMacro();
-}
+MacroGuard::~MacroGuard() { History::endMacro(m_stack); }
 
 void pushAll(const QString &text, const QList<QUndoCommand *> &records) {
   if (records.isEmpty()) return;

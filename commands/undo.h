@@ -9,14 +9,12 @@ class QUndoStack;
 class QWidget;
 class Selection;
 
-// Pushing on the application's current undo stack. Without a stack the command still runs:
-// it is redone once and dropped.
+// Pushing on the application's current undo stack (through History). Without a stack the command
+// still runs: it is redone once and dropped.
 namespace Undo {
 void push(QUndoCommand *command);
 // On the given stack, which need not be current.
 void push(QUndoCommand *command, QUndoStack *stack);
-void beginMacro(const QString &text);
-void endMacro();
 // The records as one step under the text; an empty list pushes nothing, not even an empty step.
 void pushAll(const QString &text, const QList<QUndoCommand *> &records);
 
@@ -40,12 +38,17 @@ void connectActions(QWidget *window, QUndoStack *stack, QAction *undoAction, QAc
 void cut(Selection *selection, const QString &text);
 
 // One undo step for everything pushed while it lives: opens a macro on the application's current
-// stack and closes it when it goes out of scope, on every path out of the function.
+// stack and closes it when it goes out of scope, on every path out of the function. Nothing
+// pushed, no step.
 class MacroGuard {
 public:
-  explicit MacroGuard(const QString &text) { beginMacro(text); }
-  ~MacroGuard() { endMacro(); }
+  explicit MacroGuard(const QString &text);
+  ~MacroGuard();
   MacroGuard(const MacroGuard &) = delete;
   MacroGuard &operator=(const MacroGuard &) = delete;
+
+private:
+  // The stack it opened on, which stays the one it closes on.
+  QUndoStack *m_stack;
 };
 } // namespace Undo

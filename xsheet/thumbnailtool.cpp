@@ -3,6 +3,7 @@
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/xsheetpagehandle.h"
+#include "commands/undo.h"
 #include "commands/vectorobjectselection.h"
 #include "model/sketch.h"
 #include "xsheet/xsheetviewer.h"
@@ -28,7 +29,7 @@ QString undoText(const char *text) { return QCoreApplication::translate("QObject
 
 void push(QUndoCommand *command) {
   if (QUndoStack *stack = TApp::instance()->undoStack())
-    stack->push(command);
+    Undo::push(command, stack);
   else
     delete command;
 }

@@ -1,0 +1,82 @@
+#include "app/history.h"
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <map>
+#include <utility>
+
+namespace History {
+namespace {
+Places *s_places = nullptr;
+
+// The macros of a stack begun and not yet ended: the outer ones opened on the stack, the inner
+// ones still waiting for a first record.
+struct Macros {
+  int opened = 0;
+  QList<QString> waiting;
+  // The outermost macro's first record, owned here until the macro opens.
+  QUndoCommand *opening = nullptr;
+  // Once pushed, the stack's.
+  QUndoCommand *pushedOpening = nullptr;
+};
+std::map<const QUndoStack *, Macros> s_macros;
+
+void openWaiting(QUndoStack *stack) {
+  const auto it = s_macros.find(stack);
+  if (it == s_macros.end()) return;
+  Macros &m = it->second;
+  const QList<QString> waiting = std::exchange(m.waiting, {});
+  for (const QString &text : waiting) {
+    stack->beginMacro(text);
+    if (m.opened++ == 0 && m.opening) {
+      m.pushedOpening = std::exchange(m.opening, nullptr);
+      stack->push(m.pushedOpening);
+    }
+  }
+}
+} // namespace
+
+void push(QUndoStack *stack, QUndoCommand *command) {
+  if (!stack) {
+    command->redo();
+    delete command;
+    return;
+  }
+  openWaiting(stack);
+  stack->push(command);
+}
+
+void beginMacro(QUndoStack *stack, const QString &text) {
+  if (!stack) return;
+  Macros &m = s_macros[stack];
+  // Where the user is before any of the step's work.
+  if (m.opened == 0 && m.waiting.isEmpty()) m.opening = s_places ? s_places->opening(stack) : nullptr;
+  m.waiting.append(text);
+}
+
+void endMacro(QUndoStack *stack) {
+  const auto it = stack ? s_macros.find(stack) : s_macros.end();
+  if (it == s_macros.end()) return;
+  Macros &m = it->second;
+  if (!m.waiting.isEmpty()) {
+    // Nothing was pushed in it: no step.
+    m.waiting.removeLast();
+  } else if (m.opened > 0) {
+    if (m.opened == 1 && m.pushedOpening && s_places)
+      if (QUndoCommand *closing = s_places->closing(std::exchange(m.pushedOpening, nullptr)))
+        push(stack, closing);
+    stack->endMacro();
+    --m.opened;
+  }
+  if (m.opened == 0 && m.waiting.isEmpty()) {
+    delete m.opening;
+    s_macros.erase(it);
+  }
+}
+
+void setPlaces(Places *places) { s_places = places; }
+
+} // namespace History
