@@ -56,24 +56,6 @@ bool isInsertPlace(const StoryBoard *sb, const Position &pos) {
 
 // --- Panels
 
-// The panel selection cleared silently, given the saved indices and made current.
-void restoreSelection(PanelSelection *selection, const std::set<int> &indices) {
-  selection->selectNone(false);
-  selection->setIndices(indices);
-  selection->makeCurrent();
-}
-
-// A panel that has left the storyboard is never left current, where nothing would show what is
-// drawn on it: the panel now standing at its place, else the one before it, takes over, as after a
-// delete.
-void keepCurrentPanelIn(const StoryBoard *sb) {
-  const Panel *current = panelHandle()->getPanel();
-  if (!current || (current->getScene() && sb->getSceneIndex(current->getScene()) >= 0)) return;
-  const int at = current->getGlobalIndex();
-  Panel *p = sb->getPanel(at);
-  panelHandle()->setPanel(p ? p : sb->getPanel(at - 1));
-}
-
 // The new panel selected alone, made the current selection and the current panel.
 void selectAlone(PanelSelection *selection, Panel *panel) {
   selection->selectNone(false);
@@ -83,19 +65,14 @@ void selectAlone(PanelSelection *selection, Panel *panel) {
 }
 
 // Puts a panel into a scene at a position and takes it out again: creating a panel has put as
-// its redo, deleting one has take.
+// its redo, deleting one has take. Who is current after a panel left is the step's to say
+// (StepPlaces), not this record's.
 class UndoPanelEntry : public QUndoCommand {
 public:
   UndoPanelEntry(const QString &text, StoryBoard *sb, const Position &pos, Panel *panel, bool add)
       : QUndoCommand(text), m_storyBoard(sb), m_pos(pos), m_panel(panel), m_add(add) {}
-  void redo() override {
-    m_add ? put() : take();
-    keepCurrentPanelIn(m_storyBoard);
-  }
-  void undo() override {
-    m_add ? take() : put();
-    keepCurrentPanelIn(m_storyBoard);
-  }
+  void redo() override { m_add ? put() : take(); }
+  void undo() override { m_add ? take() : put(); }
 
 protected:
   void put() {
@@ -115,13 +92,12 @@ protected:
   bool m_add;
 };
 
-// Adds a panel that then is the selection and the current panel; undo brings back the selection
-// of the moment the record was made.
+// Adds a panel that then is the selection and the current panel. The panels selected and the
+// panel current before come back with the step's Undo (StepPlaces).
 class UndoInsertPanel : public UndoPanelEntry {
 public:
   UndoInsertPanel(StoryBoard *sb, const Position &pos, Panel *panel)
-      : UndoPanelEntry(trCmd("Add Panel"), sb, pos, panel, true),
-        m_selectedIndices(panelSelection()->getIndices()), m_current(panelHandle()->getPanel()) {}
+      : UndoPanelEntry(trCmd("Add Panel"), sb, pos, panel, true) {}
 
   void redo() override {
     put();
@@ -130,17 +106,8 @@ public:
 
   void undo() override {
     take();
-    restoreSelection(panelSelection(), m_selectedIndices);
-    if (!m_selectedIndices.empty())
-      panelHandle()->setPanel(m_storyBoard->getPanel(*m_selectedIndices.begin()));
-    else if (panelHandle()->getPanel() == m_panel.getPointer())
-      // The panel that left must not stay current.
-      panelHandle()->setPanel(m_current.getPointer());
+    panelSelection()->makeCurrent();
   }
-
-private:
-  std::set<int> m_selectedIndices;
-  TSmartPointerT<Panel> m_current;
 };
 
 // Moves a panel from a position to an index of the destination scene and back.
@@ -343,14 +310,14 @@ std::vector<UndoSetCaptions::Entry> mergedCaptions(const StoryBoard *sb, Panel *
 
 // --- Scenes
 
-// Puts a scene into the storyboard; undo takes it out and brings back the panel selection and
-// current panel of the moment the record was made.
+// Puts a scene into the storyboard; its first panel, if it has one, then is the selection and the
+// current panel. The panels selected and the panel current before come back with the step's Undo
+// (StepPlaces).
 class UndoCreateScene : public QUndoCommand {
 public:
   UndoCreateScene(Scene *scene, int index, StoryBoard *sb)
       : QUndoCommand(trCmd("Add Scene")), m_scene(scene),
-        m_index(std::clamp(index, 0, sb->getSceneCount())), m_storyBoard(sb),
-        m_selectedIndices(panelSelection()->getIndices()) {}
+        m_index(std::clamp(index, 0, sb->getSceneCount())), m_storyBoard(sb) {}
 
   void redo() override {
     m_storyBoard->insertSceneEntry(std::min(m_index, m_storyBoard->getSceneCount()),
@@ -365,16 +332,13 @@ public:
     m_storyBoard->removeSceneEntry(m_storyBoard->getSceneIndex(m_scene.getPointer()));
     m_storyBoard->renumberScenes();
     m_storyBoard->update();
-    restoreSelection(panelSelection(), m_selectedIndices);
-    panelHandle()->setPanel(
-        m_selectedIndices.empty() ? nullptr : m_storyBoard->getPanel(*m_selectedIndices.begin()));
+    if (m_scene->getPanel(0)) panelSelection()->makeCurrent();
   }
 
 private:
   TSmartPointerT<Scene> m_scene;
   int m_index;
   StoryBoard *m_storyBoard;
-  std::set<int> m_selectedIndices;
 };
 
 // Made only for an index that names a scene.
@@ -389,7 +353,6 @@ public:
       m_storyBoard->removeSceneEntry(m_index);
     m_storyBoard->renumberScenes();
     m_storyBoard->update();
-    keepCurrentPanelIn(m_storyBoard);
   }
 
   void undo() override {
@@ -630,19 +593,17 @@ void movePanels(const std::set<int> &panels, int globalIndex) {
   const auto groups = groupsOf(sb, panels);
   if (groups.empty()) return;
   TSmartPointerT<Panel> current(panelHandle()->getPanel());
-  {
-    Undo::MacroGuard macro(trCmd("Move Panel"));
-    Position to{sb->getSceneIndex(sceneInFrontOf(sb, globalIndex)), 0};
-    for (const auto &[panel, startsGroup] : groups) {
-      if (startsGroup) {
-        createEmptyScene(++to.first);
-        to.second = 0;
-      }
-      movePanel(positionOf(sb, panel), to, true);
-      ++to.second;
+  Undo::MacroGuard macro(trCmd("Move Panel"));
+  Position to{sb->getSceneIndex(sceneInFrontOf(sb, globalIndex)), 0};
+  for (const auto &[panel, startsGroup] : groups) {
+    if (startsGroup) {
+      createEmptyScene(++to.first);
+      to.second = 0;
     }
-    deleteEmptyScenes();
+    movePanel(positionOf(sb, panel), to, true);
+    ++to.second;
   }
+  deleteEmptyScenes();
   panelHandle()->setPanel(current.getPointer());
 }
 
@@ -660,22 +621,21 @@ void splitScene(const Position &pos) {
 void separatePanels(const std::set<int> &panels) {
   StoryBoard *sb = currentStoryBoard();
   if (!sb || panels.empty()) return;
-  {
-    Undo::MacroGuard macro(trCmd("Separate Panels"));
-    // Runs of consecutive indices within one scene, from the highest down: splits keep the
-    // global order, so the lower runs' indices stay valid.
-    for (auto it = panels.rbegin(); it != panels.rend();) {
-      const int last = *it;
-      int first = last;
-      const Panel *lastPanel = sb->getPanel(last);
-      for (++it; it != panels.rend() && *it == first - 1; ++it) {
-        const Panel *panel = sb->getPanel(*it);
-        if (!panel || !lastPanel || panel->getScene() != lastPanel->getScene()) break;
-        first = *it;
-      }
-      if (lastPanel && sb->getPanel(first)) separateRun(sb, first, last);
+  Undo::MacroGuard macro(trCmd("Separate Panels"));
+  // Runs of consecutive indices within one scene, from the highest down: splits keep the global
+  // order, so the lower runs' indices stay valid.
+  for (auto it = panels.rbegin(); it != panels.rend();) {
+    const int last = *it;
+    int first = last;
+    const Panel *lastPanel = sb->getPanel(last);
+    for (++it; it != panels.rend() && *it == first - 1; ++it) {
+      const Panel *panel = sb->getPanel(*it);
+      if (!panel || !lastPanel || panel->getScene() != lastPanel->getScene()) break;
+      first = *it;
     }
+    if (lastPanel && sb->getPanel(first)) separateRun(sb, first, last);
   }
+  // Part of the step, so that its Undo and Redo give back who is selected and current.
   panelSelection()->setIndices(panels);
   panelHandle()->setPanel(sb->getPanel(*panels.begin()));
 }

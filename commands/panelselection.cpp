@@ -42,6 +42,9 @@ void PanelSelection::doCut() { Undo::cut(this, trCmd("Cut Panel")); }
 
 void PanelSelection::doDelete() {
   if (isEmpty()) return;
+  // The follower is chosen inside the step: its Undo gives back the deleted panel as current and
+  // its Redo the follower.
+  Undo::MacroGuard macro(trCmd("Delete Panel"));
   const int first = PanelCmd::deletePanels(m_indices);
   if (first < 0) return; // no selected index held a panel
   m_indices.clear();

@@ -17,6 +17,7 @@
 #include "commands/panelselection.h"
 #include "commands/soundcmd.h"
 #include "commands/transitioncmd.h"
+#include "commands/undo.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -37,6 +38,7 @@
 #include "app/tool.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QUndoStack>
@@ -155,6 +157,8 @@ void MainWindow::onJoinPanelClicked() {
   std::vector<Larkmere::Panel *> panels;
   for (int i : indices)
     if (Larkmere::Panel *p = m_app->getStoryBoardHandle()->getPanel(i)) panels.push_back(p);
+  // One step with the selection that follows, so that its Undo and Redo give back who is selected.
+  Undo::MacroGuard macro(QCoreApplication::translate("PanelCmd", "Join Panels"));
   PanelCmd::joinPanels(indices);
   // The joined panels are renumbered; keep them selected under their new indices.
   selection->selectNone(false);

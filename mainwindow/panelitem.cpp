@@ -7,6 +7,7 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "commands/undo.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/layer.h"
 #include "model/palette.h"
@@ -16,6 +17,7 @@
 #include "model/storyboard.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDrag>
 #include <QFileInfo>
@@ -474,6 +476,8 @@ void PanelItem::dropSelectedPanels(DropPosition position, Larkmere::Panel *targe
   Larkmere::Scene *scene = target->getScene();
   const int k = scene->getPanelIndex(target);
   const bool first = k == 0, last = scene->isLastPanel(target);
+  // One step with the selection that follows, so that its Undo and Redo give back who is selected.
+  Undo::MacroGuard macro(QCoreApplication::translate("PanelCmd", "Move Panel"));
   if (position == LeftEdge && first)
     PanelCmd::movePanels(indices, target->getGlobalIndex());
   else if (position == LeftEdge || position == LeftInside)

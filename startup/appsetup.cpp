@@ -11,6 +11,7 @@
 #include "commands/layerselection.h"
 #include "commands/panelselection.h"
 #include "commands/sketchselection.h"
+#include "commands/stepplaces.h"
 #include "model/vectorobject.h"
 #include "startup/programmodelservices.h"
 #include "tools/arrowtool.h"
@@ -95,6 +96,7 @@ void install() {
   ModelServices::install(new ProgramModelServices());
   PageLayoutServices::install(new AppPageLayoutServices());
   app->setSelections(new PanelSelection(), new LayerSelection());
+  StepPlaces::install();
   bindTools(app);
 }
 

@@ -4,6 +4,7 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/pixmapselectionstep.h"
+#include "commands/stepplaces.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/panel.h"
@@ -421,8 +422,9 @@ void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
 // --- Confirming and dropped images
 
 void SelectionTool::confirmSelection() {
-  // A record switching the panel or page restores the selection itself.
-  if (PixmapSelection::isShowingSketch() || m_showing) return;
+  // A record switching the panel or page, or a step taking the user back, restores the selection
+  // itself.
+  if (PixmapSelection::isShowingSketch() || m_showing || StepPlaces::isGivingBack()) return;
   if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
   // Only a selection that held something announces that it is now empty, and is drawn no more.
   const bool held = !m_selection.isEmpty();

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "steprecords.h"
 #include "structuretext.h"
 
 #include "app/clipboard.h"
@@ -246,8 +247,7 @@ private Q_SLOTS:
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), QString("Cut Text"));
-    QCOMPARE(m_stack->command(0)->childCount(), 1);
-    QCOMPARE(m_stack->command(0)->child(0)->text(), QString("Delete Text Box"));
+    QCOMPARE(recordTexts(m_stack->command(0)), QStringList{"Delete Text Box"});
     m_stack->undo();
     QCOMPARE(sketch()->getVectorObjectIndex(text), count);
     m_selection->setSketch(sketch());

@@ -56,14 +56,14 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 1);
   }
 
-  // "Add Panel" selects the new panel and makes it current; undo brings back the selection with
-  // its lowest panel current, or, with nothing selected, the panel current before.
+  // "Add Panel" selects the new panel and makes it current; undo brings back the selection and
+  // the panel current before.
   void insertPanel_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<QString>("currentName");
     QTest::addColumn<QString>("afterUndo");
     QTest::newRow("two selected") << QList<int>{2, 1} << "C"
-                                  << "{1,2} current B";
+                                  << "{1,2} current C";
     QTest::newRow("nothing selected") << QList<int>{} << "C"
                                       << "{} current C";
   }

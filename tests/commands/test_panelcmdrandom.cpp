@@ -1,18 +1,29 @@
-// A few hundred seeded random edits with the structure commands, some undone and redone on the
-// way; after each one the storyboard must be consistent. Undoing everything must give back the
-// first storyboard, object for object, and redoing everything the last one.
+// A few hundred seeded random edits with the structure commands and the panel selection's
+// Delete, Cut and Paste, among clicks on other panels, some undone and redone on the way; after
+// each one the storyboard must be consistent and its current panel in it. Each Undo and Redo
+// gives back the storyboard its step found or left, object for object, and the place of the user:
+// the current panel and the panels selected that the step found or left when the step moved the
+// user, else where the user was (or, when that panel leaves with the step, the panel at its
+// place, else the one before it). Undoing everything gives back the first storyboard, and redoing
+// everything the last one.
 
 #include "testmain.h"
 
 #include "structuretext.h"
 
+#include "app/clipboard.h"
 #include "commands/panelcmd.h"
+#include "commands/panelselection.h"
 #include "commands/undo.h"
 
 #include <QRandomGenerator>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QUndoCommand>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 using namespace structure;
 
@@ -51,6 +62,26 @@ private:
 };
 
 Camera *cameraOf(Panel *p) { return p->getSketch() ? p->getSketch()->getCamera() : nullptr; }
+
+// Where the user is: the current panel, where it stands, and the panels selected.
+struct Place {
+  Panel *panel = nullptr;
+  int index = -1;
+  std::set<int> selected;
+  bool sameAs(const Place &o) const { return panel == o.panel && selected == o.selected; }
+};
+
+Place here() {
+  TApp *app = TApp::instance();
+  Panel *p = app->getPanelHandle()->getPanel();
+  return {p, p ? p->getGlobalIndex() : -1, app->getPanelSelection()->getIndices()};
+}
+
+// A step pushed alone, with the storyboard and the place it found and left.
+struct Done {
+  QString before, after;
+  Place found, left;
+};
 } // namespace
 
 class TestPanelCmdRandom : public QObject {
@@ -59,6 +90,9 @@ class TestPanelCmdRandom : public QObject {
   StoryBoard *m_sb = nullptr;
   QRandomGenerator m_rng;
   int m_names = 0;
+  // By the step's place on the stack.
+  std::map<int, Done> m_done;
+  int m_travels = 0;
 
   int pick(int n) { return n > 0 ? int(m_rng.bounded(n)) : 0; }
   bool chance(int percent) { return pick(100) < percent; }
@@ -124,16 +158,120 @@ class TestPanelCmdRandom : public QObject {
                                      chance(50));
   }
 
+  // Another panel clicked, and some panels selected, as the views do it: no step.
+  void look() {
+    if (panelCount() == 0) return;
+    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    selection->selectNone(false);
+    for (int i : chance(70) ? anySet() : std::set<int>())
+      selection->selectPanel(i, true);
+    selection->makeCurrent();
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(pick(panelCount())));
+  }
+
+  // The panel selection's Delete, Cut, Copy or Paste, on what look() selected.
+  void selectionCommand() {
+    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    selection->makeCurrent();
+    switch (pick(4)) {
+    case 0: selection->doDelete(); break;
+    case 1: selection->doCut(); break;
+    case 2: selection->doCopy(); break;
+    default: selection->doPaste(); break;
+    }
+  }
+
+  // Merging into another panel than the current one, which goes with the merge.
+  void mergeAwayTheCurrentPanel() {
+    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+    if (!current || panelCount() < 2) return;
+    std::set<int> set = anySet();
+    set.insert(current->getGlobalIndex());
+    int target = pick(panelCount());
+    if (target == current->getGlobalIndex()) target = (target + 1) % panelCount();
+    set.insert(target);
+    PanelCmd::mergePanels(m_sb->getPanel(target), set);
+  }
+
+  void deleteTheCurrentScene() {
+    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+    if (current) PanelCmd::deleteScene(m_sb->getSceneIndex(current->getScene()));
+  }
+
+  bool inStoryBoard(const Panel *p) const {
+    return p && p->getScene() && m_sb->getSceneIndex(p->getScene()) >= 0;
+  }
+
+  QString placeText(const Place &p) const {
+    QStringList selected;
+    for (int i : p.selected)
+      selected << QString::number(i);
+    return QString("%1%2 at %3, {%4}")
+        .arg(name(p.panel), !p.panel || inStoryBoard(p.panel) ? "" : " (gone)")
+        .arg(p.index)
+        .arg(selected.join(','));
+  }
+
+  // What an Undo or Redo of the step must give: the storyboard the step found or left, and the
+  // place the step found or left when it moved the user, else the user's place before it (the
+  // panel at that place when the current one went with the step).
+  QString travelled(const Done &done, bool isUndo, const Place &pre) const {
+    if (storyboard(m_sb) != (isUndo ? done.before : done.after)) return "the storyboard";
+    const Place got = here();
+    Place want = isUndo ? done.found : done.left;
+    if (done.found.sameAs(done.left)) {
+      want = pre;
+      if (pre.panel && !inStoryBoard(pre.panel))
+        want.panel = m_sb->getPanel(std::clamp(pre.index, 0, panelCount() - 1));
+    }
+    if (!got.sameAs(want))
+      return QString("the place %1 for %2 (found %3, left %4, before %5)")
+          .arg(placeText(got), placeText(want), placeText(done.found), placeText(done.left),
+               placeText(pre));
+    return QString();
+  }
+
+  // An Undo or Redo, checked against the step's own record when it was pushed alone.
+  void travel(bool isUndo) {
+    const int k = isUndo ? m_stack->index() - 1 : m_stack->index();
+    const Place pre = here();
+    isUndo ? m_stack->undo() : m_stack->redo();
+    const auto it = m_done.find(k);
+    if (it == m_done.end()) return;
+    ++m_travels;
+    const QString problem = travelled(it->second, isUndo, pre);
+    if (!problem.isEmpty())
+      QFAIL(qPrintable(QString("%1 of step %2 \"%3\": %4")
+                           .arg(isUndo ? "Undo" : "Redo")
+                           .arg(k)
+                           .arg(m_stack->text(k), problem)));
+  }
+
   void undoRedoSome() {
-    for (int n = pick(4); n > 0 && m_stack->canUndo(); --n)
-      m_stack->undo();
-    for (int n = pick(4); n > 0 && m_stack->canRedo(); --n)
-      m_stack->redo();
+    for (int n = pick(4); n > 0 && m_stack->canUndo() && !QTest::currentTestFailed(); --n)
+      travel(true);
+    for (int n = pick(4); n > 0 && m_stack->canRedo() && !QTest::currentTestFailed(); --n)
+      travel(false);
+  }
+
+  // One random edit, kept with what it found and left when it pushed one step.
+  void edit() {
+    const Done found{storyboard(m_sb), {}, here(), {}};
+    const int index = m_stack->index();
+    // A Redo among the edits brings this one back: no new step.
+    const QUndoCommand *redone = index < m_stack->count() ? m_stack->command(index) : nullptr;
+    step();
+    if (m_stack->index() != index + 1 || m_stack->count() != index + 1 ||
+        m_stack->command(index) == redone)
+      return;
+    // A push drops the steps that were on the Redo list.
+    m_done.erase(m_done.lower_bound(index), m_done.end());
+    m_done[index] = {found.before, storyboard(m_sb), found.found, here()};
   }
 
   // One random edit; the storyboard is kept between a few and some thirty panels.
   void step() {
-    int op = pick(28);
+    int op = pick(34);
     if (panelCount() < 4 && chance(70)) op = pick(2) ? 0 : 5;
     if (panelCount() > 30 && chance(70)) op = pick(2) ? 9 : 16;
     if (panelCount() == 0) op = 5;
@@ -167,6 +305,12 @@ class TestPanelCmdRandom : public QObject {
     case 20: addTestLink(); break;
     case 21: addTestTransition(); break;
     case 22: undoRedoSome(); break;
+    case 23:
+    case 24: look(); break;
+    case 25:
+    case 26: selectionCommand(); break;
+    case 27: mergeAwayTheCurrentPanel(); break;
+    case 28: deleteTheCurrentScene(); break;
     default: op % 2 ? addTestLink() : addTestTransition(); break;
     }
   }
@@ -230,15 +374,25 @@ private Q_SLOTS:
     QFETCH(quint32, seed);
     QFETCH(int, steps);
     m_sb = fixture::freshStoryBoard(m_stack);
+    m_done.clear();
+    m_travels = 0;
+    Clipboard::instance()->setData(nullptr, std::string(), false);
     m_rng.seed(seed);
     buildFirst();
     QCOMPARE(problems(), QString());
+    look();
     const QString first = storyboard(m_sb);
     for (int i = 0; i < steps; ++i) {
-      step();
-      const QString found = problems();
+      edit();
+      if (chance(25)) undoRedoSome();
+      if (QTest::currentTestFailed()) return;
+      QString found = problems();
+      const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+      if (current && !inStoryBoard(current)) found += "\nthe current panel has left";
       if (!found.isEmpty()) QFAIL(qPrintable(QString("step %1: %2").arg(i).arg(found)));
     }
+    qInfo("seed %u: %d Undo and Redo checked", seed, m_travels);
+    QVERIFY(m_travels > 100);
     const QString last = storyboard(m_sb);
     const int index = m_stack->index();
     while (m_stack->canUndo()) {

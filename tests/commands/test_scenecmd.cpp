@@ -101,12 +101,12 @@ private Q_SLOTS:
     QCOMPARE(snapshot(m_sb), after);
   }
 
-  void undoWithNothingSelectedLeavesNoCurrentPanel() {
+  void undoGivesBackThePanelCurrentBefore() {
     TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(0));
     m_sb->addScene();
     m_stack->undo();
     QVERIFY(selected().empty());
-    QVERIFY(!currentPanel());
+    QCOMPARE(currentPanel(), m_sb->getPanel(0));
   }
 
   void removeSceneUndoRedoRestoresExactly_data() {

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "steprecords.h"
 #include "storyboardfixture.h"
 
 #include "app/selectionhandle.h"
@@ -229,9 +230,8 @@ private Q_SLOTS:
     QCOMPARE(t->getType(), type);
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), text);
-    QCOMPARE(m_stack->command(0)->childCount(), 2);
-    QCOMPARE(m_stack->command(0)->child(0)->text(), QString("Fade Out Transition"));
-    QCOMPARE(m_stack->command(0)->child(1)->text(), QString("Fade In Transition"));
+    QCOMPARE(recordTexts(m_stack->command(0)),
+             QStringList({"Fade Out Transition", "Fade In Transition"}));
 
     TransitionSelection selection;
     selection.makeCurrent();

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "pageviewerfixture.h"
+#include "steprecords.h"
 
 #include "app/clipboard.h"
 #include "app/selectionhandle.h"
@@ -106,10 +107,8 @@ private Q_SLOTS:
     f.selection()->selectItem(0, f.layout(), true);
     f.selection()->selectItem(1, f.layout(), true);
     f.selection()->doDelete();
-    const QUndoCommand *macro = f.stack->command(0);
-    QCOMPARE(macro->childCount(), 2);
-    QCOMPARE(macro->child(0)->text(), QString("Delete Note Frame"));
-    QCOMPARE(macro->child(1)->text(), QString("Delete Sketch Frame"));
+    QCOMPARE(recordTexts(f.stack->command(0)),
+             QStringList({"Delete Note Frame", "Delete Sketch Frame"}));
   }
 
   // An undo took the selected frame away: the selection forgets it, so Delete and Copy do not
