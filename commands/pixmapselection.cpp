@@ -317,8 +317,19 @@ bool PixmapSelection::liesOffStoryBoard() const {
 
 void PixmapSelection::putAwayIfGone() {
   if (!liesOffStoryBoard()) return;
-  pasteFloatingSelection();
-  selectNone(true);
+  if (isFloating()) {
+    pasteFloatingSelection();
+    selectNone(true);
+    return;
+  }
+  // An outline is dropped as a step of the window that shows its sketch, as floating pixels are
+  // put down: Undo brings it back with its panel or page.
+  Sketch *sketch = m_sketch.getPointer();
+  const Snapshot before = snapshot();
+  selectNone(false);
+  Undo::push(new PixmapSelectionStep(QString(), this, before, snapshot(), sketch),
+             TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
+  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {

@@ -111,8 +111,8 @@ public:
   // no window shows it.
   bool liesOffStoryBoard() const;
   // Before the window acts, such a selection is put away, as the window puts one away when it
-  // turns to another panel or page: an outline is dropped, floating pixels are put down on their
-  // own layer as a step of the window. They come back with their panel or page.
+  // turns to another panel or page, but as a step of the window: an outline is dropped, floating
+  // pixels are put down on their own layer. Undo brings them back with their panel or page.
   void putAwayIfGone() override;
 
   // The sketch the operations act on: the current panel's for the main window's selection, the

@@ -586,9 +586,10 @@ private Q_SLOTS:
 
   // The sheet's selection brought back by its Undo onto a page that has since left the
   // storyboard, where nothing shows it. Before the sheet acts, it is put away as a turn of page
-  // puts it away: an outline is dropped, floating pixels go down on their own page as the sheet's
-  // "Confirm Transform". Then Paste, Delete, Cut, Copy, an outline and a lift act on the page
-  // shown, and the pixels put down come back with their page.
+  // puts it away, but as a step of the sheet: an outline is dropped, floating pixels go down on
+  // their own page ("Confirm Transform"). Then Paste, Delete, Cut, Copy, an outline and a lift act
+  // on the page shown, and the pixels put down come back with their page. Undo gives the
+  // selection back as it was.
   void actsOnThePageShown_data() {
     QTest::addColumn<bool>("floating");
     QTest::addColumn<QString>("command");
@@ -629,9 +630,9 @@ private Q_SLOTS:
     else
       s->makeFloating();
     const bool makes = command == "paste" || command == "outline";
-    QCOMPARE(stack()->index(), records + (floating ? 1 : 0) + (makes ? 1 : 0));
-    if (floating || makes) QCOMPARE(stack()->count(), stack()->index());
-    if (floating) QCOMPARE(stack()->text(records), QString("Confirm Transform"));
+    QCOMPARE(stack()->index(), records + 1 + (makes ? 1 : 0));
+    QCOMPARE(stack()->count(), stack()->index());
+    QCOMPARE(stack()->text(records), floating ? QString("Confirm Transform") : QString());
     QCOMPARE(pixelsOf(on.page, on.layer), floating ? putDown : there);
     QCOMPARE(pixelsOf(on.shown, on.shown->getCurrentLayer()), shown);
     QCOMPARE(s->getCurrentSketch(), makes ? on.shown : nullptr);
@@ -642,6 +643,12 @@ private Q_SLOTS:
              halfBlack().size());
     movePage(false);
     QCOMPARE(pixelsOf(on.page, on.layer), floating ? putDown : there);
+    while (stack()->index() > records)
+      Undo::undo(stack());
+    QCOMPARE(s->getCurrentSketch(), on.page);
+    QCOMPARE(s->isFloating(), floating);
+    QCOMPARE(s->selectedPaths().size(), 1);
+    QCOMPARE(pixelsOf(on.page, on.layer), there);
   }
 
   // A panel's layer that turns and grows while it moves, its pivot not the middle of its pixels

@@ -853,7 +853,8 @@ private Q_SLOTS:
   // scene's page, with the checker, while the outline stays on the page that went. Back in the
   // sheet, the pointer where the outline's corner handle would lie shows the cursor it shows
   // elsewhere on the page, and a press-drag from there lifts and scales nothing of the page shown:
-  // the outline nobody sees is dropped, and the drag outlines an area of the page shown.
+  // the outline nobody sees is dropped, as a step of the sheet, and the drag outlines an area of
+  // the page shown.
   void hiddenOutlineHandlesNotGrabbed() {
     ctrl('M', Qt::Key_I);
     QCOMPARE(storyBoard()->getSceneCount(), 2);
@@ -886,7 +887,7 @@ private Q_SLOTS:
     QVERIFY(!pixelsOf('S')->isFloating());
     QCOMPARE(pixelsOf('S')->getCurrentSketch(), pageSketch());
     QVERIFY(nearRect(pixelsOf('S')->boundingRect(), QRect(handle, handle + QPoint(30, 30))));
-    QCOMPARE(stackOf('S')->count(), steps + 1);
+    QCOMPARE(stackOf('S')->count(), steps + 2);
     QCOMPARE(fixture::differingPixels(pixels("page"), page), 0);
   }
 
