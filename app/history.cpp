@@ -77,6 +77,8 @@ void endMacro(QUndoStack *stack) {
   }
 }
 
+bool isBuilding(const QUndoStack *stack) { return stack && s_macros.count(stack) > 0; }
+
 void setPlaces(Places *places) { s_places = places; }
 
 } // namespace History

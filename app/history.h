@@ -12,6 +12,8 @@ namespace History {
 void push(QUndoStack *stack, QUndoCommand *command);
 void beginMacro(QUndoStack *stack, const QString &text);
 void endMacro(QUndoStack *stack);
+// Whether a step is being built on the stack: a macro begun and not yet ended.
+bool isBuilding(const QUndoStack *stack);
 
 // Where the user is, recorded by each step of several records so that its Undo and Redo can take
 // the user back: the first record of the step is made when the step opens (before any of its

@@ -1,6 +1,7 @@
 #include "commands/pixmapselection.h"
 
 #include "app/editingwindowhandle.h"
+#include "app/history.h"
 #include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
@@ -289,9 +290,7 @@ void PixmapSelection::selectNone(bool notify) {
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
-void PixmapSelection::onReplaced() {
-  if (!isFloating()) selectNone(false);
-}
+void PixmapSelection::onReplaced() { dropOutline(false); }
 
 Layer *PixmapSelection::getCurrentLayer() const {
   if (isFloating() || !m_sketch) return m_layer.getPointer();
@@ -322,14 +321,19 @@ void PixmapSelection::putAwayIfGone() {
     selectNone(true);
     return;
   }
-  // An outline is dropped as a step of the window that shows its sketch, as floating pixels are
-  // put down: Undo brings it back with its panel or page.
+  // As floating pixels are put down: Undo brings the outline back with its panel or page.
+  dropOutline(true, true);
+}
+
+void PixmapSelection::dropOutline(bool notify, bool asStep) {
+  if (isEmpty() || isFloating()) return;
   Sketch *sketch = m_sketch.getPointer();
+  QUndoStack *history = TApp::instance()->getEditingWindowHandle()->historyShowing(sketch);
   const Snapshot before = snapshot();
   selectNone(false);
-  Undo::push(new PixmapSelectionStep(QString(), this, before, snapshot(), sketch),
-             TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  if (asStep || History::isBuilding(history))
+    Undo::push(new PixmapSelectionStep(QString(), this, before, snapshot(), sketch), history);
+  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {

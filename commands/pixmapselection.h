@@ -40,7 +40,8 @@ public:
   void doCut() override;
   // Floating pixels are lifted off their layer, so a switch to another selection never drops
   // them: the Selection tool puts them down when it hears of the switch, and where it holds
-  // that back (a step restoring them, an undo bringing them back) they stay floating.
+  // that back (a step restoring them, an undo bringing them back) they stay floating. An outline
+  // is dropped (dropOutline).
   void onReplaced() override;
   // The sketch its outline or floating pixels lie on; empty, the one a paste lands on.
   Sketch *getTargetSketch() override;
@@ -114,6 +115,11 @@ public:
   // turns to another panel or page, but as a step of the window: an outline is dropped, floating
   // pixels are put down on their own layer. Undo brings them back with their panel or page.
   void putAwayIfGone() override;
+  // Drops an outline (floating pixels are put down first, not dropped). While a step is being
+  // built on the history of the window that shows it (a command turning that window to another
+  // panel or page, or making another selection current), the drop is part of that step, so that
+  // its Undo brings the outline back; a step of its own when asked. Otherwise it is no edit.
+  void dropOutline(bool notify, bool asStep = false);
 
   // The sketch the operations act on: the current panel's for the main window's selection, the
   // current exposure-sheet page's for the sheet's.

@@ -425,10 +425,12 @@ void SelectionTool::confirmSelection() {
   // A record switching the panel or page, or a step taking the user back, restores the selection
   // itself.
   if (PixmapSelection::isShowingSketch() || m_showing || StepPlaces::isGivingBack()) return;
-  if (m_selection.isFloating()) m_selection.pasteFloatingSelection();
+  const bool floating = m_selection.isFloating();
+  // Its step empties the selection.
+  if (floating) m_selection.pasteFloatingSelection();
   // Only a selection that held something announces that it is now empty, and is drawn no more.
   const bool held = !m_selection.isEmpty();
-  m_selection.selectNone(held);
+  floating ? m_selection.selectNone(held) : m_selection.dropOutline(held);
   if (held && m_rememberedViewer) m_rememberedViewer->invalidateAll();
   m_rememberedViewer = getViewer();
 }
