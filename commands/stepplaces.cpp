@@ -38,11 +38,21 @@ struct Place {
   }
 };
 
+PanelSelection *panelSelection() { return TApp::instance()->getPanelSelection(); }
+
+// Whether the panel selection is the one the main window draws and acts on.
+bool isShown(const PanelSelection *selection) {
+  const SelectionHandle *selections = TApp::instance()->getSelectionHandle();
+  return selection &&
+         selections->getSelectionOf(EditingWindowHandle::MainEditingWindow) == selection;
+}
+
+// The panels selected are those the window shows selected.
 Place here() {
   Panel *panel = panelHandle()->getPanel();
-  const PanelSelection *selection = TApp::instance()->getPanelSelection();
+  const PanelSelection *selection = panelSelection();
   return {panel, panel ? panel->getGlobalIndex() : -1,
-          selection ? selection->getIndices() : std::set<int>()};
+          isShown(selection) ? selection->getIndices() : std::set<int>()};
 }
 
 bool inStoryBoard(const StoryBoard *sb, const Panel *panel) {
@@ -66,10 +76,11 @@ void keepCurrentIn(const Place &was) {
 }
 
 void goTo(const Place &place) {
-  PanelSelection *selection = TApp::instance()->getPanelSelection();
-  if (selection && selection->getIndices() != place.selected) {
-    selection->setIndices(place.selected);
-    TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  if (PanelSelection *selection = panelSelection()) {
+    const bool changes = selection->getIndices() != place.selected;
+    if (changes) selection->setIndices(place.selected);
+    if (!place.selected.empty() && !isShown(selection)) selection->makeCurrent();
+    if (changes) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
   }
   const StoryBoard *sb = currentStoryBoard();
   Panel *panel = place.panel.getPointer();
