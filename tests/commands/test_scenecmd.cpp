@@ -68,6 +68,7 @@ private Q_SLOTS:
   void addSceneUndoRedoRestoresExactly() {
     PanelSelection *selection = TApp::instance()->getPanelSelection();
     selection->selectPanel(1, true);
+    selection->makeCurrent();
     TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(1));
     const QString before = snapshot(m_sb);
 

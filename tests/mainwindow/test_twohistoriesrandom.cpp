@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -71,14 +72,22 @@ Placement cornerPlacement(QRandomGenerator &rng) {
 
 // Everything Undo and Redo must give back or leave, for one moment: every layer ever seen (on a
 // panel or page of the storyboard or not), each sketch's current layer, both windows' pixel
-// selections and the storyboard's scenes, panels and pages; and what the windows show.
+// selections and the storyboard's scenes, panels and pages; where the user is in the main window
+// (the current panel, where it stands, the panels selected); and what the windows show.
 struct World {
   std::map<const Layer *, LayerSeen> layers;
   std::map<const Sketch *, int> currentLayers;
   std::array<SelectionSeen, 2> selections;
   QString structure;
+  const Panel *current = nullptr;
+  int currentIndex = -1;
+  std::set<int> selectedPanels;
   std::array<const Sketch *, 2> shown{};
   const TTool *tool = nullptr;
+
+  bool samePlace(const World &o) const {
+    return current == o.current && selectedPanels == o.selectedPanels;
+  }
 };
 
 // A step pushed by one thing the user did, with what that found and left. Only a step pushed
@@ -99,9 +108,15 @@ struct Entry {
 // panels deleted or cut; now and then Undo and Redo in either window. Each Undo and Redo gives
 // back, object by object, what its step found or left: the layers the step changed, pixels and
 // placements, wherever they are now; its window's selection; the storyboard's structure for a
-// structure step. Everything else stays as it was, the other window's selection included, but
-// for the current layer under an outline brought back. Nothing lying off the storyboard is
-// shown, and a window puts away what lies there before it acts.
+// structure step; the current panel and the panels selected that a structure step found or left
+// when it moved the user (a step that took the current panel out, or added one). Everything else
+// stays as it was, the other window's selection and the user's place included, but for the
+// current layer under an outline brought back and the panel a pixel step shows; a current panel
+// that leaves with the step hands over to the panel at its place. Nothing lying off the
+// storyboard is shown, and a window puts away what lies there (as a step) before it acts. The
+// main window's structure steps take out the current panel (its Delete and Cut of panels, a
+// scene deleted, a merge into another panel, Undo of Add Panel) with outlines and floating
+// pixels on it.
 class TestTwoHistoriesRandom : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -200,6 +215,13 @@ class TestTwoHistoriesRandom : public QObject {
     for (const Sketch *s : m_sketches)
       w.currentLayers[s] = s->getCurrentLayerIndex();
     w.selections = {SelectionSeen(*selection(Main)), SelectionSeen(*selection(Sheet))};
+    w.current = app()->getPanelHandle()->getPanel();
+    w.currentIndex = w.current ? w.current->getGlobalIndex() : -1;
+    // As the window shows them: while the panel selection is its selection.
+    PanelSelection *panels = app()->getPanelSelection();
+    if (app()->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow) ==
+        panels)
+      w.selectedPanels = panels->getIndices();
     w.shown = shownSketches();
     w.tool = app()->getToolHandle()->getTool();
     return w;
@@ -213,6 +235,12 @@ class TestTwoHistoriesRandom : public QObject {
         .arg(snapshot::matrix(s.transformation), snapshot::pt(s.center));
   }
   bool inStoryBoard(const Sketch *sketch) const { return sketch && m_sb->containsSketch(sketch); }
+  static QString indicesText(const std::set<int> &indices) {
+    QStringList out;
+    for (int i : indices)
+      out << QString::number(i);
+    return "{" + out.join(',') + "}";
+  }
   QString whereText(const Sketch *sketch) const {
     return inStoryBoard(sketch) ? QStringLiteral("in the storyboard")
                                 : QStringLiteral("off the storyboard");
@@ -482,11 +510,40 @@ class TestTwoHistoriesRandom : public QObject {
             QStringLiteral(": %1 put down first").arg(putDown ? "a Confirm Transform" : "nothing"));
   }
 
-  // In the main window, as the user does it there: the panels of a scene, or a few panels,
-  // clicked (which puts its pixels down) and deleted or cut, a scene they empty with them.
+  // In the main window: panels deleted or cut, a panel added, the current panel's scene deleted or
+  // the current panel merged into another, which take the current panel out (with what the
+  // window's pixel selection holds on it).
   void structureStep(QRandomGenerator &rng) {
+    if (m_sb->getPanelCount() < 2) return;
+    turnTo(Main);
+    Panel *current = app()->getPanelHandle()->getPanel();
+    switch (current ? rng.bounded(5) : 0) {
+    case 0:
+    case 1: deletePanels(rng); break;
+    case 2:
+      perform("the main window's Add Panel", [&] { m_w->getAction("&Add Panel")->trigger(); });
+      break;
+    case 3: {
+      Scene *scene = current->getScene();
+      if (m_sb->getSceneCount() < 2) return;
+      perform("Delete Scene of " + nameOf(scene) + ", with " + nameOf(current) + " current",
+              [&] { PanelCmd::deleteScene(m_sb->getSceneIndex(scene)); });
+      break;
+    }
+    default: {
+      const int at = current->getGlobalIndex();
+      const int to = (at + 1 + rng.bounded(m_sb->getPanelCount() - 1)) % m_sb->getPanelCount();
+      Panel *target = m_sb->getPanel(to);
+      perform("the current " + nameOf(current) + " merged into " + nameOf(target),
+              [&] { PanelCmd::mergePanels(target, {at, to}); });
+    }
+    }
+  }
+
+  // As the user does it: the panels of a scene, or a few panels, clicked (which puts the window's
+  // pixels down) and deleted or cut, a scene they empty with them.
+  void deletePanels(QRandomGenerator &rng) {
     const int count = m_sb->getPanelCount();
-    if (count < 2) return;
     std::set<int> indices;
     if (rng.bounded(2)) {
       // Most often the scene whose page the sheet shows, which the sheet's steps are on.
@@ -501,7 +558,6 @@ class TestTwoHistoriesRandom : public QObject {
         indices.insert(rng.bounded(count));
     }
     if (int(indices.size()) == count) return;
-    turnTo(Main);
     QStringList names;
     for (int i : indices)
       names << nameOf(m_sb->getPanel(i));
@@ -561,12 +617,22 @@ class TestTwoHistoriesRandom : public QObject {
         seen = want.layers.at(layer);
     }
     if (e.before.structure != e.after.structure) x.structure = want.structure;
+    // Where the user is: what a step of the main window found or left when it moved the user, else
+    // where the user was, or the panel at that place when the current panel left with the step.
+    if (w == Main && !e.pixelStep && !e.before.samePlace(e.after)) {
+      x.current = want.current;
+      x.selectedPanels = want.selectedPanels;
+    } else if (pre.current && !inStoryBoard(pre.current->getSketch())) {
+      x.current = m_sb->getPanel(std::clamp(pre.currentIndex, 0, m_sb->getPanelCount() - 1));
+    }
     if (e.pixelStep || e.before.selections[w] != e.after.selections[w])
       x.selections[w] = want.selections[w];
     // An outline brought back makes the layer it lies over current on its sketch.
     const SelectionSeen &s = x.selections[w];
     if (e.pixelStep && s.isOutline() && s.sketch)
       x.currentLayers[s.sketch] = s.sketch->getLayerIndex(const_cast<Layer *>(s.layer));
+    // Pixels brought back where the main window shows them are its selection in place of panels.
+    if (e.pixelStep && w == Main && !s.isEmpty() && inStoryBoard(s.sketch)) x.selectedPanels = {};
     return x;
   }
 
@@ -592,6 +658,12 @@ class TestTwoHistoriesRandom : public QObject {
             .arg(windowNames[v], selectionText(got.selections[v]),
                  whereText(got.selections[v].sketch), selectionText(x.selections[v]),
                  whereText(x.selections[v].sketch));
+    if (got.selectedPanels != x.selectedPanels)
+      return QStringLiteral("the panels selected %1 for %2")
+          .arg(indicesText(got.selectedPanels), indicesText(x.selectedPanels));
+    // A pixel step of the main window shows the panel its selection lies on (below).
+    if (!(pixelStep && w == Main) && got.current != x.current)
+      return QStringLiteral("the current panel %1 for %2").arg(nameOf(got.current), nameOf(x.current));
     for (const auto &[sketch, index] : x.currentLayers)
       if (got.currentLayers.at(sketch) != index)
         return QStringLiteral("current layer %1 of %2 for %3")
