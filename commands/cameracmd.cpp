@@ -241,45 +241,70 @@ void CameraBox::write(Camera *c, int box) const {
   }
 }
 
-UndoLinkCamera::UndoLinkCamera(const QString &text, Sketch *self, Sketch *other, bool endSide)
-    : QUndoCommand(text), m_self(self), m_other(other),
-      m_selfCamera(self ? self->getCamera() : nullptr),
-      m_otherCamera(other ? other->getCamera() : nullptr), m_endSide(endSide) {
-  if (m_otherCamera) m_saved = CameraBox::read(m_otherCamera.getPointer(), endSide ? 0 : 1);
+UndoLinkCamera::UndoLinkCamera(const QString &text) : QUndoCommand(text) {}
+
+void UndoLinkCamera::setFlag(Sketch *sketch, bool end, bool value) {
+  Camera *camera = sketch ? sketch->getCamera() : nullptr;
+  if (!camera) return;
+  m_flags.push_back(
+      {sketch, camera, end, end ? camera->endCameraLinked : camera->startCameraLinked, value});
 }
 
-bool &UndoLinkCamera::ownFlag() const {
-  return m_endSide ? m_selfCamera->endCameraLinked : m_selfCamera->startCameraLinked;
+void UndoLinkCamera::unlink(Sketch *sketch, bool end, Sketch *neighbour) {
+  setFlag(sketch, end, false);
+  setFlag(neighbour, !end, false);
 }
 
-bool &UndoLinkCamera::otherFlag() const {
-  return m_endSide ? m_otherCamera->startCameraLinked : m_otherCamera->endCameraLinked;
-}
-
-void UndoLinkCamera::toggle(bool forward) {
-  if (!m_selfCamera || !m_otherCamera) return;
-  const int ownBox = m_endSide ? 1 : 0;
-  const int otherBox = 1 - ownBox;
-  const bool linked = ownFlag();
-  ownFlag() = !linked;
-  otherFlag() = !linked;
-  if (linked && !forward) m_saved.write(m_otherCamera.getPointer(), otherBox);
-  if (!linked && forward) {
-    // The neighbour's box takes this box's place and size; it is there whatever this one is, so
-    // a link never takes a neighbour's start box away.
-    CameraBox copy = CameraBox::read(m_selfCamera.getPointer(), ownBox);
-    copy.present = true;
-    copy.write(m_otherCamera.getPointer(), otherBox);
+void UndoLinkCamera::toggle(Sketch *sketch, bool end, Sketch *neighbour) {
+  const Camera *own = sketch ? sketch->getCamera() : nullptr;
+  Camera *other = neighbour ? neighbour->getCamera() : nullptr;
+  if (!own || !other) return;
+  if (end ? own->endCameraLinked : own->startCameraLinked) {
+    unlink(sketch, end, neighbour);
+    return;
   }
-  m_self->notifySketchModified();
-  m_other->notifySketchModified();
+  setFlag(sketch, end, true);
+  setFlag(neighbour, !end, true);
+  // The neighbour's box takes this box's place and size; it is there whatever this one is, so
+  // a link never takes a neighbour's start box away.
+  const int box = end ? 0 : 1;
+  CameraBox copy = CameraBox::read(own, 1 - box);
+  copy.present = true;
+  m_boxes.push_back({neighbour, other, box, CameraBox::read(other, box), copy});
+}
+
+bool UndoLinkCamera::isEmpty() const {
+  return m_boxes.empty() && std::all_of(m_flags.begin(), m_flags.end(),
+                                        [](const Flag &f) { return f.before == f.after; });
+}
+
+void UndoLinkCamera::apply(bool forward) {
+  std::vector<Sketch *> touched;
+  const auto touch = [&touched](Sketch *s) {
+    if (std::find(touched.begin(), touched.end(), s) == touched.end()) touched.push_back(s);
+  };
+  for (const Flag &f : m_flags) {
+    Camera *c = f.camera.getPointer();
+    (f.end ? c->endCameraLinked : c->startCameraLinked) = forward ? f.after : f.before;
+    touch(f.sketch.getPointer());
+  }
+  for (const Box &b : m_boxes) {
+    (forward ? b.after : b.before).write(b.camera.getPointer(), b.box);
+    touch(b.sketch.getPointer());
+  }
+  for (Sketch *s : touched)
+    s->notifySketchModified();
 }
 
 UndoLinkEndCamera::UndoLinkEndCamera(Sketch *self, Sketch *next)
-    : UndoLinkCamera(QObject::tr("Set End Camera Link"), self, next, true) {}
+    : UndoLinkCamera(QObject::tr("Set End Camera Link")) {
+  toggle(self, true, next);
+}
 
 UndoLinkStartCamera::UndoLinkStartCamera(Sketch *self, Sketch *previous)
-    : UndoLinkCamera(QObject::tr("Set Start Camera Link"), self, previous, false) {}
+    : UndoLinkCamera(QObject::tr("Set Start Camera Link")) {
+  toggle(self, false, previous);
+}
 
 void setCameraLink(Sketch *sketch, Camera *, int which) {
   if (!sketch || !sketch->getCamera()) return;
@@ -293,13 +318,18 @@ void setCameraLink(Sketch *sketch, Camera *, int which) {
   }
 }
 
-void unlinkCamera(Sketch *sketch) {
-  const Camera *camera = sketch->getCamera();
-  if (camera->startCameraLinked)
-    if (Sketch *previous = getPreviousSketch(sketch))
-      Undo::push(new UndoLinkStartCamera(sketch, previous));
-  if (camera->endCameraLinked)
-    if (Sketch *next = getNextSketch(sketch)) Undo::push(new UndoLinkEndCamera(sketch, next));
+void unlinkCamera(Sketch *sketch, int which) {
+  if (!sketch || !sketch->getCamera()) return;
+  const auto side = [sketch](const QString &text, bool end, Sketch *neighbour) {
+    auto *record = new UndoLinkCamera(text);
+    record->unlink(sketch, end, neighbour);
+    if (record->isEmpty())
+      delete record;
+    else
+      Undo::push(record);
+  };
+  if (which != 1) side(QObject::tr("Set Start Camera Link"), false, getPreviousSketch(sketch));
+  if (which != 0) side(QObject::tr("Set End Camera Link"), true, getNextSketch(sketch));
 }
 
 void setCameraParams(Sketch *sketch, Camera *camera, int startOffset, int endOffset, int easeIn,

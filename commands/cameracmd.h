@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUndoCommand>
 
+#include <vector>
+
 class Camera;
 class Sketch;
 namespace Larkmere {
@@ -36,39 +38,59 @@ struct CameraBox {
   void write(Camera *camera, int box) const;
 };
 
-// Toggles a link between a box of this sketch's camera and the facing box of a neighbour's:
-// linking sets both flags and copies this box onto the neighbour's; unlinking clears both flags
-// and gives the neighbour's box back what it held when the record was built. Each run decides
-// by the link as it finds it, so undo is the same toggle once more (relinking copies nothing).
+// A step on camera links. It keeps every link flag and box it changes as it found it and as it
+// leaves it, and its undo and redo only set those values: they give back exactly what they
+// found, a flag without its partner included, and decide nothing from the flags they meet. All
+// linking and unlinking goes through it.
 class UndoLinkCamera : public QUndoCommand {
 public:
-  void redo() override { toggle(true); }
-  void undo() override { toggle(false); }
+  explicit UndoLinkCamera(const QString &text);
+  void redo() override { apply(true); }
+  void undo() override { apply(false); }
+
+  // Cuts the link on one side of the sketch's camera (end: with the next panel, else with the
+  // previous one) whose neighbouring sketch there is given (null: none): both facing flags are
+  // to end clear, whichever of them was set.
+  void unlink(Sketch *sketch, bool end, Sketch *neighbour);
+  // Whether the step changes nothing.
+  bool isEmpty() const;
 
 protected:
-  // endSide: this camera's end box and the neighbour's start box; else the reverse.
-  UndoLinkCamera(const QString &text, Sketch *self, Sketch *other, bool endSide);
+  // What the link handle of that side does, decided by this camera's own flag, which the handle
+  // shows: set, the link is cut; clear, both flags are set and the neighbour's facing box becomes
+  // a copy of this camera's box, present whether or not this one is.
+  void toggle(Sketch *sketch, bool end, Sketch *neighbour);
 
 private:
-  void toggle(bool forward);
-  bool &ownFlag() const;
-  bool &otherFlag() const;
+  struct Flag {
+    TSmartPointerT<Sketch> sketch;
+    TSmartPointerT<Camera> camera;
+    bool end;
+    bool before;
+    bool after;
+  };
+  struct Box {
+    TSmartPointerT<Sketch> sketch;
+    TSmartPointerT<Camera> camera;
+    int box; // 0 the start box, 1 the end box
+    CameraBox before;
+    CameraBox after;
+  };
 
-  TSmartPointerT<Sketch> m_self;
-  TSmartPointerT<Sketch> m_other;
-  TSmartPointerT<Camera> m_selfCamera;
-  TSmartPointerT<Camera> m_otherCamera;
-  bool m_endSide;
-  CameraBox m_saved; // the neighbour's box when the record was built
+  void setFlag(Sketch *sketch, bool end, bool value);
+  void apply(bool forward);
+
+  std::vector<Flag> m_flags;
+  std::vector<Box> m_boxes;
 };
 
-// This camera's end box with the next panel's start box ("Set End Camera Link").
+// This camera's end box with the next panel's start box ("Set End Camera Link"), toggled.
 class UndoLinkEndCamera final : public UndoLinkCamera {
 public:
   UndoLinkEndCamera(Sketch *self, Sketch *next);
 };
 
-// This camera's start box with the previous panel's end box ("Set Start Camera Link").
+// This camera's start box with the previous panel's end box ("Set Start Camera Link"), toggled.
 class UndoLinkStartCamera final : public UndoLinkCamera {
 public:
   UndoLinkStartCamera(Sketch *self, Sketch *previous);
@@ -77,9 +99,10 @@ public:
 // Toggles the start (which 0) or the end (which 1) link of the sketch's camera. The camera
 // argument is not used.
 void setCameraLink(Sketch *sketch, Camera *camera, int which);
-// Inside the caller's macro: both links of the sketch's camera are cut, on both sides, so that
-// its neighbours keep their boxes when it changes on its own or gives way to another camera.
-void unlinkCamera(Sketch *sketch);
+// Inside the caller's macro: the links of the sketch's camera at its start (which 0), its end
+// (1) or both (2) are cut, a neighbour's flag that faces it included, so that its neighbours keep
+// their boxes when it changes on its own or gives way to another camera.
+void unlinkCamera(Sketch *sketch, int which = 2);
 // Records a timing change the caller has already made on the camera ("Edit Camera
 // Animation"): the arguments are the start offset, end offset, ease-in and ease-out from before.
 void setCameraParams(Sketch *sketch, Camera *camera, int startOffset, int endOffset, int easeIn,

@@ -1,105 +1,73 @@
 #include "commands/cameralinks.h"
 
+#include "commands/cameracmd.h"
 #include "commands/undo.h"
 #include "model/camera.h"
 #include "model/panel.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
 
-#include "tsmartobject.h"
-
 #include <QCoreApplication>
-#include <QUndoCommand>
 
-#include <vector>
+#include <memory>
 
 namespace {
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
 
+Sketch *sketchOf(const Panel *panel) { return panel ? panel->getSketch() : nullptr; }
+
 Camera *cameraOf(const Panel *panel) {
-  const Sketch *sketch = panel ? panel->getSketch() : nullptr;
+  const Sketch *sketch = sketchOf(panel);
   return sketch ? sketch->getCamera() : nullptr;
 }
 
-bool &linkFlag(Camera *camera, bool end) {
-  return end ? camera->endCameraLinked : camera->startCameraLinked;
+std::unique_ptr<CameraCmd::UndoLinkCamera> newRecord() {
+  return std::make_unique<CameraCmd::UndoLinkCamera>(
+      QCoreApplication::translate("CameraLinks", "Unlink Cameras"));
 }
 
-// Clears link flags; undo sets them again.
-class UndoUnlinkCameras : public QUndoCommand {
-public:
-  struct Flag {
-    TSmartPointerT<Sketch> sketch;
-    TSmartPointerT<Camera> camera;
-    bool end;
-  };
-  explicit UndoUnlinkCameras(std::vector<Flag> flags)
-      : QUndoCommand(QCoreApplication::translate("CameraLinks", "Unlink Cameras")),
-        m_flags(std::move(flags)) {}
-  void redo() override { set(false); }
-  void undo() override { set(true); }
-
-private:
-  void set(bool linked) {
-    for (const Flag &f : m_flags) {
-      linkFlag(f.camera.getPointer(), f.end) = linked;
-      f.sketch->notifySketchModified();
-    }
-  }
-  std::vector<Flag> m_flags;
-};
-
-using Flags = std::vector<UndoUnlinkCameras::Flag>;
-
-void addFlag(Flags &flags, Panel *panel, bool end) {
-  Camera *camera = cameraOf(panel);
-  if (camera && linkFlag(camera, end)) flags.push_back({panel->getSketch(), camera, end});
+// One side of a panel of the storyboard: its own flag and its neighbour's facing flag.
+void unlinkSide(CameraCmd::UndoLinkCamera &record, const StoryBoard *sb, Panel *panel, bool end) {
+  record.unlink(sketchOf(panel), end,
+                sketchOf(sb->getPanel(panel->getGlobalIndex() + (end ? 1 : -1))));
 }
 
-// One side of a panel of the storyboard: its own flag and its neighbour's partner flag.
-void addLink(Flags &flags, const StoryBoard *sb, Panel *panel, bool end) {
-  Camera *camera = cameraOf(panel);
-  if (!camera || !linkFlag(camera, end)) return;
-  addFlag(flags, panel, end);
-  if (Panel *other = sb->getPanel(panel->getGlobalIndex() + (end ? 1 : -1)))
-    addFlag(flags, other, !end);
-}
-
-void push(Flags flags) {
-  if (!flags.empty()) Undo::push(new UndoUnlinkCameras(std::move(flags)));
+void push(std::unique_ptr<CameraCmd::UndoLinkCamera> record) {
+  if (!record->isEmpty()) Undo::push(record.release());
 }
 } // namespace
 
 namespace CameraLinks {
 
 void unlinkRun(const StoryBoard *sb, Panel *first, Panel *last) {
-  Flags flags;
-  addLink(flags, sb, first, false);
-  addLink(flags, sb, last, true);
-  push(std::move(flags));
+  auto record = newRecord();
+  unlinkSide(*record, sb, first, false);
+  unlinkSide(*record, sb, last, true);
+  push(std::move(record));
 }
 
 void unlinkArriving(Panel *first, Panel *last) {
-  Flags flags;
-  addFlag(flags, first, false);
-  addFlag(flags, last, true);
-  push(std::move(flags));
+  auto record = newRecord();
+  record->unlink(sketchOf(first), false, nullptr);
+  record->unlink(sketchOf(last), true, nullptr);
+  push(std::move(record));
 }
 
 void unlinkSeparated(const StoryBoard *sb) {
-  Flags flags;
+  auto record = newRecord();
   for (int i = 0; i < sb->getPanelCount(); ++i) {
     Panel *panel = sb->getPanel(i);
-    Camera *camera = cameraOf(panel);
+    const Camera *camera = cameraOf(panel);
     if (!camera) continue;
     const Camera *previous = cameraOf(sb->getPanel(i - 1));
     const Camera *next = cameraOf(sb->getPanel(i + 1));
     if (camera->startCameraLinked && !(previous && previous->endCameraLinked))
-      addFlag(flags, panel, false);
-    if (camera->endCameraLinked && !(next && next->startCameraLinked)) addFlag(flags, panel, true);
+      record->unlink(sketchOf(panel), false, nullptr);
+    if (camera->endCameraLinked && !(next && next->startCameraLinked))
+      record->unlink(sketchOf(panel), true, nullptr);
   }
-  push(std::move(flags));
+  push(std::move(record));
 }
 
 } // namespace CameraLinks

@@ -14,7 +14,8 @@ class StoryBoard;
 // stand beside it. Each function pushes at most one record, only when there is a flag to clear.
 namespace CameraLinks {
 // Before the panels from first to last (neighbours in the storyboard) leave their place
-// together: the links at their outer ends, on both sides.
+// together: the links at their outer ends, the run's flags there and the neighbours' flags that
+// face them, whichever are set.
 void unlinkRun(const Larkmere::StoryBoard *sb, Larkmere::Panel *first, Larkmere::Panel *last);
 // Before panels from outside the storyboard arrive: the flags they bring at their outer ends.
 void unlinkArriving(Larkmere::Panel *first, Larkmere::Panel *last);

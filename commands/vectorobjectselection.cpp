@@ -189,9 +189,8 @@ void deleteCameraBox(Sketch *sketch, int index, Camera *camera) {
   const auto box =
       camera->endSelected ? UndoDeleteVectorObject::EndBox : UndoDeleteVectorObject::StartBox;
   Undo::MacroGuard macro(trCmd("Delete Camera"));
-  if (box == UndoDeleteVectorObject::StartBox && camera->startCameraLinked)
-    CameraCmd::setCameraLink(sketch, camera, 0);
-  if (camera->endCameraLinked) CameraCmd::setCameraLink(sketch, camera, 1);
+  // The start box's deletion takes the end box with it: both sides go.
+  CameraCmd::unlinkCamera(sketch, box == UndoDeleteVectorObject::StartBox ? 2 : 1);
   Undo::push(new UndoDeleteVectorObject(trCmd("Delete Camera"), camera, index, sketch, box));
 }
 

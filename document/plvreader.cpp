@@ -100,6 +100,26 @@ QSize sane(const QSize &size, int limit, const QSize &fallback) {
 
 int frames(int value) { return std::clamp(value, 0, MaxFrame); }
 
+Camera *cameraOf(const Panel *panel) {
+  const Sketch *sketch = panel ? panel->getSketch() : nullptr;
+  return sketch ? sketch->getCamera() : nullptr;
+}
+
+// A link ties the end box of one panel's camera to the start box of the next panel's, the two
+// flags set together. Older documents may hold one without the other: such a flag is no link.
+// It is cleared, so that the panels show what the next save writes and no box edit carries over
+// one way only; the boxes stay as the document has them.
+void dropHalfCameraLinks(const Larkmere::StoryBoard *sb) {
+  for (int i = 0; i < sb->getPanelCount(); ++i) {
+    Camera *camera = cameraOf(sb->getPanel(i));
+    if (!camera) continue;
+    const Camera *previous = cameraOf(sb->getPanel(i - 1));
+    const Camera *next = cameraOf(sb->getPanel(i + 1));
+    if (!(previous && previous->endCameraLinked)) camera->startCameraLinked = false;
+    if (!(next && next->startCameraLinked)) camera->endCameraLinked = false;
+  }
+}
+
 } // namespace
 
 PlvReader::PlvReader(Larkmere::StoryBoard *storyBoard, const QFileInfo &file)
@@ -275,6 +295,7 @@ DocumentStatus PlvReader::read(QIODevice *device) {
   // The frame map of all the panels read, also when the document broke off, so that what was
   // read is consistent.
   m_storyBoard->update();
+  dropHalfCameraLinks(m_storyBoard);
   if (m_stream.hasError()) {
     // Pictures found unreadable belong to a storyboard that will not be used.
     Layer::takeUnreadablePictures();

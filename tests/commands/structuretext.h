@@ -230,6 +230,16 @@ inline void link(StoryBoard *sb, int i) {
   sb->getPanel(i + 1)->getSketch()->getCamera()->startCameraLinked = true;
 }
 
+// Link flags set as links() writes them: "A>B" sets A's end and B's start flag, "A>?" A's end
+// flag alone and "?>B" B's start flag alone.
+inline void setLinks(const StoryBoard *sb, const QString &links) {
+  for (const QString &link : links.split(' ', Qt::SkipEmptyParts)) {
+    const QStringList ends = link.split('>');
+    if (Panel *p = panel(sb, ends.value(0))) p->getSketch()->getCamera()->endCameraLinked = true;
+    if (Panel *p = panel(sb, ends.value(1))) p->getSketch()->getCamera()->startCameraLinked = true;
+  }
+}
+
 // A new layer that moves by the offset during its panel, holding still for the frames given at
 // its start and its end.
 inline Layer *movingLayer(const QPointF &offset, int startOffset, int endOffset) {

@@ -272,6 +272,43 @@ private Q_SLOTS:
     QCOMPARE(box(camera(1), 1), end);
   }
 
+  // Reset Animation and Reverse Animation leave panel 1's camera with no link on either side,
+  // whichever flags they find there, a lone one too; undo gives back exactly those flags.
+  void unlinkingGivesBackLoneFlags_data() {
+    QTest::addColumn<bool>("flip");
+    QTest::addColumn<QList<bool>>("flags"); // panel 0 end, 1 start, 1 end, 2 start
+    for (bool flip : {false, true}) {
+      const char *name = flip ? "Reverse Animation" : "Reset Animation";
+      QTest::addRow("%s, its start flag alone", name) << flip << QList<bool>{0, 1, 0, 0};
+      QTest::addRow("%s, its end flag alone", name) << flip << QList<bool>{0, 0, 1, 0};
+      QTest::addRow("%s, the neighbours' flags alone", name) << flip << QList<bool>{1, 0, 0, 1};
+    }
+  }
+  void unlinkingGivesBackLoneFlags() {
+    QFETCH(bool, flip);
+    QFETCH(QList<bool>, flags);
+    camera(0)->endCameraLinked = flags[0];
+    camera(1)->startCameraLinked = flags[1];
+    camera(1)->endCameraLinked = flags[2];
+    camera(2)->startCameraLinked = flags[3];
+    const QString before = cameras();
+    if (flip)
+      CameraCmd::flipCamera();
+    else
+      CameraCmd::resetCameraAnimation(m_sb->getPanel(1));
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE((QList<bool>{camera(0)->endCameraLinked, camera(1)->startCameraLinked,
+                          camera(1)->endCameraLinked, camera(2)->startCameraLinked}),
+             (QList<bool>{0, 0, 0, 0}));
+    const QString after = cameras();
+    for (int i = 0; i < 2; ++i) {
+      m_stack->undo();
+      QCOMPARE(cameras(), before);
+      m_stack->redo();
+      QCOMPARE(cameras(), after);
+    }
+  }
+
   void flipNeedsBothBoxes() {
     camera(1)->hasEnd = false;
     CameraCmd::flipCamera();

@@ -178,20 +178,24 @@ private Q_SLOTS:
   // replaces on both sides: no neighbour is left half linked to it. Undo gives back the old
   // camera and every flag; the neighbours' boxes never move.
   void pasteOntoLinkedCamera_data() {
-    QTest::addColumn<QList<int>>("linked"); // each i links panel i's end to panel i + 1's start
+    QTest::addColumn<QString>("before"); // link flags as structure::links writes them
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("source");
     QTest::addColumn<QString>("after");
-    QTest::newRow("linked at its end") << QList<int>{0} << 0 << 3 << "";
-    QTest::newRow("linked at its start") << QList<int>{0} << 1 << 3 << "";
-    QTest::newRow("linked at both") << QList<int>{0, 1} << 1 << 3 << "";
+    QTest::newRow("linked at its end") << "A>B" << 0 << 3 << "";
+    QTest::newRow("linked at its start") << "A>B" << 1 << 3 << "";
+    QTest::newRow("linked at both") << "A>B B>C" << 1 << 3 << "";
     // B>C crosses the scene border; A keeps its own link, and its copy brings none.
-    QTest::newRow("both, across scenes, from a linked camera")
-        << QList<int>{0, 1, 2} << 2 << 0 << "A>B";
-    QTest::newRow("no link") << QList<int>{0} << 3 << 0 << "A>B";
+    QTest::newRow("both, across scenes, from a linked camera") << "A>B B>C C>D" << 2 << 0 << "A>B";
+    QTest::newRow("no link") << "A>B" << 3 << 0 << "A>B";
+    // Half links, a flag without its partner: Undo gives back the lone flag, not a link.
+    QTest::newRow("its start flag alone") << "?>B" << 1 << 3 << "";
+    QTest::newRow("its end flag alone") << "A>?" << 0 << 3 << "";
+    QTest::newRow("the previous end flag alone") << "A>?" << 1 << 3 << "";
+    QTest::newRow("the next start flag alone") << "?>B" << 0 << 3 << "";
   }
   void pasteOntoLinkedCamera() {
-    QFETCH(QList<int>, linked);
+    QFETCH(QString, before);
     QFETCH(int, target);
     QFETCH(int, source);
     QFETCH(QString, after);
@@ -200,10 +204,10 @@ private Q_SLOTS:
       frame(sketch(i)->getCamera(), true);
       sketch(i)->getCamera()->setStartPos(QPointF(100 + i, 80));
     }
-    for (int i : linked)
-      structure::link(m_sb, i);
+    structure::setLinks(m_sb, before);
     Camera *own = sketch(target)->getCamera();
     const QString linksBefore = structure::links(m_sb);
+    QCOMPARE(linksBefore, before);
     const QStringList framingsBefore = framings();
     m_selection->selectObject(0, sketch(source), true);
     m_selection->doCopy();
@@ -296,27 +300,44 @@ private Q_SLOTS:
   }
 
   // The links of a deleted box are taken off in the same step, by the command itself: redo and
-  // undo push nothing further.
+  // undo push nothing further, and undo gives back the flags as they were, a lone one included.
+  void deleteLinkedBox_data() {
+    QTest::addColumn<QString>("before"); // link flags as structure::links writes them
+    QTest::addColumn<int>("box");        // of panel B's camera
+    QTest::addColumn<QString>("after");
+    QTest::newRow("start box, linked") << "A>B" << 0 << "";
+    QTest::newRow("start box, its start flag alone") << "?>B" << 0 << "";
+    QTest::newRow("start box, the previous end flag alone") << "A>?" << 0 << "";
+    QTest::newRow("end box, linked at both") << "A>B B>C" << 1 << "A>B";
+    QTest::newRow("end box, its end flag alone") << "B>?" << 1 << "";
+    QTest::newRow("end box, the next start flag alone") << "?>C" << 1 << "";
+  }
   void deleteLinkedBox() {
-    frame(sketch(0)->getCamera(), true);
-    frame(sketch(1)->getCamera(), true);
-    structure::link(m_sb, 0);
+    QFETCH(QString, before);
+    QFETCH(int, box);
+    QFETCH(QString, after);
+    structure::build(m_sb, "C", 10);
+    for (int i = 0; i < m_sb->getPanelCount(); ++i)
+      frame(sketch(i)->getCamera(), true);
+    structure::setLinks(m_sb, before);
+    QCOMPARE(structure::links(m_sb), before);
+    const QStringList framingsBefore = framings();
     Camera *c = sketch(1)->getCamera();
-    c->startSelected = true;
+    c->startSelected = box == 0;
+    c->endSelected = box == 1;
     m_selection->selectObject(0, sketch(1), true);
     m_selection->doDelete();
-    QVERIFY(!c->startCameraLinked);
-    QVERIFY(!sketch(0)->getCamera()->endCameraLinked);
-    QCOMPARE(m_stack->count(), 1);
-    m_stack->undo();
-    QVERIFY(c->startCameraLinked);
-    QVERIFY(sketch(0)->getCamera()->endCameraLinked);
-    m_stack->redo();
-    QCOMPARE(m_stack->count(), 1);
-    QVERIFY(!c->startCameraLinked);
-    m_stack->undo();
-    QCOMPARE(m_stack->count(), 1);
-    QVERIFY(c->startCameraLinked);
+    const QStringList framingsAfter = framings();
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(m_stack->count(), 1);
+      QCOMPARE(structure::links(m_sb), after);
+      QCOMPARE(framings(), framingsAfter);
+      m_stack->undo();
+      QCOMPARE(m_stack->count(), 1);
+      QCOMPARE(structure::links(m_sb), before);
+      QCOMPARE(framings(), framingsBefore);
+      m_stack->redo();
+    }
   }
 
   // The selection never names a sketch that has left the storyboard: after its panel is deleted

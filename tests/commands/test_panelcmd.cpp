@@ -352,17 +352,31 @@ private Q_SLOTS:
     QCOMPARE(full(m_sb), after);
   }
 
-  // Flags without their partner, as a document may bring them, are cleared by the next command
-  // that changes the panels' order.
+  // Flags without their partner are cleared by the next command that changes the panels' order,
+  // and a panel that leaves takes a neighbour's flag that faces it with it; undo gives back
+  // exactly the flags it found.
+  void strayLinkFlagsAreCleared_data() {
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<bool>("create"); // else B is deleted
+    QTest::newRow("create, flags at the ends") << "?>A C>?" << true;
+    QTest::newRow("delete, the previous end flag alone") << "A>?" << false;
+    QTest::newRow("delete, the next start flag alone") << "?>C" << false;
+  }
   void strayLinkFlagsAreCleared() {
+    QFETCH(QString, flags);
+    QFETCH(bool, create);
     build(m_sb, "ABC");
-    panel(m_sb, "C")->getSketch()->getCamera()->endCameraLinked = true;
-    panel(m_sb, "A")->getSketch()->getCamera()->startCameraLinked = true;
-    QCOMPARE(links(m_sb), QString("?>A C>?"));
-    PanelCmd::createPanel({0, 1});
+    setLinks(m_sb, flags);
+    QCOMPARE(links(m_sb), flags);
+    if (create)
+      PanelCmd::createPanel({0, 1});
+    else
+      PanelCmd::deletePanel({0, 1});
     QCOMPARE(links(m_sb), QString());
     m_stack->undo();
-    QCOMPARE(links(m_sb), QString("?>A C>?"));
+    QCOMPARE(links(m_sb), flags);
+    m_stack->redo();
+    QCOMPARE(links(m_sb), QString());
   }
 
   // The transitions of panel B, which lasts 10 frames: a dissolve from A whose part in B is 3

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "documentfixture.h"
+#include "commands/structuretext.h"
 #include "soundfixture.h"
 
 #include "app/panelhandle.h"
@@ -477,7 +478,8 @@ private Q_SLOTS:
     QVERIFY(!c->hasEnd);
     QCOMPARE(c->endScale, sb()->getDefaultCameraSize());
     QCOMPARE(c->endAngle, 0.0);
-    QVERIFY(c->startCameraLinked);
+    // A start link with no panel before it has no partner: it is no link (halfCameraLinks).
+    QVERIFY(!c->startCameraLinked);
     QVERIFY(!c->endCameraLinked);
     // Timing is kept as read even where it exceeds the panel.
     QCOMPARE(c->startOffset, 1);
@@ -491,6 +493,49 @@ private Q_SLOTS:
     QVERIFY(d->hasEnd);
     QCOMPARE(d->getEndPos(), QPointF(7, 8));
     QCOMPARE(d->endScale, sb()->getDefaultCameraSize());
+  }
+
+  // A link flag whose partner is not set, as older documents hold, is read as no link: the
+  // panels show what the next save writes, and no box edit carries over one way only. Panels A
+  // and B form the first scene, C the second.
+  void halfCameraLinks_data() {
+    QTest::addColumn<QString>("file"); // link flags as structure::links writes them
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("linked") << "A>B"
+                            << "A>B";
+    QTest::newRow("linked across scenes") << "B>C"
+                                          << "B>C";
+    QTest::newRow("start flag alone") << "?>B"
+                                      << "";
+    QTest::newRow("end flag alone") << "A>?"
+                                    << "";
+    QTest::newRow("before the first panel") << "?>A"
+                                            << "";
+    QTest::newRow("after the last panel") << "C>?"
+                                          << "";
+    QTest::newRow("a lone flag beside a link") << "A>B B>?"
+                                               << "A>B";
+  }
+  void halfCameraLinks() {
+    QFETCH(QString, file);
+    QFETCH(QString, loaded);
+    const QStringList links = file.split(' ');
+    const auto camera = [&](const QString &name) {
+      QByteArray flags;
+      for (const QString &link : links) {
+        if (link.endsWith('>' + name)) flags += "<startCameraLinked>1</startCameraLinked>";
+        if (link.startsWith(name + '>')) flags += "<endCameraLinked>1</endCameraLinked>";
+      }
+      return "<Note1>" + name.toUtf8() + "</Note1>" + sketch("<Camera>" + flags + "</Camera>");
+    };
+    QVERIFY(
+        read(doc(scene(panel(camera("A")) + panel(camera("B"), 2)) + scene(panel(camera("C"))))));
+    QCOMPARE(sb()->getPanelCount(), 3);
+    QCOMPARE(structure::links(sb()), loaded);
+    const QByteArray saved = fixture::writeDocument(sb(), m_path, false);
+    const int kept = int(loaded.count('>'));
+    QCOMPARE(int(saved.count("<startCameraLinked>1<")), kept);
+    QCOMPARE(int(saved.count("<endCameraLinked>1<")), kept);
   }
 
   // A document read, saved and read again gives what the first read gave.

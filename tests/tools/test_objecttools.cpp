@@ -2,6 +2,8 @@
 
 #include "canvasfixture.h"
 
+#include "commands/sketchsnapshot.h"
+
 #include "commands/cameracmd.h"
 #include "model/arrow.h"
 #include "model/camera.h"
@@ -244,6 +246,75 @@ private slots:
     f.stack->undo();
     QCOMPARE(c->getStartPos(), QPointF(400, 300));
     QCOMPARE(previous->getEndPos(), QPointF(400, 300));
+  }
+
+  // A link handle toggles what it shows, its own box's flag: shown linked, a click clears both
+  // flags; shown unlinked, it links, the neighbour's facing box taking this box's framing. Undo
+  // and redo give both cameras back exactly, a lone flag on either side included.
+  void linkHandleGivesBackBothCameras_data() {
+    QTest::addColumn<QList<bool>>("flags"); // panel 0's end flag, panel 1's start flag
+    QTest::addColumn<int>("panel");         // shown: 0 clicks its end link, 1 its start link
+    QTest::addColumn<bool>("links");
+    QTest::newRow("linked, on the start") << QList<bool>{1, 1} << 1 << false;
+    QTest::newRow("unlinked, on the end") << QList<bool>{0, 0} << 0 << true;
+    QTest::newRow("start flag alone, on it") << QList<bool>{0, 1} << 1 << false;
+    QTest::newRow("start flag alone, on the end") << QList<bool>{0, 1} << 0 << true;
+    QTest::newRow("end flag alone, on it") << QList<bool>{1, 0} << 0 << false;
+    QTest::newRow("end flag alone, on the start") << QList<bool>{1, 0} << 1 << true;
+  }
+  void linkHandleGivesBackBothCameras() {
+    QFETCH(QList<bool>, flags);
+    QFETCH(int, panel);
+    QFETCH(bool, links);
+    Camera *a = resetCamera(f.sketch(0));
+    a->setStartScale(0.2);
+    a->setStartPos(QPointF(520, 380));
+    a->setEndScale(0.3);
+    a->setEndAngle(10);
+    a->setEndPos(QPointF(250, 200));
+    a->endLabel = "E";
+    Camera *b = resetCamera(f.sketch(1));
+    b->setStartScale(0.4);
+    b->setStartPos(QPointF(340, 260));
+    b->startLabel = "S";
+    a->endCameraLinked = flags[0];
+    b->startCameraLinked = flags[1];
+    const auto both = [&] { return snapshot::camera(a) + '\n' + snapshot::camera(b); };
+    const auto box = [](const Camera *c, int box) {
+      return box == 0 ? QStringList{snapshot::pt(c->startPos), snapshot::num(c->startScale),
+                                    snapshot::num(c->startAngle), c->startLabel}
+                      : QStringList{snapshot::pt(c->endPos), snapshot::num(c->endScale),
+                                    snapshot::num(c->endAngle), c->endLabel};
+    };
+    const QString before = both();
+    const QStringList endBefore = box(a, 1), startBefore = box(b, 0);
+    f.showPanel(panel);
+    f.setTool("Camera");
+    f.paint();
+    Camera *c = panel == 0 ? a : b;
+    const double s = c->handleSize;
+    const QRectF r = panel == 0 ? c->getEndRect() : c->getStartRect();
+    const QPointF p = panel == 0
+                          ? c->endMatrix.map(QPointF(r.right() - 2.25 * s, r.top() - 1.5 * s))
+                          : c->startMatrix.map(QPointF(r.left() + 2.25 * s, r.top() - 1.5 * s));
+    QCOMPARE(c->getClickedTool(p), panel == 0 ? 16 : 15);
+    f.press(p);
+    f.release(p);
+    QCOMPARE(f.undoTexts(),
+             QStringList{panel == 0 ? "Set End Camera Link" : "Set Start Camera Link"});
+    QCOMPARE((QList<bool>{a->endCameraLinked, b->startCameraLinked}), (QList<bool>{links, links}));
+    // Linking copies the clicked box onto the neighbour's; unlinking moves no box.
+    if (links)
+      QCOMPARE(panel == 0 ? box(b, 0) : box(a, 1), panel == 0 ? endBefore : startBefore);
+    else
+      QCOMPARE(box(a, 1) + box(b, 0), endBefore + startBefore);
+    const QString after = both();
+    for (int i = 0; i < 2; ++i) {
+      f.stack->undo();
+      QCOMPARE(both(), before);
+      f.stack->redo();
+      QCOMPARE(both(), after);
+    }
   }
 
   // Scaling takes twice the whole horizontal motion and never lets the box reach 0.
