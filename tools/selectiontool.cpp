@@ -141,14 +141,16 @@ void SelectionTool::updateSensitiveAreas(const Viewer *viewer) {
 }
 
 int SelectionTool::getClickedTool(const TPointD &pos) {
-  if (!m_rememberedViewer || m_handles.isEmpty() || m_selection.isEmpty() ||
-      getViewer() != m_rememberedViewer)
-    return None;
-  // Handles of pixels on a page or panel the viewer no longer shows are nowhere to be grabbed.
+  // The canvas under the pointer: the one pressed, or hovered over. Its handles are those drawn
+  // on it, sized for its zoom, whichever canvas was pressed or drawn on last.
+  const Viewer *viewer = getViewer();
+  if (!viewer || m_selection.isEmpty()) return None;
+  // Handles of pixels on a page or panel the viewer does not show are nowhere to be grabbed.
   const Sketch *lies = m_selection.getCurrentSketch();
-  if (lies && m_rememberedViewer->getSketch() != lies) return None;
+  if (lies && viewer->getSketch() != lies) return None;
+  updateSensitiveAreas(viewer);
   const QPointF p = worldToSelection().map(QPointF(pos.x, pos.y));
-  const QPointF s = handleSize(layerMatrix(), m_rememberedViewer);
+  const QPointF s = handleSize(layerMatrix(), viewer);
   for (auto it = m_handles.cbegin(); it != m_handles.cend(); ++it)
     if (it.value().adjusted(-s.x(), -s.y(), s.x(), s.y()).contains(p)) return it.key();
   const QRectF b = outline(m_selection.boundingRect());
@@ -223,7 +225,6 @@ void SelectionTool::leftButtonDown(const TPointD &pos, const TMouseEvent &e) {
   m_pressPos = m_lastPos = QPointF(pos.x, pos.y);
   m_pressPoint = worldToSelection().map(truncated(pos));
   // The press finds its handle itself: a pen may press without hovering first.
-  updateSensitiveAreas();
   m_hovered = getClickedTool(pos);
   const bool polylineGoingOn = m_mode == Polyline && !m_lasso.isEmpty();
   if (!m_selection.isEmpty() && !e.ctrl && !polylineGoingOn) {
@@ -410,7 +411,11 @@ void SelectionTool::leftButtonDoubleClick(const TPointD &, const TMouseEvent &) 
 }
 
 void SelectionTool::mouseMove(const TPointD &pos, const TMouseEvent &) {
-  if (!isOwnViewer(getViewer())) return;
+  // Another window's canvas shows none of this window's handles.
+  if (!isOwnViewer(getViewer())) {
+    m_hovered = None;
+    return;
+  }
   m_hovered = getClickedTool(pos);
   if (m_mode != Polyline || !m_selecting || m_lasso.elementCount() == 0) return;
   const QRectF before = m_lasso.boundingRect();

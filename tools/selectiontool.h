@@ -58,7 +58,8 @@ public:
   // coordinates), as one undo step that first pastes down an image already floating.
   void setFloatingSelection(Sketch *sketch, const QPixmap &image, const QPoint &pos);
 
-  // The handle at the world position, or -1.
+  // The handle at the world position on the viewer set on the tool (the canvas pressed or
+  // hovered over), or -1.
   int getClickedTool(const TPointD &pos);
   // Rebuilds the handle rectangles for the present selection, as drawn on the viewer (by default
   // the one pressed last).

@@ -31,6 +31,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -168,12 +170,19 @@ void XSheetWindow::createActions() {
   getAction(QStringLiteral("Pencil (P)"))->setChecked(true);
   connect(m_toolGroup, &QActionGroup::triggered, this, &XSheetWindow::onToolGroupTriggered);
 
-  // The stack's own actions rename themselves after every step: these keep their texts. They are
+  // The stack names the step after the prefix in their texts, as the main window's do; they are
   // enabled while the stack has a step for them or a gesture is under way in the window, which
-  // ends before they act.
-  QAction *undo = makeAction(this, QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  QAction *redo = makeAction(this, QT_TR_NOOP("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  // ends before they act. Looked up by the bare prefix.
+  QAction *undo = m_undoStack->createUndoAction(this, tr("&Undo"));
+  QAction *redo = m_undoStack->createRedoAction(this, tr("&Redo"));
   Undo::connectActions(this, m_undoStack, undo, redo);
+  for (auto [action, text, key] :
+       {std::make_tuple(undo, "&Undo", Qt::Key_Z), std::make_tuple(redo, "&Redo", Qt::Key_Y)}) {
+    action->setIcon(QIcon());
+    action->setShortcut(QKeySequence(Qt::CTRL | key));
+    m_actions.insert(QString::fromLatin1(text), action);
+    addAction(action);
+  }
 
   makeAction(this, QT_TR_NOOP("&Cut"), QKeySequence::Cut, &XSheetWindow::doCut);
   makeAction(this, QT_TR_NOOP("&Copy"), QKeySequence::Copy, &XSheetWindow::doCopy);

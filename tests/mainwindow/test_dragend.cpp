@@ -112,10 +112,12 @@ class TestDragEnd : public QObject {
     if (onSheet()) return sheetWindow()->getUndoStack();
     return m_w->getUndoStack();
   }
+  // The main window and the sheet name their Undo and Redo after the step: looked up by their
+  // bare texts in the windows' own tables.
   QAction *action(const char *text) const {
-    return m_w && !onLayout() && !onSheet()
-               ? m_w->getAction(text)
-               : fixture::actionNamed(dragWindow(), QString::fromLatin1(text));
+    if (onSheet()) return sheetWindow()->getAction(QString::fromLatin1(text));
+    return m_w && !onLayout() ? m_w->getAction(text)
+                              : fixture::actionNamed(dragWindow(), QString::fromLatin1(text));
   }
   void key(QWidget *window, Qt::Key k, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window->windowHandle(), k, modifiers);

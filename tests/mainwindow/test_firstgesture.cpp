@@ -112,7 +112,10 @@ class TestFirstGesture : public QObject {
     if (m_kind == Kind::SheetStroke) return sheetWindow()->getUndoStack();
     return m_w->getUndoStack();
   }
+  // The main window and the sheet name their Undo and Redo after the step: looked up by their
+  // bare texts in the windows' own tables.
   QAction *action(const char *text) const {
+    if (window() == sheetWindow()) return sheetWindow()->getAction(QString::fromLatin1(text));
     return window() == m_w.get() ? m_w->getAction(text)
                                  : fixture::actionNamed(window(), QString::fromLatin1(text));
   }

@@ -3,6 +3,10 @@
 #include "pixelselectionfixture.h"
 #include "strokeviewer.h"
 
+#include "model/xsheetpage.h"
+#include "tools/cursors.h"
+
+#include <QScopeGuard>
 #include <QtMath>
 
 namespace {
@@ -326,6 +330,7 @@ private Q_SLOTS:
     sel()->doDelete();
     StrokeViewer note(f.sketch[1]);
     note.setMatrix(QTransform::fromScale(0.2, 0.2));
+    const auto forget = qScopeGuard([&] { f.tool->forgetViewer(&note); });
     f.tool->setViewer(&note);
     TApp::instance()->getPanelHandle()->setPanel(f.sb->getPanel(1));
     stack()->undo();
@@ -338,6 +343,56 @@ private Q_SLOTS:
     // The corner handle fills 6 pixels inward from the corner, and no more.
     QCOMPARE(drawn.pixel(picked.topLeft() + QPoint(3, 3)), qRgba(255, 255, 255, 255));
     QCOMPARE(qAlpha(drawn.pixel(picked.topLeft() + QPoint(12, 12))), 0);
+  }
+
+  // The cursor over a selection made on a canvas at an identity view is that of the handle drawn
+  // under the pointer on the canvas it is over, 6 of that canvas's pixels wide, whichever canvas
+  // was pressed or drawn on last. A canvas of another panel or another window has none.
+  void hoverFindsTheHandlesOfTheCanvasUnderIt_data() {
+    QTest::addColumn<QString>("hovered");
+    QTest::addColumn<double>("scale"); // of the other canvas
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("cursor");
+    // The selection is (50, 40, 60, 40). Zoomed out 4 times, the bottom-right corner's handle
+    // is 24 pixels wide and grabs 24 more around it; zoomed in 4 times, the ring starts 3
+    // pixels out.
+    QTest::newRow("zoomed out: its corner")
+        << "other" << 0.25 << QPointF(120, 90) << int(ToolCursor::ReverseScale);
+    QTest::newRow("zoomed in: its ring, clear of the corner")
+        << "other" << 4.0 << QPointF(115, 85) << int(ToolCursor::Rotate);
+    QTest::newRow("pressed, after the zoomed-out one drew: inside, clear of the corner")
+        << "pressed" << 0.25 << QPointF(90, 60) << int(ToolCursor::Move);
+    QTest::newRow("another panel") << "panel" << 1.0 << QPointF(107, 77) << int(ToolCursor::Select);
+    QTest::newRow("a sheet page") << "page" << 1.0 << QPointF(107, 77) << int(ToolCursor::Select);
+  }
+  void hoverFindsTheHandlesOfTheCanvasUnderIt() {
+    QFETCH(QString, hovered);
+    QFETCH(double, scale);
+    QFETCH(QPointF, at);
+    QFETCH(int, cursor);
+    select(QRect(50, 40, 60, 40));
+    TSmartPointerT<XSheetPage> page(new XSheetPage(nullptr));
+    page->createXSheetLayer();
+    StrokeViewer other(hovered == "page"    ? page->getSketch()
+                       : hovered == "panel" ? f.sketch[1]
+                                            : f.sketch[0]);
+    other.setMatrix(QTransform::fromScale(scale, scale));
+    // As a canvas going does: the tool keeps no pointer to it.
+    const auto forget = qScopeGuard([&] { f.tool->forgetViewer(&other); });
+    // Both canvases paint, the other last.
+    QImage drawn(f.layer[0]->getCanvasSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&drawn);
+    f.tool->drawOn(p, m_viewer.get());
+    f.tool->drawOn(p, &other);
+    p.end();
+    // On the bottom-right corner of the pressed canvas first.
+    f.tool->setViewer(m_viewer.get());
+    f.tool->mouseMove(TPointD(107, 77), TMouseEvent());
+    QCOMPARE(f.tool->getCursorId(), int(ToolCursor::ReverseScale));
+    // Entered, a canvas lends itself to the tool.
+    f.tool->setViewer(hovered == "pressed" ? m_viewer.get() : &other);
+    f.tool->mouseMove(TPointD(at.x(), at.y()), TMouseEvent());
+    QCOMPARE(f.tool->getCursorId(), cursor);
   }
 };
 

@@ -508,6 +508,48 @@ private Q_SLOTS:
     QVERIFY(handle()->isModified());
   }
 
+  // Undo and Redo name the step they would take back or make again after their prefix, as the
+  // main window's do, are enabled only then, and answer Ctrl+Z and Ctrl+Y.
+  void undoAndRedoNameTheStep_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("clear sketch") << "Clear Sketch";
+    QTest::newRow("pencil stroke") << "Pencil";
+  }
+  void undoAndRedoNameTheStep() {
+    QFETCH(QString, step);
+    showWindow();
+    win()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win()));
+    QWindow *w = win()->windowHandle();
+    if (step == "Pencil") {
+      action("Pencil (P)")->trigger();
+      const XSheetViewer *viewer = win()->getViewer();
+      const auto at = [&](int x, int y) {
+        return viewer->viewport()->mapTo(win(), viewer->imageToWin(QPoint(x, y)));
+      };
+      QTest::mousePress(w, Qt::LeftButton, {}, at(100, 100));
+      QTest::mouseMove(w, at(130, 110));
+      QTest::mouseRelease(w, Qt::LeftButton, {}, at(130, 110));
+    } else {
+      action("&Clear Sketch")->trigger();
+    }
+    QCOMPARE(win()->getUndoStack()->count(), 1);
+    // Each action's text, marked when it is disabled.
+    const auto shown = [this] {
+      QStringList out;
+      for (const char *text : {"&Undo", "&Redo"})
+        out << action(text)->text() + (action(text)->isEnabled() ? "" : " (off)");
+      return out;
+    };
+    QCOMPARE(shown(), (QStringList{"&Undo " + step, "&Redo (off)"}));
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(win()->getUndoStack()->index(), 0);
+    QCOMPARE(shown(), (QStringList{"&Undo (off)", "&Redo " + step}));
+    QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(win()->getUndoStack()->index(), 1);
+    QCOMPARE(shown(), (QStringList{"&Undo " + step, "&Redo (off)"}));
+  }
+
   // An unreadable lip-sync file is told and changes nothing; no dialog opens.
   void unreadableLipSyncFile() {
     showWindow();
