@@ -297,6 +297,8 @@ void Layer::computeBBox() {
   const int h = box.y1 < box.y0 ? 0 : box.y1 - box.y0 + 1;
   m_bbox = QRect(box.x0, box.y0, w, h);
   if (m_bbox == m_croppedBox) return;
+  // The pivot now belongs to this box: coming back to the earlier one later is a move like any.
+  m_croppedBox = QRect();
   const QPointF k(boxCentre());
   m_startPlacement.setCenter(k, true);
   m_endPlacement.setCenter(k, true);

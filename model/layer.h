@@ -70,8 +70,9 @@ public:
     m_enlarged = enlarged;
     m_croppedBox = QRect();
   }
-  // The box a cropped raster lay in when enlargePixmap made it whole, or null: a crop that finds
-  // the pixels filling that same box leaves the placements' pivot where it was, so that merely
+  // The box a cropped raster lay in when enlargePixmap made it whole; null once a crop found
+  // another box. A crop that finds the pixels filling that same box leaves the placements' pivot
+  // where it was, so that merely
   // taking the whole-canvas form (as a drawing tool over the canvas does) and cropping again (a
   // save) never changes how an animated layer moves.
   const QRect &getCroppedBox() const { return m_croppedBox; }
@@ -152,7 +153,7 @@ public:
 
   // Sets the box to the visible pixels of a whole-canvas raster and makes both placements pivot
   // about its middle without moving the layer; unless it is the box the raster was cropped to
-  // before it was made whole (getCroppedBox), whose pivot stays.
+  // before it was made whole (getCroppedBox), whose pivot stays. Any other box is forgotten.
   void computeBBox();
   // Crops a whole-canvas raster to its visible pixels, unless they are none or the whole canvas.
   void updatePixmapBBox();
