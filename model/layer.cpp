@@ -307,8 +307,12 @@ void Layer::computeBBox() {
 void Layer::updatePixmapBBox() {
   if (!m_enlarged) return;
   computeBBox();
-  if (m_bbox.size() == m_canvasSize) return;
-  if (m_bbox.width() == 0 || m_bbox.height() == 0) return;
+  // Pixels filling the canvas, or none, keep the whole-canvas form: that box is their crop, which
+  // a crop finding it again keeps, pivot and all, as it keeps a cropped raster's made whole.
+  if (m_bbox.size() == m_canvasSize || m_bbox.width() == 0 || m_bbox.height() == 0) {
+    m_croppedBox = m_bbox;
+    return;
+  }
   cropTo(m_bbox);
 }
 

@@ -554,18 +554,22 @@ private Q_SLOTS:
 
   // A cropped layer whose placements pivot elsewhere than the middle of its pixels (as an older
   // document's may): made whole (a drawing tool over the canvas does it) and cropped again (a
-  // save), it keeps its pivot, so no frame of its motion changes. A crop that finds another box,
-  // once pixels were added outside it, pivots about the new box's middle; so does one back to
-  // the first box after a crop to another (all the pixels cut, then pasted where they were).
+  // save), it keeps its pivot, so no frame of its motion changes; so does a layer whose pixels
+  // fill the canvas, which no crop makes smaller. A crop that finds another box, once pixels were
+  // added outside it, pivots about the new box's middle; so does one back to the first box after
+  // a crop to another (all the pixels cut, then pasted where they were).
   void cropAgainKeepsThePivot_data() {
+    QTest::addColumn<QRect>("drawn");
     QTest::addColumn<QString>("between");
-    QTest::newRow("same box") << QString();
-    QTest::newRow("pixels added outside the box") << QStringLiteral("grown");
-    QTest::newRow("emptied, then the same pixels again") << QStringLiteral("emptied");
+    const QRect drawn(10, 20, 6, 10);
+    QTest::newRow("same box") << drawn << QString();
+    QTest::newRow("pixels added outside the box") << drawn << QStringLiteral("grown");
+    QTest::newRow("emptied, then the same pixels again") << drawn << QStringLiteral("emptied");
+    QTest::newRow("pixels filling the canvas") << QRect(QPoint(0, 0), m_canvas) << QString();
   }
   void cropAgainKeepsThePivot() {
+    QFETCH(QRect, drawn);
     QFETCH(QString, between);
-    const QRect drawn(10, 20, 6, 10);
     const auto draw = [](Layer *l, const QRect &r) {
       for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -587,9 +591,9 @@ private Q_SLOTS:
       draw(l.getPointer(), drawn);
     }
     l->updatePixmapBBox();
-    QVERIFY(!l->isEnlarged());
     const QRect box = between == "grown" ? QRect(10, 20, 41, 21) : drawn;
     QCOMPARE(l->getBBox(), box);
+    QCOMPARE(l->isEnlarged(), box.size() == m_canvas);
     const bool recentred = !between.isEmpty();
     QCOMPARE(l->getPlacement(Layer::EndMatrix).center,
              recentred ? QPointF(box.center()) : QPointF(0, 0));
