@@ -297,6 +297,8 @@ void Layer::computeBBox() {
   const int h = box.y1 < box.y0 ? 0 : box.y1 - box.y0 + 1;
   m_bbox = QRect(box.x0, box.y0, w, h);
   if (m_bbox == m_croppedBox) return;
+  // The pivot now belongs to this box: coming back to the earlier one later is a move like any.
+  m_croppedBox = QRect();
   const QPointF k(boxCentre());
   m_startPlacement.setCenter(k, true);
   m_endPlacement.setCenter(k, true);
@@ -305,8 +307,12 @@ void Layer::computeBBox() {
 void Layer::updatePixmapBBox() {
   if (!m_enlarged) return;
   computeBBox();
-  if (m_bbox.size() == m_canvasSize) return;
-  if (m_bbox.width() == 0 || m_bbox.height() == 0) return;
+  // Pixels filling the canvas, or none, keep the whole-canvas form: that box is their crop, which
+  // a crop finding it again keeps, pivot and all, as it keeps a cropped raster's made whole.
+  if (m_bbox.size() == m_canvasSize || m_bbox.width() == 0 || m_bbox.height() == 0) {
+    m_croppedBox = m_bbox;
+    return;
+  }
   cropTo(m_bbox);
 }
 

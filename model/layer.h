@@ -70,10 +70,12 @@ public:
     m_enlarged = enlarged;
     m_croppedBox = QRect();
   }
-  // The box a cropped raster lay in when enlargePixmap made it whole, or null: a crop that finds
-  // the pixels filling that same box leaves the placements' pivot where it was, so that merely
-  // taking the whole-canvas form (as a drawing tool over the canvas does) and cropping again (a
-  // save) never changes how an animated layer moves.
+  // The box the placements' pivot was left for: the box a cropped raster lay in when
+  // enlargePixmap made it whole, or that of a whole-canvas raster whose pixels fill the canvas or
+  // are none, which a crop leaves whole; null once a crop found another box. A crop that finds
+  // the pixels filling that same box leaves the pivot where it was, so that merely taking the
+  // whole-canvas form (as a drawing tool over the canvas does) and cropping again (a tool switch,
+  // a save) never changes how an animated layer moves.
   const QRect &getCroppedBox() const { return m_croppedBox; }
   void setCroppedBox(const QRect &box) { m_croppedBox = box; }
   const TFilePath &getPath() const { return m_path; }
@@ -151,8 +153,8 @@ public:
   void clear();
 
   // Sets the box to the visible pixels of a whole-canvas raster and makes both placements pivot
-  // about its middle without moving the layer; unless it is the box the raster was cropped to
-  // before it was made whole (getCroppedBox), whose pivot stays.
+  // about its middle without moving the layer; unless it is the box the pivot was left for
+  // (getCroppedBox), whose pivot stays. Any other box is forgotten.
   void computeBBox();
   // Crops a whole-canvas raster to its visible pixels, unless they are none or the whole canvas.
   void updatePixmapBBox();

@@ -655,23 +655,39 @@ private Q_SLOTS:
   // (as an older document stores placements as matrices). Deleting, lifting or putting down
   // pixels crops the layer anew, which moves the pivot. Undo gives back both placements exactly,
   // so every in-between frame is what it was, and a crop after it (a save) moves nothing; Redo
-  // gives back those the step left.
+  // gives back those the step left. All of the layer's pixels cut, pasted and put down where they
+  // were come back to their box after the blank layer's: the pivot is the middle of the pixels,
+  // as any crop to a new box puts it, and the layer has not moved.
   void pixelStepsGiveBackThePivot_data() {
     QTest::addColumn<QString>("step");
-    for (const char *step : {"delete", "lift", "put down"})
+    for (const char *step : {"delete", "lift", "put down", "put down where cut"})
       QTest::newRow(step) << QString(step);
   }
   void pixelStepsGiveBackThePivot() {
     QFETCH(QString, step);
     Layer *layer = f.layer[0];
-    sel()->selectPath(rectPath(40, 30, 30, 64)); // the left of the checker: its box shrinks
-    if (step == "put down") {
-      sel()->makeFloating();
-      sel()->transform(QTransform::fromTranslate(100, 80));
+    const auto place = [layer] {
+      layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
+      layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
+                          Layer::EndMatrix);
+    };
+    const QRect whole(PixelSelectionFixture::X, PixelSelectionFixture::Y, 96, 64);
+    QTransform start, end;
+    if (step == "put down where cut") {
+      place();
+      start = layer->getMatrix(Layer::StartMatrix);
+      end = layer->getMatrix(Layer::EndMatrix);
+      sel()->selectPath(rectPath(whole.x(), whole.y(), whole.width(), whole.height()));
+      sel()->doCut();
+      sel()->doPaste();
+    } else {
+      sel()->selectPath(rectPath(40, 30, 30, 64)); // the left of the checker: its box shrinks
+      if (step == "put down") {
+        sel()->makeFloating();
+        sel()->transform(QTransform::fromTranslate(100, 80));
+      }
+      place();
     }
-    layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
-    layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
-                        Layer::EndMatrix);
     const QString found = placements(layer);
     const QTransform middle = layer->getMatrix(5, 10);
     const QImage before = snapshot::onCanvas(layer);
@@ -683,6 +699,14 @@ private Q_SLOTS:
       f.tool->confirmSelection();
     const QString left = placements(layer);
     QVERIFY(left != found);
+    if (step == "put down where cut") {
+      QCOMPARE(layer->getBBox(), whole);
+      QVERIFY(!layer->isEnlarged());
+      for (const Layer::MatrixPos pos : {Layer::StartMatrix, Layer::EndMatrix})
+        QCOMPARE(layer->getPlacement(pos).center, QPointF(whole.center()));
+      QVERIFY(qFuzzyCompare(layer->getMatrix(Layer::StartMatrix), start));
+      QVERIFY(qFuzzyCompare(layer->getMatrix(Layer::EndMatrix), end));
+    }
     for (int i = 0; i < 2; ++i) {
       stack()->undo();
       QCOMPARE(placements(layer), found);

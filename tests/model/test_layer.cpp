@@ -554,32 +554,52 @@ private Q_SLOTS:
 
   // A cropped layer whose placements pivot elsewhere than the middle of its pixels (as an older
   // document's may): made whole (a drawing tool over the canvas does it) and cropped again (a
-  // save), it keeps its pivot, so no frame of its motion changes. A crop that finds another box,
-  // once pixels were added outside it, pivots about the new box's middle.
+  // save), it keeps its pivot, so no frame of its motion changes; so does a layer whose pixels
+  // fill the canvas, which no crop makes smaller. A crop that finds another box, once pixels were
+  // added outside it, pivots about the new box's middle; so does one back to the first box after
+  // a crop to another (all the pixels cut, then pasted where they were).
   void cropAgainKeepsThePivot_data() {
-    QTest::addColumn<bool>("grown");
-    QTest::newRow("same box") << false;
-    QTest::newRow("pixels added outside the box") << true;
+    QTest::addColumn<QRect>("drawn");
+    QTest::addColumn<QString>("between");
+    const QRect drawn(10, 20, 6, 10);
+    QTest::newRow("same box") << drawn << QString();
+    QTest::newRow("pixels added outside the box") << drawn << QStringLiteral("grown");
+    QTest::newRow("emptied, then the same pixels again") << drawn << QStringLiteral("emptied");
+    QTest::newRow("pixels filling the canvas") << QRect(QPoint(0, 0), m_canvas) << QString();
   }
   void cropAgainKeepsThePivot() {
-    QFETCH(bool, grown);
+    QFETCH(QRect, drawn);
+    QFETCH(QString, between);
+    const auto draw = [](Layer *l, const QRect &r) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          l->getRaster(true)->pixels(y)[x] = TPixelRGBM32(0, 0, 255, 255);
+    };
     LayerP l(new Layer(false));
-    for (int y = 20; y < 30; ++y)
-      for (int x = 10; x < 16; ++x)
-        l->getRaster(true)->pixels(y)[x] = TPixelRGBM32(0, 0, 255, 255);
+    draw(l.getPointer(), drawn);
     l->updatePixmapBBox();
     l->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 4, -3)), Layer::StartMatrix);
     l->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
                     Layer::EndMatrix);
+    const QTransform start = l->getMatrix(Layer::StartMatrix);
     const QTransform middle = l->getMatrix(5, 10);
     l->enlargePixmap();
-    if (grown) l->getRaster(true)->pixels(40)[50] = TPixelRGBM32(0, 0, 255, 255);
+    if (between == "grown") draw(l.getPointer(), QRect(50, 40, 1, 1));
+    if (between == "emptied") {
+      l->clear();
+      l->updatePixmapBBox(); // blank: it stays whole
+      draw(l.getPointer(), drawn);
+    }
     l->updatePixmapBBox();
-    QVERIFY(!l->isEnlarged());
-    QCOMPARE(l->getBBox(), grown ? QRect(10, 20, 41, 21) : QRect(10, 20, 6, 10));
+    const QRect box = between == "grown" ? QRect(10, 20, 41, 21) : drawn;
+    QCOMPARE(l->getBBox(), box);
+    QCOMPARE(l->isEnlarged(), box.size() == m_canvas);
+    const bool recentred = !between.isEmpty();
     QCOMPARE(l->getPlacement(Layer::EndMatrix).center,
-             grown ? QPointF(l->getBBox().center()) : QPointF(0, 0));
-    QCOMPARE(l->getMatrix(5, 10) == middle, !grown);
+             recentred ? QPointF(box.center()) : QPointF(0, 0));
+    QCOMPARE(l->getMatrix(5, 10) == middle, !recentred);
+    // Whichever its pivot, the layer stays where it lies.
+    QVERIFY(qFuzzyCompare(l->getMatrix(Layer::StartMatrix), start));
   }
 
   void blankAndFullLayersStayWhole() {

@@ -210,23 +210,30 @@ private Q_SLOTS:
   // older document stores placements as matrices): a stroke, and the crop that follows it, move
   // the pivot. Undo gives back both placements exactly, so every in-between frame is what it was,
   // and no crop after it (a tool switch, a save) moves the pivot of a cropped layer again; Redo
-  // gives back those the stroke left.
+  // gives back those the stroke left. A layer whose pixels fill the canvas keeps that box through
+  // the stroke: no crop moves its pivot.
   void undoGivesBackThePivot_data() {
     QTest::addColumn<bool>("croppedBefore");
     QTest::addColumn<bool>("hovered");
     QTest::addColumn<bool>("croppedBetween");
-    QTest::newRow("stroke, undo") << true << false << false;
-    QTest::newRow("stroke, crop, undo") << true << false << true;
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("stroke, undo") << true << false << false << false;
+    QTest::newRow("stroke, crop, undo") << true << false << true << false;
     // The canvas makes the layer whole as soon as a drawing tool comes over it.
-    QTest::newRow("hovered, stroke, crop, undo") << true << true << true;
-    QTest::newRow("whole-canvas layer, stroke, crop, undo") << false << false << true;
+    QTest::newRow("hovered, stroke, crop, undo") << true << true << true << false;
+    QTest::newRow("whole-canvas layer, stroke, crop, undo") << false << false << true << false;
+    QTest::newRow("canvas filled, hovered, stroke, crop, undo") << true << true << true << true;
   }
   void undoGivesBackThePivot() {
     QFETCH(bool, croppedBefore);
     QFETCH(bool, hovered);
     QFETCH(bool, croppedBetween);
+    QFETCH(bool, filled);
     QImage pixels = m_layer->getImage();
-    QPainter(&pixels).fillRect(QRect(300, 200, 40, 30), Qt::red);
+    if (filled)
+      pixels.fill(Qt::blue);
+    else
+      QPainter(&pixels).fillRect(QRect(300, 200, 40, 30), Qt::red);
     if (croppedBefore) m_layer->updatePixmapBBox();
     m_layer->setPlacement(Placement::fromMatrix(QTransform(1, 0, 0, 1, 5, 5)), Layer::StartMatrix);
     m_layer->setPlacement(Placement::fromMatrix(QTransform().rotate(30).scale(1.5, 1.5)),
@@ -239,7 +246,7 @@ private Q_SLOTS:
     drag(t, m_viewer.get(), sampled({{100, 100}, {160, 100}}));
     if (croppedBetween) m_layer->updatePixmapBBox();
     const QString left = placements(m_layer);
-    QVERIFY(!croppedBetween || left != found);
+    if (croppedBetween) QCOMPARE(left != found, !filled);
     for (int i = 0; i < 2; ++i) {
       stack()->undo();
       QCOMPARE(placements(m_layer), found);
