@@ -1,7 +1,9 @@
 #pragma once
 
 // Seeded drawing for the random runs of the sketch commands and the pixel selections: colours,
-// rectangles, outlines and pictures, and a rectangle painted on a layer.
+// rectangles, outlines and pictures, and a rectangle painted on a layer. The values of one call
+// are drawn in order into a braced list: the order a call's arguments are evaluated in is the
+// compiler's, and a seed must give the same run with every compiler.
 
 #include "model/layer.h"
 
@@ -16,13 +18,15 @@ namespace randomdrawing {
 
 // Half-transparent to opaque.
 inline QColor color(QRandomGenerator &rng) {
-  return QColor(rng.bounded(256), rng.bounded(256), rng.bounded(256), 128 + rng.bounded(128));
+  const int c[] = {rng.bounded(256), rng.bounded(256), rng.bounded(256), 128 + rng.bounded(128)};
+  return QColor(c[0], c[1], c[2], c[3]);
 }
 
 // Up to 20 by 20, its corner in the area.
 inline QRect rect(QRandomGenerator &rng, const QSize &area) {
-  return QRect(rng.bounded(area.width()), rng.bounded(area.height()), 1 + rng.bounded(20),
-               1 + rng.bounded(20));
+  const int r[] = {rng.bounded(area.width()), rng.bounded(area.height()), 1 + rng.bounded(20),
+                   1 + rng.bounded(20)};
+  return QRect(r[0], r[1], r[2], r[3]);
 }
 
 // A rectangle or an ellipse, as an outline of the Selection tool.

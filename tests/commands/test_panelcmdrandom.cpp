@@ -154,8 +154,8 @@ class TestPanelCmdRandom : public QObject {
     if (chance(50)) format.setForeground(QColor(pick(256), 0, 0));
     QTextBlockFormat block;
     block.setAlignment(chance(50) ? Qt::AlignLeft : Qt::AlignRight);
-    PanelCmd::mergeCaptionCharFormat(format, block, chance(50) ? std::set<int>() : anySet(),
-                                     chance(50));
+    const std::set<int> panels = chance(50) ? std::set<int>() : anySet();
+    PanelCmd::mergeCaptionCharFormat(format, block, panels, chance(50));
   }
 
   // Another panel clicked, and some panels selected, as the views do it: no step.
@@ -269,7 +269,9 @@ class TestPanelCmdRandom : public QObject {
     m_done[index] = {found.before, storyboard(m_sb), found.found, here()};
   }
 
-  // One random edit; the storyboard is kept between a few and some thirty panels.
+  // One random edit; the storyboard is kept between a few and some thirty panels. Values drawn
+  // for one call are drawn into locals first, in order: the order a call's arguments are
+  // evaluated in is the compiler's, and a seed must give the same run with every compiler.
   void step() {
     int op = pick(34);
     if (panelCount() < 4 && chance(70)) op = pick(2) ? 0 : 5;
@@ -280,8 +282,16 @@ class TestPanelCmdRandom : public QObject {
     case 0: named(PanelCmd::createPanel(anyPlace())); break;
     case 1: PanelCmd::insertPanel(anyPlace(), named(new Panel(nullptr, true))); break;
     case 2: PanelCmd::deletePanel(anyPanel()); break;
-    case 3: PanelCmd::movePanel(anyPanel(), anyPlace(), chance(50)); break;
-    case 4: PanelCmd::setTime(m_sb->getPanel(pick(panelCount())), pick(12)); break;
+    case 3: {
+      const PanelCmd::Position from = anyPanel(), to = anyPlace();
+      PanelCmd::movePanel(from, to, chance(50));
+      break;
+    }
+    case 4: {
+      Panel *p = m_sb->getPanel(pick(panelCount()));
+      PanelCmd::setTime(p, pick(12));
+      break;
+    }
     case 5: named(PanelCmd::createScene(pick(scenes + 1))->getPanel(0)); break;
     case 6: PanelCmd::createEmptyScene(pick(scenes + 1)); break;
     case 7: {
@@ -292,15 +302,36 @@ class TestPanelCmdRandom : public QObject {
     }
     case 8: PanelCmd::deleteScene(pick(scenes + 2) - 1); break;
     case 9: PanelCmd::deletePanels(anySet()); break;
-    case 10: PanelCmd::movePanels(anySet(), m_sb->getScene(pick(scenes)), anyPlace().second); break;
+    case 10: {
+      const std::set<int> set = anySet();
+      Scene *scene = m_sb->getScene(pick(scenes));
+      PanelCmd::movePanels(set, scene, anyPlace().second);
+      break;
+    }
     case 11: PanelCmd::movePanels(anySet(), pick(panelCount() + 1)); break;
     case 12: PanelCmd::splitScene(anyPlace()); break;
     case 13: PanelCmd::separatePanels(anySet()); break;
     case 14: PanelCmd::joinPanels(anySet()); break;
-    case 15: PanelCmd::splitPanel(m_sb->getPanel(pick(panelCount())), pick(3), pick(8)); break;
-    case 16: PanelCmd::mergePanels(m_sb->getPanel(pick(panelCount())), anySet()); break;
-    case 17: PanelCmd::moveCaption(pick(3), pick(3)); break;
-    case 18: PanelCmd::renameCaption(pick(3), QString("T%1").arg(pick(9))); break;
+    case 15: {
+      const int at[] = {pick(panelCount()), pick(3), pick(8)};
+      PanelCmd::splitPanel(m_sb->getPanel(at[0]), at[1], at[2]);
+      break;
+    }
+    case 16: {
+      Panel *target = m_sb->getPanel(pick(panelCount()));
+      PanelCmd::mergePanels(target, anySet());
+      break;
+    }
+    case 17: {
+      const int from = pick(3), to = pick(3);
+      PanelCmd::moveCaption(from, to);
+      break;
+    }
+    case 18: {
+      const int index = pick(3);
+      PanelCmd::renameCaption(index, QString("T%1").arg(pick(9)));
+      break;
+    }
     case 19: restyle(); break;
     case 20: addTestLink(); break;
     case 21: addTestTransition(); break;

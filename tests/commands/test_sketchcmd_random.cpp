@@ -29,9 +29,12 @@ namespace {
 const QSize canvas(48, 36);
 const int panelDuration = 6;
 
+// The values of one call are drawn in order into a braced list: the order a call's arguments are
+// evaluated in is the compiler's, and a seed must give the same run with every compiler.
 Placement randomPlacement(QRandomGenerator &rng) {
   Placement p;
-  p.pos = QPointF(rng.bounded(10) - 5, rng.bounded(10) - 5);
+  const int pos[] = {rng.bounded(10) - 5, rng.bounded(10) - 5};
+  p.pos = QPointF(pos[0], pos[1]);
   p.angle = rng.bounded(4) * 0.25;
   p.scaleX = 0.5 + rng.bounded(3) * 0.25;
   p.updateMatrix();
@@ -107,7 +110,8 @@ class TestSketchCmdRandom : public QObject {
     s->setMainMatrix(QTransform().rotate(rng.bounded(90)).scale(1.5, 1.5));
     Camera *c = s->getCamera();
     c->setStartAngle(rng.bounded(30));
-    c->setEndPos(QPointF(rng.bounded(40), rng.bounded(30)));
+    const int end[] = {rng.bounded(40), rng.bounded(30)};
+    c->setEndPos(QPointF(end[0], end[1]));
     c->setEndScale(0.25 + rng.bounded(3) * 0.25);
     c->setEndAngle(rng.bounded(30));
   }
@@ -161,8 +165,16 @@ class TestSketchCmdRandom : public QObject {
         PanelCmd::addLayer(p, "Picture", QPixmap::fromImage(randomdrawing::picture(rng, canvas)));
       break;
     case 2: PanelCmd::deleteLayer(p, rng.bounded(count + 1)); break;
-    case 3: PanelCmd::moveLayer(p, rng.bounded(count + 1), rng.bounded(count + 1)); break;
-    case 4: PanelCmd::renameLayer(p, rng.bounded(count), QString::number(rng.bounded(100))); break;
+    case 3: {
+      const int move[] = {rng.bounded(count + 1), rng.bounded(count + 1)};
+      PanelCmd::moveLayer(p, move[0], move[1]);
+      break;
+    }
+    case 4: {
+      const int index = rng.bounded(count);
+      PanelCmd::renameLayer(p, index, QString::number(rng.bounded(100)));
+      break;
+    }
     case 5: {
       Layer *l = s->getLayer(rng.bounded(count));
       const std::array<int, 4> old{l->startOffset, l->endOffset, l->easeIn, l->easeOut};
@@ -305,7 +317,8 @@ class TestSketchCmdRandom : public QObject {
   static void move(QRandomGenerator &rng, PixmapSelection *s) {
     if (!s->isFloating()) return;
     const PixmapSelection::Snapshot before = s->snapshot();
-    QTransform m = QTransform::fromTranslate(rng.bounded(11) - 5, rng.bounded(11) - 5);
+    const int shift[] = {rng.bounded(11) - 5, rng.bounded(11) - 5};
+    QTransform m = QTransform::fromTranslate(shift[0], shift[1]);
     if (rng.bounded(2)) m.rotate(15 * (1 + rng.bounded(3)));
     if (rng.bounded(2)) m.scale(0.5 + 0.25 * rng.bounded(4), 1);
     s->transform(m);

@@ -64,9 +64,12 @@ const QStringList pixelStepTexts{"",
 // A placement as a document that stored matrices gives: about the canvas' corner, not about the
 // middle of the layer's pixels.
 Placement cornerPlacement(QRandomGenerator &rng) {
-  QTransform m = QTransform::fromTranslate(rng.bounded(9) - 4, rng.bounded(9) - 4);
-  m.rotate(5 * (1 + rng.bounded(6)));
-  m.scale(0.75 + 0.25 * rng.bounded(3), 0.75 + 0.25 * rng.bounded(3));
+  // Drawn in order (randomdrawing.h).
+  const int d[] = {rng.bounded(9) - 4, rng.bounded(9) - 4, rng.bounded(6), rng.bounded(3),
+                   rng.bounded(3)};
+  QTransform m = QTransform::fromTranslate(d[0], d[1]);
+  m.rotate(5 * (1 + d[2]));
+  m.scale(0.75 + 0.25 * d[3], 0.75 + 0.25 * d[4]);
   return Placement::fromMatrix(m);
 }
 
@@ -475,7 +478,8 @@ class TestTwoHistoriesRandom : public QObject {
   // turned or scaled, as one step.
   void move(QRandomGenerator &rng, int w) {
     PixmapSelection *s = selection(w);
-    QTransform m = QTransform::fromTranslate(rng.bounded(11) - 5, rng.bounded(11) - 5);
+    const int shift[] = {rng.bounded(11) - 5, rng.bounded(11) - 5};
+    QTransform m = QTransform::fromTranslate(shift[0], shift[1]);
     if (rng.bounded(2)) m.rotate(15 * (1 + rng.bounded(3)));
     if (rng.bounded(2)) m.scale(0.5 + 0.25 * rng.bounded(4), 1);
     if (!s->isFloating() || s->getCurrentSketch() != s->currentSketch()) return;

@@ -98,7 +98,9 @@ public:
 private:
   int pick(int n) { return n <= 0 ? 0 : int(m_random() % quint32(n)); }
   QPoint somewhere(const QWidget *w) {
-    return QPoint(pick(std::max(1, w->width())), pick(std::max(1, w->height())));
+    // In order, so that a seed replays alike whichever compiler built the run.
+    const int x = pick(std::max(1, w->width()));
+    return QPoint(x, pick(std::max(1, w->height())));
   }
 
   QString chooseFile(FileDialogs::Kind kind) {
