@@ -7,6 +7,9 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 bool shownIn(EditingWindowHandle::EditingWindow window, Selection *selection) {
   return selection && TApp::instance()->getEditingWindowHandle()->showsSketch(
@@ -65,7 +68,14 @@ void SelectionHandle::putAwayGone(EditingWindowHandle::EditingWindow window) {
 }
 
 void SelectionHandle::selectNone(bool notify) {
-  if (m_selection) m_selection->selectNone(notify);
+  std::vector<Selection *> all{m_selection};
+  all.insert(all.end(), m_current.begin(), m_current.end());
+  all.insert(all.end(), m_standing.begin(), m_standing.end());
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  for (Selection *s : all)
+    if (s) s->selectNone(false);
+  if (notify) emit selectionChanged();
 }
 
 void SelectionHandle::doCopy() {

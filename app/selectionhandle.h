@@ -40,6 +40,8 @@ public:
   // longer in the storyboard.
   void putAwayGone(EditingWindowHandle::EditingWindow window);
 
+  // Empties every window's selections, current and standing: what they hold belongs to a
+  // storyboard that goes.
   void selectNone(bool notify);
   void doCopy();
   void doPaste();

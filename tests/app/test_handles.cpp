@@ -33,9 +33,11 @@ struct TestSelection : Selection {
   void doPaste() override { log << "paste"; }
   void doDelete() override { log << "delete"; }
   void doCut() override { log << "cut"; }
+  EditingWindowHandle::EditingWindow getEditingWindow() override { return window; }
   bool selected = true;
   int emptied = 0;
   QStringList log;
+  EditingWindowHandle::EditingWindow window = EditingWindowHandle::MainEditingWindow;
 };
 
 struct Text : ClipboardData {
@@ -243,6 +245,23 @@ private Q_SLOTS:
     Selection::setCurrent(nullptr);
     QCOMPARE(Selection::getCurrent(), &b);
     h->selectNone(true);
+    QCOMPARE(changed.count(), 1);
+  }
+
+  // A storyboard going empties what every window has selected, not only the window worked in
+  // last: the main window's panels stay selected while the sheet's pixels are current, and would
+  // have been what Delete deleted in the next storyboard.
+  void selectNoneEmptiesEveryWindow() {
+    SelectionHandle *h = TApp::instance()->getSelectionHandle();
+    TestSelection panels, pixels;
+    pixels.window = EditingWindowHandle::XSheetEditingWindow;
+    panels.makeCurrent();
+    pixels.makeCurrent();
+    QCOMPARE(h->getSelectionOf(EditingWindowHandle::MainEditingWindow), &panels);
+    QSignalSpy changed(h, &SelectionHandle::selectionChanged);
+    h->selectNone(true);
+    QVERIFY(panels.isEmpty());
+    QVERIFY(pixels.isEmpty());
     QCOMPARE(changed.count(), 1);
   }
 
