@@ -7,6 +7,7 @@
 #include "app/tapp.h"
 #include "commands/floatingpixelsonlayer.h"
 #include "commands/pixmapselectionstep.h"
+#include "commands/stepplaces.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/modelservices.h"
@@ -290,7 +291,11 @@ void PixmapSelection::selectNone(bool notify) {
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
-void PixmapSelection::onReplaced() { dropOutline(false); }
+void PixmapSelection::onReplaced() {
+  // A step taking the user back makes the selection it found current; what this one holds is
+  // its own steps' to give back, and stays.
+  if (!StepPlaces::isGivingBack()) dropOutline(false);
+}
 
 Layer *PixmapSelection::getCurrentLayer() const {
   if (isFloating() || !m_sketch) return m_layer.getPointer();

@@ -41,7 +41,8 @@ public:
   // Floating pixels are lifted off their layer, so a switch to another selection never drops
   // them: the Selection tool puts them down when it hears of the switch, and where it holds
   // that back (a step restoring them, an undo bringing them back) they stay floating. An outline
-  // is dropped (dropOutline).
+  // is dropped (dropOutline), but while an Undo or Redo takes the user back: its steps give it
+  // back.
   void onReplaced() override;
   // The sketch its outline or floating pixels lie on; empty, the one a paste lands on.
   Sketch *getTargetSketch() override;
