@@ -440,8 +440,13 @@ void SelectionTool::confirmSelection() {
   m_rememberedViewer = getViewer();
 }
 
+bool SelectionTool::showsSelection() const {
+  const Sketch *lies = m_selection.getCurrentSketch();
+  return lies && lies == m_selection.currentSketch();
+}
+
 void SelectionTool::onPanelSwitched() {
-  if (m_window == EditingWindowHandle::MainEditingWindow) confirmSelection();
+  if (m_window == EditingWindowHandle::MainEditingWindow && !showsSelection()) confirmSelection();
 }
 
 void SelectionTool::onPageSwitched() {
@@ -449,7 +454,7 @@ void SelectionTool::onPageSwitched() {
   // scene away keeps what floats on it, and the sheet its Redo.
   const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
   if (m_window == EditingWindowHandle::XSheetEditingWindow &&
-      windows->getEditingWindow() == m_window)
+      windows->getEditingWindow() == m_window && !showsSelection())
     confirmSelection();
 }
 

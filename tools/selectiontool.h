@@ -68,7 +68,8 @@ public:
 
 public slots:
   void doConfirmSelection() { confirmSelection(); }
-  // What the selection belongs to changes in this tool's window: it is confirmed.
+  // What the selection belongs to changes in this tool's window: it is confirmed. A turn to the
+  // panel or page it lies on (one not shown until then) leaves it.
   void onPanelSwitched();
   void onPageSwitched();
   void onToolSwitched();
@@ -79,6 +80,8 @@ public slots:
   void onHistoryMoved(QUndoStack *stack);
 
 private:
+  // Whether the window now shows the sketch the selection lies on.
+  bool showsSelection() const;
   // A viewer showing a sketch of this tool's window.
   bool isOwnViewer(const Viewer *viewer) const;
   // The events of a gesture begun on an own viewer.

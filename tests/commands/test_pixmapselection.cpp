@@ -4,9 +4,12 @@
 #include "sketchsnapshot.h"
 
 #include "app/clipboard.h"
+#include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/xsheetpagehandle.h"
 #include "commands/floatingpixelsonlayer.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
 #include "commands/pixmapselectionstep.h"
 #include "commands/undo.h"
 #include "model/scene.h"
@@ -582,6 +585,55 @@ private Q_SLOTS:
       comparePage(PageSeen(on, s), states[stack()->index() - first], context);
       if (QTest::currentTestFailed()) return;
     }
+  }
+
+  // The main window's outline on panel 0 and a step of the window's that turns it to another
+  // panel: Add Panel, which drops the outline as part of its step, or the Delete of panel 0 after
+  // a click on it (which drops the outline, no edit) and Undo twice, Redo twice: the Redo of the
+  // Delete leaves the outline brought back by the Redo before it where it lies. The Undo of the
+  // step gives the outline back on panel 0.
+  void outlineComesBackWithTheStep_data() {
+    QTest::addColumn<bool>("add");
+    QTest::newRow("Add Panel") << true;
+    QTest::newRow("Delete redone") << false;
+  }
+  void outlineComesBackWithTheStep() {
+    QFETCH(bool, add);
+    const QRect pick(50, 40, 20, 10);
+    sel()->selectPath(rectPath(pick.x(), pick.y(), pick.width(), pick.height()));
+    if (add) {
+      PanelCmd::insertPanel({0, 1}, new Larkmere::Panel(nullptr, true));
+      QVERIFY(sel()->isEmpty());
+    } else {
+      PanelSelection *panels = TApp::instance()->getPanelSelection();
+      panels->selectNone(false);
+      panels->selectPanel(0, true);
+      panels->makeCurrent();
+      panels->doDelete();
+      for (int i = 0; i < 2; ++i)
+        Undo::undo(stack());
+      for (int i = 0; i < 2; ++i)
+        Undo::redo(stack());
+      QVERIFY(!f.sb->containsSketch(f.sketch[0]));
+    }
+    Undo::undo(stack());
+    QCOMPARE(sel()->getCurrentSketch(), f.sketch[0]);
+    QCOMPARE(sel()->boundingRect(), pick);
+    QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), f.sb->getPanel(0));
+  }
+
+  // An outline lying on a panel the main window does not show (as one left on a panel that left
+  // the storyboard is once its panel is back): the window's turn to that panel leaves it, a turn
+  // away from it drops it.
+  void turnToThePanelItLiesOn() {
+    PanelHandle *panels = TApp::instance()->getPanelHandle();
+    panels->setPanel(f.sb->getPanel(1));
+    sel()->restore(f.sketch[0], f.layer[0], {{rectPath(50, 40, 20, 10)}, {}, {}, {}});
+    panels->setPanel(f.sb->getPanel(0));
+    QCOMPARE(sel()->getCurrentSketch(), f.sketch[0]);
+    QCOMPARE(sel()->selectedPaths().size(), 1);
+    panels->setPanel(f.sb->getPanel(1));
+    QVERIFY(sel()->isEmpty());
   }
 
   // The sheet's selection brought back by its Undo onto a page that has since left the
