@@ -53,7 +53,8 @@ void beginMacro(QUndoStack *stack, const QString &text) {
   if (!stack) return;
   Macros &m = s_macros[stack];
   // Where the user is before any of the step's work.
-  if (m.opened == 0 && m.waiting.isEmpty()) m.opening = s_places ? s_places->opening(stack) : nullptr;
+  if (m.opened == 0 && m.waiting.isEmpty())
+    m.opening = s_places ? s_places->opening(stack) : nullptr;
   m.waiting.append(text);
 }
 

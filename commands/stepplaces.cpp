@@ -72,7 +72,7 @@ void keepCurrentIn(const Place &was) {
   const Panel *current = panelHandle()->getPanel();
   if (!current || inStoryBoard(sb, current)) return;
   panelHandle()->setPanel(
-      standIn(sb, current && current != was.panel.getPointer() ? current->getGlobalIndex() : was.index));
+      standIn(sb, current != was.panel.getPointer() ? current->getGlobalIndex() : was.index));
 }
 
 void goTo(const Place &place) {
@@ -109,31 +109,31 @@ struct StepEnds {
 // A step's first record: done first by Redo, last by Undo. Its first redo, the push, does nothing.
 class UndoOpening : public QUndoCommand {
 public:
-  UndoOpening() : m_places(std::make_shared<StepEnds>()) { m_places->found = here(); }
+  UndoOpening() : m_ends(std::make_shared<StepEnds>()) { m_ends->found = here(); }
   void redo() override {
     if (!std::exchange(m_pushed, true)) return;
-    m_places->start();
+    m_ends->start();
   }
-  void undo() override { m_places->finish(m_places->found); }
-  const std::shared_ptr<StepEnds> &places() const { return m_places; }
+  void undo() override { m_ends->finish(m_ends->found); }
+  const std::shared_ptr<StepEnds> &ends() const { return m_ends; }
 
 private:
-  std::shared_ptr<StepEnds> m_places;
+  std::shared_ptr<StepEnds> m_ends;
   bool m_pushed = false;
 };
 
 // A step's last record: done last by Redo, first by Undo.
 class UndoClosing : public QUndoCommand {
 public:
-  explicit UndoClosing(std::shared_ptr<StepEnds> places) : m_places(std::move(places)) {}
+  explicit UndoClosing(std::shared_ptr<StepEnds> ends) : m_ends(std::move(ends)) {}
   void redo() override {
     if (!std::exchange(m_pushed, true)) return;
-    m_places->finish(m_places->left);
+    m_ends->finish(m_ends->left);
   }
-  void undo() override { m_places->start(); }
+  void undo() override { m_ends->start(); }
 
 private:
-  std::shared_ptr<StepEnds> m_places;
+  std::shared_ptr<StepEnds> m_ends;
   bool m_pushed = false;
 };
 
@@ -142,16 +142,16 @@ public:
   QUndoCommand *opening(const QUndoStack *stack) override {
     const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
     return stack == windows->historyOf(EditingWindowHandle::MainEditingWindow) ? new UndoOpening()
-                                                                                : nullptr;
+                                                                               : nullptr;
   }
   QUndoCommand *closing(QUndoCommand *opening) override {
     const auto *first = dynamic_cast<UndoOpening *>(opening);
     if (!first) return nullptr;
-    const std::shared_ptr<StepEnds> &places = first->places();
+    const std::shared_ptr<StepEnds> &ends = first->ends();
     // The command took the current panel out without choosing who follows.
-    keepCurrentIn(places->found);
-    places->left = here();
-    return new UndoClosing(places);
+    keepCurrentIn(ends->found);
+    ends->left = here();
+    return new UndoClosing(ends);
   }
 };
 } // namespace

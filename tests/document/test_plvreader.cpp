@@ -384,10 +384,10 @@ private Q_SLOTS:
     QTest::addColumn<QByteArray>("rect");
     QTest::addColumn<QPointF>("corner");
     QTest::newRow("no Rect") << QByteArray() << QPointF(0, 0);
-    QTest::newRow("negative width") << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"-50\" H=\"20\"/>")
-                                    << QPointF(3, 4);
-    QTest::newRow("negative height") << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"50\" H=\"-1\"/>")
-                                     << QPointF(3, 4);
+    QTest::newRow("negative width")
+        << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"-50\" H=\"20\"/>") << QPointF(3, 4);
+    QTest::newRow("negative height")
+        << QByteArray("<Rect X=\"3\" Y=\"4\" W=\"50\" H=\"-1\"/>") << QPointF(3, 4);
     QTest::newRow("no size") << QByteArray("<Rect X=\"7\" Y=\"8\" W=\"0\" H=\"0\"/>")
                              << QPointF(7, 8);
     QTest::newRow("not numbers") << QByteArray("<Rect X=\"7\" Y=\"8\" W=\"x\" H=\"nan\"/>")

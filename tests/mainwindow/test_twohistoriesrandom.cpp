@@ -538,8 +538,9 @@ class TestTwoHistoriesRandom : public QObject {
       const int at = current->getGlobalIndex();
       const int to = (at + 1 + rng.bounded(m_sb->getPanelCount() - 1)) % m_sb->getPanelCount();
       Panel *target = m_sb->getPanel(to);
-      perform("the current " + nameOf(current) + " merged into " + nameOf(target),
-              [&] { PanelCmd::mergePanels(target, {at, to}); });
+      perform("the current " + nameOf(current) + " merged into " + nameOf(target), [&] {
+        PanelCmd::mergePanels(target, {at, to});
+      });
     }
     }
   }
@@ -667,7 +668,8 @@ class TestTwoHistoriesRandom : public QObject {
           .arg(indicesText(got.selectedPanels), indicesText(x.selectedPanels));
     // A pixel step of the main window shows the panel its selection lies on (below).
     if (!(pixelStep && w == Main) && got.current != x.current)
-      return QStringLiteral("the current panel %1 for %2").arg(nameOf(got.current), nameOf(x.current));
+      return QStringLiteral("the current panel %1 for %2")
+          .arg(nameOf(got.current), nameOf(x.current));
     for (const auto &[sketch, index] : x.currentLayers)
       if (got.currentLayers.at(sketch) != index)
         return QStringLiteral("current layer %1 of %2 for %3")
