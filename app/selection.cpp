@@ -3,14 +3,27 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 
+#include <set>
+
 namespace {
 SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }
+
+// Every selection alive (GUI thread only).
+std::set<const Selection *> &alive() {
+  static std::set<const Selection *> all;
+  return all;
+}
 } // namespace
 
+Selection::Selection() { alive().insert(this); }
+
 Selection::~Selection() {
+  alive().erase(this);
   // The handle must not keep pointing at a selection that is gone.
   handle()->forgetSelection(this);
 }
+
+bool Selection::isAlive(const Selection *selection) { return alive().count(selection) > 0; }
 
 void Selection::makeCurrent() { handle()->setSelection(this); }
 

@@ -9,8 +9,14 @@ class Sketch;
 // current in the selection handle.
 class Selection {
 public:
-  Selection() = default;
+  Selection();
   virtual ~Selection();
+  Selection(const Selection &) = delete;
+  Selection &operator=(const Selection &) = delete;
+
+  // Whether the selection is one that lives: a record keeping which selection was shown asks
+  // before it makes it current again.
+  static bool isAlive(const Selection *selection);
 
   virtual bool isEmpty() const = 0;
   // With notify the selection handle then emits selectionChanged().

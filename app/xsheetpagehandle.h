@@ -19,8 +19,13 @@ public:
     if (m_page == page) m_page = nullptr;
   }
 
+  // A step that may have taken the current page's scene out has the window that shows the page
+  // move off it at once, so that the step records where the window was left.
+  void requestFollow() { emit followRequested(); }
+
 signals:
   void pageSwitched();
+  void followRequested();
 
 private:
   XSheetPage *m_page = nullptr; // not owned

@@ -1,6 +1,7 @@
 #include "commands/panelcmd.h"
 
 #include "app/panelhandle.h"
+#include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/cameracmd.h"
 #include "commands/cameralinks.h"
@@ -58,8 +59,8 @@ bool isInsertPlace(const StoryBoard *sb, const Position &pos) {
 
 // The new panel selected alone, made the current selection and the current panel.
 void selectAlone(PanelSelection *selection, Panel *panel) {
-  selection->selectNone(false);
-  selection->selectPanel(panel->getGlobalIndex(), true);
+  selection->setPanels({panel});
+  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
   selection->makeCurrent();
   panelHandle()->setPanel(panel);
 }
@@ -706,6 +707,9 @@ void mergePanels(Larkmere::Panel *target, const std::set<int> &panels) {
     deletePanel(positionOf(sb, *it));
     if (scene->getPanelCount() == 0) deleteScene(sb->getSceneIndex(scene));
   }
+  // What the merge made is what the user goes on with; the step's Undo gives back the panels
+  // selected before.
+  if (sb->containsPanel(target)) selectAlone(panelSelection(), target);
 }
 
 void moveCaption(int from, int to) {

@@ -1,34 +1,108 @@
 #include "commands/panelselection.h"
 
 #include "app/panelhandle.h"
-#include "app/storyboardhandle.h"
+#include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/panelcmd.h"
+#include "commands/stepplaces.h"
 #include "commands/undo.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/storyboard.h"
 
-#include "tsmartobject.h"
-
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+using Larkmere::Panel;
+
 QString trCmd(const char *text) { return QCoreApplication::translate("PanelSelection", text); }
+
+bool inStoryBoard(const Panel *panel) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && sb->containsPanel(panel);
+}
+
+Panel *panelAt(int index) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? sb->getPanel(index) : nullptr;
+}
+
+void announce() { TApp::instance()->getSelectionHandle()->notifySelectionChanged(); }
 } // namespace
+
+PanelSelection::PanelSelection() = default;
+
+PanelSelection::~PanelSelection() = default;
+
+bool PanelSelection::isEmpty() const {
+  return std::none_of(m_panels.begin(), m_panels.end(),
+                      [](const auto &p) { return inStoryBoard(p.getPointer()); });
+}
+
+void PanelSelection::selectNone(bool notify) {
+  m_panels.clear();
+  if (notify) announce();
+}
+
+bool PanelSelection::isPanelSelected(int index) const {
+  const Panel *panel = panelAt(index);
+  return panel && std::any_of(m_panels.begin(), m_panels.end(),
+                              [panel](const auto &p) { return p.getPointer() == panel; });
+}
+
+void PanelSelection::selectPanel(int index, bool on) {
+  dropGone();
+  if (Panel *panel = panelAt(index)) {
+    const auto it = std::find_if(m_panels.begin(), m_panels.end(),
+                                 [panel](const auto &p) { return p.getPointer() == panel; });
+    if (on && it == m_panels.end()) m_panels.emplace_back(panel);
+    if (!on && it != m_panels.end()) m_panels.erase(it);
+  }
+  announce();
+}
+
+void PanelSelection::setIndices(const std::set<int> &indices) {
+  m_panels.clear();
+  for (int index : indices)
+    if (Panel *panel = panelAt(index)) m_panels.emplace_back(panel);
+}
+
+std::set<int> PanelSelection::getIndices() const {
+  std::set<int> indices;
+  for (const auto &p : m_panels)
+    if (inStoryBoard(p.getPointer())) indices.insert(p->getGlobalIndex());
+  return indices;
+}
+
+PanelSelection::Panels PanelSelection::getPanels() const {
+  Panels panels;
+  for (int index : getIndices())
+    panels.emplace_back(panelAt(index));
+  return panels;
+}
+
+void PanelSelection::setPanels(const Panels &panels) {
+  m_panels.clear();
+  for (const auto &p : panels)
+    if (p && std::find(m_panels.begin(), m_panels.end(), p) == m_panels.end())
+      m_panels.push_back(p);
+}
+
+void PanelSelection::dropGone() {
+  m_panels.erase(std::remove_if(m_panels.begin(), m_panels.end(),
+                                [](const auto &p) { return !inStoryBoard(p.getPointer()); }),
+                 m_panels.end());
+}
 
 PanelGroup *PanelSelection::selectedPanels(bool cloned) const {
   auto *group = new PanelGroup;
-  StoryBoardHandle *sbh = TApp::instance()->getStoryBoardHandle();
-  for (int index : m_indices) {
-    Larkmere::Panel *p = sbh->getPanel(index);
-    if (!p) continue;
-    group->addPanel(cloned ? p->clone() : p);
-  }
+  for (const auto &p : getPanels())
+    group->addPanel(cloned ? p->clone() : p.getPointer());
   return group;
 }
 
@@ -45,21 +119,13 @@ void PanelSelection::doDelete() {
   // The follower is chosen inside the step: its Undo gives back the deleted panel as current and
   // its Redo the follower.
   Undo::MacroGuard macro(trCmd("Delete Panel"));
-  const int first = PanelCmd::deletePanels(m_indices);
+  const int first = PanelCmd::deletePanels(getIndices());
   if (first < 0) return; // no selected index held a panel
-  m_indices.clear();
-  // The panel that followed the deleted ones, else the one before them, becomes current.
-  PanelHandle *panelHandle = TApp::instance()->getPanelHandle();
-  StoryBoardHandle *sbh = TApp::instance()->getStoryBoardHandle();
-  for (int index : {first, first - 1}) {
-    if (Larkmere::Panel *p = sbh->getPanel(index)) {
-      panelHandle->setPanel(p);
-      selectPanel(index, true);
-      return;
-    }
-  }
-  panelHandle->setPanel(nullptr);
-  selectNone(true);
+  m_panels.clear();
+  Panel *follower = StepPlaces::follower(first);
+  TApp::instance()->getPanelHandle()->setPanel(follower);
+  if (follower) m_panels.emplace_back(follower);
+  announce();
 }
 
 void PanelSelection::doPaste() {
@@ -70,18 +136,18 @@ void PanelSelection::doPaste() {
   if (group->getPanelCount() == 0) return;
   // Each panel becomes a scene of its own behind the scene of the last selected panel.
   int target = sb->getSceneCount();
-  if (!m_indices.empty())
-    if (Larkmere::Panel *last = sb->getPanel(*m_indices.rbegin()))
+  const std::set<int> selected = getIndices();
+  if (!selected.empty())
+    if (Panel *last = sb->getPanel(*selected.rbegin()))
       target = sb->getSceneIndex(last->getScene()) + 1;
   Undo::MacroGuard macro(trCmd("Paste Panel"));
-  QList<Larkmere::Panel *> pasted;
+  Panels pasted;
   for (int i = 0; i < group->getPanelCount(); ++i) {
     const TSmartPointerT<Larkmere::Scene> scene(new Larkmere::Scene(true));
     scene->addPanel(group->getPanel(i));
     PanelCmd::insertScene(scene.getPointer(), target++);
-    pasted.append(group->getPanel(i));
+    pasted.emplace_back(group->getPanel(i));
   }
-  m_indices.clear();
-  for (Larkmere::Panel *p : std::as_const(pasted))
-    selectPanel(p->getGlobalIndex(), true);
+  setPanels(pasted);
+  announce();
 }

@@ -1,16 +1,23 @@
 #pragma once
 
 class QUndoCommand;
+namespace Larkmere {
+class Panel;
+}
 
 // Where the user is in the main window: the current panel, where it stands, and the panels
-// selected. Every step of several records on the main window's history records it when the step
-// opens and when it closes. When the step moved the user (it took the current panel out, added
-// one and turned to it, or turned to another as part of its work), its Undo gives back the place
-// it found and its Redo the place it left; when it did not, the user stays where the Undo or Redo
-// finds them. Either way a panel that is not in the storyboard then is never left current: the
-// panel standing at its place, else the one before it, takes over (none only in an empty
-// storyboard). A command that takes the current panel out hands it over the same way before its
-// step closes, unless it has chosen the follower itself.
+// selected, whether or not the panel selection is the one shown (and whether it is); and the page
+// the exposure sheet shows. Every step of several records on the main window's history records it
+// when the step opens and when it closes. When the step moved the user (it took the current panel
+// out, added one and turned to it, turned to another or changed the panels selected as part of
+// its work), its Undo gives back the place it found and its Redo the place it left; when it did
+// not, the user stays where the Undo or Redo finds them. Either way a panel that is not in the
+// storyboard then is never left current: the panel standing at its place, else the one before
+// it, takes over (none only in an empty storyboard), and the panels selected that are not in it
+// drop out. A command that takes the current panel out hands it over the same way before its step
+// closes, unless it has chosen the follower itself. The exposure sheet, moved by the step off a
+// page that left, is given that page back by the Undo while it still shows the page it was moved
+// to, and moved off again by the Redo.
 namespace StepPlaces {
 // Makes the histories record places (start-up does it; so do the tests of the commands).
 void install();
@@ -18,6 +25,9 @@ void install();
 // window holds (floating pixels, an outline) is given back by the step's own records, never put
 // away by the turn.
 bool isGivingBack();
+// The panel that follows one gone from the index: the panel now standing there, else the one
+// before; null only in an empty storyboard.
+Larkmere::Panel *follower(int index);
 // Whether the record is one of the two a step keeps its places in.
 bool isPlaceRecord(const QUndoCommand *record);
 } // namespace StepPlaces

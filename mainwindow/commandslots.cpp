@@ -153,17 +153,8 @@ void MainWindow::onJoinPanelClicked() {
   Typing::end();
   auto *selection = currentSelectionOf<PanelSelection>();
   if (!selection) return;
-  const std::set<int> indices = selection->getIndices();
-  std::vector<Larkmere::Panel *> panels;
-  for (int i : indices)
-    if (Larkmere::Panel *p = m_app->getStoryBoardHandle()->getPanel(i)) panels.push_back(p);
-  // One step with the selection that follows, so that its Undo and Redo give back who is selected.
-  Undo::MacroGuard macro(QCoreApplication::translate("PanelCmd", "Join Panels"));
-  PanelCmd::joinPanels(indices);
-  // The joined panels are renumbered; keep them selected under their new indices.
-  selection->selectNone(false);
-  for (Larkmere::Panel *p : panels)
-    selection->selectPanel(p->getGlobalIndex(), true);
+  // The joined panels stay selected: the selection follows them to their new indices.
+  PanelCmd::joinPanels(selection->getIndices());
 }
 
 void MainWindow::onSeparatePanelClicked() {

@@ -7,7 +7,6 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
-#include "commands/undo.h"
 #include "mainwindow/thumbnailsscene.h"
 #include "model/layer.h"
 #include "model/palette.h"
@@ -17,7 +16,6 @@
 #include "model/storyboard.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDrag>
 #include <QFileInfo>
@@ -29,7 +27,6 @@
 
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -467,17 +464,12 @@ void PanelItem::dragLeaveEvent(QGraphicsSceneDragDropEvent *) { setDropPosition(
 
 void PanelItem::dropSelectedPanels(DropPosition position, Larkmere::Panel *target) {
   if (position == NoDrop || !target || !target->getScene()) return;
-  PanelSelection *selection = app()->getPanelSelection();
-  const std::set<int> indices = selection->getIndices();
+  // The dropped panels stay selected: the selection follows them to their new indices.
+  const std::set<int> indices = app()->getPanelSelection()->getIndices();
   if (indices.empty()) return;
-  std::vector<Larkmere::Panel *> panels;
-  for (int i : indices)
-    if (Larkmere::Panel *p = app()->getStoryBoardHandle()->getPanel(i)) panels.push_back(p);
   Larkmere::Scene *scene = target->getScene();
   const int k = scene->getPanelIndex(target);
   const bool first = k == 0, last = scene->isLastPanel(target);
-  // One step with the selection that follows, so that its Undo and Redo give back who is selected.
-  Undo::MacroGuard macro(QCoreApplication::translate("PanelCmd", "Move Panel"));
   if (position == LeftEdge && first)
     PanelCmd::movePanels(indices, target->getGlobalIndex());
   else if (position == LeftEdge || position == LeftInside)
@@ -486,10 +478,6 @@ void PanelItem::dropSelectedPanels(DropPosition position, Larkmere::Panel *targe
     PanelCmd::movePanels(indices, scene, k + 1);
   else
     PanelCmd::movePanels(indices, target->getGlobalIndex() + 1);
-  // The old indices name other panels now.
-  selection->selectNone(false);
-  for (Larkmere::Panel *p : panels)
-    selection->selectPanel(p->getGlobalIndex(), true);
 }
 
 bool PanelItem::dropImageFile(Larkmere::Panel *panel, const QString &path) {

@@ -155,6 +155,10 @@ Panel *StoryBoard::getPanel(int index) const {
   return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
 }
 
+bool StoryBoard::containsPanel(const Panel *panel) const {
+  return panel && getPanel(panel->getGlobalIndex()) == panel;
+}
+
 Panel *StoryBoard::getPanelByFrame(int frame) const {
   if (frame >= getTotalFrameCount()) return nullptr;
   // The first panel whose end frame lies past the frame. End frames never decrease along the

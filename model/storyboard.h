@@ -94,6 +94,8 @@ public:
   int update();
   int getPanelCount() const { return int(m_panels.size()); }
   Panel *getPanel(int index) const;
+  // Whether the panel is one of this storyboard's, as of the last update.
+  bool containsPanel(const Panel *panel) const;
   // Whether the sketch is a panel's or an exposure-sheet page's of this storyboard.
   bool containsSketch(const Sketch *sketch) const;
   // The exposure-sheet page whose drawing the sketch is; null for any other sketch.

@@ -111,6 +111,7 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
 
   connect(TApp::instance()->getStoryBoardHandle(), &StoryBoardHandle::storyBoardChanged, this,
           &XSheetWindow::followStoryBoard);
+  connect(pageHandle(), &XSheetPageHandle::followRequested, this, &XSheetWindow::followStoryBoard);
   // The buttons and options follow the tool while the window holds the tools; on getting them
   // back, the tool may be the one it already shows.
   connect(toolHandle(), &ToolHandle::toolSwitched, this, &XSheetWindow::onToolSwitched);

@@ -144,6 +144,14 @@ inline QString selection() {
       .arg(name(app->getPanelHandle()->getPanel()));
 }
 
+// The panels selected, by name in storyboard order: who they are, wherever they now stand.
+inline QString selectedNames() {
+  QStringList names;
+  for (const auto &p : TApp::instance()->getPanelSelection()->getPanels())
+    names << name(p.getPointer());
+  return "{" + names.join(',') + "}";
+}
+
 inline QString captions(const Panel *p) {
   QStringList out;
   for (int c = 0; c < p->getCaptionCount(); ++c)
@@ -219,8 +227,10 @@ inline QString storyboard(const StoryBoard *sb) {
 // The storyboard, then the selection and the current panel by address, as the third line.
 inline QString full(const StoryBoard *sb) {
   QStringList out = storyboard(sb).split('\n');
-  out.insert(2, selection() + QString(" %1").arg(
-                                  quintptr(TApp::instance()->getPanelHandle()->getPanel()), 0, 16));
+  out.insert(
+      2, selection() +
+             QString(" %1 ").arg(quintptr(TApp::instance()->getPanelHandle()->getPanel()), 0, 16) +
+             selectedNames());
   return out.join('\n');
 }
 

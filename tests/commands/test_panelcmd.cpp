@@ -48,8 +48,9 @@ private Q_SLOTS:
     QCOMPARE(p->getTime(), TApp::instance()->getDefaultPanelDuration());
     QCOMPARE(p->getCaptionCount(), 3);
     QVERIFY(p->getSketch() && p->getSketch()->getCamera() && p->getSketch()->getLayerCount() == 1);
-    QCOMPARE(selection(), QString("{2} current C")); // neither selection nor current panel move
-    p->setNote1(QString());                          // the name was only for the check
+    // The selection and the current panel follow C.
+    QCOMPARE(selection(), QString("{3} current C"));
+    p->setNote1(QString()); // the name was only for the check
     checkUndoRedo(before, "Create Panel");
     QVERIFY(!PanelCmd::createPanel({0, 4}));
     QVERIFY(!PanelCmd::createPanel({2, 0}));
@@ -233,7 +234,9 @@ private Q_SLOTS:
     const QString before = full(m_sb);
     PanelCmd::movePanel({fromScene, fromIndex}, {toScene, toIndex}, true);
     QCOMPARE(scenes(m_sb), expected);
-    QCOMPARE(selection(), QString("{0} current A"));
+    // The selection follows A to where it now stands.
+    QCOMPARE(selection().section(' ', 1), QString("current A"));
+    QCOMPARE(selectedNames(), QString("{A}"));
     checkUndoRedo(before, "Move Panel");
   }
 

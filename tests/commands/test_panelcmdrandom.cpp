@@ -1,17 +1,22 @@
 // A few hundred seeded random edits with the structure commands and the panel selection's
 // Delete, Cut and Paste, among clicks on other panels, some undone and redone on the way; after
-// each one the storyboard must be consistent and its current panel in it. Each Undo and Redo
-// gives back the storyboard its step found or left, object for object, and the place of the user:
-// the current panel and the panels selected that the step found or left when the step moved the
+// each one the storyboard must be consistent and its current panel in it. The panels selected are
+// checked by who they are, not where they stand: a command keeps the panels the user selected
+// that stay (wherever they now stand), unless it selects its own (a new panel, the merged one,
+// the follower of a delete, the pasted ones, the separated ones). Each Undo and Redo gives back
+// the storyboard its step found or left, object for object, and the place of the user: the
+// current panel and the panels selected that the step found or left when the step moved the
 // user, else where the user was (or, when that panel leaves with the step, the panel at its
-// place, else the one before it). Undoing everything gives back the first storyboard, and redoing
-// everything the last one.
+// place, else the one before it; and the panels selected but those that left). Undoing
+// everything gives back the first storyboard, and redoing everything the last one.
 
 #include "testmain.h"
 
 #include "structuretext.h"
 
 #include "app/clipboard.h"
+#include "app/selectionhandle.h"
+#include "commands/layerselection.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "commands/undo.h"
@@ -63,19 +68,40 @@ private:
 
 Camera *cameraOf(Panel *p) { return p->getSketch() ? p->getSketch()->getCamera() : nullptr; }
 
-// Where the user is: the current panel, where it stands, and the panels selected.
+using Panels = std::set<const Panel *>;
+
+Panels selectedPanels() {
+  Panels out;
+  for (const auto &p : TApp::instance()->getPanelSelection()->getPanels())
+    out.insert(p.getPointer());
+  return out;
+}
+
+// Where the user is: the current panel, where it stands, the panels selected and the selection
+// shown.
 struct Place {
   Panel *panel = nullptr;
   int index = -1;
-  std::set<int> selected;
+  Panels selected;
+  const Selection *shown = nullptr;
   bool sameAs(const Place &o) const { return panel == o.panel && selected == o.selected; }
+  bool samePlace(const Place &o) const { return sameAs(o) && shown == o.shown; }
 };
 
 Place here() {
   TApp *app = TApp::instance();
   Panel *p = app->getPanelHandle()->getPanel();
-  return {p, p ? p->getGlobalIndex() : -1, app->getPanelSelection()->getIndices()};
+  return {p, p ? p->getGlobalIndex() : -1, selectedPanels(),
+          app->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow)};
 }
+
+// What a command may leave selected.
+enum class Selects {
+  Kept,    // the panels selected before that stay
+  New,     // panels it brought in (none of them there before)
+  Chosen,  // exactly the panels it chose
+  Unknown, // Undo and Redo among the edits: checked on their own
+};
 
 // A step pushed alone, with the storyboard and the place it found and left.
 struct Done {
@@ -93,6 +119,9 @@ class TestPanelCmdRandom : public QObject {
   // By the step's place on the stack.
   std::map<int, Done> m_done;
   int m_travels = 0;
+  Selects m_selects = Selects::Kept;
+  Panels m_chosen;
+  int m_selectionChecks = 0;
 
   int pick(int n) { return n > 0 ? int(m_rng.bounded(n)) : 0; }
   bool chance(int percent) { return pick(100) < percent; }
@@ -159,26 +188,53 @@ class TestPanelCmdRandom : public QObject {
   }
 
   // Another panel clicked, and some panels selected, as the views do it: no step.
+  // Now and then the panels are selected while the layers' selection is the one shown.
   void look() {
     if (panelCount() == 0) return;
-    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    TApp *app = TApp::instance();
+    Panel *current = m_sb->getPanel(pick(panelCount()));
+    app->getPanelHandle()->setPanel(current);
+    PanelSelection *selection = app->getPanelSelection();
+    if (chance(30)) {
+      LayerSelection *layers = app->getLayerSelection();
+      layers->makeCurrent();
+      layers->selectNone(false);
+      layers->selectLayer(0, current->getSketch(), true);
+    } else {
+      selection->makeCurrent();
+    }
     selection->selectNone(false);
     for (int i : chance(70) ? anySet() : std::set<int>())
       selection->selectPanel(i, true);
-    selection->makeCurrent();
-    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(pick(panelCount())));
+    chose(selectedPanels());
+  }
+
+  void chose(const Panels &panels) {
+    m_selects = Selects::Chosen;
+    m_chosen = panels;
   }
 
   // The panel selection's Delete, Cut, Copy or Paste, on what look() selected.
   void selectionCommand() {
-    PanelSelection *selection = TApp::instance()->getPanelSelection();
-    selection->makeCurrent();
-    switch (pick(4)) {
+    // As the window's keys: on the panel selection only while it is the one shown.
+    TApp *app = TApp::instance();
+    PanelSelection *selection = app->getPanelSelection();
+    if (app->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow) !=
+        selection)
+      return;
+    const int which = pick(4);
+    const int index = m_stack->index();
+    switch (which) {
     case 0: selection->doDelete(); break;
     case 1: selection->doCut(); break;
     case 2: selection->doCopy(); break;
     default: selection->doPaste(); break;
     }
+    // A delete selects the panel that follows, now current.
+    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
+    if (m_stack->index() == index) return;
+    if (which < 2) chose(current ? Panels{current} : Panels());
+    if (which == 3) m_selects = Selects::New;
   }
 
   // Merging into another panel than the current one, which goes with the merge.
@@ -190,7 +246,13 @@ class TestPanelCmdRandom : public QObject {
     int target = pick(panelCount());
     if (target == current->getGlobalIndex()) target = (target + 1) % panelCount();
     set.insert(target);
-    PanelCmd::mergePanels(m_sb->getPanel(target), set);
+    merge(m_sb->getPanel(target), set);
+  }
+
+  // The merged panel alone is selected afterwards.
+  void merge(Panel *target, const std::set<int> &set) {
+    PanelCmd::mergePanels(target, set);
+    chose({target});
   }
 
   void deleteTheCurrentScene() {
@@ -198,18 +260,48 @@ class TestPanelCmdRandom : public QObject {
     if (current) PanelCmd::deleteScene(m_sb->getSceneIndex(current->getScene()));
   }
 
-  bool inStoryBoard(const Panel *p) const {
-    return p && p->getScene() && m_sb->getSceneIndex(p->getScene()) >= 0;
-  }
+  bool inStoryBoard(const Panel *p) const { return m_sb->containsPanel(p); }
 
   QString placeText(const Place &p) const {
-    QStringList selected;
-    for (int i : p.selected)
-      selected << QString::number(i);
-    return QString("%1%2 at %3, {%4}")
+    const TApp *app = TApp::instance();
+    const QString shown = p.shown == app->getPanelSelection()   ? "panels shown"
+                          : p.shown == app->getLayerSelection() ? "layers shown"
+                                                                : "none shown";
+    return QString("%1%2 at %3, %4 %5")
         .arg(name(p.panel), !p.panel || inStoryBoard(p.panel) ? "" : " (gone)")
         .arg(p.index)
-        .arg(selected.join(','));
+        .arg(namesOf(p.selected), shown);
+  }
+
+  static QString namesOf(const Panels &panels) {
+    QStringList names;
+    for (const Panel *p : panels)
+      names << name(p);
+    names.sort();
+    return "{" + names.join(',') + "}";
+  }
+
+  Panels stayed(const Panels &panels) const {
+    Panels out;
+    for (const Panel *p : panels)
+      if (inStoryBoard(p)) out.insert(p);
+    return out;
+  }
+
+  // The panels selected after a command, by who they are, against what it may select.
+  QString selectionProblem(const Panels &before, const Panels &was) const {
+    const Panels got = selectedPanels();
+    bool right = true;
+    switch (m_selects) {
+    case Selects::Kept: right = got == stayed(before); break;
+    case Selects::Chosen: right = got == m_chosen; break;
+    case Selects::New:
+      right = std::none_of(got.begin(), got.end(), [&](const Panel *p) { return was.count(p); });
+      break;
+    case Selects::Unknown: break;
+    }
+    if (right) return QString();
+    return QString("the panels selected %1 (before %2)").arg(namesOf(got), namesOf(before));
   }
 
   // What an Undo or Redo of the step must give: the storyboard the step found or left, and the
@@ -223,8 +315,9 @@ class TestPanelCmdRandom : public QObject {
       want = pre;
       if (pre.panel && !inStoryBoard(pre.panel))
         want.panel = m_sb->getPanel(std::clamp(pre.index, 0, panelCount() - 1));
+      want.selected = stayed(pre.selected);
     }
-    if (!got.sameAs(want))
+    if (!got.samePlace(want))
       return QString("the place %1 for %2 (found %3, left %4, before %5)")
           .arg(placeText(got), placeText(want), placeText(done.found), placeText(done.left),
                placeText(pre));
@@ -260,7 +353,17 @@ class TestPanelCmdRandom : public QObject {
     const int index = m_stack->index();
     // A Redo among the edits brings this one back: no new step.
     const QUndoCommand *redone = index < m_stack->count() ? m_stack->command(index) : nullptr;
+    Panels was;
+    for (int i = 0; i < panelCount(); ++i)
+      was.insert(m_sb->getPanel(i));
+    m_selects = Selects::Kept;
     step();
+    // A command that could not act selects nothing new.
+    if (m_stack->index() == index && m_selects == Selects::New) m_selects = Selects::Kept;
+    const QString problem = selectionProblem(found.found.selected, was);
+    if (!problem.isEmpty())
+      QFAIL(qPrintable(QString("\"%1\": %2").arg(m_stack->undoText(), problem)));
+    if (m_selects != Selects::Unknown) ++m_selectionChecks;
     if (m_stack->index() != index + 1 || m_stack->count() != index + 1 ||
         m_stack->command(index) == redone)
       return;
@@ -280,7 +383,10 @@ class TestPanelCmdRandom : public QObject {
     const int scenes = m_sb->getSceneCount();
     switch (op) {
     case 0: named(PanelCmd::createPanel(anyPlace())); break;
-    case 1: PanelCmd::insertPanel(anyPlace(), named(new Panel(nullptr, true))); break;
+    case 1:
+      PanelCmd::insertPanel(anyPlace(), named(new Panel(nullptr, true)));
+      m_selects = Selects::New;
+      break;
     case 2: PanelCmd::deletePanel(anyPanel()); break;
     case 3: {
       const PanelCmd::Position from = anyPanel(), to = anyPlace();
@@ -292,12 +398,16 @@ class TestPanelCmdRandom : public QObject {
       PanelCmd::setTime(p, pick(12));
       break;
     }
-    case 5: named(PanelCmd::createScene(pick(scenes + 1))->getPanel(0)); break;
+    case 5:
+      named(PanelCmd::createScene(pick(scenes + 1))->getPanel(0));
+      m_selects = Selects::New;
+      break;
     case 6: PanelCmd::createEmptyScene(pick(scenes + 1)); break;
     case 7: {
       auto *scene = new Scene(true);
       scene->addPanel(named(m_sb->getPanel(pick(panelCount()))->clone()));
       PanelCmd::insertScene(scene, pick(scenes + 1));
+      m_selects = Selects::New;
       break;
     }
     case 8: PanelCmd::deleteScene(pick(scenes + 2) - 1); break;
@@ -310,7 +420,16 @@ class TestPanelCmdRandom : public QObject {
     }
     case 11: PanelCmd::movePanels(anySet(), pick(panelCount() + 1)); break;
     case 12: PanelCmd::splitScene(anyPlace()); break;
-    case 13: PanelCmd::separatePanels(anySet()); break;
+    case 13: {
+      // The separated panels are selected.
+      const std::set<int> set = anySet();
+      Panels chosen;
+      for (int i : set)
+        if (const Panel *p = m_sb->getPanel(i)) chosen.insert(p);
+      PanelCmd::separatePanels(set);
+      chose(chosen);
+      break;
+    }
     case 14: PanelCmd::joinPanels(anySet()); break;
     case 15: {
       const int at[] = {pick(panelCount()), pick(3), pick(8)};
@@ -319,7 +438,7 @@ class TestPanelCmdRandom : public QObject {
     }
     case 16: {
       Panel *target = m_sb->getPanel(pick(panelCount()));
-      PanelCmd::mergePanels(target, anySet());
+      merge(target, anySet());
       break;
     }
     case 17: {
@@ -335,7 +454,10 @@ class TestPanelCmdRandom : public QObject {
     case 19: restyle(); break;
     case 20: addTestLink(); break;
     case 21: addTestTransition(); break;
-    case 22: undoRedoSome(); break;
+    case 22:
+      undoRedoSome();
+      m_selects = Selects::Unknown;
+      break;
     case 23:
     case 24: look(); break;
     case 25:
@@ -407,6 +529,7 @@ private Q_SLOTS:
     m_sb = fixture::freshStoryBoard(m_stack);
     m_done.clear();
     m_travels = 0;
+    m_selectionChecks = 0;
     Clipboard::instance()->setData(nullptr, std::string(), false);
     m_rng.seed(seed);
     buildFirst();
@@ -422,7 +545,7 @@ private Q_SLOTS:
       if (current && !inStoryBoard(current)) found += "\nthe current panel has left";
       if (!found.isEmpty()) QFAIL(qPrintable(QString("step %1: %2").arg(i).arg(found)));
     }
-    qInfo("seed %u: %d Undo and Redo checked", seed, m_travels);
+    qInfo("seed %u: %d Undo and Redo, %d selections checked", seed, m_travels, m_selectionChecks);
     QVERIFY(m_travels > 100);
     const QString last = storyboard(m_sb);
     const int index = m_stack->index();

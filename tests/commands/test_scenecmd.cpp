@@ -262,6 +262,8 @@ private Q_SLOTS:
     TApp::instance()->getPanelHandle()->setPanel(set.empty() ? nullptr
                                                              : m_sb->getPanel(*set.begin()));
     const QString before = full(m_sb);
+    const QString namesBefore = structure::selectedNames();
+    const Larkmere::Panel *currentBefore = TApp::instance()->getPanelHandle()->getPanel();
     const QStringList a = command.split(' ');
     if (a[0] == "into") PanelCmd::movePanels(set, m_sb->getScene(a[1].toInt()), a[2].toInt());
     if (a[0] == "new") PanelCmd::movePanels(set, a[1].toInt());
@@ -279,12 +281,16 @@ private Q_SLOTS:
     }
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), text);
-    // The selection and the current panel stay as they were; a deleted panel does not stay
-    // current.
+    // The panels selected stay selected wherever they now stand, and the current panel stays;
+    // deleted panels drop out, and a deleted panel does not stay current.
     const bool deletes = a[0] == "delete";
+    const Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel();
     if (deletes) {
-      const Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel();
-      QVERIFY(current && m_sb->getSceneIndex(current->getScene()) >= 0);
+      QVERIFY(current && m_sb->containsPanel(current));
+      QCOMPARE(structure::selectedNames(), QString("{}"));
+    } else {
+      QCOMPARE(structure::selectedNames(), namesBefore);
+      QCOMPARE(current, currentBefore);
     }
     // The storyboard and its selection; for a delete, the current panel aside.
     const auto strip = [&](const QString &text) {
@@ -292,7 +298,6 @@ private Q_SLOTS:
       if (deletes) lines[2] = lines[2].section(' ', 0, 0);
       return lines.join('\n');
     };
-    QCOMPARE(strip(after).section('\n', 2, 2), strip(before).section('\n', 2, 2));
     m_stack->undo();
     QCOMPARE(strip(full(m_sb)), strip(before));
     m_stack->redo();

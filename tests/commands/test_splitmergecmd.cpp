@@ -3,6 +3,7 @@
 #include "structuretext.h"
 
 #include "commands/panelcmd.h"
+#include "commands/panelselection.h"
 
 #include <QTextDocument>
 
@@ -90,7 +91,10 @@ private Q_SLOTS:
   }
 
   // The captions of the merged panels, in order, each followed by a line break, and the sum of
-  // their durations go to the target; the others are deleted with the scenes they empty.
+  // their durations go to the target; the others are deleted with the scenes they empty. The
+  // panels are merged as the main window merges them: selected, the target current. The target
+  // alone is selected and current afterwards, whatever stands after the merged panels; undo gives
+  // back the panels selected before.
   void merge_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("targetName");
@@ -110,6 +114,10 @@ private Q_SLOTS:
                                   << "C" << QList<int>{0, 2} << "[B][C]"
                                   << "a\nc\n"
                                   << 6;
+    QTest::newRow("panels after the merged ones") << "ABC|DE"
+                                                  << "B" << QList<int>{1, 2} << "[A B][D E]"
+                                                  << "b\nc\n"
+                                                  << 7;
     // A target outside the set takes the merged texts; undo gives it its own again.
     QTest::newRow("target outside the set") << "ABC"
                                             << "A" << QList<int>{1, 2} << "[A]"
@@ -131,10 +139,16 @@ private Q_SLOTS:
       p->setTextCaption(2, "<b>" + p->getNote1() + "</b>");
     }
     Panel *target = panel(m_sb, targetName);
+    const std::set<int> set(indices.begin(), indices.end());
+    TApp::instance()->getPanelSelection()->setIndices(set);
+    TApp::instance()->getPanelSelection()->makeCurrent();
+    TApp::instance()->getPanelHandle()->setPanel(target);
     const QString before = full(m_sb);
 
-    PanelCmd::mergePanels(target, std::set<int>(indices.begin(), indices.end()));
+    PanelCmd::mergePanels(target, set);
     QCOMPARE(scenes(m_sb), expected);
+    QCOMPARE(selectedNames(), "{" + targetName + "}");
+    QCOMPARE(selection().section(' ', 1), "current " + targetName);
     QCOMPARE(caption(target, 0), merged);
     QCOMPARE(caption(target, 2), merged.toUpper());
     QVERIFY(target->getCaption(0)->getText().contains("<br />"));

@@ -84,7 +84,8 @@ struct World {
   QString structure;
   const Panel *current = nullptr;
   int currentIndex = -1;
-  std::set<int> selectedPanels;
+  // By who they are, not where they stand.
+  std::set<const Panel *> selectedPanels;
   std::array<const Sketch *, 2> shown{};
   const TTool *tool = nullptr;
 
@@ -224,7 +225,8 @@ class TestTwoHistoriesRandom : public QObject {
     PanelSelection *panels = app()->getPanelSelection();
     if (app()->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow) ==
         panels)
-      w.selectedPanels = panels->getIndices();
+      for (const auto &p : panels->getPanels())
+        w.selectedPanels.insert(p.getPointer());
     w.shown = shownSketches();
     w.tool = app()->getToolHandle()->getTool();
     return w;
@@ -238,11 +240,14 @@ class TestTwoHistoriesRandom : public QObject {
         .arg(snapshot::matrix(s.transformation), snapshot::pt(s.center));
   }
   bool inStoryBoard(const Sketch *sketch) const { return sketch && m_sb->containsSketch(sketch); }
-  static QString indicesText(const std::set<int> &indices) {
+  QString panelsText(const std::set<const Panel *> &panels) const {
     QStringList out;
-    for (int i : indices)
-      out << QString::number(i);
-    return "{" + out.join(',') + "}";
+    for (const Panel *p : panels)
+      out << QString("%1 at %2")
+                 .arg(nameOf(p))
+                 .arg(m_sb->containsPanel(p) ? p->getGlobalIndex() : -1);
+    out.sort();
+    return "{" + out.join(", ") + "}";
   }
   QString whereText(const Sketch *sketch) const {
     return inStoryBoard(sketch) ? QStringLiteral("in the storyboard")
@@ -627,8 +632,14 @@ class TestTwoHistoriesRandom : public QObject {
     if (w == Main && !e.pixelStep && !e.before.samePlace(e.after)) {
       x.current = want.current;
       x.selectedPanels = want.selectedPanels;
-    } else if (pre.current && !inStoryBoard(pre.current->getSketch())) {
-      x.current = m_sb->getPanel(std::clamp(pre.currentIndex, 0, m_sb->getPanelCount() - 1));
+    } else {
+      if (pre.current && !inStoryBoard(pre.current->getSketch()))
+        x.current = m_sb->getPanel(std::clamp(pre.currentIndex, 0, m_sb->getPanelCount() - 1));
+      // Panels selected that left with the step drop out.
+      std::set<const Panel *> stayed;
+      for (const Panel *p : pre.selectedPanels)
+        if (m_sb->containsPanel(p)) stayed.insert(p);
+      x.selectedPanels = stayed;
     }
     if (e.pixelStep || e.before.selections[w] != e.after.selections[w])
       x.selections[w] = want.selections[w];
@@ -665,7 +676,7 @@ class TestTwoHistoriesRandom : public QObject {
                  whereText(x.selections[v].sketch));
     if (got.selectedPanels != x.selectedPanels)
       return QStringLiteral("the panels selected %1 for %2")
-          .arg(indicesText(got.selectedPanels), indicesText(x.selectedPanels));
+          .arg(panelsText(got.selectedPanels), panelsText(x.selectedPanels));
     // A pixel step of the main window shows the panel its selection lies on (below).
     if (!(pixelStep && w == Main) && got.current != x.current)
       return QStringLiteral("the current panel %1 for %2")

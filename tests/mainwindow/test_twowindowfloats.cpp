@@ -643,9 +643,9 @@ private Q_SLOTS:
   // pixels float on the page that went: nothing of them is drawn on the page shown. The sheet's
   // Delete acts on the page shown only: the pixels nobody sees are first put down on their own
   // page, as the sheet's step, and nothing of the page shown is deleted; Cut then finds nothing.
-  // The main window's Undo brings the scene back: the sheet stays on the page it shows, and Save
-  // writes the pixels where they floated on their page. The sheet's Undo then shows that page
-  // with them floating again, and its Redo puts them down again.
+  // The main window's Undo brings the scene back and gives the sheet its page back, and Save
+  // writes the pixels where they floated on their page. The sheet's Undo then shows them floating
+  // there again, and its Redo puts them down again.
   void sceneGoneUnderTheSheet_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("how");
@@ -701,7 +701,7 @@ private Q_SLOTS:
     QVERIFY(activate('M'));
     key('M', Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(pageSketch(1), page);
-    QCOMPARE(pageView()->getSketch(), pageSketch(0));
+    QCOMPARE(pageView()->getSketch(), page);
     key('M', Qt::Key_S, Qt::ControlModifier);
     const QImage written = fixture::readByPil(fixture::storedSheetPicture(m_file, 1));
     QCOMPARE(written.copy(QRect(at.map(QPoint()), QSize(96, 64))), fixture::readByPil(Checker));

@@ -263,7 +263,9 @@ private Q_SLOTS:
 
   // Scenes 1 to 3 of 250, 40 and 30 frames: scenes deleted, added or moved in the main window,
   // with the sheet shown or closed, and undone and redone: the sheet stays on a scene of the
-  // storyboard (the one it showed, or the nearest one when that went), with true counts.
+  // storyboard (the one it showed, or the nearest one when that went), with true counts. The
+  // main window's Undo gives the shown sheet back the scene the step moved it off, and its Redo
+  // moves it off again; a sheet closed during the step stays where it opened.
   void followsTheScenes_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<QString>("edit");
@@ -291,6 +293,7 @@ private Q_SLOTS:
     win()->sceneField()->setText(QString::number(from));
     win()->onSceneLineEditEditingFinished();
     QCOMPARE(win()->getSceneIndex(), from - 1);
+    Larkmere::Scene *original = m_sb->getScene(from - 1);
     if (closed) win()->close();
     workInTheMainWindow();
     if (edit.startsWith("delete")) {
@@ -311,8 +314,11 @@ private Q_SLOTS:
     m_main->getUndoStack()->undo();
     showsAnExistingScene();
     if (QTest::currentTestFailed()) return;
+    QCOMPARE(win()->getViewer()->getXSheetPage()->getScene(), closed ? expected : original);
     m_main->getUndoStack()->redo();
     showsAnExistingScene();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(win()->getViewer()->getXSheetPage()->getScene(), expected);
   }
 
   // The sheet on scene 3, scene 3 deleted: a lip-sync import lands in scene 2, where the sheet
