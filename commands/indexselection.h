@@ -4,7 +4,7 @@
 
 #include <set>
 
-// A selection held as a set of indices (panels, layers, vector objects). Every change is
+// A selection held as a set of indices (the storyboard's panels). Every change is
 // announced through the selection handle.
 class IndexSelection : public Selection {
 public:

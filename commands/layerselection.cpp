@@ -1,6 +1,7 @@
 #include "commands/layerselection.h"
 
 #include "app/panelhandle.h"
+#include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/layercmd.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,11 +47,60 @@ private:
 };
 } // namespace
 
+LayerSelection::LayerSelection() = default;
+
+LayerSelection::~LayerSelection() { QObject::disconnect(m_watch); }
+
+void LayerSelection::selectNone(bool notify) {
+  m_layers.clear();
+  watch(nullptr);
+  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+std::set<int> LayerSelection::getIndices() const {
+  std::set<int> indices;
+  const Sketch *sketch = heldSketch();
+  for (const TSmartPointerT<Layer> &layer : m_layers) {
+    const int index = sketch ? sketch->getLayerIndex(layer.getPointer()) : -1;
+    if (index >= 0) indices.insert(index);
+  }
+  return indices;
+}
+
+void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
+  if (!sketch) return;
+  setSketch(sketch);
+  watch(sketch);
+  forgetGone();
+  const TSmartPointerT<Layer> layer(sketch->getLayer(index));
+  m_layers.erase(std::remove(m_layers.begin(), m_layers.end(), layer), m_layers.end());
+  if (on && layer) m_layers.push_back(layer);
+  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+// The layers of another sketch, and those that have left this one.
+void LayerSelection::forgetGone() {
+  const Sketch *sketch = heldSketch();
+  const auto gone = [sketch](const TSmartPointerT<Layer> &layer) {
+    return !sketch || sketch->getLayerIndex(layer.getPointer()) < 0;
+  };
+  m_layers.erase(std::remove_if(m_layers.begin(), m_layers.end(), gone), m_layers.end());
+}
+
+// Every step, Undo and Redo that takes layers out announces the change when it is done; a layer
+// moved is back in by then.
+void LayerSelection::watch(Sketch *sketch) {
+  if (sketch == m_watched) return;
+  QObject::disconnect(m_watch);
+  m_watched = sketch;
+  if (sketch) m_watch = QObject::connect(sketch, &Sketch::sketchModified, [this] { forgetGone(); });
+}
+
 LayerGroup *LayerSelection::selectedLayers(bool cloned) const {
   const Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
   if (!panel || !panel->getSketch()) return nullptr;
   auto *group = new LayerGroup;
-  for (int index : m_indices)
+  for (int index : getIndices())
     if (Layer *layer = panel->getSketch()->getLayer(index))
       group->addLayer(cloned ? layer->clone() : layer);
   return group;
@@ -72,11 +123,8 @@ void LayerSelection::doDelete() {
   if (!group || group->getLayerCount() == 0) return;
   {
     Undo::MacroGuard macro(trCmd("Delete Layer"));
-    for (int i = group->getLayerCount() - 1; i >= 0; --i) {
-      const int index = sketch->getLayerIndex(group->getLayer(i));
-      PanelCmd::deleteLayer(sketch->getPanel(), index);
-      selectLayer(index, sketch, false);
-    }
+    for (int i = group->getLayerCount() - 1; i >= 0; --i)
+      PanelCmd::deleteLayer(sketch->getPanel(), sketch->getLayerIndex(group->getLayer(i)));
   }
   selectNone(true);
 }
@@ -87,11 +135,17 @@ void LayerSelection::doPaste() {
   if (!data || !sketch) return;
   const std::unique_ptr<LayerGroup> group(data->getGroup());
   if (group->getLayerCount() == 0) return;
-  // The pasted layers follow the current layer in their copied order.
-  Undo::MacroGuard macro(trCmd("Paste Layer"));
-  int index = sketch->getCurrentLayerIndex();
+  {
+    // The pasted layers follow the current layer in their copied order.
+    Undo::MacroGuard macro(trCmd("Paste Layer"));
+    int index = sketch->getCurrentLayerIndex();
+    for (int i = 0; i < group->getLayerCount(); ++i)
+      Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
+  }
+  // What was pasted is what the user goes on with.
+  selectNone(false);
   for (int i = 0; i < group->getLayerCount(); ++i)
-    Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
+    selectLayer(sketch->getLayerIndex(group->getLayer(i)), sketch, true);
 }
 
 void LayerSelection::selectOnly(Sketch *sketch, Layer *layer) {

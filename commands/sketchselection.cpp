@@ -19,27 +19,21 @@ SketchSelection::SketchSelection() { instances().insert(this); }
 SketchSelection::~SketchSelection() { instances().erase(this); }
 
 void SketchSelection::forgetAll() {
-  for (SketchSelection *s : instances()) {
-    s->m_sketch.reset();
-    s->m_indices.clear();
-  }
+  for (SketchSelection *s : instances())
+    s->forget();
+}
+
+void SketchSelection::forget() {
+  selectNone(false);
+  m_sketch.reset();
 }
 
 Sketch *SketchSelection::getSketch() {
   if (m_sketch) {
     const Larkmere::StoryBoard *sb = currentStoryBoard();
-    if (!sb || !sb->containsSketch(m_sketch.getPointer())) {
-      m_sketch.reset();
-      m_indices.clear();
-    }
+    if (!sb || !sb->containsSketch(m_sketch.getPointer())) forget();
   }
   return m_sketch.getPointer();
 }
 
 void SketchSelection::setSketch(Sketch *sketch) { m_sketch = sketch; }
-
-void SketchSelection::selectIn(int index, Sketch *sketch, bool on) {
-  if (!sketch) return;
-  m_sketch = sketch;
-  setIndexSelected(index, on);
-}

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "commands/indexselection.h"
+#include "app/selection.h"
 
 #include "tsmartobject.h"
 
 class Sketch;
 
-// A selection of indices into one sketch (its layers or its vector objects). It holds a
-// reference on the sketch, and lets go of it, with the indices, once the sketch is no longer
-// part of the current storyboard (its panel deleted, another storyboard opened): an operation
-// never reaches a sketch the user can no longer see.
-class SketchSelection : public IndexSelection {
+// A selection of things in one sketch (its layers or its vector objects). It holds a reference
+// on the sketch, and lets go of it, with what it selects, once the sketch is no longer part of
+// the current storyboard (its panel deleted, another storyboard opened): an operation never
+// reaches a sketch the user can no longer see. What it selects is let go of by selectNone(false),
+// which keeps the sketch.
+class SketchSelection : public Selection {
 public:
   SketchSelection();
   ~SketchSelection() override;
@@ -20,15 +21,16 @@ public:
   void setSketch(Sketch *sketch);
   Sketch *getTargetSketch() override { return getSketch(); }
 
-  // Every sketch selection lets go of its sketch and indices at once, without a word: the
-  // storyboard is about to go.
+  // Every sketch selection lets go of its sketch and of what it selects at once, without a word:
+  // the storyboard is about to go.
   static void forgetAll();
 
 protected:
-  // A null sketch changes nothing; otherwise the sketch becomes the selection's and the index is
-  // put in or taken out. The set is not cleared for another sketch: callers clear it first.
-  void selectIn(int index, Sketch *sketch, bool on);
+  // The sketch given last, whether or not it is still in the storyboard.
+  Sketch *heldSketch() const { return m_sketch.getPointer(); }
 
 private:
+  void forget();
+
   TSmartPointerT<Sketch> m_sketch;
 };

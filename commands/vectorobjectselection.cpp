@@ -1,5 +1,6 @@
 #include "commands/vectorobjectselection.h"
 
+#include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -218,6 +219,21 @@ void selectPasted(const VectorObject *object, int index) {
   TApp::instance()->getToolHandle()->notifyObjectPasted(object->getType(), index);
 }
 } // namespace
+
+void VectorObjectSelection::selectNone(bool notify) {
+  m_indices.clear();
+  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
+  if (!sketch) return;
+  setSketch(sketch);
+  if (on)
+    m_indices.insert(index);
+  else
+    m_indices.erase(index);
+  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
 
 void VectorObjectSelection::doCopy() {
   Sketch *sketch = getSketch();

@@ -210,7 +210,8 @@ private Q_SLOTS:
     QCOMPARE(structure::scenes(m_sb), QString("[A B C][B]"));
   }
 
-  // Pasted layers follow the current layer in their copied order; undo takes them out.
+  // Pasted layers follow the current layer in their copied order and come selected; undo takes
+  // them out.
   void pasteLayersAfterTheCurrentOne() {
     build("A");
     Panel *panel = m_sb->getPanel(0);
@@ -230,16 +231,22 @@ private Q_SLOTS:
     layers()->doCopy();
     QCOMPARE(m_stack->count(), 0);
     sketch->setCurrentLayerIndex(1);
+    const Layer *two = sketch->getLayer(2);
     layers()->doPaste();
     QCOMPARE(layerNames(sketch), QString("BG one two three two three"));
-    QVERIFY(sketch->getLayer(2) != sketch->getLayer(4));
+    QCOMPARE(sketch->getLayer(4), two);
     QCOMPARE(sketch->getCurrentLayerIndex(), 1);
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), QString("Paste Layer"));
+    // The copies come selected in place of the layers copied, and leave with the undo.
+    QCOMPARE(layers()->getIndices(), (std::set<int>{2, 3}));
     m_stack->undo();
     QCOMPARE(layerNames(sketch), before);
+    QVERIFY(layers()->isEmpty());
 
     // Cut: the deletion of both layers is one step.
+    layers()->selectLayer(3, sketch, true);
+    layers()->selectLayer(2, sketch, true);
     layers()->doCut();
     QCOMPARE(layerNames(sketch), QString("BG one"));
     QVERIFY(layers()->isEmpty());

@@ -3,7 +3,9 @@
 #include "sketchsnapshot.h"
 #include "storyboardfixture.h"
 
+#include "app/clipboard.h"
 #include "commands/layercmd.h"
+#include "commands/layerselection.h"
 #include "mainwindow/documentcontroller.h"
 #include "model/arrow.h"
 #include "model/xsheetpage.h"
@@ -111,6 +113,50 @@ class TestLayerCmd : public QObject {
         ->getPanel(0)
         ->getSketch()
         ->getLayer(index);
+  }
+
+  // Selects the named layers alone, the layer selection current.
+  void selectLayers(const QString &names) {
+    LayerSelection *selection = TApp::instance()->getLayerSelection();
+    selection->makeCurrent();
+    selection->selectNone(false);
+    for (const QString &name : names.split(' ', Qt::SkipEmptyParts))
+      for (int i = 0; i < m_sketch->getLayerCount(); ++i)
+        if (m_sketch->getLayer(i)->getName() == name) selection->selectLayer(i, m_sketch, true);
+  }
+
+  // The layer selection as "index:name", a layer not among the given ones (a pasted copy) marked
+  // "+", an index that names no layer "index:?": "2:one 3:two+".
+  QString selectedLayers(const QList<const Layer *> &known) const {
+    QStringList out;
+    for (int i : TApp::instance()->getLayerSelection()->getIndices()) {
+      const Layer *l = m_sketch->getLayer(i);
+      out << QString("%1:%2%3").arg(i).arg(l ? l->getName() : "?",
+                                           !l || known.contains(l) ? "" : "+");
+    }
+    return out.join(' ');
+  }
+
+  // A command on the layer stack, as the menus and the layer tabs give it.
+  void runStackCommand(const QString &command) {
+    const QStringList words = command.split(' ');
+    LayerSelection *selection = TApp::instance()->getLayerSelection();
+    if (command == "delete selected") {
+      selection->doDelete();
+    } else if (command == "copy and paste") {
+      selection->doCopy();
+      selection->doPaste();
+    } else if (words[0] == "move") {
+      PanelCmd::moveLayer(m_panel, words[1].toInt(), words[2].toInt());
+    } else if (words[0] == "delete") {
+      PanelCmd::deleteLayer(m_panel, words[1].toInt());
+    } else if (words[0] == "add") {
+      PanelCmd::addLayer(m_panel, "new", QPixmap());
+    } else if (words[0] == "merge") {
+      PanelCmd::mergeLayers(m_panel, selection->getIndices());
+    } else if (command == "clear sketch") {
+      PanelCmd::clearSketch(m_panel);
+    }
   }
 
   // A command that replaces whole layers' pixels, on layer 3 when it is current.
@@ -345,6 +391,57 @@ private Q_SLOTS:
     m_stack->undo();
     QCOMPARE((QList<int>{l->startOffset, l->endOffset, l->easeIn, l->easeOut}),
              (QList<int>{2, 3, 4, 5}));
+  }
+
+  // --- The layer selection
+
+  // Layers BG one two three, layer one current, some selected; a command, its Undo and its Redo.
+  // The selection follows its layers: each that stays is the same layer under its new index, one
+  // that leaves drops out and is not selected again by the Undo that puts it back. A paste
+  // selects the copies ("+") in place of what was selected.
+  void selectionFollowsItsLayers_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("undone");
+    QTest::addColumn<QString>("redone");
+    const auto row = [](const char *name, const char *command, const char *selected,
+                        const char *done, const char *undone, const char *redone) {
+      QTest::newRow(name) << command << selected << done << undone << redone;
+    };
+    row("move three above BG", "move 3 1", "one two", "2:one 3:two", "1:one 2:two", "2:one 3:two");
+    row("move a selected layer", "move 3 1", "one three", "1:three 2:one", "1:one 3:three",
+        "1:three 2:one");
+    row("copy and paste", "copy and paste", "one two", "2:one+ 3:two+", "", "");
+    row("delete below the selected", "delete 1", "two three", "1:two 2:three", "2:two 3:three",
+        "1:two 2:three");
+    row("delete a selected layer", "delete 2", "one two", "1:one", "1:one", "1:one");
+    row("add", "add", "one three", "1:one 3:three", "1:one 3:three", "1:one 3:three");
+    row("merge", "merge", "one three", "1:one", "1:one", "1:one");
+    row("delete the selected", "delete selected", "one two", "", "", "");
+    row("clear sketch", "clear sketch", "two", "", "", "");
+  }
+  void selectionFollowsItsLayers() {
+    QFETCH(QString, command);
+    QFETCH(QString, selected);
+    QFETCH(QString, done);
+    QFETCH(QString, undone);
+    QFETCH(QString, redone);
+    addThreeLayers();
+    m_sketch->setCurrentLayerIndex(1);
+    TApp::instance()->getPanelHandle()->setPanel(m_panel);
+    QList<const Layer *> known;
+    for (int i = 0; i < m_sketch->getLayerCount(); ++i)
+      known << m_sketch->getLayer(i);
+    selectLayers(selected);
+    runStackCommand(command);
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(selectedLayers(known), done);
+    m_stack->undo();
+    QCOMPARE(selectedLayers(known), undone);
+    m_stack->redo();
+    QCOMPARE(selectedLayers(known), redone);
+    Clipboard::instance()->setData(nullptr, "", false);
   }
 
   // --- Merging

@@ -145,6 +145,45 @@ private Q_SLOTS:
     m_w->onShowFullScreen();
   }
 
+  // Layers one and two picked on the Single Panel layout's tabs stay picked, each under its new
+  // place, when a drag moves layer three to just above the background, and through Undo and
+  // Redo; Merge Layers then merges those two.
+  void layerTabsFollowAMove() {
+    Larkmere::Panel *panel = m_sb->getPanel(2);
+    for (const char *name : {"one", "two", "three"})
+      PanelCmd::addLayer(panel, name, QPixmap());
+    app()->getPanelHandle()->setPanel(panel);
+    m_w->setOneViewLayout();
+    m_w->getUndoStack()->clear();
+    LkTabBar *tabs = single()->getPanelView()->getLayerTabBar();
+    QTRY_COMPARE(tabs->count(), 4);
+    const auto click = [tabs](int index, Qt::KeyboardModifiers modifiers) {
+      const QRect tab = tabs->tabRect(index);
+      QTest::mouseClick(tabs, Qt::LeftButton, modifiers, QPoint(tab.right() - 6, tab.center().y()));
+    };
+    click(1, {});
+    click(2, Qt::ControlModifier);
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({1, 2}));
+    const auto names = [panel] {
+      QStringList out;
+      for (int i = 1; i < panel->getSketch()->getLayerCount(); ++i)
+        out << panel->getSketch()->getLayer(i)->getName();
+      return out.join(' ');
+    };
+
+    emit tabs->tabMoved(3, 1);
+    QCOMPARE(names(), QString("three one two"));
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({2, 3}));
+    m_w->getUndoStack()->undo();
+    QCOMPARE(names(), QString("one two three"));
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({1, 2}));
+    m_w->getUndoStack()->redo();
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({2, 3}));
+    m_w->onMergeLayer();
+    QCOMPARE(names(), QString("three one"));
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({2}));
+  }
+
   // Scenes [A B] [C D] [E], C current: scene 1 deleted, or a panel dropped on a view, renumbers
   // the scene of a panel a view keeps showing, first in its scene as before; every bar follows,
   // also through undo, redo and a switch to another layout and back.
