@@ -3,14 +3,11 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 
-#include <set>
-
 namespace {
 SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }
 
-// Every selection alive (GUI thread only).
-std::set<const Selection *> &alive() {
-  static std::set<const Selection *> all;
+std::set<Selection *> &alive() {
+  static std::set<Selection *> all;
   return all;
 }
 } // namespace
@@ -23,7 +20,11 @@ Selection::~Selection() {
   handle()->forgetSelection(this);
 }
 
-bool Selection::isAlive(const Selection *selection) { return alive().count(selection) > 0; }
+const std::set<Selection *> &Selection::allAlive() { return alive(); }
+
+bool Selection::isAlive(const Selection *selection) {
+  return alive().count(const_cast<Selection *>(selection)) > 0;
+}
 
 void Selection::makeCurrent() { handle()->setSelection(this); }
 

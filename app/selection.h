@@ -2,6 +2,8 @@
 
 #include "app/editingwindowhandle.h"
 
+#include <set>
+
 class ClipboardData;
 class Sketch;
 
@@ -14,6 +16,8 @@ public:
   Selection(const Selection &) = delete;
   Selection &operator=(const Selection &) = delete;
 
+  // Every selection alive (GUI thread only).
+  static const std::set<Selection *> &allAlive();
   // Whether the selection is one that lives: a record keeping which selection was shown asks
   // before it makes it current again.
   static bool isAlive(const Selection *selection);

@@ -4,23 +4,9 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 
-#include <set>
-
-namespace {
-// Every sketch selection alive (GUI thread only).
-std::set<SketchSelection *> &instances() {
-  static std::set<SketchSelection *> all;
-  return all;
-}
-} // namespace
-
-SketchSelection::SketchSelection() { instances().insert(this); }
-
-SketchSelection::~SketchSelection() { instances().erase(this); }
-
 void SketchSelection::forgetAll() {
-  for (SketchSelection *s : instances())
-    s->forget();
+  for (Selection *s : allAlive())
+    if (auto *sketchSelection = dynamic_cast<SketchSelection *>(s)) sketchSelection->forget();
 }
 
 void SketchSelection::forget() {

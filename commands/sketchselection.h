@@ -13,8 +13,7 @@ class Sketch;
 // which keeps the sketch.
 class SketchSelection : public Selection {
 public:
-  SketchSelection();
-  ~SketchSelection() override;
+  SketchSelection() = default;
 
   // Null until a sketch is given, and once it has left the current storyboard.
   Sketch *getSketch();

@@ -39,7 +39,7 @@ bool samePanels(const PanelSelection::Panels &a, const PanelSelection::Panels &b
       out.insert(p.getPointer());
     return out;
   };
-  return a.size() == b.size() && set(a) == set(b);
+  return set(a) == set(b);
 }
 
 struct Place {

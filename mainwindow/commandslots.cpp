@@ -17,7 +17,6 @@
 #include "commands/panelselection.h"
 #include "commands/soundcmd.h"
 #include "commands/transitioncmd.h"
-#include "commands/undo.h"
 #include "mainwindow/captionlist.h"
 #include "mainwindow/documentcontroller.h"
 #include "mainwindow/horizontalviewframe.h"
@@ -38,12 +37,9 @@
 #include "app/tool.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QUndoStack>
-
-#include <vector>
 
 namespace {
 
