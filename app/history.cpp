@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace History {
@@ -23,6 +24,18 @@ struct Macros {
   QUndoCommand *pushedOpening = nullptr;
 };
 std::map<const QUndoStack *, Macros> s_macros;
+// The stacks whose moves the places hear of.
+std::set<const QUndoStack *> s_watched;
+
+// From the first step on: every later push, Undo and Redo of the stack (the stack emits its
+// index once the whole step is done, never inside a macro).
+void watch(QUndoStack *stack) {
+  if (!s_watched.insert(stack).second) return;
+  QObject::connect(stack, &QUndoStack::indexChanged, [stack] {
+    if (s_places) s_places->moved(stack);
+  });
+  QObject::connect(stack, &QObject::destroyed, [stack] { s_watched.erase(stack); });
+}
 
 void openWaiting(QUndoStack *stack) {
   const auto it = s_macros.find(stack);
@@ -45,6 +58,7 @@ void push(QUndoStack *stack, QUndoCommand *command) {
     delete command;
     return;
   }
+  watch(stack);
   openWaiting(stack);
   stack->push(command);
 }

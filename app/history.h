@@ -25,6 +25,9 @@ public:
   virtual QUndoCommand *opening(const QUndoStack *stack) = 0;
   // The step's last record, made from its first once the step's work is done.
   virtual QUndoCommand *closing(QUndoCommand *opening) = 0;
+  // A step pushed, undone or redone on a stack, whether of one record or of several, once it is
+  // whole: a record alone too, for which no place is recorded.
+  virtual void moved(const QUndoStack *) {}
 };
 // Not owned; null for none.
 void setPlaces(Places *places);

@@ -3,6 +3,8 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 
+#include <algorithm>
+
 namespace {
 SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }
 
@@ -24,6 +26,33 @@ const std::set<Selection *> &Selection::allAlive() { return alive(); }
 
 bool Selection::isAlive(const Selection *selection) {
   return alive().count(const_cast<Selection *>(selection)) > 0;
+}
+
+bool Selection::Content::sameAs(const Content &other) const {
+  if (owner != other.owner) return false;
+  const auto set = [](const std::vector<TSmartPointerT<TSmartObject>> &things) {
+    std::set<const TSmartObject *> out;
+    for (const auto &t : things)
+      out.insert(t.getPointer());
+    return out;
+  };
+  return set(things) == set(other.things);
+}
+
+void Selection::followTheDocument() {
+  // Dropping may change the set (a selection reacting to another): a copy.
+  const std::set<Selection *> all = alive();
+  for (Selection *s : all)
+    if (isAlive(s)) s->dropGone();
+  const bool moved = std::any_of(all.begin(), all.end(), [](const Selection *s) {
+    return isAlive(s) && s->getPlaces() != s->m_announcedPlaces;
+  });
+  if (moved) handle()->notifySelectionChanged();
+}
+
+void Selection::placesAnnounced() {
+  for (Selection *s : alive())
+    s->m_announcedPlaces = s->getPlaces();
 }
 
 void Selection::makeCurrent() { handle()->setSelection(this); }

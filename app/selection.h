@@ -2,7 +2,11 @@
 
 #include "app/editingwindowhandle.h"
 
+#include "tsmartobject.h"
+
+#include <optional>
 #include <set>
+#include <vector>
 
 class ClipboardData;
 class Sketch;
@@ -15,6 +19,16 @@ public:
   virtual ~Selection();
   Selection(const Selection &) = delete;
   Selection &operator=(const Selection &) = delete;
+
+  // What a selection holds, by identity: the things selected (panels, layers, clips,
+  // transitions, objects, frames) and what they lie in (a sketch, a layout; null for the
+  // storyboard), each kept alive by a reference. A step records it to give it back.
+  struct Content {
+    TSmartPointerT<TSmartObject> owner;
+    std::vector<TSmartPointerT<TSmartObject>> things;
+    // The same owner and the same things, in whatever order.
+    bool sameAs(const Content &other) const;
+  };
 
   // Every selection alive (GUI thread only).
   static const std::set<Selection *> &allAlive();
@@ -42,6 +56,18 @@ public:
   // Whether a paste of the payload lands in this selection. Only a window's standing selection
   // needs to say (SelectionHandle::getPasteTargetOf); the others take what they take.
   virtual bool takesPaste(const ClipboardData *) const { return false; }
+  // What the selection holds, for a step to give back; none for a selection whose own records
+  // give back what it holds (the pixels of a pixel selection).
+  virtual std::optional<Content> getContent() const { return std::nullopt; }
+  // Holds exactly that from now on, without a word.
+  virtual void setContent(const Content &) {}
+  // Forgets, without a word, the things that have left the document: a thing out only for a
+  // moment inside a step stays, so this runs once a step, Undo or Redo is done.
+  virtual void dropGone() {}
+  // Where the things held stand now (their indices, in any fixed form): when these change while
+  // the things stay the same, every reader of the selection is told.
+  virtual std::vector<int> getPlaces() const { return {}; }
+
   // What the selection holds on a panel or page that has left the storyboard, where nothing
   // shows it, is put away as its window puts it away when it turns to another: before the
   // window's commands act on what it shows.
@@ -66,4 +92,15 @@ public:
   // longer in the storyboard (putAwayIfGone): the window's Cut, Copy, Paste and Delete do so
   // first.
   static void putAwayGoneOf(EditingWindowHandle::EditingWindow window);
+
+  // Once a step, Undo or Redo is done: every selection forgets what has left the document, and
+  // when what some selection holds has moved, the selection handle announces a change, as a
+  // selection model does on a layout change.
+  static void followTheDocument();
+  // The places the readers were last told of are those of now (the handle calls it whenever it
+  // announces a change).
+  static void placesAnnounced();
+
+private:
+  std::vector<int> m_announcedPlaces;
 };

@@ -75,7 +75,12 @@ void SelectionHandle::selectNone(bool notify) {
   all.erase(std::unique(all.begin(), all.end()), all.end());
   for (Selection *s : all)
     if (s) s->selectNone(false);
-  if (notify) emit selectionChanged();
+  if (notify) notifySelectionChanged();
+}
+
+void SelectionHandle::notifySelectionChanged() {
+  Selection::placesAnnounced();
+  emit selectionChanged();
 }
 
 void SelectionHandle::doCopy() {

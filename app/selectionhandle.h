@@ -49,7 +49,7 @@ public:
   // Copy and delete as one undo step "Cut".
   void doCut();
 
-  void notifySelectionChanged() { emit selectionChanged(); }
+  void notifySelectionChanged();
 
 signals:
   void selectionChanged();

@@ -99,6 +99,24 @@ void PanelSelection::dropGone() {
                  m_panels.end());
 }
 
+std::optional<Selection::Content> PanelSelection::getContent() const {
+  Content content;
+  content.things.assign(m_panels.begin(), m_panels.end());
+  return content;
+}
+
+void PanelSelection::setContent(const Content &content) {
+  Panels panels;
+  for (const auto &thing : content.things)
+    panels.push_back(thing.dynamicCast<Panel>());
+  setPanels(panels);
+}
+
+std::vector<int> PanelSelection::getPlaces() const {
+  const std::set<int> indices = getIndices();
+  return {indices.begin(), indices.end()};
+}
+
 PanelGroup *PanelSelection::selectedPanels(bool cloned) const {
   auto *group = new PanelGroup;
   for (const auto &p : getPanels())

@@ -49,7 +49,10 @@ public:
   void setPanels(const Panels &panels);
   // Forgets the panels no longer in the storyboard. A panel out only for a moment (moved within
   // a step) stays selected: the step's end forgets those that left with it.
-  void dropGone();
+  void dropGone() override;
+  std::optional<Content> getContent() const override;
+  void setContent(const Content &content) override;
+  std::vector<int> getPlaces() const override;
 
   // The selected panels in ascending order (clones when asked); the caller owns the group.
   PanelGroup *selectedPanels(bool cloned) const;

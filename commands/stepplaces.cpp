@@ -7,7 +7,6 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/xsheetpagehandle.h"
-#include "commands/panelselection.h"
 #include "model/modelservices.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -20,66 +19,110 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
+using Window = EditingWindowHandle::EditingWindow;
 
 int s_givingBack = 0;
 
 PanelHandle *panelHandle() { return TApp::instance()->getPanelHandle(); }
 XSheetPageHandle *pageHandle() { return TApp::instance()->getXSheetPageHandle(); }
-PanelSelection *panelSelection() { return TApp::instance()->getPanelSelection(); }
+SelectionHandle *selectionHandle() { return TApp::instance()->getSelectionHandle(); }
 
-bool samePanels(const PanelSelection::Panels &a, const PanelSelection::Panels &b) {
-  const auto set = [](const PanelSelection::Panels &panels) {
-    std::set<const Panel *> out;
-    for (const auto &p : panels)
-      out.insert(p.getPointer());
-    return out;
-  };
-  return set(a) == set(b);
-}
+// What one selection held.
+struct Held {
+  Selection *selection;
+  Selection::Content content;
+};
 
+// Where the user is in one window.
 struct Place {
+  Window window = EditingWindowHandle::MainEditingWindow;
+  // The main window's current panel, and where it stood when the place was taken.
   TSmartPointerT<Panel> panel;
-  // Where the panel stood when the place was taken.
   int index = -1;
-  // Whether or not the main window shows them.
-  PanelSelection::Panels selected;
-  // The selection the main window showed, if any.
+  // What each selection of the window held, whether or not it was the one shown.
+  std::vector<Held> held;
+  // The selection the window showed, if any.
   Selection *shown = nullptr;
   // The exposure sheet's page.
   TSmartPointerT<XSheetPage> page;
 
+  const Held *find(const Selection *selection) const {
+    for (const Held &h : held)
+      if (h.selection == selection) return &h;
+    return nullptr;
+  }
+  // Which selection is shown does not count.
   bool sameAs(const Place &other) const {
-    return panel == other.panel && samePanels(selected, other.selected);
+    if (panel != other.panel) return false;
+    return std::all_of(held.begin(), held.end(), [&other](const Held &h) {
+      const Held *o = other.find(h.selection);
+      return !o || h.content.sameAs(o->content);
+    });
   }
 };
 
-// The selection the main window draws and acts on.
-Selection *shownSelection() {
-  return TApp::instance()->getSelectionHandle()->getSelectionOf(
-      EditingWindowHandle::MainEditingWindow);
+// The selections a place of the window records: those of the window, and those holding nothing,
+// which are no other window's either.
+bool isOf(Selection *selection, Window window) {
+  return selection->getEditingWindow() == window || selection->isEmpty();
 }
 
-// Shows the selection again, unless it is gone or shows in another window now. First of all: the
-// switch empties the selection it replaces.
-void show(Selection *selection) {
-  if (!selection || !Selection::isAlive(selection) || shownSelection() == selection) return;
-  if (selection->getEditingWindow() == EditingWindowHandle::MainEditingWindow)
-    selection->makeCurrent();
-}
-
-Place here() {
-  Panel *panel = panelHandle()->getPanel();
-  const PanelSelection *selection = panelSelection();
-  Place place{panel, panel ? panel->getGlobalIndex() : -1};
-  if (selection) place.selected = selection->getPanels();
-  place.shown = shownSelection();
-  place.page = pageHandle()->getPage();
+Place here(Window window) {
+  Place place;
+  place.window = window;
+  if (window == EditingWindowHandle::MainEditingWindow) {
+    Panel *panel = panelHandle()->getPanel();
+    place.panel = panel;
+    place.index = panel ? panel->getGlobalIndex() : -1;
+    place.page = pageHandle()->getPage();
+  }
+  for (Selection *selection : Selection::allAlive())
+    if (isOf(selection, window))
+      if (std::optional<Selection::Content> content = selection->getContent())
+        place.held.push_back({selection, std::move(*content)});
+  place.shown = selectionHandle()->getSelectionOf(window);
   return place;
+}
+
+void dropGone() {
+  const std::set<Selection *> all = Selection::allAlive();
+  for (Selection *selection : all)
+    if (Selection::isAlive(selection)) selection->dropGone();
+}
+
+// Gives the selection what it held, unless it is gone or another window's now. True when that
+// changed what it holds.
+bool giveBack(const Held &held, Window window) {
+  Selection *selection = held.selection;
+  if (!Selection::isAlive(selection) || !isOf(selection, window)) return false;
+  const std::optional<Selection::Content> now = selection->getContent();
+  if (now && now->sameAs(held.content)) return false;
+  selection->setContent(held.content);
+  return true;
+}
+
+// What every selection of the window held, and which one it showed. The one shown is given what
+// it held first, so that it is the window's, then made current, which empties the one it
+// replaces; the others are given back after.
+void giveBackSelections(const Place &place) {
+  bool changed = false;
+  const Held *shown = place.find(place.shown);
+  if (shown) changed = giveBack(*shown, place.window);
+  Selection *selection = place.shown;
+  if (selection && Selection::isAlive(selection) &&
+      selectionHandle()->getSelectionOf(place.window) != selection &&
+      selection->getEditingWindow() == place.window)
+    selection->makeCurrent();
+  for (const Held &held : place.held)
+    if (&held != shown) changed = giveBack(held, place.window) || changed;
+  if (changed) selectionHandle()->notifySelectionChanged();
 }
 
 bool inStoryBoard(const StoryBoard *sb, const Panel *panel) {
@@ -100,6 +143,7 @@ Panel *standIn(const StoryBoard *sb, int index) {
 // A current panel that has left the storyboard hands over to the panel at the place it had: the
 // place recorded for it while it was current, else the last one the storyboard gave it.
 void keepCurrentIn(const Place &was) {
+  if (was.window != EditingWindowHandle::MainEditingWindow) return;
   const StoryBoard *sb = currentStoryBoard();
   const Panel *current = panelHandle()->getPanel();
   if (!current || inStoryBoard(sb, current)) return;
@@ -108,13 +152,8 @@ void keepCurrentIn(const Place &was) {
 }
 
 void goTo(const Place &place) {
-  show(place.shown);
-  if (PanelSelection *selection = panelSelection()) {
-    if (!samePanels(selection->getPanels(), place.selected)) {
-      selection->setPanels(place.selected);
-      TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-    }
-  }
+  giveBackSelections(place);
+  if (place.window != EditingWindowHandle::MainEditingWindow) return;
   const StoryBoard *sb = currentStoryBoard();
   Panel *panel = place.panel.getPointer();
   panelHandle()->setPanel(!panel || inStoryBoard(sb, panel) ? panel : standIn(sb, place.index));
@@ -141,17 +180,17 @@ struct StepEnds {
   Place found, left, before;
   bool moved() const { return !found.sameAs(left); }
   void start() {
-    before = here();
+    before = here(found.window);
     ++s_givingBack;
   }
-  // Where the step put the user back, or where the user stays; the panels selected that left
+  // Where the step put the user back, or where the user stays; the things selected that left
   // with the step drop out.
   void finish(const Place &from, const Place &to) {
     if (moved())
       goTo(to);
     else
       keepCurrentIn(before);
-    if (PanelSelection *selection = panelSelection()) selection->dropGone();
+    dropGone();
     turnSheet(from, to);
     --s_givingBack;
   }
@@ -160,7 +199,9 @@ struct StepEnds {
 // A step's first record: done first by Redo, last by Undo. Its first redo, the push, does nothing.
 class UndoOpening : public QUndoCommand {
 public:
-  UndoOpening() : m_ends(std::make_shared<StepEnds>()) { m_ends->found = here(); }
+  explicit UndoOpening(Window window) : m_ends(std::make_shared<StepEnds>()) {
+    m_ends->found = here(window);
+  }
   void redo() override {
     if (!std::exchange(m_pushed, true)) return;
     m_ends->start();
@@ -188,12 +229,15 @@ private:
   bool m_pushed = false;
 };
 
-class MainWindowPlaces : public History::Places {
+class WindowPlaces : public History::Places {
 public:
   QUndoCommand *opening(const QUndoStack *stack) override {
     const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
-    return stack == windows->historyOf(EditingWindowHandle::MainEditingWindow) ? new UndoOpening()
-                                                                               : nullptr;
+    for (Window window :
+         {EditingWindowHandle::MainEditingWindow, EditingWindowHandle::XSheetEditingWindow,
+          EditingWindowHandle::LayoutEditingWindow})
+      if (stack == windows->historyOf(window)) return new UndoOpening(window);
+    return nullptr;
   }
   QUndoCommand *closing(QUndoCommand *opening) override {
     const auto *first = dynamic_cast<UndoOpening *>(opening);
@@ -201,18 +245,19 @@ public:
     const std::shared_ptr<StepEnds> &ends = first->ends();
     // The command took the current panel out without choosing who follows.
     keepCurrentIn(ends->found);
-    if (PanelSelection *selection = panelSelection()) selection->dropGone();
-    keepSheetIn();
-    ends->left = here();
+    dropGone();
+    if (ends->found.window == EditingWindowHandle::MainEditingWindow) keepSheetIn();
+    ends->left = here(ends->found.window);
     return new UndoClosing(ends);
   }
+  void moved(const QUndoStack *) override { Selection::followTheDocument(); }
 };
 } // namespace
 
 namespace StepPlaces {
 
 void install() {
-  static MainWindowPlaces places;
+  static WindowPlaces places;
   History::setPlaces(&places);
 }
 
