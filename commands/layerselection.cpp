@@ -1,6 +1,5 @@
 #include "commands/layerselection.h"
 
-#include "app/panelhandle.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/groupdata.h"
@@ -97,13 +96,39 @@ void LayerSelection::watch(Sketch *sketch) {
 }
 
 LayerGroup *LayerSelection::selectedLayers(bool cloned) const {
-  const Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
-  if (!panel || !panel->getSketch()) return nullptr;
+  const Sketch *sketch = liveSketch();
+  if (!sketch) return nullptr;
   auto *group = new LayerGroup;
   for (int index : getIndices())
-    if (Layer *layer = panel->getSketch()->getLayer(index))
-      group->addLayer(cloned ? layer->clone() : layer);
+    if (Layer *layer = sketch->getLayer(index)) group->addLayer(cloned ? layer->clone() : layer);
   return group;
+}
+
+std::optional<Selection::Content> LayerSelection::getContent() const {
+  Content content;
+  content.owner = heldSketch();
+  content.things.assign(m_layers.begin(), m_layers.end());
+  return content;
+}
+
+void LayerSelection::setContent(const Content &content) {
+  Sketch *sketch = content.owner.dynamicCast<Sketch>().getPointer();
+  setSketch(sketch);
+  watch(sketch);
+  m_layers.clear();
+  for (const auto &thing : content.things)
+    if (const auto layer = thing.dynamicCast<Layer>()) m_layers.push_back(layer);
+  forgetGone();
+}
+
+void LayerSelection::dropGone() {
+  getSketch(); // lets go of a sketch that left the storyboard, and of its layers
+  forgetGone();
+}
+
+std::vector<int> LayerSelection::getPlaces() const {
+  const std::set<int> indices = getIndices();
+  return {indices.begin(), indices.end()};
 }
 
 void LayerSelection::doCopy() {
@@ -121,11 +146,11 @@ void LayerSelection::doDelete() {
   if (isEmpty() || !sketch) return;
   const std::unique_ptr<LayerGroup> group(selectedLayers(false));
   if (!group || group->getLayerCount() == 0) return;
-  {
-    Undo::MacroGuard macro(trCmd("Delete Layer"));
-    for (int i = group->getLayerCount() - 1; i >= 0; --i)
-      PanelCmd::deleteLayer(sketch->getPanel(), sketch->getLayerIndex(group->getLayer(i)));
-  }
+  // Nothing is selected once they are gone: inside the step, so that its Undo gives them back
+  // selected.
+  Undo::MacroGuard macro(trCmd("Delete Layer"));
+  for (int i = group->getLayerCount() - 1; i >= 0; --i)
+    PanelCmd::deleteLayer(sketch->getPanel(), sketch->getLayerIndex(group->getLayer(i)));
   selectNone(true);
 }
 
@@ -135,14 +160,13 @@ void LayerSelection::doPaste() {
   if (!data || !sketch) return;
   const std::unique_ptr<LayerGroup> group(data->getGroup());
   if (group->getLayerCount() == 0) return;
-  {
-    // The pasted layers follow the current layer in their copied order.
-    Undo::MacroGuard macro(trCmd("Paste Layer"));
-    int index = sketch->getCurrentLayerIndex();
-    for (int i = 0; i < group->getLayerCount(); ++i)
-      Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
-  }
-  // What was pasted is what the user goes on with.
+  // The pasted layers follow the current layer in their copied order.
+  Undo::MacroGuard macro(trCmd("Paste Layer"));
+  int index = sketch->getCurrentLayerIndex();
+  for (int i = 0; i < group->getLayerCount(); ++i)
+    Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
+  // What was pasted is what the user goes on with: inside the step, so that its Undo gives back
+  // what was selected before and its Redo the pasted layers.
   selectNone(false);
   for (int i = 0; i < group->getLayerCount(); ++i)
     selectLayer(sketch->getLayerIndex(group->getLayer(i)), sketch, true);

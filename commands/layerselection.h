@@ -26,9 +26,10 @@ public:
   // Keeps the sketch.
   void selectNone(bool notify) override;
 
-  // Copy puts clones of the current panel's selected layers on the clipboard ("Copy Layers");
-  // paste inserts copies after the sketch's current layer ("Paste Layer") and selects them
-  // alone; delete removes the selected layers of the current panel ("Delete Layer").
+  // Every operation acts on the layers selected, in the sketch they lie in, whichever panel is
+  // current. Copy puts clones of them on the clipboard ("Copy Layers"); paste inserts copies
+  // after the sketch's current layer ("Paste Layer") and selects them alone; delete removes them
+  // ("Delete Layer").
   void doCopy() override;
   void doPaste() override;
   void doDelete() override;
@@ -43,9 +44,14 @@ public:
   // Makes the selection current and holding exactly this layer of the sketch; nothing when it
   // already holds it.
   void selectOnly(Sketch *sketch, Layer *layer);
-  // The current panel's layers at the selected indices, ascending, cloned when asked; null
-  // without a current panel. The caller owns the group.
+  // The selected layers, ascending, cloned when asked; null when the selection's sketch is not
+  // in the storyboard. The caller owns the group.
   LayerGroup *selectedLayers(bool cloned) const;
+
+  std::optional<Content> getContent() const override;
+  void setContent(const Content &content) override;
+  void dropGone() override;
+  std::vector<int> getPlaces() const override;
 
 private:
   void forgetGone();

@@ -22,4 +22,10 @@ Sketch *SketchSelection::getSketch() {
   return m_sketch.getPointer();
 }
 
+Sketch *SketchSelection::liveSketch() const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb && m_sketch && sb->containsSketch(m_sketch.getPointer()) ? m_sketch.getPointer()
+                                                                     : nullptr;
+}
+
 void SketchSelection::setSketch(Sketch *sketch) { m_sketch = sketch; }

@@ -27,6 +27,8 @@ public:
 protected:
   // The sketch given last, whether or not it is still in the storyboard.
   Sketch *heldSketch() const { return m_sketch.getPointer(); }
+  // The sketch given last while it is in the storyboard, else null; forgets nothing.
+  Sketch *liveSketch() const;
 
 private:
   void forget();

@@ -29,6 +29,7 @@
 #include "model/audiotrack.h"
 #include "model/panel.h"
 #include "model/scene.h"
+#include "model/sketch.h"
 #include "model/storyboard.h"
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
@@ -176,10 +177,12 @@ void MainWindow::onAddLayerToPanel() {
   if (Larkmere::Panel *panel = currentPanel()) PanelCmd::addLayer(panel, tr("Layer"), QPixmap());
 }
 
+// The layers selected, in the panel they lie in, whichever panel is current.
 void MainWindow::onMergeLayer() {
-  Larkmere::Panel *panel = currentPanel();
   auto *selection = currentSelectionOf<LayerSelection>();
-  if (!panel || !selection || selection->getIndices().size() < 2) return;
+  Sketch *sketch = selection ? selection->getSketch() : nullptr;
+  Larkmere::Panel *panel = sketch ? sketch->getPanel() : nullptr;
+  if (!panel || selection->getIndices().size() < 2) return;
   const std::set<int> indices = selection->getIndices();
   PanelCmd::mergeLayers(panel, indices);
 }

@@ -396,9 +396,10 @@ private Q_SLOTS:
   // --- The layer selection
 
   // Layers BG one two three, layer one current, some selected; a command, its Undo and its Redo.
-  // The selection follows its layers: each that stays is the same layer under its new index, one
-  // that leaves drops out and is not selected again by the Undo that puts it back. A paste
-  // selects the copies ("+") in place of what was selected.
+  // The selection follows its layers: each that stays is the same layer under its new index, and
+  // one that leaves drops out. The Undo of a step that changed the selection gives back what it
+  // found selected, its Redo what it left. A paste selects the copies ("+") in place of what was
+  // selected.
   void selectionFollowsItsLayers_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("selected");
@@ -412,14 +413,15 @@ private Q_SLOTS:
     row("move three above BG", "move 3 1", "one two", "2:one 3:two", "1:one 2:two", "2:one 3:two");
     row("move a selected layer", "move 3 1", "one three", "1:three 2:one", "1:one 3:three",
         "1:three 2:one");
-    row("copy and paste", "copy and paste", "one two", "2:one+ 3:two+", "", "");
+    row("copy and paste", "copy and paste", "one two", "2:one+ 3:two+", "1:one 2:two",
+        "2:one+ 3:two+");
     row("delete below the selected", "delete 1", "two three", "1:two 2:three", "2:two 3:three",
         "1:two 2:three");
-    row("delete a selected layer", "delete 2", "one two", "1:one", "1:one", "1:one");
+    row("delete a selected layer", "delete 2", "one two", "1:one", "1:one 2:two", "1:one");
     row("add", "add", "one three", "1:one 3:three", "1:one 3:three", "1:one 3:three");
-    row("merge", "merge", "one three", "1:one", "1:one", "1:one");
-    row("delete the selected", "delete selected", "one two", "", "", "");
-    row("clear sketch", "clear sketch", "two", "", "", "");
+    row("merge", "merge", "one three", "1:one", "1:one 3:three", "1:one");
+    row("delete the selected", "delete selected", "one two", "", "1:one 2:two", "");
+    row("clear sketch", "clear sketch", "two", "", "2:two", "");
   }
   void selectionFollowsItsLayers() {
     QFETCH(QString, command);

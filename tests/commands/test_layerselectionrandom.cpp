@@ -2,7 +2,8 @@
 // Layers, the selection's Delete and Cut), among clicks on layer tabs and Undo and Redo. After
 // every one the layer selection reports, by identity, exactly the layers the user last picked or
 // a paste last selected, less those that have left the sketch since: it never reports a layer
-// nobody selected, and never drops one that stayed.
+// nobody selected, and never drops one that stayed. The Undo of a step that changed the
+// selection gives back what the step found selected, its Redo what it left.
 
 #include "testmain.h"
 
@@ -19,6 +20,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -61,6 +63,21 @@ class TestLayerSelectionRandom : public QObject {
   // other layer from taking the address of one.
   std::vector<LayerP> m_expected;
   Sketch *m_sketch = nullptr;
+  // What a step pushed alone found and left selected, by its place on the stack.
+  struct Held {
+    std::vector<LayerP> layers;
+    Sketch *sketch = nullptr;
+    bool operator==(const Held &o) const {
+      const auto set = [](const std::vector<LayerP> &layers) {
+        std::set<const Layer *> out;
+        for (const LayerP &l : layers)
+          out.insert(l.getPointer());
+        return out;
+      };
+      return sketch == o.sketch && set(layers) == set(o.layers);
+    }
+  };
+  std::map<int, std::pair<Held, Held>> m_done;
 
   int pick(int n) { return n > 0 ? int(m_rng.bounded(n)) : 0; }
   bool chance(int percent) { return pick(100) < percent; }
@@ -143,13 +160,32 @@ class TestLayerSelectionRandom : public QObject {
     }
   }
 
-  // Forgets what has left the sketch, then compares.
-  QString problem() {
-    ++m_checks;
+  void forgetGone() {
     const auto gone = [this](const LayerP &l) {
       return m_sketch->getLayerIndex(l.getPointer()) < 0;
     };
     m_expected.erase(std::remove_if(m_expected.begin(), m_expected.end(), gone), m_expected.end());
+  }
+
+  // One random step, kept with what it found and left selected when it pushed one step.
+  void edit() {
+    const Held found{m_expected, m_sketch};
+    const int index = m_stack->index();
+    // A Redo among the steps brings one back: no new step.
+    const QUndoCommand *redone = index < m_stack->count() ? m_stack->command(index) : nullptr;
+    step();
+    forgetGone();
+    if (m_stack->index() != index + 1 || m_stack->count() != index + 1 ||
+        m_stack->command(index) == redone)
+      return;
+    m_done.erase(m_done.lower_bound(index), m_done.end());
+    m_done[index] = {found, {m_expected, m_sketch}};
+  }
+
+  // Forgets what has left the sketch, then compares.
+  QString problem() {
+    ++m_checks;
+    forgetGone();
     if (!m_expected.empty()) ++m_holding;
     std::vector<LayerP> reported;
     Sketch *sketch = selection()->getSketch();
@@ -176,6 +212,12 @@ class TestLayerSelectionRandom : public QObject {
   void travel(bool isUndo) {
     const int k = isUndo ? m_stack->index() - 1 : m_stack->index();
     isUndo ? m_stack->undo() : m_stack->redo();
+    if (const auto it = m_done.find(k);
+        it != m_done.end() && !(it->second.first == it->second.second)) {
+      const Held &back = isUndo ? it->second.first : it->second.second;
+      m_expected = back.layers;
+      m_sketch = back.sketch;
+    }
     check(QString("%1 of \"%2\"").arg(isUndo ? "Undo" : "Redo", m_stack->text(k)));
   }
 
@@ -211,10 +253,11 @@ private Q_SLOTS:
     Clipboard::instance()->setData(nullptr, std::string(), false);
     m_rng.seed(seed);
     m_names = m_checks = m_holding = 0;
+    m_done.clear();
     buildFirst();
     click();
     for (int i = 0; i < steps && !QTest::currentTestFailed(); ++i) {
-      step();
+      edit();
       if (!QTest::currentTestFailed()) check(QString("step %1").arg(i));
     }
     if (QTest::currentTestFailed()) return;
