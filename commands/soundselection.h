@@ -2,13 +2,20 @@
 
 #include "app/selection.h"
 
+#include "tsmartobject.h"
+
 #include <set>
 #include <utility>
+#include <vector>
 
 class AudioTrack;
 class SoundGroup;
+class SoundSequence;
 
-// Audio clips on the timeline's audio tracks, as (track index, clip index).
+// Audio clips on the storyboard's audio tracks. The selection holds the clips themselves: a clip
+// stays selected wherever a step, Undo or Redo moves it (along its track, to another track,
+// behind clips put in before it, with its track), and one that leaves every track drops out. The
+// (track index, clip index) pairs it takes and reports are where its clips stand now.
 class SoundSelection : public Selection {
 public:
   // Where pasted clips land: the track and the frame current on the timeline the selection
@@ -22,27 +29,36 @@ public:
   };
 
   // Without a target nothing is pasted.
-  explicit SoundSelection(const PasteTarget *target = nullptr) : m_target(target) {}
+  explicit SoundSelection(const PasteTarget *target = nullptr);
+  ~SoundSelection() override;
 
-  bool isEmpty() const override { return m_sounds.empty(); }
+  bool isEmpty() const override { return getSounds().empty(); }
   void selectNone(bool notify) override;
   // Copy puts clones of the selected clips, with the tracks they lie on, on the clipboard
   // ("Copy Audio Clip"); paste puts copies on the timeline's tracks so that the earliest starts
-  // at the current frame on the current track, the others keeping their places relative to it
-  // ("Paste Audio Clip"); delete takes the selected clips off their tracks ("Delete Audio Clip").
+  // at the current frame on the current track, the others keeping their places relative to it,
+  // and selects them ("Paste Audio Clip"); delete takes the selected clips off their tracks
+  // ("Delete Audio Clip").
   void doCopy() override;
   void doPaste() override;
   void doDelete() override;
   void doCut() override;
 
-  bool isSoundSelected(int track, int clip) const { return m_sounds.count({track, clip}) > 0; }
+  bool isSoundSelected(int track, int clip) const;
+  // The clip standing at (track, clip) put in or taken out; always announces a change.
   void selectSound(int track, int clip, bool on);
-  const std::set<std::pair<int, int>> &getSounds() const { return m_sounds; }
-  // The selected clips with their tracks, in order, cloned when asked; pairs naming no clip are
-  // skipped. The caller owns the group.
+  // Where the selected clips stand now, as (track index, clip index).
+  std::set<std::pair<int, int>> getSounds() const;
+  // The selected clips with their tracks, in track and clip order, cloned when asked. The caller
+  // owns the group.
   SoundGroup *selectedSounds(bool cloned) const;
+
+  std::optional<Content> getContent() const override;
+  void setContent(const Content &content) override;
+  void dropGone() override;
+  std::vector<int> getPlaces() const override;
 
 private:
   const PasteTarget *m_target;
-  std::set<std::pair<int, int>> m_sounds;
+  std::vector<TSmartPointerT<SoundSequence>> m_clips;
 };

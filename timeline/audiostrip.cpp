@@ -362,8 +362,7 @@ void AudioStrip::dropClips(int frames) {
       const int ia = t->getAudioStripIndex(a.first), ib = t->getAudioStripIndex(b.first);
       return tracks > 0 ? ia > ib : ia < ib;
     });
-  QList<std::pair<int, SoundSequence *>> moved; // old track index, clip
-  // Nothing moved records no step.
+  // Nothing moved records no step. The clips stay selected wherever they land.
   if ((frames != 0 || tracks != 0) && !pairs.isEmpty()) {
     Undo::MacroGuard macro(QObject::tr("Move Audio Clip"));
     for (const auto &[strip, clip] : pairs) {
@@ -376,16 +375,9 @@ void AudioStrip::dropClips(int frames) {
       else
         SoundCmd::moveSound(strip->getTrack(), clip, frames);
       strip->forgetPress();
-      moved.append({from, clip});
     }
   }
   if (tracks != 0) t->setCurrentStripIndex(t->getStripIndex(this), true);
-  SoundSelection *sel = t->getSoundSelection();
-  sel->selectNone(false);
-  for (const auto &[from, clip] : moved)
-    if (AudioStrip *to = t->getAudioStrip(from + tracks))
-      if (const int k = to->getTrack()->getSoundSequenceIndex(clip); k >= 0)
-        sel->selectSound(from + tracks, k, true);
 }
 
 void AudioStrip::dropEvent(QDropEvent *e) {

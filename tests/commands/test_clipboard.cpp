@@ -238,11 +238,19 @@ private Q_SLOTS:
     QCOMPARE(sketch->getCurrentLayerIndex(), 1);
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_stack->text(0), QString("Paste Layer"));
-    // The copies come selected in place of the layers copied, and leave with the undo.
+    // The copies come selected in place of the layers copied; the Undo gives back the layers
+    // selected before, the Redo the copies.
     QCOMPARE(layers()->getIndices(), (std::set<int>{2, 3}));
+    const std::unique_ptr<LayerGroup> copies(layers()->selectedLayers(false));
     m_stack->undo();
     QCOMPARE(layerNames(sketch), before);
-    QVERIFY(layers()->isEmpty());
+    QCOMPARE(layers()->getIndices(), (std::set<int>{2, 3}));
+    QCOMPARE(sketch->getLayer(2), two);
+    m_stack->redo();
+    QCOMPARE(layers()->getIndices(), (std::set<int>{2, 3}));
+    QCOMPARE(sketch->getLayer(2), copies->getLayer(0));
+    m_stack->undo();
+    layers()->selectNone(false);
 
     // Cut: the deletion of both layers is one step.
     layers()->selectLayer(3, sketch, true);
@@ -253,9 +261,15 @@ private Q_SLOTS:
     QCOMPARE(m_stack->text(m_stack->count() - 1), QString("Cut Layer"));
     m_stack->undo();
     QCOMPARE(layerNames(sketch), before);
-    // Without a current panel nothing is copied.
+    // The Undo gives the cut layers back selected; they stay the selection's whichever panel is
+    // current, or none.
+    QCOMPARE(layers()->getIndices(), (std::set<int>{2, 3}));
     TApp::instance()->getPanelHandle()->setPanel(nullptr);
-    QVERIFY(!layers()->selectedLayers(false));
+    const std::unique_ptr<LayerGroup> kept(layers()->selectedLayers(false));
+    QVERIFY(kept);
+    QCOMPARE(kept->getLayerCount(), 2);
+    QCOMPARE(kept->getLayer(0), sketch->getLayer(2));
+    layers()->selectNone(false);
 
     // Another storyboard opened: the selection lets go of the old sketch, so a paste does
     // nothing until a sketch of the new storyboard is chosen.
@@ -307,11 +321,15 @@ private Q_SLOTS:
     QCOMPARE(int(selection->getSounds().size()), pasted.size());
     for (const QList<int> &p : pasted)
       QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
+    // Undo gives back the clips selected before, Redo the pasted ones.
     scope.stack()->undo();
     QCOMPARE(clips(currentStoryBoard()), before);
-    QVERIFY(selection->isEmpty());
+    QCOMPARE(selection->getSounds(), (std::set<std::pair<int, int>>{{1, 0}, {2, 0}}));
     scope.stack()->redo();
     QCOMPARE(clips(currentStoryBoard()), expected);
+    QCOMPARE(int(selection->getSounds().size()), pasted.size());
+    for (const QList<int> &p : pasted)
+      QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
   }
 
   // A clip pasted into the middle of another splits it at its first frame and trims the part
@@ -343,10 +361,14 @@ private Q_SLOTS:
     QVERIFY(selection->isEmpty());
     QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Cut Audio Clip"));
+    // The Undo gives the cut clips back selected.
     scope.stack()->undo();
     QCOMPARE(clips(currentStoryBoard()), Spans({{0, 0, 4}, {0, 10, 14}, {1, 2, 6}}));
-    // Pairs that name no clip delete nothing.
+    QCOMPARE(selection->getSounds(), (std::set<std::pair<int, int>>{{0, 1}, {1, 0}}));
+    // Pairs that name no clip select and delete nothing.
+    selection->selectNone(false);
     selection->selectSound(5, 0, true);
+    QVERIFY(selection->isEmpty());
     selection->doDelete();
     QCOMPARE(scope.stack()->index(), 0);
   }
