@@ -3,21 +3,68 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/transitioncmd.h"
+#include "commands/undo.h"
+#include "model/modelservices.h"
+#include "model/panel.h"
+#include "model/storyboard.h"
+#include "model/transition.h"
+
+#include <QCoreApplication>
+
+namespace {
+// Whether a panel of the storyboard holds the transition in one of its slots.
+bool inStoryBoard(const Transition *transition) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  if (!sb || !transition) return false;
+  for (Larkmere::Panel *panel : {transition->getFirstPanel(), transition->getSecondPanel()})
+    if (panel && sb->containsPanel(panel) &&
+        (panel->getStartTransition() == transition || panel->getEndTransition() == transition))
+      return true;
+  return false;
+}
+} // namespace
+
+TransitionSelection::TransitionSelection() = default;
+
+TransitionSelection::~TransitionSelection() = default;
+
+Transition *TransitionSelection::getTransition() const {
+  return inStoryBoard(m_transition.getPointer()) ? m_transition.getPointer() : nullptr;
+}
 
 void TransitionSelection::selectNone(bool notify) {
-  m_transition = nullptr;
+  m_transition.reset();
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
 void TransitionSelection::doDelete() {
-  if (!m_transition) return;
-  TransitionCmd::deleteTransition(m_transition);
-  // Only the undo record keeps the transition alive now: do not point at it any longer.
+  Transition *transition = getTransition();
+  if (!transition) return;
+  // Nothing is selected once it is gone: inside the step, so that its Undo gives it back
+  // selected.
+  Undo::MacroGuard macro(QCoreApplication::translate("TransitionCmd", "Delete Transition"));
+  TransitionCmd::deleteTransition(transition);
   selectNone(true);
 }
 
 void TransitionSelection::selectTransition(Transition *transition) {
-  if (transition == m_transition) return;
+  if (transition == m_transition.getPointer()) return;
   m_transition = transition;
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+std::optional<Selection::Content> TransitionSelection::getContent() const {
+  Content content;
+  if (m_transition) content.things.emplace_back(m_transition.getPointer());
+  return content;
+}
+
+void TransitionSelection::setContent(const Content &content) {
+  m_transition.reset();
+  for (const auto &thing : content.things)
+    if (const auto transition = thing.dynamicCast<Transition>()) m_transition = transition;
+}
+
+void TransitionSelection::dropGone() {
+  if (m_transition && !inStoryBoard(m_transition.getPointer())) m_transition.reset();
 }
