@@ -220,19 +220,66 @@ void selectPasted(const VectorObject *object, int index) {
 }
 } // namespace
 
+VectorObjectSelection::VectorObjectSelection() = default;
+
+VectorObjectSelection::~VectorObjectSelection() = default;
+
 void VectorObjectSelection::selectNone(bool notify) {
-  m_indices.clear();
+  m_objects.clear();
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+std::set<int> VectorObjectSelection::getIndices() const {
+  std::set<int> indices;
+  const Sketch *sketch = heldSketch();
+  for (const auto &object : m_objects)
+    if (const int index = sketch ? sketch->getVectorObjectIndex(object.getPointer()) : -1;
+        index >= 0)
+      indices.insert(index);
+  return indices;
+}
+
+int VectorObjectSelection::getFirstIndex() const {
+  const std::set<int> indices = getIndices();
+  return indices.empty() ? -1 : *indices.begin();
 }
 
 void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
   if (!sketch) return;
   setSketch(sketch);
-  if (on)
-    m_indices.insert(index);
-  else
-    m_indices.erase(index);
+  if (VectorObject *object = sketch->getVectorObject(index)) {
+    const TSmartPointerT<VectorObject> held(object);
+    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), held), m_objects.end());
+    if (on) m_objects.push_back(held);
+  }
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+std::optional<Selection::Content> VectorObjectSelection::getContent() const {
+  Content content;
+  content.owner = heldSketch();
+  content.things.assign(m_objects.begin(), m_objects.end());
+  return content;
+}
+
+void VectorObjectSelection::setContent(const Content &content) {
+  setSketch(content.owner.dynamicCast<Sketch>().getPointer());
+  m_objects.clear();
+  for (const auto &thing : content.things)
+    if (const auto object = thing.dynamicCast<VectorObject>()) m_objects.push_back(object);
+}
+
+void VectorObjectSelection::dropGone() {
+  const Sketch *sketch = getSketch(); // lets go of a sketch that left the storyboard
+  const auto gone = [sketch](const TSmartPointerT<VectorObject> &object) {
+    return !sketch || sketch->getVectorObjectIndex(object.getPointer()) < 0;
+  };
+  m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), gone), m_objects.end());
+}
+
+std::vector<int> VectorObjectSelection::getPlaces() const {
+  const std::set<int> indices = getIndices();
+  return {indices.begin(), indices.end()};
 }
 
 void VectorObjectSelection::doCopy() {
@@ -261,6 +308,9 @@ void VectorObjectSelection::doPaste() {
   if (object->getType() == VectorObject::XSheetThumbType && !moveToPage(object, sketch)) return;
   VectorObject *pasted = object.getPointer();
   const int index = isCamera(pasted) ? 0 : sketch->getVectorObjectCount();
+  // What the tool selects of the paste is part of the step: its Undo gives back what was
+  // selected before, its Redo the pasted object.
+  Undo::MacroGuard macro(pasteText(pasted));
   if (isCamera(pasted))
     pasteCamera(sketch, pasted);
   else
@@ -273,15 +323,18 @@ void VectorObjectSelection::doDelete() {
   const int index = getFirstIndex();
   VectorObject *object = sketch ? sketch->getVectorObject(index) : nullptr;
   if (!object) return;
-  if (isCamera(object)) {
-    auto *camera = static_cast<Camera *>(object);
-    // A camera goes box by box.
-    if (!camera->startSelected && !camera->endSelected) return;
-    deleteCameraBox(sketch, index, camera);
-  } else {
+  // A camera goes box by box.
+  if (isCamera(object) && !static_cast<Camera *>(object)->startSelected &&
+      !static_cast<Camera *>(object)->endSelected)
+    return;
+  // Nothing is selected once it is gone: inside the step, so that its Undo gives it back
+  // selected.
+  Undo::MacroGuard macro(deleteText(object));
+  if (isCamera(object))
+    deleteCameraBox(sketch, index, static_cast<Camera *>(object));
+  else
     Undo::push(new UndoDeleteVectorObject(deleteText(object), object, index, sketch,
                                           UndoDeleteVectorObject::Whole));
-  }
   selectNone(true);
 }
 

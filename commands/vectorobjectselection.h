@@ -2,15 +2,23 @@
 
 #include "commands/sketchselection.h"
 
-#include <set>
+#include "tsmartobject.h"
 
-// The selection of an object tool: indices into one sketch's vector objects. selectNone keeps
-// the sketch, so a later paste goes where the user last worked.
+#include <set>
+#include <vector>
+
+class VectorObject;
+
+// The selection of an object tool: objects of one sketch. It holds the objects themselves, so
+// an object stays selected whatever goes in or out before it, and one that leaves the sketch drops
+// out; the indices it takes and reports are where its objects stand now. selectNone keeps the
+// sketch, so a later paste goes where the user last worked.
 class VectorObjectSelection : public SketchSelection {
 public:
-  VectorObjectSelection() = default;
+  VectorObjectSelection();
+  ~VectorObjectSelection() override;
 
-  bool isEmpty() const override { return m_indices.empty(); }
+  bool isEmpty() const override { return getIndices().empty(); }
   void selectNone(bool notify) override;
 
   // Every operation acts on the lowest selected index. Copy puts a copy of that object on the
@@ -27,12 +35,20 @@ public:
   // thumbnail); false when there is none.
   bool isCutRefused();
 
-  bool isObjectSelected(int index) const { return m_indices.count(index) > 0; }
-  int getFirstIndex() const { return m_indices.empty() ? -1 : *m_indices.begin(); }
-  // A null sketch changes nothing; callers clear the set before switching sketches. Always
-  // announces a change, even when the set stays the same.
+  // Where the selected objects stand in the sketch now.
+  std::set<int> getIndices() const;
+  bool isObjectSelected(int index) const { return getIndices().count(index) > 0; }
+  int getFirstIndex() const;
+  // The object standing at the index of the sketch put in or taken out. A null sketch changes
+  // nothing; callers clear the set before switching sketches. Always announces a change, even
+  // when the set stays the same.
   void selectObject(int index, Sketch *sketch, bool on);
 
+  std::optional<Content> getContent() const override;
+  void setContent(const Content &content) override;
+  void dropGone() override;
+  std::vector<int> getPlaces() const override;
+
 private:
-  std::set<int> m_indices;
+  std::vector<TSmartPointerT<VectorObject>> m_objects;
 };

@@ -671,6 +671,8 @@ private Q_SLOTS:
     openDocument();
     Larkmere::Panel *panel = TApp::instance()->getPanelHandle()->getPanel();
     Sketch *sketch = panel->getSketch();
+    // An arrow behind the camera: the selection holds objects, not indices.
+    if (sketch->getVectorObjectCount() < 2) sketch->addArrow(QPointF(5, 5), QPointF(30, 20));
     VectorObjectSelection selection;
     selection.makeCurrent();
     QAction *cut = action("&Cut");
