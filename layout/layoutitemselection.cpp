@@ -30,61 +30,89 @@ LayoutItemSelection::LayoutItemSelection(PageViewer *viewer) : m_viewer(viewer) 
 
 LayoutItemSelection::~LayoutItemSelection() = default;
 
-bool LayoutItemSelection::isEmpty() const {
-  if (!m_layout) return m_indices.empty();
-  return std::none_of(m_indices.cbegin(), m_indices.cend(),
-                      [this](int i) { return m_layout->getItem(i) != nullptr; });
+std::set<int> LayoutItemSelection::getIndices() const {
+  std::set<int> indices;
+  for (const auto &item : m_items)
+    if (const int index = m_layout ? m_layout->getItemIndex(item.getPointer()) : -1; index >= 0)
+      indices.insert(index);
+  return indices;
 }
 
 int LayoutItemSelection::getFirstIndex() const {
-  for (int i : m_indices)
-    if (!m_layout || m_layout->getItem(i)) return i;
-  return -1;
+  const std::set<int> indices = getIndices();
+  return indices.empty() ? -1 : *indices.begin();
 }
 
 void LayoutItemSelection::selectItem(int index, PrintLayout *layout, bool on) {
   if (!layout) return;
+  if (layout != m_layout.getPointer()) m_items.clear();
   m_layout = layout;
-  if (on)
-    m_indices.insert(index);
-  else
-    m_indices.erase(index);
+  if (LayoutItem *item = layout->getItem(index)) {
+    const TSmartPointerT<LayoutItem> held(item);
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), held), m_items.end());
+    if (on) m_items.push_back(held);
+  }
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
 void LayoutItemSelection::selectNone(bool notify) {
-  m_indices.clear();
+  m_items.clear();
   if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 
 LayoutItemGroup *LayoutItemSelection::selectedItems(bool clone) const {
   auto *group = new LayoutItemGroup();
   if (!m_layout) return group;
-  for (int i : m_indices)
+  for (int i : getIndices())
     if (LayoutItem *item = m_layout->getItem(i)) group->addItem(clone ? item->clone() : item);
   return group;
 }
 
 void LayoutItemSelection::dropStaleIndices() {
-  if (!m_layout) return;
-  const auto first = m_indices.lower_bound(m_layout->getItemCount());
-  if (first == m_indices.end()) return;
-  m_indices.erase(first, m_indices.end());
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  const std::size_t before = m_items.size();
+  dropGone();
+  if (m_items.size() != before) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+}
+
+std::optional<Selection::Content> LayoutItemSelection::getContent() const {
+  Content content;
+  content.owner = m_layout.getPointer();
+  content.things.assign(m_items.begin(), m_items.end());
+  return content;
+}
+
+void LayoutItemSelection::setContent(const Content &content) {
+  m_layout = content.owner.dynamicCast<PrintLayout>();
+  m_items.clear();
+  for (const auto &thing : content.things)
+    if (const auto item = thing.dynamicCast<LayoutItem>()) m_items.push_back(item);
+}
+
+void LayoutItemSelection::dropGone() {
+  const PrintLayout *layout = m_layout.getPointer();
+  const auto gone = [layout](const TSmartPointerT<LayoutItem> &item) {
+    return !layout || layout->getItemIndex(item.getPointer()) < 0;
+  };
+  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), gone), m_items.end());
+}
+
+std::vector<int> LayoutItemSelection::getPlaces() const {
+  const std::set<int> indices = getIndices();
+  return {indices.begin(), indices.end()};
 }
 
 void LayoutItemSelection::doCopy() {
   dropStaleIndices();
-  if (!m_layout || m_indices.empty()) return;
+  if (!m_layout || m_items.empty()) return;
   Clipboard::instance()->setData(new LayoutItemGroupData(selectedItems(true)), "Copy Frame", true);
 }
 
 // From the highest index down, so the lower ones still name their frames.
 void LayoutItemSelection::doDelete() {
   dropStaleIndices();
-  if (!m_layout || m_indices.empty()) return;
+  if (!m_layout || m_items.empty()) return;
   Undo::MacroGuard macro(QObject::tr("Delete Frame"));
-  const std::set<int> indices = m_indices;
+  const std::set<int> indices = getIndices();
   for (auto it = indices.crbegin(); it != indices.crend(); ++it)
     if (LayoutItem *item = m_layout->getItem(*it))
       Undo::push(makeRecord(item, *it, m_layout.getPointer(), false));
@@ -104,8 +132,9 @@ void LayoutItemSelection::doPaste() {
   const std::unique_ptr<LayoutItemGroup> group(data->getGroup());
   if (group->m_items.isEmpty()) return;
   const double step = m_viewer && m_viewer->isSnapToGrid() ? m_viewer->getGridSize() : 10;
-  selectNone(false);
+  // What was pasted is selected inside the step: its Undo gives back what was selected before.
   Undo::MacroGuard macro(QObject::tr("Paste Frame"));
+  selectNone(false);
   PrintLayout *layout = m_layout.getPointer();
   for (LayoutItem *item : std::as_const(group->m_items)) {
     while (layout->overlapWithAnotherItem(item))
