@@ -27,13 +27,16 @@ std::map<const QUndoStack *, Macros> s_macros;
 // The stacks whose moves the places hear of.
 std::set<const QUndoStack *> s_watched;
 
-// From the first step on: every later push, Undo and Redo of the stack (the stack emits its
-// index once the whole step is done, never inside a macro).
+void moved(const QUndoStack *stack) {
+  if (s_places) s_places->moved(stack);
+}
+
+// Every Undo and Redo of the stack from its first step on: the stack emits its index once the
+// whole step is done, never inside a macro. A push at the undo limit leaves the index as it
+// was, so the pushes tell of themselves.
 void watch(QUndoStack *stack) {
   if (!s_watched.insert(stack).second) return;
-  QObject::connect(stack, &QUndoStack::indexChanged, [stack] {
-    if (s_places) s_places->moved(stack);
-  });
+  QObject::connect(stack, &QUndoStack::indexChanged, [stack] { moved(stack); });
   QObject::connect(stack, &QObject::destroyed, [stack] { s_watched.erase(stack); });
 }
 
@@ -50,6 +53,13 @@ void openWaiting(QUndoStack *stack) {
     }
   }
 }
+
+// A macro waiting for its first record; the outermost one takes the step's first record.
+void wait(QUndoStack *stack, const QString &text, QUndoCommand *opening) {
+  Macros &m = s_macros[stack];
+  if (m.opened == 0 && m.waiting.isEmpty()) m.opening = opening;
+  m.waiting.append(text);
+}
 } // namespace
 
 void push(QUndoStack *stack, QUndoCommand *command) {
@@ -59,17 +69,27 @@ void push(QUndoStack *stack, QUndoCommand *command) {
     return;
   }
   watch(stack);
+  const bool alone = !isBuilding(stack);
+  // A record alone is a step of its own, which records the places as any other, unless it merges
+  // with the records that follow (typing), which a macro would stop.
+  if (alone && s_places && command->id() == -1)
+    if (QUndoCommand *opening = s_places->opening(stack)) {
+      wait(stack, command->text(), opening);
+      push(stack, command);
+      endMacro(stack);
+      return;
+    }
   openWaiting(stack);
   stack->push(command);
+  if (alone) moved(stack);
 }
 
 void beginMacro(QUndoStack *stack, const QString &text) {
   if (!stack) return;
-  Macros &m = s_macros[stack];
+  const Macros *m = isBuilding(stack) ? &s_macros[stack] : nullptr;
   // Where the user is before any of the step's work.
-  if (m.opened == 0 && m.waiting.isEmpty())
-    m.opening = s_places ? s_places->opening(stack) : nullptr;
-  m.waiting.append(text);
+  const bool outermost = !m || (m->opened == 0 && m->waiting.isEmpty());
+  wait(stack, text, outermost && s_places ? s_places->opening(stack) : nullptr);
 }
 
 void endMacro(QUndoStack *stack) {
@@ -87,8 +107,10 @@ void endMacro(QUndoStack *stack) {
     --m.opened;
   }
   if (m.opened == 0 && m.waiting.isEmpty()) {
+    const bool pushed = !m.opening;
     delete m.opening;
     s_macros.erase(it);
+    if (pushed) moved(stack);
   }
 }
 

@@ -15,9 +15,11 @@ void endMacro(QUndoStack *stack);
 // Whether a step is being built on the stack: a macro begun and not yet ended.
 bool isBuilding(const QUndoStack *stack);
 
-// Where the user is, recorded by each step of several records so that its Undo and Redo can take
-// the user back: the first record of the step is made when the step opens (before any of its
-// work), the last when it closes. A window whose steps move the user installs them.
+// Where the user is, recorded by each step so that its Undo and Redo can take the user back: the
+// first record of the step is made when the step opens (before any of its work), the last when it
+// closes. A record pushed alone becomes a step of three records under its own text, unless it
+// merges with the records after it (its id is not -1). A window whose steps move the user
+// installs them.
 class Places {
 public:
   virtual ~Places() = default;
@@ -25,8 +27,8 @@ public:
   virtual QUndoCommand *opening(const QUndoStack *stack) = 0;
   // The step's last record, made from its first once the step's work is done.
   virtual QUndoCommand *closing(QUndoCommand *opening) = 0;
-  // A step pushed, undone or redone on a stack, whether of one record or of several, once it is
-  // whole: a record alone too, for which no place is recorded.
+  // A step pushed, undone or redone on a stack, once it is whole (a merging record too, for
+  // which no place is recorded).
   virtual void moved(const QUndoStack *) {}
 };
 // Not owned; null for none.

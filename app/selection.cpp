@@ -29,6 +29,8 @@ bool Selection::isAlive(const Selection *selection) {
 }
 
 bool Selection::Content::sameAs(const Content &other) const {
+  // Where an empty selection would paste is no part of what it holds.
+  if (things.empty() && other.things.empty()) return true;
   if (owner != other.owner) return false;
   const auto set = [](const std::vector<TSmartPointerT<TSmartObject>> &things) {
     std::set<const TSmartObject *> out;

@@ -26,7 +26,7 @@ public:
   struct Content {
     TSmartPointerT<TSmartObject> owner;
     std::vector<TSmartPointerT<TSmartObject>> things;
-    // The same owner and the same things, in whatever order.
+    // The same things, in whatever order, in the same owner; two empty contents are the same.
     bool sameAs(const Content &other) const;
   };
 

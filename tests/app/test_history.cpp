@@ -27,6 +27,17 @@ public:
 private:
   QStringList *m_log;
 };
+
+// A record that merges with the next of its kind, as typing does.
+class Merging : public Counted {
+public:
+  using Counted::Counted;
+  int id() const override { return 1; }
+  bool mergeWith(const QUndoCommand *other) override {
+    setText(other->text());
+    return true;
+  }
+};
 int Counted::alive = 0;
 
 // Places that stand for where the user is with a string: taken when a step opens and when it
@@ -129,12 +140,21 @@ private Q_SLOTS:
                                  "redo found P", "redo x", "redo y", "redo found P, left R"}));
   }
 
-  // A record pushed alone is a step of its own, without places; a stack without places gets
-  // none in its macros; without a stack a record is done once and dropped.
+  // A record pushed alone is a step of its own under its text, with its places first and last,
+  // unless it merges with the records after it (typing), which a macro would stop; a stack
+  // without places gets none in its macros; without a stack a record is done once and dropped.
   void placesOnlyWhereAsked() {
     m_places.onlyOn = m_stack.get();
+    m_places.where = "P";
     History::push(m_stack.get(), new Counted("alone"));
-    QCOMPARE(m_stack->command(0)->childCount(), 0);
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->text(0), QString("alone"));
+    QCOMPARE(childTexts(0), QStringList({"found P", "alone", "found P, left P"}));
+    History::push(m_stack.get(), new Merging("typed a"));
+    History::push(m_stack.get(), new Merging("typed b"));
+    QCOMPARE(m_stack->count(), 2);
+    QCOMPARE(m_stack->text(1), QString("typed b"));
+    QCOMPARE(m_stack->command(1)->childCount(), 0);
     QUndoStack other;
     History::beginMacro(&other, "m");
     History::push(&other, new Counted("r"));
