@@ -1,25 +1,43 @@
-// A few hundred seeded random edits with the structure commands and the panel selection's
-// Delete, Cut and Paste, among clicks on other panels, some undone and redone on the way; after
-// each one the storyboard must be consistent and its current panel in it. The panels selected are
-// checked by who they are, not where they stand: a command keeps the panels the user selected
-// that stay (wherever they now stand), unless it selects its own (a new panel, the merged one,
-// the follower of a delete, the pasted ones, the separated ones). Each Undo and Redo gives back
-// the storyboard its step found or left, object for object, and the place of the user: the
-// current panel and the panels selected that the step found or left when the step moved the
-// user, else where the user was (or, when that panel leaves with the step, the panel at its
-// place, else the one before it; and the panels selected but those that left). Undoing
-// everything gives back the first storyboard, and redoing everything the last one.
+// A few hundred seeded random edits with the structure commands, the layer, audio-track, clip,
+// transition and object commands, and the Delete, Cut, Copy and Paste of every selection, among
+// clicks that select panels, layers, clips, a transition or objects (or turn to another panel),
+// some undone and redone on the way; after each one the storyboard must be consistent and its
+// current panel in it. Every selection is checked by who it holds, not where they stand, through
+// what it reports at each index: a command keeps what the user selected that stays (wherever it
+// now stands: clips put in before the selected one, a track moved or removed, a clip dragged),
+// unless it selects its own (a new panel, the merged one, the follower of a delete, what was
+// pasted, the separated ones) or empties it. Each Undo and Redo gives back the storyboard its
+// step found or left, object for object, and the place of the user: the current panel and what
+// every selection held when the step found or left it, when the step moved the user, else where
+// the user was (or, when that panel leaves with the step, the panel at its place, else the one
+// before it; and what was selected but what left). Undoing everything gives back the first
+// storyboard, and redoing everything the last one.
 
 #include "testmain.h"
 
 #include "structuretext.h"
 
+#include "soundfixture.h"
+
 #include "app/clipboard.h"
 #include "app/selectionhandle.h"
+#include "app/toolhandle.h"
+#include "commands/groupdata.h"
+#include "commands/layercmd.h"
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "commands/soundcmd.h"
+#include "commands/soundselection.h"
+#include "commands/transitioncmd.h"
+#include "commands/transitionselection.h"
 #include "commands/undo.h"
+#include "commands/vectorobjectdata.h"
+#include "commands/vectorobjectselection.h"
+#include "model/arrow.h"
+#include "model/audiotrack.h"
+#include "timeline/audiostrip.h"
+#include "timeline/timeline.h"
 
 #include <QRandomGenerator>
 #include <QTextBlockFormat>
@@ -27,6 +45,9 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -66,41 +87,66 @@ private:
   TSmartPointerT<Panel> m_start, m_end;
 };
 
+// Puts an arrow on top of a sketch's objects; undo takes it out, as the arrow tool's drawing does.
+class UndoTestArrow : public QUndoCommand {
+public:
+  UndoTestArrow(Sketch *sketch, Arrow *arrow) : m_sketch(sketch), m_arrow(arrow) {}
+  void redo() override {
+    m_sketch->insertObject(m_sketch->getVectorObjectCount(), m_arrow.getPointer());
+    m_sketch->notifySketchModified();
+  }
+  void undo() override {
+    m_sketch->removeObject(m_arrow.getPointer());
+    m_sketch->notifySketchModified();
+  }
+
+private:
+  TSmartPointerT<Sketch> m_sketch;
+  TSmartPointerT<Arrow> m_arrow;
+};
+
 Camera *cameraOf(Panel *p) { return p->getSketch() ? p->getSketch()->getCamera() : nullptr; }
 
-using Panels = std::set<const Panel *>;
+const int Fps = 24;
 
-Panels selectedPanels() {
-  Panels out;
-  for (const auto &p : TApp::instance()->getPanelSelection()->getPanels())
-    out.insert(p.getPointer());
-  return out;
-}
+// The kinds of things the selections hold.
+enum Kind { Panels, Layers, Clips, Transitions, Objects, KindCount };
+const char *const kindNames[] = {"panels", "layers", "clips", "transition", "objects"};
 
-// Where the user is: the current panel, where it stands, the panels selected and the selection
-// shown.
+// Things by identity. The references keep a thing's address from being taken by a new one while
+// a record of the test still names it.
+struct Things {
+  std::map<const TSmartObject *, TSmartPointerT<TSmartObject>> held;
+  void add(TSmartObject *t) {
+    if (t) held.emplace(t, TSmartPointerT<TSmartObject>(t));
+  }
+  bool has(const TSmartObject *t) const { return held.count(t) > 0; }
+  bool empty() const { return held.empty(); }
+  bool operator==(const Things &o) const {
+    return held.size() == o.held.size() &&
+           std::equal(held.begin(), held.end(), o.held.begin(),
+                      [](const auto &a, const auto &b) { return a.first == b.first; });
+  }
+  bool operator!=(const Things &o) const { return !(*this == o); }
+};
+
+// Where the user is: the current panel, where it stands, what each selection shows selected and
+// the selection shown.
 struct Place {
-  Panel *panel = nullptr;
+  TSmartPointerT<Panel> panel;
   int index = -1;
-  Panels selected;
+  std::array<Things, KindCount> seen;
   const Selection *shown = nullptr;
-  bool sameAs(const Place &o) const { return panel == o.panel && selected == o.selected; }
+  bool sameAs(const Place &o) const { return panel == o.panel && seen == o.seen; }
   bool samePlace(const Place &o) const { return sameAs(o) && shown == o.shown; }
 };
 
-Place here() {
-  TApp *app = TApp::instance();
-  Panel *p = app->getPanelHandle()->getPanel();
-  return {p, p ? p->getGlobalIndex() : -1, selectedPanels(),
-          app->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow)};
-}
-
-// What a command may leave selected.
+// What a command may leave selected, kind by kind.
 enum class Selects {
-  Kept,    // the panels selected before that stay
-  New,     // panels it brought in (none of them there before)
-  Chosen,  // exactly the panels it chose
-  Unknown, // Undo and Redo among the edits: checked on their own
+  Kept,    // what was selected before that stays
+  New,     // things it brought in (none of them there before)
+  Chosen,  // exactly the things it chose
+  Unknown, // Undo and Redo among the edits, clicks: checked on their own
 };
 
 // A step pushed alone, with the storyboard and the place it found and left.
@@ -113,19 +159,27 @@ struct Done {
 class TestPanelCmdRandom : public QObject {
   Q_OBJECT
   std::unique_ptr<QUndoStack> m_stack;
+  // Owns the clips' and the transition's selections, and is where clips are pasted.
+  std::unique_ptr<TimeLine> m_timeLine;
+  // An object tool's selection.
+  std::unique_ptr<VectorObjectSelection> m_objects;
   StoryBoard *m_sb = nullptr;
   QRandomGenerator m_rng;
   int m_names = 0;
   // By the step's place on the stack.
   std::map<int, Done> m_done;
   int m_travels = 0;
-  Selects m_selects = Selects::Kept;
-  Panels m_chosen;
-  int m_selectionChecks = 0;
+  std::array<Selects, KindCount> m_selects{};
+  std::array<Things, KindCount> m_chosen;
+  std::array<int, KindCount> m_selectionChecks{};
 
   int pick(int n) { return n > 0 ? int(m_rng.bounded(n)) : 0; }
   bool chance(int percent) { return pick(100) < percent; }
   int panelCount() const { return m_sb->getPanelCount(); }
+  int trackCount() const { return m_sb->getAudioTrackCount(); }
+  bool pushed(int index) const { return m_stack->index() != index; }
+  QString nextName(const char *prefix) { return QString("%1%2").arg(prefix).arg(++m_names); }
+  Panel *current() const { return TApp::instance()->getPanelHandle()->getPanel(); }
 
   Panel *named(Panel *p) {
     if (p) p->setNote1(QString("N%1").arg(++m_names));
@@ -150,6 +204,502 @@ class TestPanelCmdRandom : public QObject {
     for (int i = 0; i < n; ++i)
       set.insert(std::min(panelCount() - 1, first + pick(3 * n)));
     return set;
+  }
+  AudioTrack *anyTrack() { return m_sb->getAudioTrack(pick(trackCount())); }
+
+  // --- The selections, and what each shows selected
+
+  Selection *selectionOf(Kind kind) const {
+    TApp *app = TApp::instance();
+    switch (kind) {
+    case Panels: return app->getPanelSelection();
+    case Layers: return app->getLayerSelection();
+    case Clips: return m_timeLine->getSoundSelection();
+    case Transitions: return m_timeLine->getTransitionSelection();
+    default: return m_objects.get();
+    }
+  }
+  const Selection *shown() const {
+    return TApp::instance()->getSelectionHandle()->getSelectionOf(
+        EditingWindowHandle::MainEditingWindow);
+  }
+  // As the window's keys: a selection's Delete, Cut, Copy and Paste act only while it is shown.
+  bool isShown(Kind kind) const { return shown() == selectionOf(kind); }
+
+  // What the selection reports selected, index by index, as the views draw it and the commands
+  // read it: by identity.
+  Things seen(Kind kind) const {
+    Things out;
+    TApp *app = TApp::instance();
+    if (kind == Panels) {
+      for (int i = 0; i < panelCount(); ++i)
+        if (app->getPanelSelection()->isPanelSelected(i)) out.add(m_sb->getPanel(i));
+    } else if (kind == Layers) {
+      LayerSelection *layers = app->getLayerSelection();
+      const Sketch *sketch = layers->getSketch();
+      for (int i = 0; sketch && i < sketch->getLayerCount(); ++i)
+        if (layers->isLayerSelected(i)) out.add(sketch->getLayer(i));
+    } else if (kind == Clips) {
+      const SoundSelection *clips = m_timeLine->getSoundSelection();
+      for (int t = 0; t < trackCount(); ++t) {
+        const AudioTrack *track = m_sb->getAudioTrack(t);
+        for (int k = 0; k < track->getSoundSequenceCount(); ++k)
+          if (clips->isSoundSelected(t, k)) out.add(track->getSoundSequence(k));
+      }
+    } else if (kind == Transitions) {
+      out.add(m_timeLine->getTransitionSelection()->getTransition());
+    } else {
+      const Sketch *sketch = m_objects->getSketch();
+      for (int i = 0; sketch && i < sketch->getVectorObjectCount(); ++i)
+        if (m_objects->isObjectSelected(i)) out.add(sketch->getVectorObject(i));
+    }
+    return out;
+  }
+
+  // Everything of the kind in the storyboard.
+  Things present(Kind kind) const {
+    Things out;
+    for (int i = 0; i < panelCount(); ++i) {
+      Panel *p = m_sb->getPanel(i);
+      const Sketch *sketch = p->getSketch();
+      if (kind == Panels) out.add(p);
+      for (int l = 0; kind == Layers && sketch && l < sketch->getLayerCount(); ++l)
+        out.add(sketch->getLayer(l));
+      for (int o = 0; kind == Objects && sketch && o < sketch->getVectorObjectCount(); ++o)
+        out.add(sketch->getVectorObject(o));
+      if (kind == Transitions) {
+        out.add(p->getStartTransition());
+        out.add(p->getEndTransition());
+      }
+    }
+    for (int t = 0; kind == Clips && t < trackCount(); ++t)
+      for (int k = 0; k < m_sb->getAudioTrack(t)->getSoundSequenceCount(); ++k)
+        out.add(m_sb->getAudioTrack(t)->getSoundSequence(k));
+    return out;
+  }
+
+  Things stayed(Kind kind, const Things &things) const {
+    const Things now = present(kind);
+    Things out;
+    for (const auto &[thing, held] : things.held)
+      if (now.has(thing)) out.add(held.getPointer());
+    return out;
+  }
+
+  bool inStoryBoard(const Panel *p) const { return m_sb->containsPanel(p); }
+
+  // Where the user is: the current panel, where it stands, what each selection shows selected
+  // and the selection shown.
+  Place here() const {
+    Place place;
+    Panel *p = current();
+    place.panel = p;
+    place.index = p ? p->getGlobalIndex() : -1;
+    for (int k = 0; k < KindCount; ++k)
+      place.seen[k] = seen(Kind(k));
+    place.shown = shown();
+    return place;
+  }
+
+  static QString thingName(const TSmartObject *t) {
+    if (const auto *p = dynamic_cast<const Panel *>(t)) return name(p);
+    if (const auto *l = dynamic_cast<const Layer *>(t)) return l->getName();
+    if (const auto *c = dynamic_cast<const SoundSequence *>(t)) return c->fileName;
+    if (const auto *a = dynamic_cast<const Arrow *>(t)) return a->text;
+    if (dynamic_cast<const Camera *>(t)) return "camera";
+    if (const auto *tr = dynamic_cast<const Transition *>(t))
+      return QString("T%1@%2").arg(tr->getType()).arg(name(tr->getFirstPanel()));
+    return "?";
+  }
+
+  static QString namesOf(const Things &things) {
+    QStringList names;
+    for (const auto &entry : things.held)
+      names << thingName(entry.first);
+    names.sort();
+    return "{" + names.join(',') + "}";
+  }
+
+  QString placeText(const Place &p) const {
+    QString shownText = "none shown";
+    for (int k = 0; k < KindCount; ++k)
+      if (p.shown == selectionOf(Kind(k))) shownText = QString(kindNames[k]) + " shown";
+    QStringList parts{QString("%1%2 at %3")
+                          .arg(name(p.panel.getPointer()),
+                               !p.panel || inStoryBoard(p.panel.getPointer()) ? "" : " (gone)")
+                          .arg(p.index)};
+    for (int k = 0; k < KindCount; ++k)
+      if (!p.seen[k].empty()) parts << QString(kindNames[k]) + " " + namesOf(p.seen[k]);
+    parts << shownText;
+    return parts.join(", ");
+  }
+
+  // --- What a command may select
+
+  void selects(Kind kind, Selects rule) { m_selects[kind] = rule; }
+  void chose(Kind kind, const Things &things) {
+    m_selects[kind] = Selects::Chosen;
+    m_chosen[kind] = things;
+  }
+  void chose(Kind kind, const Panel *p) {
+    Things things;
+    things.add(const_cast<Panel *>(p));
+    chose(kind, things);
+  }
+  // A click selects: nothing to check against.
+  void looked() { m_selects.fill(Selects::Unknown); }
+
+  // What each selection shows after a command, by identity, against what it may select. The one
+  // shown before, when the command shows another, was emptied by the switch.
+  QString selectionProblem(const Place &before, const std::array<Things, KindCount> &was) {
+    const Place after = here();
+    QStringList out;
+    for (int k = 0; k < KindCount; ++k) {
+      Selects rule = m_selects[k];
+      if (rule == Selects::Kept && before.shown == selectionOf(Kind(k)) &&
+          after.shown != before.shown) {
+        chose(Kind(k), Things());
+        rule = Selects::Chosen;
+      }
+      const Things &got = after.seen[k];
+      bool right = true;
+      switch (rule) {
+      case Selects::Kept: right = got == stayed(Kind(k), before.seen[k]); break;
+      case Selects::Chosen: right = got == m_chosen[k]; break;
+      case Selects::New:
+        right = std::none_of(got.held.begin(), got.held.end(),
+                             [&](const auto &e) { return was[k].has(e.first); });
+        break;
+      case Selects::Unknown: break;
+      }
+      // The checks that met something selected.
+      if (rule != Selects::Unknown && (!got.empty() || !before.seen[k].empty()))
+        ++m_selectionChecks[k];
+      if (!right)
+        out << QString("the %1 selected %2 (before %3)")
+                   .arg(kindNames[k], namesOf(got), namesOf(before.seen[k]));
+    }
+    return out.join("; ");
+  }
+
+  // --- Clicks: what the views do when the user selects, no step
+
+  // Another panel clicked, and some panels selected, as the views do it. Now and then the panels
+  // are selected while the layers' selection is the one shown.
+  void look() {
+    if (panelCount() == 0) return;
+    TApp *app = TApp::instance();
+    Panel *p = m_sb->getPanel(pick(panelCount()));
+    app->getPanelHandle()->setPanel(p);
+    PanelSelection *selection = app->getPanelSelection();
+    if (chance(30)) {
+      LayerSelection *layers = app->getLayerSelection();
+      layers->makeCurrent();
+      layers->selectNone(false);
+      layers->selectLayer(0, p->getSketch(), true);
+    } else {
+      selection->makeCurrent();
+    }
+    selection->selectNone(false);
+    for (int i : chance(70) ? anySet() : std::set<int>())
+      selection->selectPanel(i, true);
+    looked();
+  }
+
+  // Layer tabs of a panel clicked, as the tabs take them; now and then a turn to another panel
+  // follows, the layers staying selected.
+  void lookLayers() {
+    Panel *p = m_sb->getPanel(pick(panelCount()));
+    Sketch *sketch = p ? p->getSketch() : nullptr;
+    if (!sketch) return;
+    TApp *app = TApp::instance();
+    app->getPanelHandle()->setPanel(p);
+    LayerSelection *layers = app->getLayerSelection();
+    layers->setSketch(sketch);
+    layers->makeCurrent();
+    layers->selectNone(false);
+    for (int n = 1 + pick(3); n > 0; --n)
+      layers->selectLayer(pick(sketch->getLayerCount()), sketch, true);
+    if (chance(40)) app->getPanelHandle()->setPanel(m_sb->getPanel(pick(panelCount())));
+    looked();
+  }
+
+  // Clips clicked on a track, now and then added to those selected (Ctrl), as the track does.
+  void lookClips() {
+    const AudioTrack *track = anyTrack();
+    if (!track) return;
+    SoundSelection *clips = m_timeLine->getSoundSelection();
+    if (chance(70)) clips->selectNone(false);
+    const int t = m_sb->getAudioTrackIndex(const_cast<AudioTrack *>(track));
+    for (int n = 1 + pick(3); n > 0 && track->getSoundSequenceCount() > 0; --n)
+      clips->selectSound(t, pick(track->getSoundSequenceCount()), true);
+    clips->makeCurrent();
+    looked();
+  }
+
+  // A transition clicked on the panel strip.
+  void lookTransition() {
+    std::vector<Transition *> all;
+    for (int i = 0; i < panelCount(); ++i)
+      for (Transition *t :
+           {m_sb->getPanel(i)->getStartTransition(), m_sb->getPanel(i)->getEndTransition()})
+        if (t) all.push_back(t);
+    if (all.empty()) return;
+    TransitionSelection *selection = m_timeLine->getTransitionSelection();
+    selection->selectTransition(all[pick(int(all.size()))]);
+    selection->makeCurrent();
+    looked();
+  }
+
+  // Objects of a panel clicked with the object tool, the panel made current: mostly a panel
+  // with arrows.
+  void lookObjects() {
+    std::vector<Panel *> withArrows;
+    for (int i = 0; i < panelCount(); ++i)
+      if (m_sb->getPanel(i)->getSketch()->getVectorObjectCount() > 1)
+        withArrows.push_back(m_sb->getPanel(i));
+    Panel *p = !withArrows.empty() && chance(90) ? withArrows[pick(int(withArrows.size()))]
+                                                 : m_sb->getPanel(pick(panelCount()));
+    Sketch *sketch = p ? p->getSketch() : nullptr;
+    if (!sketch) return;
+    TApp::instance()->getPanelHandle()->setPanel(p);
+    m_objects->makeCurrent();
+    m_objects->selectNone(false);
+    m_objects->setSketch(sketch);
+    const int count = sketch->getVectorObjectCount();
+    // Mostly arrows: the camera deletes box by box.
+    for (int n = 1 + pick(2); n > 0 && count > 1; --n)
+      m_objects->selectObject(chance(90) ? 1 + pick(count - 1) : 0, sketch, true);
+    looked();
+  }
+
+  // --- Commands of the selections, as the window's keys call them
+
+  // The panel selection's Delete, Cut, Copy or Paste.
+  void panelSelectionCommand() {
+    if (!isShown(Panels)) return;
+    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    const int which = pick(4);
+    const int index = m_stack->index();
+    switch (which) {
+    case 0: selection->doDelete(); break;
+    case 1: selection->doCut(); break;
+    case 2: selection->doCopy(); break;
+    default: selection->doPaste(); break;
+    }
+    if (!pushed(index)) return;
+    // A delete selects the panel that follows, now current.
+    if (which < 2) chose(Panels, current());
+    if (which == 3) selects(Panels, Selects::New);
+  }
+
+  // The layer selection's Delete, Cut, or Copy and Paste; or Merge Layers of the main window,
+  // which merges the layers selected in the panel they lie in.
+  void layerSelectionCommand() {
+    if (!isShown(Layers)) return;
+    LayerSelection *layers = TApp::instance()->getLayerSelection();
+    const int which = pick(4);
+    const int index = m_stack->index();
+    if (which == 0) layers->doDelete();
+    if (which == 1) layers->doCut();
+    if (which == 2) {
+      layers->doCopy();
+      layers->doPaste();
+    }
+    if (which == 3) {
+      Sketch *sketch = layers->getSketch();
+      const std::set<int> indices = layers->getIndices();
+      if (sketch && indices.size() >= 2) PanelCmd::mergeLayers(sketch->getPanel(), indices);
+    }
+    if (!pushed(index)) return;
+    if (which < 2) chose(Layers, Things());
+    if (which == 2) selects(Layers, Selects::New);
+  }
+
+  // The clip selection's Delete, Cut, Copy, or Paste at a frame and a track.
+  void clipSelectionCommand() {
+    if (!isShown(Clips)) return;
+    SoundSelection *clips = m_timeLine->getSoundSelection();
+    const int which = pick(4);
+    const int index = m_stack->index();
+    if (which == 0) clips->doDelete();
+    if (which == 1) clips->doCut();
+    if (which == 2) clips->doCopy();
+    if (which == 3) {
+      if (chance(50) || !clipboardDataOf<SoundGroupData>()) clips->doCopy();
+      const int frame = pick(60), track = pick(trackCount());
+      m_timeLine->setCurrentFrame(frame);
+      m_timeLine->setCurrentStripIndex(track);
+      clips->doPaste();
+    }
+    if (!pushed(index)) return;
+    if (which < 2) chose(Clips, Things());
+    if (which == 3) selects(Clips, Selects::New);
+  }
+
+  // The transition selection's Delete.
+  void transitionSelectionCommand() {
+    if (!isShown(Transitions)) return;
+    const int index = m_stack->index();
+    m_timeLine->getTransitionSelection()->doDelete();
+    if (pushed(index)) chose(Transitions, Things());
+  }
+
+  // The object selection's Delete, Cut, Copy, or Copy and Paste.
+  void objectSelectionCommand() {
+    if (!isShown(Objects)) return;
+    const int which = pick(4);
+    const int index = m_stack->index();
+    if (which == 0) m_objects->doDelete();
+    if (which == 1) m_objects->doCut();
+    if (which == 2) m_objects->doCopy();
+    bool camera = false;
+    if (which == 3) {
+      if (chance(50) || !clipboardDataOf<VectorObjectData>()) m_objects->doCopy();
+      if (const auto *data = clipboardDataOf<VectorObjectData>())
+        camera =
+            TSmartPointerT<VectorObject>(data->getObject())->getType() == VectorObject::CameraType;
+      m_objects->doPaste();
+    }
+    if (!pushed(index)) return;
+    if (which < 2) chose(Objects, Things());
+    // A pasted camera selects nothing; the camera it replaced drops out.
+    if (which == 3 && !camera) selects(Objects, Selects::New);
+  }
+
+  // --- Commands on tracks, clips, transitions, objects and layers
+
+  void importClip() {
+    AudioTrack *track = anyTrack();
+    if (!track) return;
+    const int first = pick(60), frames = 2 + pick(8);
+    SoundCmd::addSound(track, newClip(first, frames), first);
+  }
+
+  SoundSequence *newClip(int first, int frames) {
+    SoundSequence *clip = fixture::makeClip(first, frames, Fps);
+    clip->fileName = nextName("c");
+    return clip;
+  }
+
+  void trackCommand() {
+    AudioTrack *track = anyTrack();
+    switch (pick(4)) {
+    case 0:
+      if (track) SoundCmd::moveAudioTrackUp(track);
+      break;
+    case 1:
+      if (track) SoundCmd::moveAudioTrackDown(track);
+      break;
+    case 2:
+      if (track && trackCount() > 1) SoundCmd::removeAudioTrack(track);
+      break;
+    default:
+      if (trackCount() < 4) SoundCmd::addAudioTrack(pick(trackCount() + 1));
+      break;
+    }
+  }
+
+  // The selected clips dragged along their tracks and across them, as the track's drop moves
+  // them: in an order in which none lands on a dragged clip that has not moved yet.
+  void dragClips() {
+    if (!isShown(Clips)) return;
+    const std::unique_ptr<SoundGroup> group(m_timeLine->getSoundSelection()->selectedSounds(false));
+    const int frames = pick(16) - 5, tracks = pick(3) - 1;
+    if (group->size() == 0 || (frames == 0 && tracks == 0)) return;
+    std::vector<std::pair<AudioTrack *, SoundSequence *>> pairs;
+    for (int i = 0; i < group->size(); ++i)
+      pairs.emplace_back(group->getAudioTrack(i), group->getSound(i));
+    const auto first = [](const auto &p) { return p.second->startFrame + p.second->startOffset; };
+    std::stable_sort(pairs.begin(), pairs.end(), [&](const auto &a, const auto &b) {
+      return frames > 0 ? first(a) > first(b) : first(a) < first(b);
+    });
+    if (tracks != 0)
+      std::stable_sort(pairs.begin(), pairs.end(), [&](const auto &a, const auto &b) {
+        const int ia = m_sb->getAudioTrackIndex(a.first), ib = m_sb->getAudioTrackIndex(b.first);
+        return tracks > 0 ? ia > ib : ia < ib;
+      });
+    Undo::MacroGuard macro("Move Audio Clip");
+    for (const auto &[from, clip] : pairs) {
+      AudioTrack *to = m_sb->getAudioTrack(m_sb->getAudioTrackIndex(from) + tracks);
+      if (!to) continue;
+      if (tracks != 0)
+        SoundCmd::moveSound(from, to, clip, frames);
+      else
+        SoundCmd::moveSound(from, clip, frames);
+    }
+  }
+
+  void splitClip() {
+    AudioTrack *track = anyTrack();
+    if (!track || track->getSoundSequenceCount() == 0) return;
+    SoundSequence *clip = track->getSoundSequence(pick(track->getSoundSequenceCount()));
+    const int first = clip->startFrame + clip->startOffset;
+    const int end = clip->startFrame + clip->getFrameCount() - clip->endOffset;
+    SoundCmd::splitSound(track, clip, first + 1 + pick(std::max(1, end - first - 1)));
+  }
+
+  // A fade in or out, now and then over the transition selected, which it replaces.
+  void addFade() {
+    Panel *p = m_sb->getPanel(pick(panelCount()));
+    const Transition *selected = m_timeLine->getTransitionSelection()->getTransition();
+    if (selected && chance(50)) p = selected->getFirstPanel();
+    const QColor colour = chance(50) ? Qt::white : Qt::black;
+    if (chance(50))
+      TransitionCmd::addFadeInTransition(p, colour);
+    else
+      TransitionCmd::addFadeOutTransition(p, colour);
+  }
+
+  void addArrow() {
+    Panel *p = current() ? current() : m_sb->getPanel(pick(panelCount()));
+    if (!p || !p->getSketch()) return;
+    const QPointF a(pick(40), pick(30)), b(pick(40), pick(30));
+    auto *arrow = new Arrow(a, b);
+    arrow->text = nextName("O");
+    Undo::push(new UndoTestArrow(p->getSketch(), arrow));
+  }
+
+  // Add, Delete and Move Layer on the current panel.
+  void layerCommand() {
+    Panel *p = current();
+    const int count = p && p->getSketch() ? p->getSketch()->getLayerCount() : 0;
+    if (count == 0) return;
+    switch (pick(3)) {
+    case 0:
+      if (count < 6) PanelCmd::addLayer(p, nextName("L"), QPixmap());
+      break;
+    case 1: PanelCmd::deleteLayer(p, pick(count)); break;
+    default: {
+      const int from = pick(count), to = pick(count);
+      PanelCmd::moveLayer(p, from, to);
+      break;
+    }
+    }
+  }
+
+  // --- The structure commands' own
+
+  // Merging into another panel than the current one, which goes with the merge.
+  void mergeAwayTheCurrentPanel() {
+    const Panel *p = current();
+    if (!p || panelCount() < 2) return;
+    std::set<int> set = anySet();
+    set.insert(p->getGlobalIndex());
+    int target = pick(panelCount());
+    if (target == p->getGlobalIndex()) target = (target + 1) % panelCount();
+    set.insert(target);
+    merge(m_sb->getPanel(target), set);
+  }
+
+  // The merged panel alone is selected afterwards.
+  void merge(Panel *target, const std::set<int> &set) {
+    PanelCmd::mergePanels(target, set);
+    chose(Panels, target);
+  }
+
+  void deleteTheCurrentScene() {
+    if (const Panel *p = current()) PanelCmd::deleteScene(m_sb->getSceneIndex(p->getScene()));
   }
 
   void addTestLink() {
@@ -187,138 +737,51 @@ class TestPanelCmdRandom : public QObject {
     PanelCmd::mergeCaptionCharFormat(format, block, panels, chance(50));
   }
 
-  // Another panel clicked, and some panels selected, as the views do it: no step.
-  // Now and then the panels are selected while the layers' selection is the one shown.
-  void look() {
-    if (panelCount() == 0) return;
-    TApp *app = TApp::instance();
-    Panel *current = m_sb->getPanel(pick(panelCount()));
-    app->getPanelHandle()->setPanel(current);
-    PanelSelection *selection = app->getPanelSelection();
-    if (chance(30)) {
-      LayerSelection *layers = app->getLayerSelection();
-      layers->makeCurrent();
-      layers->selectNone(false);
-      layers->selectLayer(0, current->getSketch(), true);
-    } else {
-      selection->makeCurrent();
+  // --- Undo and Redo
+
+  // The storyboard, its tracks and clips and its panels' objects, by address.
+  QString document() const {
+    QStringList out{storyboard(m_sb)};
+    for (int t = 0; t < trackCount(); ++t) {
+      const AudioTrack *track = m_sb->getAudioTrack(t);
+      QStringList clips;
+      for (int k = 0; k < track->getSoundSequenceCount(); ++k) {
+        const SoundSequence *c = track->getSoundSequence(k);
+        clips << QString("%1 %2+%3-%4")
+                     .arg(quintptr(c), 0, 16)
+                     .arg(c->startFrame)
+                     .arg(c->startOffset)
+                     .arg(c->endOffset);
+      }
+      out << QString("track %1: %2").arg(quintptr(track), 0, 16).arg(clips.join(' '));
     }
-    selection->selectNone(false);
-    for (int i : chance(70) ? anySet() : std::set<int>())
-      selection->selectPanel(i, true);
-    chose(selectedPanels());
-  }
-
-  void chose(const Panels &panels) {
-    m_selects = Selects::Chosen;
-    m_chosen = panels;
-  }
-
-  // The panel selection's Delete, Cut, Copy or Paste, on what look() selected.
-  void selectionCommand() {
-    // As the window's keys: on the panel selection only while it is the one shown.
-    TApp *app = TApp::instance();
-    PanelSelection *selection = app->getPanelSelection();
-    if (app->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow) !=
-        selection)
-      return;
-    const int which = pick(4);
-    const int index = m_stack->index();
-    switch (which) {
-    case 0: selection->doDelete(); break;
-    case 1: selection->doCut(); break;
-    case 2: selection->doCopy(); break;
-    default: selection->doPaste(); break;
+    for (int i = 0; i < panelCount(); ++i) {
+      const Sketch *sketch = m_sb->getPanel(i)->getSketch();
+      QStringList objects;
+      for (int o = 0; sketch && o < sketch->getVectorObjectCount(); ++o)
+        objects << QString::number(quintptr(sketch->getVectorObject(o)), 16);
+      out << "objects " + objects.join(' ');
     }
-    // A delete selects the panel that follows, now current.
-    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
-    if (m_stack->index() == index) return;
-    if (which < 2) chose(current ? Panels{current} : Panels());
-    if (which == 3) m_selects = Selects::New;
-  }
-
-  // Merging into another panel than the current one, which goes with the merge.
-  void mergeAwayTheCurrentPanel() {
-    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
-    if (!current || panelCount() < 2) return;
-    std::set<int> set = anySet();
-    set.insert(current->getGlobalIndex());
-    int target = pick(panelCount());
-    if (target == current->getGlobalIndex()) target = (target + 1) % panelCount();
-    set.insert(target);
-    merge(m_sb->getPanel(target), set);
-  }
-
-  // The merged panel alone is selected afterwards.
-  void merge(Panel *target, const std::set<int> &set) {
-    PanelCmd::mergePanels(target, set);
-    chose({target});
-  }
-
-  void deleteTheCurrentScene() {
-    const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
-    if (current) PanelCmd::deleteScene(m_sb->getSceneIndex(current->getScene()));
-  }
-
-  bool inStoryBoard(const Panel *p) const { return m_sb->containsPanel(p); }
-
-  QString placeText(const Place &p) const {
-    const TApp *app = TApp::instance();
-    const QString shown = p.shown == app->getPanelSelection()   ? "panels shown"
-                          : p.shown == app->getLayerSelection() ? "layers shown"
-                                                                : "none shown";
-    return QString("%1%2 at %3, %4 %5")
-        .arg(name(p.panel), !p.panel || inStoryBoard(p.panel) ? "" : " (gone)")
-        .arg(p.index)
-        .arg(namesOf(p.selected), shown);
-  }
-
-  static QString namesOf(const Panels &panels) {
-    QStringList names;
-    for (const Panel *p : panels)
-      names << name(p);
-    names.sort();
-    return "{" + names.join(',') + "}";
-  }
-
-  Panels stayed(const Panels &panels) const {
-    Panels out;
-    for (const Panel *p : panels)
-      if (inStoryBoard(p)) out.insert(p);
-    return out;
-  }
-
-  // The panels selected after a command, by who they are, against what it may select.
-  QString selectionProblem(const Panels &before, const Panels &was) const {
-    const Panels got = selectedPanels();
-    bool right = true;
-    switch (m_selects) {
-    case Selects::Kept: right = got == stayed(before); break;
-    case Selects::Chosen: right = got == m_chosen; break;
-    case Selects::New:
-      right = std::none_of(got.begin(), got.end(), [&](const Panel *p) { return was.count(p); });
-      break;
-    case Selects::Unknown: break;
-    }
-    if (right) return QString();
-    return QString("the panels selected %1 (before %2)").arg(namesOf(got), namesOf(before));
+    return out.join('\n');
   }
 
   // What an Undo or Redo of the step must give: the storyboard the step found or left, and the
   // place the step found or left when it moved the user, else the user's place before it (the
-  // panel at that place when the current one went with the step).
+  // panel at that place when the current one went with the step, and what was selected but
+  // what left).
   QString travelled(const Done &done, bool isUndo, const Place &pre) const {
-    if (storyboard(m_sb) != (isUndo ? done.before : done.after)) return "the storyboard";
+    if (document() != (isUndo ? done.before : done.after)) return "the storyboard";
     const Place got = here();
     Place want = isUndo ? done.found : done.left;
     if (done.found.sameAs(done.left)) {
       want = pre;
-      if (pre.panel && !inStoryBoard(pre.panel))
+      if (pre.panel && !inStoryBoard(pre.panel.getPointer()))
         want.panel = m_sb->getPanel(std::clamp(pre.index, 0, panelCount() - 1));
-      want.selected = stayed(pre.selected);
+      for (int k = 0; k < KindCount; ++k)
+        want.seen[k] = stayed(Kind(k), pre.seen[k]);
     }
     if (!got.samePlace(want))
-      return QString("the place %1 for %2 (found %3, left %4, before %5)")
+      return QString("the place\n  %1\nfor\n  %2\n(found %3,\nleft %4,\nbefore %5)")
           .arg(placeText(got), placeText(want), placeText(done.found), placeText(done.left),
                placeText(pre));
     return QString();
@@ -349,34 +812,58 @@ class TestPanelCmdRandom : public QObject {
 
   // One random edit, kept with what it found and left when it pushed one step.
   void edit() {
-    const Done found{storyboard(m_sb), {}, here(), {}};
+    const Place found = here();
+    const QString before = document();
     const int index = m_stack->index();
     // A Redo among the edits brings this one back: no new step.
     const QUndoCommand *redone = index < m_stack->count() ? m_stack->command(index) : nullptr;
-    Panels was;
-    for (int i = 0; i < panelCount(); ++i)
-      was.insert(m_sb->getPanel(i));
-    m_selects = Selects::Kept;
+    std::array<Things, KindCount> was;
+    for (int k = 0; k < KindCount; ++k)
+      was[k] = present(Kind(k));
+    m_selects.fill(Selects::Kept);
     step();
     // A command that could not act selects nothing new.
-    if (m_stack->index() == index && m_selects == Selects::New) m_selects = Selects::Kept;
-    const QString problem = selectionProblem(found.found.selected, was);
+    for (Selects &rule : m_selects)
+      if (!pushed(index) && rule == Selects::New) rule = Selects::Kept;
+    const QString problem = selectionProblem(found, was);
     if (!problem.isEmpty())
       QFAIL(qPrintable(QString("\"%1\": %2").arg(m_stack->undoText(), problem)));
-    if (m_selects != Selects::Unknown) ++m_selectionChecks;
     if (m_stack->index() != index + 1 || m_stack->count() != index + 1 ||
         m_stack->command(index) == redone)
       return;
     // A push drops the steps that were on the Redo list.
     m_done.erase(m_done.lower_bound(index), m_done.end());
-    m_done[index] = {found.before, storyboard(m_sb), found.found, here()};
+    m_done[index] = {before, document(), found, here()};
+  }
+
+  // Now and then what the user does next is about what is selected: a command of its own, or one
+  // that changes the tracks, clips, transitions, objects or layers around it. False when the
+  // panels are shown, or nothing.
+  bool stepOnTheShown() {
+    const int which = pick(4);
+    if (isShown(Clips)) {
+      const std::function<void()> ops[] = {[this] { clipSelectionCommand(); },
+                                           [this] { importClip(); }, [this] { trackCommand(); },
+                                           [this] { dragClips(); }};
+      ops[which]();
+    } else if (isShown(Transitions)) {
+      which < 2 ? transitionSelectionCommand() : addFade();
+    } else if (isShown(Objects)) {
+      which < 2 ? objectSelectionCommand() : which == 2 ? addArrow() : deleteTheCurrentScene();
+    } else if (isShown(Layers)) {
+      which < 2 ? layerSelectionCommand() : layerCommand();
+    } else {
+      return false;
+    }
+    return true;
   }
 
   // One random edit; the storyboard is kept between a few and some thirty panels. Values drawn
   // for one call are drawn into locals first, in order: the order a call's arguments are
   // evaluated in is the compiler's, and a seed must give the same run with every compiler.
   void step() {
-    int op = pick(34);
+    if (chance(35) && stepOnTheShown()) return;
+    int op = pick(64);
     if (panelCount() < 4 && chance(70)) op = pick(2) ? 0 : 5;
     if (panelCount() > 30 && chance(70)) op = pick(2) ? 9 : 16;
     if (panelCount() == 0) op = 5;
@@ -385,7 +872,7 @@ class TestPanelCmdRandom : public QObject {
     case 0: named(PanelCmd::createPanel(anyPlace())); break;
     case 1:
       PanelCmd::insertPanel(anyPlace(), named(new Panel(nullptr, true)));
-      m_selects = Selects::New;
+      selects(Panels, Selects::New);
       break;
     case 2: PanelCmd::deletePanel(anyPanel()); break;
     case 3: {
@@ -400,14 +887,14 @@ class TestPanelCmdRandom : public QObject {
     }
     case 5:
       named(PanelCmd::createScene(pick(scenes + 1))->getPanel(0));
-      m_selects = Selects::New;
+      selects(Panels, Selects::New);
       break;
     case 6: PanelCmd::createEmptyScene(pick(scenes + 1)); break;
     case 7: {
       auto *scene = new Scene(true);
       scene->addPanel(named(m_sb->getPanel(pick(panelCount()))->clone()));
       PanelCmd::insertScene(scene, pick(scenes + 1));
-      m_selects = Selects::New;
+      selects(Panels, Selects::New);
       break;
     }
     case 8: PanelCmd::deleteScene(pick(scenes + 2) - 1); break;
@@ -423,11 +910,11 @@ class TestPanelCmdRandom : public QObject {
     case 13: {
       // The separated panels are selected.
       const std::set<int> set = anySet();
-      Panels chosen;
+      Things chosen;
       for (int i : set)
-        if (const Panel *p = m_sb->getPanel(i)) chosen.insert(p);
+        chosen.add(m_sb->getPanel(i));
       PanelCmd::separatePanels(set);
-      chose(chosen);
+      chose(Panels, chosen);
       break;
     }
     case 14: PanelCmd::joinPanels(anySet()); break;
@@ -456,21 +943,55 @@ class TestPanelCmdRandom : public QObject {
     case 21: addTestTransition(); break;
     case 22:
       undoRedoSome();
-      m_selects = Selects::Unknown;
+      looked();
       break;
     case 23:
     case 24: look(); break;
     case 25:
-    case 26: selectionCommand(); break;
+    case 26: panelSelectionCommand(); break;
     case 27: mergeAwayTheCurrentPanel(); break;
     case 28: deleteTheCurrentScene(); break;
+    case 29:
+    case 30: lookClips(); break;
+    case 31: lookTransition(); break;
+    case 32: lookObjects(); break;
+    case 33:
+    case 34: lookLayers(); break;
+    case 35: importClip(); break;
+    case 36:
+    case 37:
+    case 38: clipSelectionCommand(); break;
+    case 39:
+    case 40: trackCommand(); break;
+    case 41: dragClips(); break;
+    case 42: splitClip(); break;
+    case 43: addFade(); break;
+    case 44: transitionSelectionCommand(); break;
+    case 45:
+    case 46: objectSelectionCommand(); break;
+    case 47: addArrow(); break;
+    case 48:
+    case 49: layerSelectionCommand(); break;
+    case 50: layerCommand(); break;
+    case 51:
+    case 52: lookObjects(); break;
+    case 53:
+    case 54: objectSelectionCommand(); break;
+    case 55: addArrow(); break;
+    case 56:
+    case 57: lookTransition(); break;
+    case 58: transitionSelectionCommand(); break;
+    case 59: addFade(); break;
+    case 60: dragClips(); break;
+    case 61: lookClips(); break;
     default: op % 2 ? addTestLink() : addTestTransition(); break;
     }
   }
 
   // What every command leaves: scenes and panels numbered by their places, every dissolve and
   // wipe between neighbours in both slots, links only between neighbours, every panel and
-  // transition part at least one frame, one caption per title.
+  // transition part at least one frame, one caption per title, and the clips of each track in
+  // order, none over another.
   QString problems() const {
     QStringList out;
     const QString s = scenes(m_sb), t = transitions(m_sb), l = links(m_sb);
@@ -491,11 +1012,23 @@ class TestPanelCmdRandom : public QObject {
         if (tooShort) out << name(p) + " transition shorter than a frame";
       }
     }
+    for (int i = 0; i < trackCount(); ++i) {
+      const AudioTrack *track = m_sb->getAudioTrack(i);
+      int end = INT_MIN;
+      for (int k = 0; k < track->getSoundSequenceCount(); ++k) {
+        const SoundSequence *c = track->getSoundSequence(k);
+        const int first = c->startFrame + c->startOffset;
+        if (first < end) out << QString("%1 over the clip before it").arg(c->fileName);
+        end = c->startFrame + c->getFrameCount() - c->endOffset;
+        if (end <= first) out << QString("%1 shorter than a frame").arg(c->fileName);
+      }
+    }
     return out.join('\n');
   }
 
   // A storyboard with a bit of everything: several scenes, durations, captions, fades, a
-  // dissolve, a wipe, links across a scene border and camera and layer timings.
+  // dissolve, a wipe, links across a scene border, camera and layer timings, layers and arrows on
+  // some panels, and three audio tracks of three clips each.
   void buildFirst() {
     build(m_sb, "ABC|DE|F|GHI");
     for (int i = 0; i < panelCount(); ++i) {
@@ -506,6 +1039,14 @@ class TestPanelCmdRandom : public QObject {
       Camera *c = cameraOf(p);
       c->startOffset = i % 3;
       c->endOffset = i % 2;
+      for (int n = i % 3; n > 0; --n) {
+        auto *arrow = new Arrow(QPointF(3 * n, 2), QPointF(20, 4 * n));
+        arrow->text = nextName("O");
+        p->getSketch()->addArrow(arrow);
+        auto *layer = new Layer(false);
+        layer->setName(nextName("L"));
+        p->getSketch()->addLayer(layer);
+      }
     }
     link(m_sb, 1);
     link(m_sb, 2);
@@ -514,51 +1055,84 @@ class TestPanelCmdRandom : public QObject {
     Panel *g = panel(m_sb, "G");
     g->setStartTransition(new FadeInTransition(g, Qt::black));
     panel(m_sb, "D")->getSketch()->addLayer(movingLayer(QPointF(30, 10), 2, 2));
+    for (int t = 0; t < 3; ++t) {
+      AudioTrack *track = m_timeLine->addAudioStrip("", true, true, 1.0)->getTrack();
+      for (int c = 0; c < 3; ++c) {
+        const TSmartPointerT<SoundSequence> clip(newClip(4 + 12 * c + 3 * t, 6));
+        track->insertSoundSequence(track->getSoundSequenceCount(), clip.getPointer());
+      }
+    }
   }
 
 private Q_SLOTS:
+  void initTestCase() {
+    // The object tool at work selects what was pasted, as the arrow tool does.
+    connect(TApp::instance()->getToolHandle(), &ToolHandle::objectPasted, this,
+            [this](int type, int index) {
+              if (type != VectorObject::ArrowType) return;
+              m_objects->makeCurrent();
+              m_objects->selectNone(false);
+              m_objects->selectObject(index, m_objects->getSketch(), true);
+            });
+  }
+  void cleanup() {
+    if (m_stack) m_stack->clear();
+    m_objects.reset();
+    TApp::instance()->setTimeLine(nullptr);
+    m_timeLine.reset();
+  }
+
   void randomEdits_data() {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("steps");
-    for (quint32 seed : {1u, 7u, 42u, 2024u, 65537u})
-      QTest::addRow("seed %u", seed) << seed << 300;
+    for (quint32 seed : {1u, 7u, 42u, 2024u, 65537u, 99u, 314u, 2718u})
+      QTest::addRow("seed %u", seed) << seed << 600;
   }
   void randomEdits() {
     QFETCH(quint32, seed);
     QFETCH(int, steps);
     m_sb = fixture::freshStoryBoard(m_stack);
+    TApp::instance()->getStoryBoardHandle()->setFPS(Fps);
+    m_timeLine = std::make_unique<TimeLine>();
+    TApp::instance()->setTimeLine(m_timeLine.get());
+    m_objects = std::make_unique<VectorObjectSelection>();
     m_done.clear();
     m_travels = 0;
-    m_selectionChecks = 0;
+    m_selectionChecks.fill(0);
     Clipboard::instance()->setData(nullptr, std::string(), false);
     m_rng.seed(seed);
     buildFirst();
     QCOMPARE(problems(), QString());
     look();
-    const QString first = storyboard(m_sb);
+    const QString first = document();
     for (int i = 0; i < steps; ++i) {
       edit();
       if (chance(25)) undoRedoSome();
       if (QTest::currentTestFailed()) return;
       QString found = problems();
-      const Panel *current = TApp::instance()->getPanelHandle()->getPanel();
-      if (current && !inStoryBoard(current)) found += "\nthe current panel has left";
+      if (current() && !inStoryBoard(current())) found += "\nthe current panel has left";
       if (!found.isEmpty()) QFAIL(qPrintable(QString("step %1: %2").arg(i).arg(found)));
     }
-    qInfo("seed %u: %d Undo and Redo, %d selections checked", seed, m_travels, m_selectionChecks);
+    QStringList checks;
+    for (int k = 0; k < KindCount; ++k)
+      checks << QString("%1 %2").arg(m_selectionChecks[k]).arg(kindNames[k]);
+    qInfo("seed %u: %d Undo and Redo; selections checked: %s", seed, m_travels,
+          qPrintable(checks.join(", ")));
     QVERIFY(m_travels > 100);
-    const QString last = storyboard(m_sb);
+    for (int k = 0; k < KindCount; ++k)
+      QVERIFY2(m_selectionChecks[k] > 5, kindNames[k]);
+    const QString last = document();
     const int index = m_stack->index();
     while (m_stack->canUndo()) {
       m_stack->undo();
       QCOMPARE(problems(), QString());
     }
-    QCOMPARE(storyboard(m_sb), first);
+    QCOMPARE(document(), first);
     while (m_stack->index() < index) {
       m_stack->redo();
       QCOMPARE(problems(), QString());
     }
-    QCOMPARE(storyboard(m_sb), last);
+    QCOMPARE(document(), last);
   }
 };
 

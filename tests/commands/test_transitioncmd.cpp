@@ -277,6 +277,58 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 1);
   }
 
+  // A black fade in on panel 1, selected as a click on the panel strip selects it, then the
+  // actions in order. A transition that no panel holds any longer (an Undo took it out, a new
+  // fade replaced it) is not selected: Delete then records no step, and a new step that drops the
+  // Redo holding it frees nothing under the selection. The Undo of a Delete gives it back
+  // selected.
+  void selectionOfATransitionThatWent_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("slot");     // what panel 1's start slot holds at the end
+    QTest::addColumn<QString>("selected"); // what the selection holds at the end
+    QTest::addColumn<int>("steps");        // the steps on the stack at the end
+    QTest::newRow("undone, a new fade, delete") << "undo white delete"
+                                                << "white"
+                                                << "" << 1;
+    QTest::newRow("replaced, delete") << "white delete"
+                                      << "white"
+                                      << "" << 2;
+    QTest::newRow("undone, delete, redo") << "undo delete redo"
+                                          << "black"
+                                          << "" << 1;
+    QTest::newRow("deleted, undone") << "delete undo"
+                                     << "black"
+                                     << "black" << 2;
+    QTest::newRow("deleted, undone, redone") << "delete undo redo"
+                                             << ""
+                                             << "" << 2;
+  }
+  void selectionOfATransitionThatWent() {
+    QFETCH(QString, actions);
+    QFETCH(QString, slot);
+    QFETCH(QString, selected);
+    QFETCH(int, steps);
+    Panel *p = m_sb->getPanel(1);
+    TransitionSelection selection;
+    selection.makeCurrent();
+    TransitionCmd::addFadeInTransition(p, Qt::black);
+    // Only the panel holds it: a freed fade would show under the address checks.
+    const Transition *black = p->getStartTransition();
+    selection.selectTransition(p->getStartTransition());
+    for (const QString &action : actions.split(' ')) {
+      if (action == "undo") m_stack->undo();
+      if (action == "redo") m_stack->redo();
+      if (action == "white") TransitionCmd::addFadeInTransition(p, Qt::white);
+      if (action == "delete") selection.doDelete();
+    }
+    const auto name = [black](const Transition *t) {
+      return !t ? QString() : t == black ? QString("black") : QString("white");
+    };
+    QCOMPARE(name(p->getStartTransition()), slot);
+    QCOMPARE(name(selection.getTransition()), selected);
+    QCOMPARE(m_stack->count(), steps);
+  }
+
   // A record replayed after its slots were given another transition leaves that one alone.
   void repeatedDeleteKeepsANewerTransition() {
     Transition *old = dissolve(1, 2);

@@ -5,6 +5,8 @@
 #include "../app/settingsfixture.h"
 
 #include "app/settingskeys.h"
+#include "commands/panelcmd.h"
+#include "commands/panelselection.h"
 #include "mainwindow/dockpreview.h"
 #include "playback/playbackclock.h"
 #include "timeline/previewer.h"
@@ -115,6 +117,45 @@ private Q_SLOTS:
     QCOMPARE(p->getSelectedPanels(), QList<int>{4});
     open();
     QCOMPARE(p->getSelectedPanels(), (QList<int>{6, 8}));
+  }
+
+  // The panels selected move with a step, its Undo or its Redo: the Preview plays them where they
+  // now stand, as it does the selection of any moment.
+  void followsItsPanelsWhenTheyMove_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::newRow("moved before the first") << "2,3"
+                                            << "move" << QList<int>{0, 1};
+    QTest::newRow("joined") << "0,3"
+                            << "join" << QList<int>{0, 1};
+    QTest::newRow("undone") << "2,3"
+                            << "move undo" << QList<int>{2, 3};
+    QTest::newRow("redone") << "0,3"
+                            << "join undo redo" << QList<int>{0, 1};
+    QTest::newRow("a panel taken out before") << "2,3"
+                                              << "delete" << QList<int>{1, 2};
+  }
+  void followsItsPanelsWhenTheyMove() {
+    QFETCH(QString, selected);
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, listed);
+    selectPanels(selected);
+    PanelSelection *selection = TApp::instance()->getPanelSelection();
+    const PanelSelection::Panels panels = selection->getPanels();
+    DockPreview *dock = open();
+    QUndoStack *stack = m_w->getUndoStack();
+    for (const QString &step : steps.split(' ')) {
+      if (step == "move") PanelCmd::movePanels(selection->getIndices(), 0);
+      if (step == "join") PanelCmd::joinPanels(selection->getIndices());
+      if (step == "delete") PanelCmd::deletePanel(PanelCmd::Position{0, 0});
+      if (step == "undo") stack->undo();
+      if (step == "redo") stack->redo();
+    }
+    QCOMPARE(dock->getPreviewer()->getSelectedPanels(), listed);
+    // Still the panels the user selected.
+    for (int i = 0; i < panels.size(); ++i)
+      QCOMPARE(m_sb->getPanel(listed[i]), panels[i].getPointer());
   }
 
   // Play then Loop keeps playing and repeats; Pause stops and switches looping off, so the next
