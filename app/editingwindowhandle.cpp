@@ -58,6 +58,15 @@ QUndoStack *EditingWindowHandle::historyOf(EditingWindow kind) const {
   return stack ? stack : TApp::instance()->undoStack();
 }
 
+std::optional<EditingWindowHandle::EditingWindow>
+EditingWindowHandle::windowOfHistory(const QUndoStack *stack) const {
+  if (!stack) return std::nullopt;
+  for (int kind = 0; kind < int(m_entries.size()); ++kind)
+    if (m_entries[kind].stack == stack) return EditingWindow(kind);
+  if (stack == TApp::instance()->undoStack()) return getEditingWindow();
+  return std::nullopt;
+}
+
 TTool *EditingWindowHandle::toolShownIn(EditingWindow kind) const {
   ToolHandle *tools = TApp::instance()->getToolHandle();
   if (kind == m_toolWindow) return tools->getTool();

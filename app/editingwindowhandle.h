@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QUndoStack;
 class QWidget;
@@ -44,6 +45,9 @@ public:
   QUndoStack *historyShowing(const Sketch *sketch) const;
   // The window's history, open or not; the current one before that window first opened.
   QUndoStack *historyOf(EditingWindow kind) const;
+  // The window whose history the stack is: the window that opened with it, else, for the current
+  // stack that no window opened with, the window worked in. None for any other stack.
+  std::optional<EditingWindow> windowOfHistory(const QUndoStack *stack) const;
   // How a window tells whether it shows a sketch now: a visible canvas or page view of it.
   using SketchShown = std::function<bool(const Sketch *)>;
   void setSketchShown(EditingWindow kind, SketchShown shown) { m_shown[kind] = std::move(shown); }

@@ -232,12 +232,9 @@ private:
 class WindowPlaces : public History::Places {
 public:
   QUndoCommand *opening(const QUndoStack *stack) override {
-    const EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
-    for (Window window :
-         {EditingWindowHandle::MainEditingWindow, EditingWindowHandle::XSheetEditingWindow,
-          EditingWindowHandle::LayoutEditingWindow})
-      if (stack == windows->historyOf(window)) return new UndoOpening(window);
-    return nullptr;
+    const std::optional<Window> window =
+        TApp::instance()->getEditingWindowHandle()->windowOfHistory(stack);
+    return window ? new UndoOpening(*window) : nullptr;
   }
   QUndoCommand *closing(QUndoCommand *opening) override {
     const auto *first = dynamic_cast<UndoOpening *>(opening);

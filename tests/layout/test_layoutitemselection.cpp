@@ -4,6 +4,8 @@
 #include "steprecords.h"
 
 #include "app/clipboard.h"
+#include "app/editingwindowhandle.h"
+#include "app/tapp.h"
 #include "app/selectionhandle.h"
 
 // The frames' selection on the canvas: cut, copy, paste and delete with their undo steps, and
@@ -133,6 +135,72 @@ private Q_SLOTS:
     QCOMPARE(f.stack->count(), steps);
     QCOMPARE(f.layout()->getItemCount(), 5);
     QVERIFY(!Clipboard::instance()->getData());
+  }
+
+  // Frames F0 to F4 in the layout window with its own history; frames selected, then the
+  // actions in order ("select 1 3" clicks frames by index, as the canvas does). The selection holds
+  // the frames themselves: the Undo of a step gives back the frames it found selected and its
+  // Redo those it left, and Delete acts on those.
+  void undoGivesBackTheFrames_data() {
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("selected"); // by name, at the end
+    QTest::addColumn<QString>("frames");   // what the layout holds at the end
+    QTest::newRow("delete, another selected, undo") << "select 0, delete, select 0, undo"
+                                                    << "F0"
+                                                    << "F0 F1 F2 F3 F4";
+    QTest::newRow("and delete again") << "select 0, delete, select 0, undo, delete"
+                                      << ""
+                                      << "F1 F2 F3 F4";
+    QTest::newRow("undo, redo") << "select 1 3, delete, undo, redo"
+                                << ""
+                                << "F0 F2 F4";
+    QTest::newRow("paste, undo") << "select 2, copy, paste, undo"
+                                 << "F2"
+                                 << "F0 F1 F2 F3 F4";
+    QTest::newRow("paste, undo, redo") << "select 2, copy, paste, undo, redo"
+                                       << "copy"
+                                       << "F0 F1 F2 F3 F4 copy";
+    QTest::newRow("another selected after a paste, undo") << "select 4, copy, paste, select 1, undo"
+                                                          << "F4"
+                                                          << "F0 F1 F2 F3 F4";
+  }
+  void undoGivesBackTheFrames() {
+    QFETCH(QString, actions);
+    QFETCH(QString, selected);
+    QFETCH(QString, frames);
+    CanvasFixture f;
+    QHash<const LayoutItem *, QString> names;
+    for (LayoutItem *item : fiveFrames(f))
+      names[item] = QString("F%1").arg(names.size());
+    EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    windows->openWindow(EditingWindowHandle::LayoutEditingWindow, f.viewer.get(), f.stack.get());
+    LayoutItemSelection *selection = f.selection();
+    for (const QString &action : actions.split(", ")) {
+      QStringList words = action.split(' ');
+      const QString verb = words.takeFirst();
+      if (verb == "select") {
+        selection->makeCurrent();
+        selection->selectNone(false);
+        for (const QString &index : words)
+          selection->selectItem(index.toInt(), f.layout(), true);
+      }
+      if (verb == "delete") selection->doDelete();
+      if (verb == "copy") selection->doCopy();
+      if (verb == "paste") selection->doPaste();
+      if (verb == "undo") f.stack->undo();
+      if (verb == "redo") f.stack->redo();
+    }
+    const auto nameOf = [&names](const LayoutItem *item) {
+      return names.value(item, QStringLiteral("copy"));
+    };
+    QStringList got, all;
+    for (int i = 0; i < f.layout()->getItemCount(); ++i) {
+      all << nameOf(f.layout()->getItem(i));
+      if (selection->isItemSelected(i)) got << nameOf(f.layout()->getItem(i));
+    }
+    windows->closeWindow(f.viewer.get());
+    QCOMPARE(got.join(' '), selected);
+    QCOMPARE(all.join(' '), frames);
   }
 
   void commandsWithoutSelectionPushNothing() {
