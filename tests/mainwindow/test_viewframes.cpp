@@ -4,6 +4,8 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/clipboard.h"
+#include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "mainwindow/fullscreenviewframe.h"
 #include "mainwindow/mainwindow.h"
@@ -182,6 +184,69 @@ private Q_SLOTS:
     m_w->onMergeLayer();
     QCOMPARE(names(), QString("three one"));
     QCOMPARE(tabs->getSelectedTabs(), QList<int>({2}));
+  }
+
+  // In the Columns layout, layers one and two of the third panel picked on its tabs, then a turn
+  // to the second panel (its layers a and b), as the Left key does: the third panel's tabs still
+  // show their layers picked, and the window's Merge Layers, Copy, Cut and Delete act on those,
+  // never on the current panel's layers at the same places.
+  void layerActionsActOnTheLayersPicked_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("third"); // the third panel's layers after it
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("merge") << "Merge Layers"
+                           << "one three"
+                           << "";
+    QTest::newRow("copy") << "&Copy"
+                          << "one two three"
+                          << "one two";
+    QTest::newRow("cut") << "&Cut"
+                         << "three"
+                         << "one two";
+    QTest::newRow("delete") << "&Delete"
+                            << "three"
+                            << "";
+  }
+  void layerActionsActOnTheLayersPicked() {
+    QFETCH(QString, action);
+    QFETCH(QString, third);
+    QFETCH(QString, copied);
+    Clipboard::instance()->setData(nullptr, std::string(), false);
+    Larkmere::Panel *second = m_sb->getPanel(1), *panel = m_sb->getPanel(2);
+    for (const char *name : {"a", "b"})
+      PanelCmd::addLayer(second, name, QPixmap());
+    for (const char *name : {"one", "two", "three"})
+      PanelCmd::addLayer(panel, name, QPixmap());
+    m_w->setVerticalLayout();
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    LkTabBar *tabs = panelViews(MainWindow::VerticalLayout)[2]->getLayerTabBar();
+    QTRY_COMPARE(tabs->count(), 4);
+    const auto click = [tabs](int index, Qt::KeyboardModifiers modifiers) {
+      const QRect tab = tabs->tabRect(index);
+      QTest::mouseClick(tabs, Qt::LeftButton, modifiers, QPoint(tab.right() - 6, tab.center().y()));
+    };
+    click(1, {});
+    click(2, Qt::ControlModifier);
+    QCOMPARE(app()->getPanelHandle()->getPanel(), panel);
+    app()->getPanelHandle()->setPanel(second);
+    QCOMPARE(tabs->getSelectedTabs(), QList<int>({1, 2}));
+    const auto names = [](const Sketch *sketch) {
+      QStringList out;
+      for (int i = 1; i < sketch->getLayerCount(); ++i)
+        out << sketch->getLayer(i)->getName();
+      return out.join(' ');
+    };
+    if (action == "Merge Layers")
+      m_w->onMergeLayer();
+    else
+      m_w->getAction(action.toLatin1().constData())->trigger();
+    QCOMPARE(names(panel->getSketch()), third);
+    QCOMPARE(names(second->getSketch()), QString("a b"));
+    const auto *data = dynamic_cast<LayerGroupData *>(Clipboard::instance()->getData());
+    QStringList got;
+    for (int i = 0; data && i < data->heldGroup().getLayerCount(); ++i)
+      got << data->heldGroup().getLayer(i)->getName();
+    QCOMPARE(got.join(' '), copied);
   }
 
   // Scenes [A B] [C D] [E], C current: scene 1 deleted, or a panel dropped on a view, renumbers
