@@ -4,6 +4,7 @@
 
 #include "tsmartobject.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
@@ -28,6 +29,18 @@ public:
     std::vector<TSmartPointerT<TSmartObject>> things;
     // The same things, in whatever order, in the same owner; two empty contents are the same.
     bool sameAs(const Content &other) const;
+
+    template <class T>
+    static Content of(TSmartObject *owner, const std::vector<TSmartPointerT<T>> &things) {
+      return {owner, {things.begin(), things.end()}};
+    }
+    // The things of the kind, in order.
+    template <class T> std::vector<TSmartPointerT<T>> thingsOf() const {
+      std::vector<TSmartPointerT<T>> out;
+      for (const auto &thing : things)
+        if (auto t = thing.template dynamicCast<T>()) out.push_back(std::move(t));
+      return out;
+    }
   };
 
   // Every selection alive (GUI thread only).
@@ -100,6 +113,17 @@ public:
   // The places the readers were last told of are those of now (the handle calls it whenever it
   // announces a change).
   static void placesAnnounced();
+
+protected:
+  // Indices as places (getPlaces).
+  static std::vector<int> placesOf(const std::set<int> &indices) {
+    return {indices.begin(), indices.end()};
+  }
+  // Lets go of the things for which gone is true.
+  template <class T, class Gone>
+  static void forgetWhere(std::vector<TSmartPointerT<T>> &things, Gone gone) {
+    things.erase(std::remove_if(things.begin(), things.end(), gone), things.end());
+  }
 
 private:
   std::vector<int> m_announcedPlaces;

@@ -80,10 +80,9 @@ void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
 // The layers of another sketch, and those that have left this one.
 void LayerSelection::forgetGone() {
   const Sketch *sketch = heldSketch();
-  const auto gone = [sketch](const TSmartPointerT<Layer> &layer) {
+  forgetWhere(m_layers, [sketch](const auto &layer) {
     return !sketch || sketch->getLayerIndex(layer.getPointer()) < 0;
-  };
-  m_layers.erase(std::remove_if(m_layers.begin(), m_layers.end(), gone), m_layers.end());
+  });
 }
 
 // Every step, Undo and Redo that takes layers out announces the change when it is done; a layer
@@ -105,19 +104,14 @@ LayerGroup *LayerSelection::selectedLayers(bool cloned) const {
 }
 
 std::optional<Selection::Content> LayerSelection::getContent() const {
-  Content content;
-  content.owner = heldSketch();
-  content.things.assign(m_layers.begin(), m_layers.end());
-  return content;
+  return Content::of(heldSketch(), m_layers);
 }
 
 void LayerSelection::setContent(const Content &content) {
   Sketch *sketch = content.owner.dynamicCast<Sketch>().getPointer();
   setSketch(sketch);
   watch(sketch);
-  m_layers.clear();
-  for (const auto &thing : content.things)
-    if (const auto layer = thing.dynamicCast<Layer>()) m_layers.push_back(layer);
+  m_layers = content.thingsOf<Layer>();
   forgetGone();
 }
 
@@ -126,10 +120,7 @@ void LayerSelection::dropGone() {
   forgetGone();
 }
 
-std::vector<int> LayerSelection::getPlaces() const {
-  const std::set<int> indices = getIndices();
-  return {indices.begin(), indices.end()};
-}
+std::vector<int> LayerSelection::getPlaces() const { return placesOf(getIndices()); }
 
 void LayerSelection::doCopy() {
   if (isEmpty()) return;

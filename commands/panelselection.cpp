@@ -94,28 +94,16 @@ void PanelSelection::setPanels(const Panels &panels) {
 }
 
 void PanelSelection::dropGone() {
-  m_panels.erase(std::remove_if(m_panels.begin(), m_panels.end(),
-                                [](const auto &p) { return !inStoryBoard(p.getPointer()); }),
-                 m_panels.end());
+  forgetWhere(m_panels, [](const auto &p) { return !inStoryBoard(p.getPointer()); });
 }
 
 std::optional<Selection::Content> PanelSelection::getContent() const {
-  Content content;
-  content.things.assign(m_panels.begin(), m_panels.end());
-  return content;
+  return Content::of(nullptr, m_panels);
 }
 
-void PanelSelection::setContent(const Content &content) {
-  Panels panels;
-  for (const auto &thing : content.things)
-    panels.push_back(thing.dynamicCast<Panel>());
-  setPanels(panels);
-}
+void PanelSelection::setContent(const Content &content) { setPanels(content.thingsOf<Panel>()); }
 
-std::vector<int> PanelSelection::getPlaces() const {
-  const std::set<int> indices = getIndices();
-  return {indices.begin(), indices.end()};
-}
+std::vector<int> PanelSelection::getPlaces() const { return placesOf(getIndices()); }
 
 PanelGroup *PanelSelection::selectedPanels(bool cloned) const {
   auto *group = new PanelGroup;

@@ -105,22 +105,15 @@ SoundGroup *SoundSelection::selectedSounds(bool cloned) const {
 }
 
 std::optional<Selection::Content> SoundSelection::getContent() const {
-  Content content;
-  content.things.assign(m_clips.begin(), m_clips.end());
-  return content;
+  return Content::of(nullptr, m_clips);
 }
 
 void SoundSelection::setContent(const Content &content) {
-  m_clips.clear();
-  for (const auto &thing : content.things)
-    if (const auto clip = thing.dynamicCast<SoundSequence>()) m_clips.push_back(clip);
+  m_clips = content.thingsOf<SoundSequence>();
 }
 
 void SoundSelection::dropGone() {
-  m_clips.erase(
-      std::remove_if(m_clips.begin(), m_clips.end(),
-                     [](const auto &clip) { return placeOf(clip.getPointer()).first < 0; }),
-      m_clips.end());
+  forgetWhere(m_clips, [](const auto &clip) { return placeOf(clip.getPointer()).first < 0; });
 }
 
 std::vector<int> SoundSelection::getPlaces() const {

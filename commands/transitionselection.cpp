@@ -60,9 +60,8 @@ std::optional<Selection::Content> TransitionSelection::getContent() const {
 }
 
 void TransitionSelection::setContent(const Content &content) {
-  m_transition.reset();
-  for (const auto &thing : content.things)
-    if (const auto transition = thing.dynamicCast<Transition>()) m_transition = transition;
+  const auto transitions = content.thingsOf<Transition>();
+  m_transition = transitions.empty() ? TSmartPointerT<Transition>() : transitions.front();
 }
 
 void TransitionSelection::dropGone() {

@@ -256,31 +256,22 @@ void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
 }
 
 std::optional<Selection::Content> VectorObjectSelection::getContent() const {
-  Content content;
-  content.owner = heldSketch();
-  content.things.assign(m_objects.begin(), m_objects.end());
-  return content;
+  return Content::of(heldSketch(), m_objects);
 }
 
 void VectorObjectSelection::setContent(const Content &content) {
   setSketch(content.owner.dynamicCast<Sketch>().getPointer());
-  m_objects.clear();
-  for (const auto &thing : content.things)
-    if (const auto object = thing.dynamicCast<VectorObject>()) m_objects.push_back(object);
+  m_objects = content.thingsOf<VectorObject>();
 }
 
 void VectorObjectSelection::dropGone() {
   const Sketch *sketch = getSketch(); // lets go of a sketch that left the storyboard
-  const auto gone = [sketch](const TSmartPointerT<VectorObject> &object) {
+  forgetWhere(m_objects, [sketch](const auto &object) {
     return !sketch || sketch->getVectorObjectIndex(object.getPointer()) < 0;
-  };
-  m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), gone), m_objects.end());
+  });
 }
 
-std::vector<int> VectorObjectSelection::getPlaces() const {
-  const std::set<int> indices = getIndices();
-  return {indices.begin(), indices.end()};
-}
+std::vector<int> VectorObjectSelection::getPlaces() const { return placesOf(getIndices()); }
 
 void VectorObjectSelection::doCopy() {
   Sketch *sketch = getSketch();

@@ -75,31 +75,22 @@ void LayoutItemSelection::dropStaleIndices() {
 }
 
 std::optional<Selection::Content> LayoutItemSelection::getContent() const {
-  Content content;
-  content.owner = m_layout.getPointer();
-  content.things.assign(m_items.begin(), m_items.end());
-  return content;
+  return Content::of(m_layout.getPointer(), m_items);
 }
 
 void LayoutItemSelection::setContent(const Content &content) {
   m_layout = content.owner.dynamicCast<PrintLayout>();
-  m_items.clear();
-  for (const auto &thing : content.things)
-    if (const auto item = thing.dynamicCast<LayoutItem>()) m_items.push_back(item);
+  m_items = content.thingsOf<LayoutItem>();
 }
 
 void LayoutItemSelection::dropGone() {
   const PrintLayout *layout = m_layout.getPointer();
-  const auto gone = [layout](const TSmartPointerT<LayoutItem> &item) {
+  forgetWhere(m_items, [layout](const auto &item) {
     return !layout || layout->getItemIndex(item.getPointer()) < 0;
-  };
-  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), gone), m_items.end());
+  });
 }
 
-std::vector<int> LayoutItemSelection::getPlaces() const {
-  const std::set<int> indices = getIndices();
-  return {indices.begin(), indices.end()};
-}
+std::vector<int> LayoutItemSelection::getPlaces() const { return placesOf(getIndices()); }
 
 void LayoutItemSelection::doCopy() {
   dropStaleIndices();

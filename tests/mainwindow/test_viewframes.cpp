@@ -43,6 +43,18 @@ class TestViewFrames : public QObject {
     auto *frame = static_cast<PanelStripFrame *>(m_w->getViewFrame(layout));
     return {frame->getView(0), frame->getView(1), frame->getView(2)};
   }
+  // A click on a layer tab, clear of its buttons.
+  static void clickTab(LkTabBar *tabs, int index, Qt::KeyboardModifiers modifiers = {}) {
+    const QRect tab = tabs->tabRect(index);
+    QTest::mouseClick(tabs, Qt::LeftButton, modifiers, QPoint(tab.right() - 6, tab.center().y()));
+  }
+  // The names of the layers above the background.
+  static QString layerNames(const Larkmere::Panel *panel) {
+    QStringList out;
+    for (int i = 1; i < panel->getSketch()->getLayerCount(); ++i)
+      out << panel->getSketch()->getLayer(i)->getName();
+    return out.join(' ');
+  }
   void showLayout(MainWindow::ViewLayout layout) {
     if (layout == MainWindow::OneViewLayout) m_w->setOneViewLayout();
     if (layout == MainWindow::VerticalLayout) m_w->setVerticalLayout();
@@ -159,19 +171,10 @@ private Q_SLOTS:
     m_w->getUndoStack()->clear();
     LkTabBar *tabs = single()->getPanelView()->getLayerTabBar();
     QTRY_COMPARE(tabs->count(), 4);
-    const auto click = [tabs](int index, Qt::KeyboardModifiers modifiers) {
-      const QRect tab = tabs->tabRect(index);
-      QTest::mouseClick(tabs, Qt::LeftButton, modifiers, QPoint(tab.right() - 6, tab.center().y()));
-    };
-    click(1, {});
-    click(2, Qt::ControlModifier);
+    clickTab(tabs, 1);
+    clickTab(tabs, 2, Qt::ControlModifier);
     QCOMPARE(tabs->getSelectedTabs(), QList<int>({1, 2}));
-    const auto names = [panel] {
-      QStringList out;
-      for (int i = 1; i < panel->getSketch()->getLayerCount(); ++i)
-        out << panel->getSketch()->getLayer(i)->getName();
-      return out.join(' ');
-    };
+    const auto names = [panel] { return layerNames(panel); };
 
     emit tabs->tabMoved(3, 1);
     QCOMPARE(names(), QString("three one two"));
@@ -221,27 +224,17 @@ private Q_SLOTS:
     app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
     LkTabBar *tabs = panelViews(MainWindow::VerticalLayout)[2]->getLayerTabBar();
     QTRY_COMPARE(tabs->count(), 4);
-    const auto click = [tabs](int index, Qt::KeyboardModifiers modifiers) {
-      const QRect tab = tabs->tabRect(index);
-      QTest::mouseClick(tabs, Qt::LeftButton, modifiers, QPoint(tab.right() - 6, tab.center().y()));
-    };
-    click(1, {});
-    click(2, Qt::ControlModifier);
+    clickTab(tabs, 1);
+    clickTab(tabs, 2, Qt::ControlModifier);
     QCOMPARE(app()->getPanelHandle()->getPanel(), panel);
     app()->getPanelHandle()->setPanel(second);
     QCOMPARE(tabs->getSelectedTabs(), QList<int>({1, 2}));
-    const auto names = [](const Sketch *sketch) {
-      QStringList out;
-      for (int i = 1; i < sketch->getLayerCount(); ++i)
-        out << sketch->getLayer(i)->getName();
-      return out.join(' ');
-    };
     if (action == "Merge Layers")
       m_w->onMergeLayer();
     else
       m_w->getAction(action.toLatin1().constData())->trigger();
-    QCOMPARE(names(panel->getSketch()), third);
-    QCOMPARE(names(second->getSketch()), QString("a b"));
+    QCOMPARE(layerNames(panel), third);
+    QCOMPARE(layerNames(second), QString("a b"));
     const auto *data = dynamic_cast<LayerGroupData *>(Clipboard::instance()->getData());
     QStringList got;
     for (int i = 0; data && i < data->heldGroup().getLayerCount(); ++i)
