@@ -12,14 +12,15 @@
 #include <QCoreApplication>
 
 namespace {
-// Whether a panel of the storyboard holds the transition in one of its slots.
+// Whether a panel of the storyboard holds the transition in one of its slots. The panels it names
+// are not asked: a transition taken out of its slots may outlive them.
 bool inStoryBoard(const Transition *transition) {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  if (!sb || !transition) return false;
-  for (Larkmere::Panel *panel : {transition->getFirstPanel(), transition->getSecondPanel()})
-    if (panel && sb->containsPanel(panel) &&
-        (panel->getStartTransition() == transition || panel->getEndTransition() == transition))
+  for (int i = 0; sb && transition && i < sb->getPanelCount(); ++i) {
+    const Larkmere::Panel *panel = sb->getPanel(i);
+    if (panel->getStartTransition() == transition || panel->getEndTransition() == transition)
       return true;
+  }
   return false;
 }
 } // namespace
