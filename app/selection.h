@@ -5,6 +5,7 @@
 #include "tsmartobject.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -86,6 +87,13 @@ public:
   // window's commands act on what it shows.
   virtual void putAwayIfGone() {}
 
+  // Whether a view draws what the selection holds now: the view that draws it tells how (the
+  // timeline, for clips and a transition, which no other layout shows); drawn when none does. A
+  // window's commands act on a selection only while it is drawn, as on what lies on a sketch only
+  // while the window shows the sketch.
+  bool isDrawn() const { return !m_drawn || m_drawn(); }
+  void setDrawnBy(std::function<bool()> drawn) { m_drawn = std::move(drawn); }
+
   void makeCurrent();
   // The handle keeps a current selection once it has one, so this leaves it current.
   void makeNotCurrent();
@@ -127,4 +135,5 @@ protected:
 
 private:
   std::vector<int> m_announcedPlaces;
+  std::function<bool()> m_drawn;
 };

@@ -12,8 +12,9 @@
 
 namespace {
 bool shownIn(EditingWindowHandle::EditingWindow window, Selection *selection) {
-  return selection && TApp::instance()->getEditingWindowHandle()->showsSketch(
-                          window, selection->getTargetSketch());
+  return selection && selection->isDrawn() &&
+         TApp::instance()->getEditingWindowHandle()->showsSketch(window,
+                                                                 selection->getTargetSketch());
 }
 } // namespace
 

@@ -582,7 +582,10 @@ void PanelStrip::paintPanel(QPainter &p, int i, const QRect &exposed, const Bloc
   const int l = toInt(std::max<qint64>(left, -20));
   const int r = toInt(std::min<qint64>(right, width() + 20));
   const QRect block(l, 0, r - l, height() - 1);
-  const bool selected = paint.panelsSelected && i == m_selectedPanelIndex;
+  // What the panel selection's Delete, Cut and Copy act on: a command that selects panels (Add
+  // Panel, a paste) shows here as a click does.
+  const bool selected =
+      paint.panelsSelected && TApp::instance()->getPanelSelection()->isPanelSelected(i);
   p.fillRect(block, selected ? selectedCellColor : cellColor);
   if (i > 0) {
     p.setPen(Qt::black);

@@ -1,5 +1,7 @@
 #include "timeline/timeline.h"
 
+#include "app/selectionhandle.h"
+
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -43,6 +45,15 @@ TimeLine::TimeLine(QWidget *parent)
       m_transitionSelection(std::make_unique<TransitionSelection>()),
       m_soundPreview(std::make_unique<SoundPreview>()),
       m_soundWaveforms(std::make_unique<SoundWaveforms>()) {
+  // Only the timeline draws its clips and transitions: the other layouts leave them alone.
+  const auto drawn = [this] { return isVisible(); };
+  m_soundSelection->setDrawnBy(drawn);
+  m_transitionSelection->setDrawnBy(drawn);
+  // The panel strip draws the panels selected.
+  SelectionHandle *selections = TApp::instance()->getSelectionHandle();
+  connect(selections, &SelectionHandle::selectionChanged, this, [this] { m_panelStrip->update(); });
+  connect(selections, &SelectionHandle::selectionSwitched, this,
+          [this] { m_panelStrip->update(); });
   setMouseTracking(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet("border: 0px;");

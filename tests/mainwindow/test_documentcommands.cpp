@@ -669,6 +669,11 @@ private Q_SLOTS:
   void undoAfterSaveAsIsSaved() {
     QFETCH(QString, deleted);
     TApp *app = TApp::instance();
+    // Clips are drawn, and deleted, where the window shows the timeline.
+    if (deleted == "clips") {
+      m_window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
     Larkmere::StoryBoard *sb = fixture::openStoryBoard(m_window.get(), {{12, 12, 12, 12, 12, 12}});
     for (int p = 0; p < 6; ++p) {
       Sketch *sketch = sb->getPanel(p)->getSketch();

@@ -6,12 +6,17 @@
 
 #include "../app/settingsfixture.h"
 
+#include "app/clipboard.h"
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
+#include "commands/soundselection.h"
+#include "commands/transitioncmd.h"
+#include "commands/transitionselection.h"
 #include "app/selectionhandle.h"
 #include "model/audiotrack.h"
 #include "model/layer.h"
+#include "model/palette.h"
 #include "model/sketch.h"
 #include "model/soundsequence.h"
 #include "playback/playbackclock.h"
@@ -146,6 +151,77 @@ private Q_SLOTS:
     QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
   }
   void cleanup() { closeWindow(m_w); }
+
+  // A clip of the middle track, or a fade in on the first panel, selected on the timeline; then
+  // the Columns layout, where nothing draws either: the window's Delete, Cut and Copy change
+  // nothing (history, clipboard, document). Back in Timeline Preview they act on it.
+  void clipsAndTransitionsNeedTheTimeline_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"&Delete", "&Cut", "&Copy"})
+      QTest::addRow("clip, %s", command) << "clip" << command;
+    QTest::addRow("transition, delete") << "transition"
+                                        << "&Delete";
+  }
+  void clipsAndTransitionsNeedTheTimeline() {
+    QFETCH(QString, what);
+    QFETCH(QString, command);
+    openDocument();
+    Clipboard::instance()->setData(nullptr, std::string(), false);
+    showLayout("preview");
+    Larkmere::Panel *first = m_sb->getPanel(0);
+    if (what == "clip") {
+      SoundSelection *clips = timeLine()->getSoundSelection();
+      clips->selectSound(1, 0, true);
+      clips->makeCurrent();
+    } else {
+      TransitionCmd::addFadeInTransition(first, Qt::black);
+      m_w->getUndoStack()->clear();
+      TransitionSelection *transitions = timeLine()->getTransitionSelection();
+      transitions->selectTransition(first->getStartTransition());
+      transitions->makeCurrent();
+    }
+    const auto there = [&] {
+      return what == "clip" ? m_sb->getAudioTrack(1)->getSoundSequenceCount() == 1
+                            : first->getStartTransition() != nullptr;
+    };
+    showLayout("columns");
+    m_w->getAction(command.toLatin1().constData())->trigger();
+    QCOMPARE(m_w->getUndoStack()->count(), 0);
+    QVERIFY(!Clipboard::instance()->getData());
+    QVERIFY(there());
+    showLayout("preview");
+    m_w->getAction(command.toLatin1().constData())->trigger();
+    QCOMPARE(m_w->getUndoStack()->count(), command == "&Copy" ? 0 : 1);
+    QCOMPARE(bool(Clipboard::instance()->getData()), command != "&Delete");
+    QCOMPARE(there(), command == "&Copy");
+  }
+
+  // In Timeline Preview the panel strip draws the panels selected, those the window's Delete
+  // acts on: a click on the first panel, then Add Panel, which selects the new one.
+  void panelStripDrawsThePanelsSelected() {
+    openDocument();
+    showLayout("preview");
+    PanelStrip *strip = timeLine()->getPanelStrip();
+    QTRY_VERIFY(strip->isVisible());
+    const auto xOf = [&](int frame) {
+      return int(timeLine()->frameToX(frame) - timeLine()->transformedPos(0));
+    };
+    const auto blockColour = [&](int panel) {
+      const int middle = m_sb->getFrameByPanel(panel) - m_sb->getPanel(panel)->getTime() / 2;
+      return strip->grab().toImage().pixelColor(xOf(middle), 30);
+    };
+    Larkmere::Panel *first = m_sb->getPanel(0);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(xOf(12), 30));
+    QCOMPARE(blockColour(0), selectedCellColor);
+    m_w->getAction("&Add Panel")->trigger();
+    QCOMPARE(m_sb->getPanelCount(), 4);
+    QCOMPARE(blockColour(0), cellColor);
+    QCOMPARE(blockColour(1), selectedCellColor);
+    m_w->getAction("&Delete")->trigger();
+    QCOMPARE(m_sb->getPanelCount(), 3);
+    QCOMPARE(m_sb->getPanel(0), first);
+  }
 
   // The shown timeline frame holds the timeline and the header column; switching between the
   // two layouts moves them, another layout takes them out of both and stops playback.
