@@ -135,13 +135,17 @@ void LayerSelection::doCut() { Undo::cut(this, trCmd("Cut Layer")); }
 void LayerSelection::doDelete() {
   Sketch *sketch = getSketch();
   if (isEmpty() || !sketch) return;
-  const std::unique_ptr<LayerGroup> group(selectedLayers(false));
-  if (!group || group->getLayerCount() == 0) return;
+  // The background layer stays: with nothing else selected, Delete leaves no step that changes
+  // nothing.
+  std::vector<int> indices;
+  for (int index : getIndices())
+    if (index > 0) indices.push_back(index);
+  if (indices.empty()) return;
   // Nothing is selected once they are gone: inside the step, so that its Undo gives them back
   // selected.
   Undo::MacroGuard macro(trCmd("Delete Layer"));
-  for (int i = group->getLayerCount() - 1; i >= 0; --i)
-    PanelCmd::deleteLayer(sketch->getPanel(), sketch->getLayerIndex(group->getLayer(i)));
+  for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+    PanelCmd::deleteLayer(sketch->getPanel(), *it);
   selectNone(true);
 }
 

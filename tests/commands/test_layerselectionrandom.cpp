@@ -129,13 +129,15 @@ class TestLayerSelectionRandom : public QObject {
     PanelCmd::mergeLayers(current(), indices);
   }
 
-  // The selection's Delete or Cut: its layers go and nothing stays selected.
+  // The selection's Delete or Cut: its layers go and nothing stays selected; the background
+  // layer alone stays as it is, selected.
   void deleteSelected() {
+    const std::set<int> selected = selection()->getIndices();
     if (chance(50))
       selection()->doDelete();
     else
       selection()->doCut();
-    m_expected.clear();
+    if (selected.empty() || *selected.rbegin() > 0) m_expected.clear();
   }
 
   void step() {
