@@ -446,6 +446,27 @@ private Q_SLOTS:
     Clipboard::instance()->setData(nullptr, "", false);
   }
 
+  // The background layer is never deleted: selected alone, Delete and Cut leave no step and the
+  // selection as it was; beside another layer, only that one goes.
+  void backgroundLayerStays() {
+    addThreeLayers();
+    TApp::instance()->getPanelHandle()->setPanel(m_panel);
+    LayerSelection *selection = TApp::instance()->getLayerSelection();
+    selection->makeCurrent();
+    selection->selectNone(false);
+    selection->selectLayer(0, m_sketch, true);
+    selection->doDelete();
+    selection->doCut();
+    QCOMPARE(m_stack->count(), 0);
+    QCOMPARE(selection->getIndices(), std::set<int>{0});
+    selection->selectLayer(2, m_sketch, true);
+    selection->doDelete();
+    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_sketch->getLayerCount(), 3);
+    QCOMPARE(m_sketch->getLayer(2)->getName(), QString("three"));
+    Clipboard::instance()->setData(nullptr, "", false);
+  }
+
   // --- Merging
 
   void mergeTwoLayers() {
