@@ -49,11 +49,11 @@ TimeLine::TimeLine(QWidget *parent)
   const auto drawn = [this] { return isVisible(); };
   m_soundSelection->setDrawnBy(drawn);
   m_transitionSelection->setDrawnBy(drawn);
-  // The panel strip draws the panels selected.
+  // The strips draw what is selected: the panels, the transition and the clips; a switch to
+  // another selection empties the one it replaces without a word.
   SelectionHandle *selections = TApp::instance()->getSelectionHandle();
-  connect(selections, &SelectionHandle::selectionChanged, this, [this] { m_panelStrip->update(); });
-  connect(selections, &SelectionHandle::selectionSwitched, this,
-          [this] { m_panelStrip->update(); });
+  connect(selections, &SelectionHandle::selectionChanged, this, [this] { viewport()->update(); });
+  connect(selections, &SelectionHandle::selectionSwitched, this, [this] { viewport()->update(); });
   setMouseTracking(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet("border: 0px;");

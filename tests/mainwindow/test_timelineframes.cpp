@@ -8,6 +8,7 @@
 
 #include "app/clipboard.h"
 #include "commands/layercmd.h"
+#include "commands/layerselection.h"
 #include "commands/panelcmd.h"
 #include "commands/panelselection.h"
 #include "commands/soundselection.h"
@@ -195,6 +196,34 @@ private Q_SLOTS:
     QCOMPARE(m_w->getUndoStack()->count(), command == "&Copy" ? 0 : 1);
     QCOMPARE(bool(Clipboard::instance()->getData()), command != "&Delete");
     QCOMPARE(there(), command == "&Copy");
+  }
+
+  // A clip selected in the Timeline layout, then a layer tab clicked: the switch to the layers
+  // empties the clip selection without a word, and the track draws it again, unselected.
+  void trackRedrawsAClipNoLongerSelected() {
+    openDocument();
+    showLayout("sketch");
+    SoundSelection *clips = timeLine()->getSoundSelection();
+    clips->selectSound(1, 0, true);
+    clips->makeCurrent();
+    AudioStrip *track = timeLine()->getAudioStrip(1);
+    QTRY_VERIFY(track->isVisible());
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    track->installEventFilter(&counter);
+    LayerSelection *layers = app()->getLayerSelection();
+    layers->selectNone(false);
+    layers->selectLayer(0, m_sb->getPanel(0)->getSketch(), true);
+    layers->makeCurrent();
+    QVERIFY(clips->isEmpty());
+    QTRY_VERIFY(counter.paints > 0);
+    track->removeEventFilter(&counter);
   }
 
   // In Timeline Preview the panel strip draws the panels selected, those the window's Delete
