@@ -33,7 +33,7 @@ void moved(const QUndoStack *stack) {
 
 // Every Undo and Redo of the stack from its first step on: the stack emits its index once the
 // whole step is done, never inside a macro. A push at the undo limit leaves the index as it
-// was, so the pushes tell of themselves.
+// was: such a push tells of itself.
 void watch(QUndoStack *stack) {
   if (!s_watched.insert(stack).second) return;
   QObject::connect(stack, &QUndoStack::indexChanged, [stack] { moved(stack); });
@@ -80,8 +80,9 @@ void push(QUndoStack *stack, QUndoCommand *command) {
       return;
     }
   openWaiting(stack);
+  const int index = stack->index();
   stack->push(command);
-  if (alone) moved(stack);
+  if (alone && stack->index() == index) moved(stack);
 }
 
 void beginMacro(QUndoStack *stack, const QString &text) {
@@ -96,6 +97,7 @@ void endMacro(QUndoStack *stack) {
   const auto it = stack ? s_macros.find(stack) : s_macros.end();
   if (it == s_macros.end()) return;
   Macros &m = it->second;
+  const int index = stack->index();
   if (!m.waiting.isEmpty()) {
     // Nothing was pushed in it: no step.
     m.waiting.removeLast();
@@ -110,7 +112,7 @@ void endMacro(QUndoStack *stack) {
     const bool pushed = !m.opening;
     delete m.opening;
     s_macros.erase(it);
-    if (pushed) moved(stack);
+    if (pushed && stack->index() == index) moved(stack);
   }
 }
 

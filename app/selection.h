@@ -127,6 +127,13 @@ protected:
   static std::vector<int> placesOf(const std::set<int> &indices) {
     return {indices.begin(), indices.end()};
   }
+  // The thing put in (once) or taken out; nothing for no thing.
+  template <class T> static void putIn(std::vector<TSmartPointerT<T>> &things, T *thing, bool on) {
+    if (!thing) return;
+    const TSmartPointerT<T> held(thing);
+    things.erase(std::remove(things.begin(), things.end(), held), things.end());
+    if (on) things.push_back(held);
+  }
   // Lets go of the things for which gone is true.
   template <class T, class Gone>
   static void forgetWhere(std::vector<TSmartPointerT<T>> &things, Gone gone) {

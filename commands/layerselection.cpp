@@ -71,9 +71,7 @@ void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
   setSketch(sketch);
   watch(sketch);
   forgetGone();
-  const TSmartPointerT<Layer> layer(sketch->getLayer(index));
-  m_layers.erase(std::remove(m_layers.begin(), m_layers.end(), layer), m_layers.end());
-  if (on && layer) m_layers.push_back(layer);
+  putIn(m_layers, sketch->getLayer(index), on);
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 

@@ -57,12 +57,7 @@ bool PanelSelection::isPanelSelected(int index) const {
 
 void PanelSelection::selectPanel(int index, bool on) {
   dropGone();
-  if (Panel *panel = panelAt(index)) {
-    const auto it = std::find_if(m_panels.begin(), m_panels.end(),
-                                 [panel](const auto &p) { return p.getPointer() == panel; });
-    if (on && it == m_panels.end()) m_panels.emplace_back(panel);
-    if (!on && it != m_panels.end()) m_panels.erase(it);
-  }
+  putIn(m_panels, panelAt(index), on);
   announce();
 }
 

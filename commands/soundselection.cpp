@@ -78,11 +78,7 @@ bool SoundSelection::isSoundSelected(int track, int clip) const {
 }
 
 void SoundSelection::selectSound(int track, int clip, bool on) {
-  if (SoundSequence *c = clipAt(track, clip)) {
-    const TSmartPointerT<SoundSequence> held(c);
-    m_clips.erase(std::remove(m_clips.begin(), m_clips.end(), held), m_clips.end());
-    if (on) m_clips.push_back(held);
-  }
+  putIn(m_clips, clipAt(track, clip), on);
   announce();
 }
 

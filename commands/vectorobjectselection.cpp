@@ -247,11 +247,7 @@ int VectorObjectSelection::getFirstIndex() const {
 void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
   if (!sketch) return;
   setSketch(sketch);
-  if (VectorObject *object = sketch->getVectorObject(index)) {
-    const TSmartPointerT<VectorObject> held(object);
-    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), held), m_objects.end());
-    if (on) m_objects.push_back(held);
-  }
+  putIn(m_objects, sketch->getVectorObject(index), on);
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 

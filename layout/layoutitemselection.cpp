@@ -47,11 +47,7 @@ void LayoutItemSelection::selectItem(int index, PrintLayout *layout, bool on) {
   if (!layout) return;
   if (layout != m_layout.getPointer()) m_items.clear();
   m_layout = layout;
-  if (LayoutItem *item = layout->getItem(index)) {
-    const TSmartPointerT<LayoutItem> held(item);
-    m_items.erase(std::remove(m_items.begin(), m_items.end(), held), m_items.end());
-    if (on) m_items.push_back(held);
-  }
+  putIn(m_items, layout->getItem(index), on);
   TApp::instance()->getSelectionHandle()->notifySelectionChanged();
 }
 

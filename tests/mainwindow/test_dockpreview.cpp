@@ -154,7 +154,7 @@ private Q_SLOTS:
     }
     QCOMPARE(dock->getPreviewer()->getSelectedPanels(), listed);
     // Still the panels the user selected.
-    for (int i = 0; i < panels.size(); ++i)
+    for (int i = 0; i < int(panels.size()); ++i)
       QCOMPARE(m_sb->getPanel(listed[i]), panels[i].getPointer());
   }
 
