@@ -6,7 +6,6 @@
 #include <QUndoStack>
 
 #include <map>
-#include <set>
 #include <utility>
 
 namespace History {
@@ -24,8 +23,8 @@ struct Macros {
   QUndoCommand *pushedOpening = nullptr;
 };
 std::map<const QUndoStack *, Macros> s_macros;
-// The stacks whose moves the places hear of.
-std::set<const QUndoStack *> s_watched;
+// The stacks whose moves the places hear of, with the connections that tell.
+std::map<const QUndoStack *, std::pair<QMetaObject::Connection, QMetaObject::Connection>> s_watched;
 
 void moved(const QUndoStack *stack) {
   if (s_places) s_places->moved(stack);
@@ -35,9 +34,10 @@ void moved(const QUndoStack *stack) {
 // whole step is done, never inside a macro. A push at the undo limit leaves the index as it
 // was: such a push tells of itself.
 void watch(QUndoStack *stack) {
-  if (!s_watched.insert(stack).second) return;
-  QObject::connect(stack, &QUndoStack::indexChanged, [stack] { moved(stack); });
-  QObject::connect(stack, &QObject::destroyed, [stack] { s_watched.erase(stack); });
+  if (s_watched.count(stack)) return;
+  s_watched[stack] = {
+      QObject::connect(stack, &QUndoStack::indexChanged, stack, [stack] { moved(stack); }),
+      QObject::connect(stack, &QObject::destroyed, [stack] { release(stack); })};
 }
 
 void openWaiting(QUndoStack *stack) {
@@ -117,6 +117,19 @@ void endMacro(QUndoStack *stack) {
 }
 
 bool isBuilding(const QUndoStack *stack) { return stack && s_macros.count(stack) > 0; }
+
+void release(QUndoStack *stack) {
+  const auto it = s_watched.find(stack);
+  if (it != s_watched.end()) {
+    QObject::disconnect(it->second.first);
+    QObject::disconnect(it->second.second);
+    s_watched.erase(it);
+  }
+  if (const auto m = s_macros.find(stack); m != s_macros.end()) {
+    delete m->second.opening;
+    s_macros.erase(m);
+  }
+}
 
 void setPlaces(Places *places) { s_places = places; }
 

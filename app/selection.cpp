@@ -4,28 +4,39 @@
 #include "app/tapp.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }
 
-std::set<Selection *> &alive() {
-  static std::set<Selection *> all;
+// Every selection alive by its id, oldest first.
+std::map<Selection::Id, Selection *> &alive() {
+  static std::map<Selection::Id, Selection *> all;
   return all;
 }
+
+Selection::Id s_lastId = 0;
 } // namespace
 
-Selection::Selection() { alive().insert(this); }
+Selection::Selection() : m_id(++s_lastId) { alive().emplace(m_id, this); }
 
 Selection::~Selection() {
-  alive().erase(this);
+  alive().erase(m_id);
   // The handle must not keep pointing at a selection that is gone.
   handle()->forgetSelection(this);
 }
 
-const std::set<Selection *> &Selection::allAlive() { return alive(); }
+Selection *Selection::find(Id id) {
+  const auto it = alive().find(id);
+  return it == alive().end() ? nullptr : it->second;
+}
 
-bool Selection::isAlive(const Selection *selection) {
-  return alive().count(const_cast<Selection *>(selection)) > 0;
+std::vector<Selection *> Selection::all() {
+  std::vector<Selection *> out;
+  out.reserve(alive().size());
+  for (const auto &entry : alive())
+    out.push_back(entry.second);
+  return out;
 }
 
 bool Selection::Content::sameAs(const Content &other) const {
@@ -41,20 +52,24 @@ bool Selection::Content::sameAs(const Content &other) const {
   return set(things) == set(other.things);
 }
 
+void Selection::announce() { handle()->notifySelectionChanged(); }
+
 void Selection::followTheDocument() {
-  // Dropping may change the set (a selection reacting to another): a copy.
-  const std::set<Selection *> all = alive();
-  for (Selection *s : all)
-    if (isAlive(s)) s->dropGone();
-  const bool moved = std::any_of(all.begin(), all.end(), [](const Selection *s) {
-    return isAlive(s) && s->getPlaces() != s->m_announcedPlaces;
+  // Dropping may end another selection (one reacting to another): each is looked up by its id.
+  std::vector<Id> ids;
+  for (const auto &entry : alive())
+    ids.push_back(entry.first);
+  for (Id id : ids)
+    if (Selection *s = find(id)) s->dropGone();
+  const bool moved = std::any_of(alive().begin(), alive().end(), [](const auto &entry) {
+    return entry.second->getPlaces() != entry.second->m_announcedPlaces;
   });
-  if (moved) handle()->notifySelectionChanged();
+  if (moved) announce();
 }
 
 void Selection::placesAnnounced() {
-  for (Selection *s : alive())
-    s->m_announcedPlaces = s->getPlaces();
+  for (const auto &entry : alive())
+    entry.second->m_announcedPlaces = entry.second->getPlaces();
 }
 
 void Selection::makeCurrent() { handle()->setSelection(this); }

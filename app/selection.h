@@ -4,7 +4,7 @@
 
 #include "tsmartobject.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
@@ -24,17 +24,14 @@ public:
 
   // What a selection holds, by identity: the things selected (panels, layers, clips,
   // transitions, objects, frames) and what they lie in (a sketch, a layout; null for the
-  // storyboard), each kept alive by a reference. A step records it to give it back.
+  // storyboard), each kept alive by a reference. A step records it to give it back. Holding
+  // nothing, it names no owner either: it keeps no document alive.
   struct Content {
     TSmartPointerT<TSmartObject> owner;
     std::vector<TSmartPointerT<TSmartObject>> things;
     // The same things, in whatever order, in the same owner; two empty contents are the same.
     bool sameAs(const Content &other) const;
 
-    template <class T>
-    static Content of(TSmartObject *owner, const std::vector<TSmartPointerT<T>> &things) {
-      return {owner, {things.begin(), things.end()}};
-    }
     // The things of the kind, in order.
     template <class T> std::vector<TSmartPointerT<T>> thingsOf() const {
       std::vector<TSmartPointerT<T>> out;
@@ -44,11 +41,14 @@ public:
     }
   };
 
-  // Every selection alive (GUI thread only).
-  static const std::set<Selection *> &allAlive();
-  // Whether the selection is one that lives: a record keeping which selection was shown asks
-  // before it makes it current again.
-  static bool isAlive(const Selection *selection);
+  // What a step knows a selection by: never given to another selection, not even one made at the
+  // same address after this one has gone.
+  using Id = std::uint64_t;
+  Id getId() const { return m_id; }
+  // The selection alive with that id; null once it has gone (GUI thread only).
+  static Selection *find(Id id);
+  // Every selection alive, oldest first.
+  static std::vector<Selection *> all();
 
   virtual bool isEmpty() const = 0;
   // With notify the selection handle then emits selectionChanged().
@@ -123,24 +123,18 @@ public:
   static void placesAnnounced();
 
 protected:
-  // Indices as places (getPlaces).
-  static std::vector<int> placesOf(const std::set<int> &indices) {
-    return {indices.begin(), indices.end()};
-  }
-  // The thing put in (once) or taken out; nothing for no thing.
-  template <class T> static void putIn(std::vector<TSmartPointerT<T>> &things, T *thing, bool on) {
-    if (!thing) return;
-    const TSmartPointerT<T> held(thing);
-    things.erase(std::remove(things.begin(), things.end(), held), things.end());
-    if (on) things.push_back(held);
-  }
-  // Lets go of the things for which gone is true.
-  template <class T, class Gone>
-  static void forgetWhere(std::vector<TSmartPointerT<T>> &things, Gone gone) {
-    things.erase(std::remove_if(things.begin(), things.end(), gone), things.end());
-  }
+  // The one announcement of a change of what the selection holds: the selection handle's
+  // selectionChanged().
+  static void announce();
+  // What the things held lie in, given back with them by a step: a sketch, a layout; none for
+  // the storyboard's own panels, clips and transitions.
+  virtual TSmartObject *getOwner() const { return nullptr; }
+  virtual void setOwner(TSmartObject *) {}
+  // Whether the owner is part of the document now (not the sketch of a panel deleted).
+  virtual bool ownerInDocument() const { return true; }
 
 private:
+  const Id m_id;
   std::vector<int> m_announcedPlaces;
   std::function<bool()> m_drawn;
 };

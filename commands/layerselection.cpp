@@ -48,77 +48,38 @@ private:
 
 LayerSelection::LayerSelection() = default;
 
-LayerSelection::~LayerSelection() { QObject::disconnect(m_watch); }
+LayerSelection::~LayerSelection() = default;
 
-void LayerSelection::selectNone(bool notify) {
-  m_layers.clear();
-  watch(nullptr);
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+std::vector<std::optional<int>> LayerSelection::locate(const Things &layers) const {
+  const Sketch *sketch = heldSketch();
+  return byIndex(layers, [sketch](Layer *thing) { return sketch->getLayerIndex(thing); });
 }
 
-std::set<int> LayerSelection::getIndices() const {
-  std::set<int> indices;
+Layer *LayerSelection::thingAt(const int &index) const {
   const Sketch *sketch = heldSketch();
-  for (const TSmartPointerT<Layer> &layer : m_layers) {
-    const int index = sketch ? sketch->getLayerIndex(layer.getPointer()) : -1;
-    if (index >= 0) indices.insert(index);
-  }
-  return indices;
+  return sketch ? sketch->getLayer(index) : nullptr;
 }
 
 void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
   if (!sketch) return;
   setSketch(sketch);
-  watch(sketch);
-  forgetGone();
-  putIn(m_layers, sketch->getLayer(index), on);
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  selectAt({index}, on);
 }
 
-// The layers of another sketch, and those that have left this one.
-void LayerSelection::forgetGone() {
-  const Sketch *sketch = heldSketch();
-  forgetWhere(m_layers, [sketch](const auto &layer) {
-    return !sketch || sketch->getLayerIndex(layer.getPointer()) < 0;
-  });
-}
-
-// Every step, Undo and Redo that takes layers out announces the change when it is done; a layer
-// moved is back in by then.
-void LayerSelection::watch(Sketch *sketch) {
-  if (sketch == m_watched) return;
-  QObject::disconnect(m_watch);
-  m_watched = sketch;
-  if (sketch) m_watch = QObject::connect(sketch, &Sketch::sketchModified, [this] { forgetGone(); });
+void LayerSelection::selectLayers(Sketch *sketch, const std::vector<int> &indices) {
+  if (!sketch) return;
+  setSketch(sketch);
+  selectNone(false);
+  selectAt(indices, true);
 }
 
 LayerGroup *LayerSelection::selectedLayers(bool cloned) const {
-  const Sketch *sketch = liveSketch();
-  if (!sketch) return nullptr;
+  if (!liveSketch()) return nullptr;
   auto *group = new LayerGroup;
-  for (int index : getIndices())
-    if (Layer *layer = sketch->getLayer(index)) group->addLayer(cloned ? layer->clone() : layer);
+  for (const TSmartPointerT<Layer> &layer : getThings())
+    group->addLayer(cloned ? layer->clone() : layer.getPointer());
   return group;
 }
-
-std::optional<Selection::Content> LayerSelection::getContent() const {
-  return Content::of(heldSketch(), m_layers);
-}
-
-void LayerSelection::setContent(const Content &content) {
-  Sketch *sketch = content.owner.dynamicCast<Sketch>().getPointer();
-  setSketch(sketch);
-  watch(sketch);
-  m_layers = content.thingsOf<Layer>();
-  forgetGone();
-}
-
-void LayerSelection::dropGone() {
-  getSketch(); // lets go of a sketch that left the storyboard, and of its layers
-  forgetGone();
-}
-
-std::vector<int> LayerSelection::getPlaces() const { return placesOf(getIndices()); }
 
 void LayerSelection::doCopy() {
   if (isEmpty()) return;
@@ -160,9 +121,11 @@ void LayerSelection::doPaste() {
     Undo::push(new UndoPasteLayer(group->getLayer(i), ++index, sketch));
   // What was pasted is what the user goes on with: inside the step, so that its Undo gives back
   // what was selected before and its Redo the pasted layers.
-  selectNone(false);
+  std::vector<Layer *> pasted;
   for (int i = 0; i < group->getLayerCount(); ++i)
-    selectLayer(sketch->getLayerIndex(group->getLayer(i)), sketch, true);
+    pasted.push_back(group->getLayer(i));
+  selectNone(false);
+  select(pasted, true);
 }
 
 void LayerSelection::selectOnly(Sketch *sketch, Layer *layer) {
@@ -172,6 +135,5 @@ void LayerSelection::selectOnly(Sketch *sketch, Layer *layer) {
   // The same index of another sketch is another layer.
   if (getSketch() == sketch && isLayerSelected(index)) return;
   makeCurrent();
-  selectNone(false);
-  selectLayer(index, sketch, true);
+  selectLayers(sketch, {index});
 }

@@ -1,30 +1,24 @@
 #pragma once
 
+#include "app/thingselection.h"
 #include "commands/sketchselection.h"
+#include "model/layer.h"
 
 #include "tsmartobject.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
-#include <set>
+#include <optional>
 #include <vector>
 
 class Layer;
 class LayerGroup;
 
 // Layers of one sketch, held by identity as a row selection of Qt's item views is: a layer stays
-// selected under whatever index a step, Undo or Redo moves it to, and drops out once the sketch
-// announces a change without it, so that an Undo that puts it back does not select it again.
-// Indices count from the background layer, 0.
-class LayerSelection : public SketchSelection {
+// selected under whatever index a step, Undo or Redo moves it to, and drops out once a step has
+// taken it out of the sketch. Indices count from the background layer, 0.
+class LayerSelection : public ThingSelection<Layer, int, SketchSelection> {
 public:
   LayerSelection();
   ~LayerSelection() override;
-
-  bool isEmpty() const override { return getIndices().empty(); }
-  // Keeps the sketch.
-  void selectNone(bool notify) override;
 
   // Every operation acts on the layers selected, in the sketch they lie in, whichever panel is
   // current. Copy puts clones of them on the clipboard ("Copy Layers"); paste inserts copies
@@ -35,12 +29,12 @@ public:
   void doDelete() override;
   void doCut() override;
 
-  // Where the selected layers stand in the sketch now.
-  std::set<int> getIndices() const;
-  bool isLayerSelected(int index) const { return getIndices().count(index) > 0; }
+  bool isLayerSelected(int index) const { return isSelectedAt(index); }
   // The layer at the index of the sketch put in or taken out; always announces a change. A null
   // sketch changes nothing; an index that names no layer only makes the sketch the selection's.
   void selectLayer(int index, Sketch *sketch, bool on);
+  // Holds exactly the layers at the indices of the sketch, as one change.
+  void selectLayers(Sketch *sketch, const std::vector<int> &indices);
   // Makes the selection current and holding exactly this layer of the sketch; nothing when it
   // already holds it.
   void selectOnly(Sketch *sketch, Layer *layer);
@@ -48,17 +42,7 @@ public:
   // in the storyboard. The caller owns the group.
   LayerGroup *selectedLayers(bool cloned) const;
 
-  std::optional<Content> getContent() const override;
-  void setContent(const Content &content) override;
-  void dropGone() override;
-  std::vector<int> getPlaces() const override;
-
-private:
-  void forgetGone();
-  void watch(Sketch *sketch);
-
-  std::vector<TSmartPointerT<Layer>> m_layers;
-  // The sketch whose announcements let the selection forget the layers that left it.
-  QPointer<Sketch> m_watched;
-  QMetaObject::Connection m_watch;
+protected:
+  std::vector<std::optional<int>> locate(const Things &layers) const override;
+  Layer *thingAt(const int &index) const override;
 };

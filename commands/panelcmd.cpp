@@ -59,8 +59,8 @@ bool isInsertPlace(const StoryBoard *sb, const Position &pos) {
 
 // The new panel selected alone, made the current selection and the current panel.
 void selectAlone(PanelSelection *selection, Panel *panel) {
-  selection->setPanels({panel});
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  selection->selectNone(false);
+  selection->select({panel}, true);
   selection->makeCurrent();
   panelHandle()->setPanel(panel);
 }

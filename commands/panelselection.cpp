@@ -21,88 +21,38 @@ namespace {
 using Larkmere::Panel;
 
 QString trCmd(const char *text) { return QCoreApplication::translate("PanelSelection", text); }
-
-bool inStoryBoard(const Panel *panel) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  return sb && sb->containsPanel(panel);
-}
-
-Panel *panelAt(int index) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  return sb ? sb->getPanel(index) : nullptr;
-}
-
-void announce() { TApp::instance()->getSelectionHandle()->notifySelectionChanged(); }
 } // namespace
 
 PanelSelection::PanelSelection() = default;
 
 PanelSelection::~PanelSelection() = default;
 
-bool PanelSelection::isEmpty() const {
-  return std::none_of(m_panels.begin(), m_panels.end(),
-                      [](const auto &p) { return inStoryBoard(p.getPointer()); });
+std::vector<std::optional<int>> PanelSelection::locate(const Things &panels) const {
+  return byIndex(panels, [](const Panel *p) { return inStoryBoard(p) ? p->getGlobalIndex() : -1; });
 }
 
-void PanelSelection::selectNone(bool notify) {
-  m_panels.clear();
-  if (notify) announce();
+Panel *PanelSelection::thingAt(const int &index) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? sb->getPanel(index) : nullptr;
 }
 
-bool PanelSelection::isPanelSelected(int index) const {
-  const Panel *panel = panelAt(index);
-  return panel && std::any_of(m_panels.begin(), m_panels.end(),
-                              [panel](const auto &p) { return p.getPointer() == panel; });
-}
-
-void PanelSelection::selectPanel(int index, bool on) {
-  dropGone();
-  putIn(m_panels, panelAt(index), on);
-  announce();
+void PanelSelection::selectRange(int from, int to) {
+  std::vector<int> indices;
+  for (int k = std::min(from, to); k <= std::max(from, to); ++k)
+    indices.push_back(k);
+  selectAt(indices, true);
 }
 
 void PanelSelection::setIndices(const std::set<int> &indices) {
-  m_panels.clear();
+  Things panels;
   for (int index : indices)
-    if (Panel *panel = panelAt(index)) m_panels.emplace_back(panel);
+    panels.emplace_back(thingAt(index));
+  hold(panels);
 }
-
-std::set<int> PanelSelection::getIndices() const {
-  std::set<int> indices;
-  for (const auto &p : m_panels)
-    if (inStoryBoard(p.getPointer())) indices.insert(p->getGlobalIndex());
-  return indices;
-}
-
-PanelSelection::Panels PanelSelection::getPanels() const {
-  Panels panels;
-  for (int index : getIndices())
-    panels.emplace_back(panelAt(index));
-  return panels;
-}
-
-void PanelSelection::setPanels(const Panels &panels) {
-  m_panels.clear();
-  for (const auto &p : panels)
-    if (p && std::find(m_panels.begin(), m_panels.end(), p) == m_panels.end())
-      m_panels.push_back(p);
-}
-
-void PanelSelection::dropGone() {
-  forgetWhere(m_panels, [](const auto &p) { return !inStoryBoard(p.getPointer()); });
-}
-
-std::optional<Selection::Content> PanelSelection::getContent() const {
-  return Content::of(nullptr, m_panels);
-}
-
-void PanelSelection::setContent(const Content &content) { setPanels(content.thingsOf<Panel>()); }
-
-std::vector<int> PanelSelection::getPlaces() const { return placesOf(getIndices()); }
 
 PanelGroup *PanelSelection::selectedPanels(bool cloned) const {
   auto *group = new PanelGroup;
-  for (const auto &p : getPanels())
+  for (const auto &p : getThings())
     group->addPanel(cloned ? p->clone() : p.getPointer());
   return group;
 }
@@ -122,11 +72,10 @@ void PanelSelection::doDelete() {
   Undo::MacroGuard macro(trCmd("Delete Panel"));
   const int first = PanelCmd::deletePanels(getIndices());
   if (first < 0) return; // no selected index held a panel
-  m_panels.clear();
   Panel *follower = StepPlaces::follower(first);
   TApp::instance()->getPanelHandle()->setPanel(follower);
-  if (follower) m_panels.emplace_back(follower);
-  announce();
+  selectNone(false);
+  select({follower}, true);
 }
 
 void PanelSelection::doPaste() {
@@ -149,6 +98,6 @@ void PanelSelection::doPaste() {
     PanelCmd::insertScene(scene.getPointer(), target++);
     pasted.emplace_back(group->getPanel(i));
   }
-  setPanels(pasted);
+  hold(pasted);
   announce();
 }

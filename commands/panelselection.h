@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/selection.h"
+#include "app/thingselection.h"
+#include "model/panel.h"
 
 #include "tsmartobject.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -16,9 +18,9 @@ class Panel;
 // selection holds its rows: a panel that moves, or before which panels go in or out, stays
 // selected under its new global index, and one that leaves the storyboard drops out. The
 // indices it reports are always those of its panels in the current storyboard.
-class PanelSelection : public Selection {
+class PanelSelection : public ThingSelection<Larkmere::Panel> {
 public:
-  using Panels = std::vector<TSmartPointerT<Larkmere::Panel>>;
+  using Panels = Things;
 
   PanelSelection();
   ~PanelSelection() override;
@@ -32,31 +34,18 @@ public:
   void doDelete() override;
   void doCut() override;
 
-  bool isEmpty() const override;
-  void selectNone(bool notify) override;
-
-  bool isPanelSelected(int index) const;
+  bool isPanelSelected(int index) const { return isSelectedAt(index); }
   // Always announces a change, even when the set stays the same.
-  void selectPanel(int index, bool on);
+  void selectPanel(int index, bool on) { selectAt({index}, on); }
+  // Puts in the panels from one global index to the other, both included, as one change.
+  void selectRange(int from, int to);
   // Replaces the set without any signal: the panels now at those indices.
   void setIndices(const std::set<int> &indices);
-  // The global indices of the selected panels in the current storyboard.
-  std::set<int> getIndices() const;
-
-  // The selected panels in the storyboard, by global index.
-  Panels getPanels() const;
-  // Replaces the set without any signal.
-  void setPanels(const Panels &panels);
-  // Forgets the panels no longer in the storyboard. A panel out only for a moment (moved within
-  // a step) stays selected: the step's end forgets those that left with it.
-  void dropGone() override;
-  std::optional<Content> getContent() const override;
-  void setContent(const Content &content) override;
-  std::vector<int> getPlaces() const override;
 
   // The selected panels in ascending order (clones when asked); the caller owns the group.
   PanelGroup *selectedPanels(bool cloned) const;
 
-private:
-  Panels m_panels;
+protected:
+  std::vector<std::optional<int>> locate(const Things &panels) const override;
+  Larkmere::Panel *thingAt(const int &index) const override;
 };

@@ -288,7 +288,7 @@ void PixmapSelection::selectNone(bool notify) {
   m_center = QPointF();
   m_layer.reset();
   m_sketch.reset();
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  if (notify) announce();
 }
 
 void PixmapSelection::onReplaced() {
@@ -316,7 +316,7 @@ void PixmapSelection::bringBack(const Snapshot &s, Sketch *acted) {
 }
 
 bool PixmapSelection::liesOffStoryBoard() const {
-  return !isEmpty() && m_sketch && !isInStoryBoard(m_sketch.getPointer());
+  return !isEmpty() && m_sketch && !inStoryBoard(m_sketch.getPointer());
 }
 
 void PixmapSelection::putAwayIfGone() {
@@ -338,7 +338,7 @@ void PixmapSelection::dropOutline(bool notify, bool asStep) {
   selectNone(false);
   if (asStep || History::isBuilding(history))
     Undo::push(new PixmapSelectionStep(QString(), this, before, snapshot(), sketch), history);
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  if (notify) announce();
 }
 
 void PixmapSelection::restore(Sketch *sketch, Layer *layer, const State &state) {
@@ -360,15 +360,10 @@ Sketch *PixmapSelection::currentSketch() const {
   return panel ? panel->getSketch() : nullptr;
 }
 
-bool PixmapSelection::isInStoryBoard(const Sketch *sketch) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  return sb && sb->containsSketch(sketch);
-}
-
 void PixmapSelection::showSketch(Sketch *sketch) {
   TApp *app = TApp::instance();
   // A panel or page that has left the storyboard is never made current.
-  if (!isInStoryBoard(sketch)) return;
+  if (!inStoryBoard(sketch)) return;
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   if (Larkmere::Panel *panel = sketch->getPanel()) {
     if (!app->isMainWindowActive() || app->getPanelHandle()->getPanel() == panel) return;

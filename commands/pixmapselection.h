@@ -131,8 +131,6 @@ public:
   static void showSketch(Sketch *sketch);
   // True while such a switch runs.
   static bool isShowingSketch();
-  // Whether the sketch is a panel's or a page's of the current storyboard.
-  static bool isInStoryBoard(const Sketch *sketch);
 
 private:
   // The layer a delete clears, or null when a delete would do nothing.

@@ -2,10 +2,9 @@
 
 #include "model/modelservices.h"
 #include "model/sketch.h"
-#include "model/storyboard.h"
 
 void SketchSelection::forgetAll() {
-  for (Selection *s : allAlive())
+  for (Selection *s : all())
     if (auto *sketchSelection = dynamic_cast<SketchSelection *>(s)) sketchSelection->forget();
 }
 
@@ -15,17 +14,20 @@ void SketchSelection::forget() {
 }
 
 Sketch *SketchSelection::getSketch() {
-  if (m_sketch) {
-    const Larkmere::StoryBoard *sb = currentStoryBoard();
-    if (!sb || !sb->containsSketch(m_sketch.getPointer())) forget();
-  }
+  if (m_sketch && !inStoryBoard(m_sketch.getPointer())) forget();
   return m_sketch.getPointer();
 }
 
 Sketch *SketchSelection::liveSketch() const {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  return sb && m_sketch && sb->containsSketch(m_sketch.getPointer()) ? m_sketch.getPointer()
-                                                                     : nullptr;
+  return inStoryBoard(m_sketch.getPointer()) ? m_sketch.getPointer() : nullptr;
 }
 
-void SketchSelection::setSketch(Sketch *sketch) { m_sketch = sketch; }
+void SketchSelection::setSketch(Sketch *sketch) {
+  if (sketch == m_sketch.getPointer()) return;
+  selectNone(false);
+  m_sketch = sketch;
+}
+
+TSmartObject *SketchSelection::getOwner() const { return m_sketch.getPointer(); }
+
+void SketchSelection::setOwner(TSmartObject *owner) { setSketch(dynamic_cast<Sketch *>(owner)); }

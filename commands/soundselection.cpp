@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <memory>
 
 namespace {
@@ -26,23 +27,6 @@ int trackIndex(AudioTrack *track) {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   return sb ? sb->getAudioTrackIndex(track) : -1;
 }
-
-// Where the clip stands on the storyboard's tracks, as (track index, clip index); (-1, -1) when
-// it lies on none.
-std::pair<int, int> placeOf(SoundSequence *clip) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t)
-    if (const int k = sb->getAudioTrack(t)->getSoundSequenceIndex(clip); k >= 0) return {t, k};
-  return {-1, -1};
-}
-
-SoundSequence *clipAt(int track, int clip) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  const AudioTrack *t = sb ? sb->getAudioTrack(track) : nullptr;
-  return t ? t->getSoundSequence(clip) : nullptr;
-}
-
-void announce() { TApp::instance()->getSelectionHandle()->notifySelectionChanged(); }
 
 // Puts a pasted clip on a track; undo takes it off.
 class UndoPasteSound : public QUndoCommand {
@@ -66,57 +50,36 @@ SoundSelection::SoundSelection(const PasteTarget *target) : m_target(target) {}
 
 SoundSelection::~SoundSelection() = default;
 
-void SoundSelection::selectNone(bool notify) {
-  m_clips.clear();
-  if (notify) announce();
+std::vector<std::optional<std::pair<int, int>>> SoundSelection::locate(const Things &clips) const {
+  std::unordered_map<const SoundSequence *, std::size_t> wanted;
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    wanted.emplace(clips[i].getPointer(), i);
+  std::vector<std::optional<std::pair<int, int>>> places(clips.size());
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
+    const AudioTrack *track = sb->getAudioTrack(t);
+    for (int k = 0; k < track->getSoundSequenceCount(); ++k)
+      if (const auto it = wanted.find(track->getSoundSequence(k)); it != wanted.end())
+        places[it->second] = std::pair<int, int>(t, k);
+  }
+  return places;
 }
 
-bool SoundSelection::isSoundSelected(int track, int clip) const {
-  const SoundSequence *c = clipAt(track, clip);
-  return c && std::any_of(m_clips.begin(), m_clips.end(),
-                          [c](const auto &held) { return held.getPointer() == c; });
-}
-
-void SoundSelection::selectSound(int track, int clip, bool on) {
-  putIn(m_clips, clipAt(track, clip), on);
-  announce();
-}
-
-std::set<std::pair<int, int>> SoundSelection::getSounds() const {
-  std::set<std::pair<int, int>> sounds;
-  for (const auto &clip : m_clips)
-    if (const auto place = placeOf(clip.getPointer()); place.first >= 0) sounds.insert(place);
-  return sounds;
+SoundSequence *SoundSelection::thingAt(const std::pair<int, int> &place) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const AudioTrack *track = sb ? sb->getAudioTrack(place.first) : nullptr;
+  return track ? track->getSoundSequence(place.second) : nullptr;
 }
 
 SoundGroup *SoundSelection::selectedSounds(bool cloned) const {
   auto *group = new SoundGroup;
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (const auto &[trackIndex, clipIndex] : getSounds()) {
+  for (const auto &[trackIndex, clipIndex] : getIndices()) {
     AudioTrack *track = sb->getAudioTrack(trackIndex);
     SoundSequence *clip = track->getSoundSequence(clipIndex);
     group->addSound(track, cloned ? clip->clone() : clip);
   }
   return group;
-}
-
-std::optional<Selection::Content> SoundSelection::getContent() const {
-  return Content::of(nullptr, m_clips);
-}
-
-void SoundSelection::setContent(const Content &content) {
-  m_clips = content.thingsOf<SoundSequence>();
-}
-
-void SoundSelection::dropGone() {
-  forgetWhere(m_clips, [](const auto &clip) { return placeOf(clip.getPointer()).first < 0; });
-}
-
-std::vector<int> SoundSelection::getPlaces() const {
-  std::vector<int> places;
-  for (const auto &[track, clip] : getSounds())
-    places.insert(places.end(), {track, clip});
-  return places;
 }
 
 void SoundSelection::doCopy() {
@@ -173,7 +136,7 @@ void SoundSelection::doPaste() {
   // The pasted clips alone are selected, wherever they landed, inside the step: its Undo gives
   // back what was selected before, its Redo the pasted clips. A later clip of the group may
   // have covered an earlier one.
-  m_clips = pasted;
+  hold(pasted);
   dropGone();
   announce();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/selection.h"
+#include "app/thingselection.h"
+#include "model/soundsequence.h"
 
 #include "tsmartobject.h"
 
@@ -16,7 +17,7 @@ class SoundSequence;
 // stays selected wherever a step, Undo or Redo moves it (along its track, to another track,
 // behind clips put in before it, with its track), and one that leaves every track drops out. The
 // (track index, clip index) pairs it takes and reports are where its clips stand now.
-class SoundSelection : public Selection {
+class SoundSelection : public ThingSelection<SoundSequence, std::pair<int, int>> {
 public:
   // Where pasted clips land: the track and the frame current on the timeline the selection
   // belongs to, which implements it.
@@ -32,8 +33,6 @@ public:
   explicit SoundSelection(const PasteTarget *target = nullptr);
   ~SoundSelection() override;
 
-  bool isEmpty() const override { return getSounds().empty(); }
-  void selectNone(bool notify) override;
   // Copy puts clones of the selected clips, with the tracks they lie on, on the clipboard
   // ("Copy Audio Clip"); paste puts copies on the timeline's tracks so that the earliest starts
   // at the current frame on the current track, the others keeping their places relative to it,
@@ -44,21 +43,19 @@ public:
   void doDelete() override;
   void doCut() override;
 
-  bool isSoundSelected(int track, int clip) const;
+  // Where the clips stand is (track index, clip index): getIndices() lists the selected ones.
+  bool isSoundSelected(int track, int clip) const { return isSelectedAt({track, clip}); }
   // The clip standing at (track, clip) put in or taken out; always announces a change.
-  void selectSound(int track, int clip, bool on);
-  // Where the selected clips stand now, as (track index, clip index).
-  std::set<std::pair<int, int>> getSounds() const;
+  void selectSound(int track, int clip, bool on) { selectAt({{track, clip}}, on); }
   // The selected clips with their tracks, in track and clip order, cloned when asked. The caller
   // owns the group.
   SoundGroup *selectedSounds(bool cloned) const;
 
-  std::optional<Content> getContent() const override;
-  void setContent(const Content &content) override;
-  void dropGone() override;
-  std::vector<int> getPlaces() const override;
+protected:
+  // All in one pass over the tracks.
+  std::vector<std::optional<std::pair<int, int>>> locate(const Things &clips) const override;
+  SoundSequence *thingAt(const std::pair<int, int> &place) const override;
 
 private:
   const PasteTarget *m_target;
-  std::vector<TSmartPointerT<SoundSequence>> m_clips;
 };

@@ -34,9 +34,9 @@ PanelHandle *panelHandle() { return TApp::instance()->getPanelHandle(); }
 XSheetPageHandle *pageHandle() { return TApp::instance()->getXSheetPageHandle(); }
 SelectionHandle *selectionHandle() { return TApp::instance()->getSelectionHandle(); }
 
-// What one selection held.
+// What one selection held; the selection known by its id, which no later one takes.
 struct Held {
-  Selection *selection;
+  Selection::Id selection;
   Selection::Content content;
 };
 
@@ -49,11 +49,11 @@ struct Place {
   // What each selection of the window held, whether or not it was the one shown.
   std::vector<Held> held;
   // The selection the window showed, if any.
-  Selection *shown = nullptr;
+  Selection::Id shown = 0;
   // The exposure sheet's page.
   TSmartPointerT<XSheetPage> page;
 
-  const Held *find(const Selection *selection) const {
+  const Held *find(Selection::Id selection) const {
     for (const Held &h : held)
       if (h.selection == selection) return &h;
     return nullptr;
@@ -83,25 +83,20 @@ Place here(Window window) {
     place.index = panel ? panel->getGlobalIndex() : -1;
     place.page = pageHandle()->getPage();
   }
-  for (Selection *selection : Selection::allAlive())
+  for (Selection *selection : Selection::all())
     if (isOf(selection, window))
       if (std::optional<Selection::Content> content = selection->getContent())
-        place.held.push_back({selection, std::move(*content)});
-  place.shown = selectionHandle()->getSelectionOf(window);
+        place.held.push_back({selection->getId(), std::move(*content)});
+  const Selection *shown = selectionHandle()->getSelectionOf(window);
+  place.shown = shown ? shown->getId() : 0;
   return place;
-}
-
-void dropGone() {
-  const std::set<Selection *> all = Selection::allAlive();
-  for (Selection *selection : all)
-    if (Selection::isAlive(selection)) selection->dropGone();
 }
 
 // Gives the selection what it held, unless it is gone or another window's now. True when that
 // changed what it holds.
 bool giveBack(const Held &held, Window window) {
-  Selection *selection = held.selection;
-  if (!Selection::isAlive(selection) || !isOf(selection, window)) return false;
+  Selection *selection = Selection::find(held.selection);
+  if (!selection || !isOf(selection, window)) return false;
   const std::optional<Selection::Content> now = selection->getContent();
   if (now && now->sameAs(held.content)) return false;
   selection->setContent(held.content);
@@ -115,23 +110,13 @@ void giveBackSelections(const Place &place) {
   bool changed = false;
   const Held *shown = place.find(place.shown);
   if (shown) changed = giveBack(*shown, place.window);
-  Selection *selection = place.shown;
-  if (selection && Selection::isAlive(selection) &&
-      selectionHandle()->getSelectionOf(place.window) != selection &&
+  Selection *selection = Selection::find(place.shown);
+  if (selection && selectionHandle()->getSelectionOf(place.window) != selection &&
       selection->getEditingWindow() == place.window)
     selection->makeCurrent();
   for (const Held &held : place.held)
     if (&held != shown) changed = giveBack(held, place.window) || changed;
   if (changed) selectionHandle()->notifySelectionChanged();
-}
-
-bool inStoryBoard(const StoryBoard *sb, const Panel *panel) {
-  return sb && sb->containsPanel(panel);
-}
-
-bool inStoryBoard(const StoryBoard *sb, XSheetPage *page) {
-  Larkmere::Scene *scene = page ? page->getScene() : nullptr;
-  return sb && scene && sb->getSceneIndex(scene) >= 0 && scene->getXSheetPageIndex(page) >= 0;
 }
 
 // The panel standing at the place, else the one before it; null only in an empty storyboard.
@@ -144,19 +129,19 @@ Panel *standIn(const StoryBoard *sb, int index) {
 // place recorded for it while it was current, else the last one the storyboard gave it.
 void keepCurrentIn(const Place &was) {
   if (was.window != EditingWindowHandle::MainEditingWindow) return;
-  const StoryBoard *sb = currentStoryBoard();
   const Panel *current = panelHandle()->getPanel();
-  if (!current || inStoryBoard(sb, current)) return;
-  panelHandle()->setPanel(
-      standIn(sb, current != was.panel.getPointer() ? current->getGlobalIndex() : was.index));
+  if (!current || inStoryBoard(current)) return;
+  panelHandle()->setPanel(standIn(currentStoryBoard(), current != was.panel.getPointer()
+                                                           ? current->getGlobalIndex()
+                                                           : was.index));
 }
 
 void goTo(const Place &place) {
   giveBackSelections(place);
   if (place.window != EditingWindowHandle::MainEditingWindow) return;
-  const StoryBoard *sb = currentStoryBoard();
   Panel *panel = place.panel.getPointer();
-  panelHandle()->setPanel(!panel || inStoryBoard(sb, panel) ? panel : standIn(sb, place.index));
+  panelHandle()->setPanel(
+      !panel || inStoryBoard(panel) ? panel : standIn(currentStoryBoard(), place.index));
 }
 
 // The exposure sheet, moved by the step off a page that left, is moved back the same way when it
@@ -164,14 +149,13 @@ void goTo(const Place &place) {
 void turnSheet(const Place &from, const Place &to) {
   if (!from.page || !to.page || from.page == to.page) return;
   if (pageHandle()->getPage() != from.page.getPointer()) return;
-  if (inStoryBoard(currentStoryBoard(), to.page.getPointer()))
-    pageHandle()->setPage(to.page.getPointer());
+  if (inStoryBoard(to.page.getPointer())) pageHandle()->setPage(to.page.getPointer());
 }
 
 // The sheet moves off a page the step took out before the step records where it left it.
 void keepSheetIn() {
   XSheetPage *page = pageHandle()->getPage();
-  if (page && !inStoryBoard(currentStoryBoard(), page)) pageHandle()->requestFollow();
+  if (page && !inStoryBoard(page)) pageHandle()->requestFollow();
 }
 
 // What the two records of a step share: the places the step found and left, and, while it is
@@ -183,14 +167,13 @@ struct StepEnds {
     before = here(found.window);
     ++s_givingBack;
   }
-  // Where the step put the user back, or where the user stays; the things selected that left
-  // with the step drop out.
+  // Where the step put the user back, or where the user stays. The things selected that left
+  // with the step drop out once it is done (Places::moved).
   void finish(const Place &from, const Place &to) {
     if (moved())
       goTo(to);
     else
       keepCurrentIn(before);
-    dropGone();
     turnSheet(from, to);
     --s_givingBack;
   }
@@ -242,7 +225,6 @@ public:
     const std::shared_ptr<StepEnds> &ends = first->ends();
     // The command took the current panel out without choosing who follows.
     keepCurrentIn(ends->found);
-    dropGone();
     if (ends->found.window == EditingWindowHandle::MainEditingWindow) keepSheetIn();
     ends->left = here(ends->found.window);
     return new UndoClosing(ends);

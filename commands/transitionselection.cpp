@@ -1,7 +1,5 @@
 #include "commands/transitionselection.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/transitioncmd.h"
 #include "commands/undo.h"
 #include "model/modelservices.h"
@@ -11,31 +9,31 @@
 
 #include <QCoreApplication>
 
-namespace {
-// Whether a panel of the storyboard holds the transition in one of its slots. The panels it names
-// are not asked: a transition taken out of its slots may outlive them.
-bool inStoryBoard(const Transition *transition) {
-  const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (int i = 0; sb && transition && i < sb->getPanelCount(); ++i) {
-    const Larkmere::Panel *panel = sb->getPanel(i);
-    if (panel->getStartTransition() == transition || panel->getEndTransition() == transition)
-      return true;
-  }
-  return false;
-}
-} // namespace
-
 TransitionSelection::TransitionSelection() = default;
 
 TransitionSelection::~TransitionSelection() = default;
 
-Transition *TransitionSelection::getTransition() const {
-  return inStoryBoard(m_transition.getPointer()) ? m_transition.getPointer() : nullptr;
+std::vector<std::optional<int>> TransitionSelection::locate(const Things &transitions) const {
+  std::vector<std::optional<int>> places(transitions.size());
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  for (int slot = 0; sb && slot < 2 * sb->getPanelCount(); ++slot) {
+    const Transition *transition = thingAt(slot);
+    for (std::size_t i = 0; transition && i < transitions.size(); ++i)
+      if (transitions[i].getPointer() == transition && !places[i]) places[i] = slot;
+  }
+  return places;
 }
 
-void TransitionSelection::selectNone(bool notify) {
-  m_transition.reset();
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+Transition *TransitionSelection::thingAt(const int &slot) const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const Larkmere::Panel *panel = sb ? sb->getPanel(slot / 2) : nullptr;
+  if (!panel) return nullptr;
+  return slot % 2 == 0 ? panel->getStartTransition() : panel->getEndTransition();
+}
+
+Transition *TransitionSelection::getTransition() const {
+  const Things transitions = getThings();
+  return transitions.empty() ? nullptr : transitions.front().getPointer();
 }
 
 void TransitionSelection::doDelete() {
@@ -49,22 +47,7 @@ void TransitionSelection::doDelete() {
 }
 
 void TransitionSelection::selectTransition(Transition *transition) {
-  if (transition == m_transition.getPointer()) return;
-  m_transition = transition;
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
-
-std::optional<Selection::Content> TransitionSelection::getContent() const {
-  Content content;
-  if (m_transition) content.things.emplace_back(m_transition.getPointer());
-  return content;
-}
-
-void TransitionSelection::setContent(const Content &content) {
-  const auto transitions = content.thingsOf<Transition>();
-  m_transition = transitions.empty() ? TSmartPointerT<Transition>() : transitions.front();
-}
-
-void TransitionSelection::dropGone() {
-  if (m_transition && !inStoryBoard(m_transition.getPointer())) m_transition.reset();
+  if (held().size() == 1 && held().front().getPointer() == transition) return;
+  hold({transition});
+  announce();
 }

@@ -224,50 +224,22 @@ VectorObjectSelection::VectorObjectSelection() = default;
 
 VectorObjectSelection::~VectorObjectSelection() = default;
 
-void VectorObjectSelection::selectNone(bool notify) {
-  m_objects.clear();
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
-
-std::set<int> VectorObjectSelection::getIndices() const {
-  std::set<int> indices;
+std::vector<std::optional<int>> VectorObjectSelection::locate(const Things &objects) const {
   const Sketch *sketch = heldSketch();
-  for (const auto &object : m_objects)
-    if (const int index = sketch ? sketch->getVectorObjectIndex(object.getPointer()) : -1;
-        index >= 0)
-      indices.insert(index);
-  return indices;
+  return byIndex(objects,
+                 [sketch](VectorObject *thing) { return sketch->getVectorObjectIndex(thing); });
 }
 
-int VectorObjectSelection::getFirstIndex() const {
-  const std::set<int> indices = getIndices();
-  return indices.empty() ? -1 : *indices.begin();
+VectorObject *VectorObjectSelection::thingAt(const int &index) const {
+  const Sketch *sketch = heldSketch();
+  return sketch ? sketch->getVectorObject(index) : nullptr;
 }
 
 void VectorObjectSelection::selectObject(int index, Sketch *sketch, bool on) {
   if (!sketch) return;
   setSketch(sketch);
-  putIn(m_objects, sketch->getVectorObject(index), on);
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  selectAt({index}, on);
 }
-
-std::optional<Selection::Content> VectorObjectSelection::getContent() const {
-  return Content::of(heldSketch(), m_objects);
-}
-
-void VectorObjectSelection::setContent(const Content &content) {
-  setSketch(content.owner.dynamicCast<Sketch>().getPointer());
-  m_objects = content.thingsOf<VectorObject>();
-}
-
-void VectorObjectSelection::dropGone() {
-  const Sketch *sketch = getSketch(); // lets go of a sketch that left the storyboard
-  forgetWhere(m_objects, [sketch](const auto &object) {
-    return !sketch || sketch->getVectorObjectIndex(object.getPointer()) < 0;
-  });
-}
-
-std::vector<int> VectorObjectSelection::getPlaces() const { return placesOf(getIndices()); }
 
 void VectorObjectSelection::doCopy() {
   Sketch *sketch = getSketch();

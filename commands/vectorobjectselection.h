@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/thingselection.h"
 #include "commands/sketchselection.h"
+#include "model/vectorobject.h"
 
 #include "tsmartobject.h"
 
-#include <set>
+#include <optional>
 #include <vector>
 
 class VectorObject;
@@ -13,13 +15,10 @@ class VectorObject;
 // an object stays selected whatever goes in or out before it, and one that leaves the sketch drops
 // out; the indices it takes and reports are where its objects stand now. selectNone keeps the
 // sketch, so a later paste goes where the user last worked.
-class VectorObjectSelection : public SketchSelection {
+class VectorObjectSelection : public ThingSelection<VectorObject, int, SketchSelection> {
 public:
   VectorObjectSelection();
   ~VectorObjectSelection() override;
-
-  bool isEmpty() const override { return getIndices().empty(); }
-  void selectNone(bool notify) override;
 
   // Every operation acts on the lowest selected index. Copy puts a copy of that object on the
   // clipboard; paste adds a copy of the clipboard's object to the sketch, moved by (10, 10)
@@ -35,20 +34,13 @@ public:
   // thumbnail); false when there is none.
   bool isCutRefused();
 
-  // Where the selected objects stand in the sketch now.
-  std::set<int> getIndices() const;
-  bool isObjectSelected(int index) const { return getIndices().count(index) > 0; }
-  int getFirstIndex() const;
-  // The object standing at the index of the sketch put in or taken out. A null sketch changes
-  // nothing; callers clear the set before switching sketches. Always announces a change, even
-  // when the set stays the same.
+  bool isObjectSelected(int index) const { return isSelectedAt(index); }
+  // The object standing at the index of the sketch put in or taken out; another sketch lets go
+  // of what was selected in the one before. A null sketch changes nothing. Always announces a
+  // change, even when the set stays the same.
   void selectObject(int index, Sketch *sketch, bool on);
 
-  std::optional<Content> getContent() const override;
-  void setContent(const Content &content) override;
-  void dropGone() override;
-  std::vector<int> getPlaces() const override;
-
-private:
-  std::vector<TSmartPointerT<VectorObject>> m_objects;
+protected:
+  std::vector<std::optional<int>> locate(const Things &objects) const override;
+  VectorObject *thingAt(const int &index) const override;
 };

@@ -30,74 +30,44 @@ LayoutItemSelection::LayoutItemSelection(PageViewer *viewer) : m_viewer(viewer) 
 
 LayoutItemSelection::~LayoutItemSelection() = default;
 
-std::set<int> LayoutItemSelection::getIndices() const {
-  std::set<int> indices;
-  for (const auto &item : m_items)
-    if (const int index = m_layout ? m_layout->getItemIndex(item.getPointer()) : -1; index >= 0)
-      indices.insert(index);
-  return indices;
+std::vector<std::optional<int>> LayoutItemSelection::locate(const Things &items) const {
+  const PrintLayout *layout = m_layout.getPointer();
+  return byIndex(items,
+                 [layout](LayoutItem *item) { return layout ? layout->getItemIndex(item) : -1; });
 }
 
-int LayoutItemSelection::getFirstIndex() const {
-  const std::set<int> indices = getIndices();
-  return indices.empty() ? -1 : *indices.begin();
+LayoutItem *LayoutItemSelection::thingAt(const int &index) const {
+  return m_layout ? m_layout->getItem(index) : nullptr;
+}
+
+void LayoutItemSelection::setOwner(TSmartObject *owner) {
+  auto *layout = dynamic_cast<PrintLayout *>(owner);
+  if (layout == m_layout.getPointer()) return;
+  selectNone(false);
+  m_layout = layout;
 }
 
 void LayoutItemSelection::selectItem(int index, PrintLayout *layout, bool on) {
   if (!layout) return;
-  if (layout != m_layout.getPointer()) m_items.clear();
-  m_layout = layout;
-  putIn(m_items, layout->getItem(index), on);
-  TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
-
-void LayoutItemSelection::selectNone(bool notify) {
-  m_items.clear();
-  if (notify) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
+  setOwner(layout);
+  selectAt({index}, on);
 }
 
 LayoutItemGroup *LayoutItemSelection::selectedItems(bool clone) const {
   auto *group = new LayoutItemGroup();
-  if (!m_layout) return group;
-  for (int i : getIndices())
-    if (LayoutItem *item = m_layout->getItem(i)) group->addItem(clone ? item->clone() : item);
+  for (const TSmartPointerT<LayoutItem> &item : getThings())
+    group->addItem(clone ? item->clone() : item.getPointer());
   return group;
 }
 
-void LayoutItemSelection::dropStaleIndices() {
-  const std::size_t before = m_items.size();
-  dropGone();
-  if (m_items.size() != before) TApp::instance()->getSelectionHandle()->notifySelectionChanged();
-}
-
-std::optional<Selection::Content> LayoutItemSelection::getContent() const {
-  return Content::of(m_layout.getPointer(), m_items);
-}
-
-void LayoutItemSelection::setContent(const Content &content) {
-  m_layout = content.owner.dynamicCast<PrintLayout>();
-  m_items = content.thingsOf<LayoutItem>();
-}
-
-void LayoutItemSelection::dropGone() {
-  const PrintLayout *layout = m_layout.getPointer();
-  forgetWhere(m_items, [layout](const auto &item) {
-    return !layout || layout->getItemIndex(item.getPointer()) < 0;
-  });
-}
-
-std::vector<int> LayoutItemSelection::getPlaces() const { return placesOf(getIndices()); }
-
 void LayoutItemSelection::doCopy() {
-  dropStaleIndices();
-  if (!m_layout || m_items.empty()) return;
+  if (isEmpty()) return;
   Clipboard::instance()->setData(new LayoutItemGroupData(selectedItems(true)), "Copy Frame", true);
 }
 
 // From the highest index down, so the lower ones still name their frames.
 void LayoutItemSelection::doDelete() {
-  dropStaleIndices();
-  if (!m_layout || m_items.empty()) return;
+  if (isEmpty()) return;
   Undo::MacroGuard macro(QObject::tr("Delete Frame"));
   const std::set<int> indices = getIndices();
   for (auto it = indices.crbegin(); it != indices.crend(); ++it)
@@ -107,7 +77,6 @@ void LayoutItemSelection::doDelete() {
 }
 
 void LayoutItemSelection::doCut() {
-  dropStaleIndices();
   if (!m_layout) return;
   Undo::cut(this, QObject::tr("Cut Frame"));
 }
@@ -121,15 +90,16 @@ void LayoutItemSelection::doPaste() {
   const double step = m_viewer && m_viewer->isSnapToGrid() ? m_viewer->getGridSize() : 10;
   // What was pasted is selected inside the step: its Undo gives back what was selected before.
   Undo::MacroGuard macro(QObject::tr("Paste Frame"));
-  selectNone(false);
   PrintLayout *layout = m_layout.getPointer();
+  std::vector<LayoutItem *> pasted;
   for (LayoutItem *item : std::as_const(group->m_items)) {
     while (layout->overlapWithAnotherItem(item))
       item->move(QPointF(step, step));
-    const int index = layout->getItemCount();
-    Undo::push(makeRecord(item, index, layout, true));
-    selectItem(index, layout, true);
+    Undo::push(makeRecord(item, layout->getItemCount(), layout, true));
+    pasted.push_back(item);
   }
+  selectNone(false);
+  select(pasted, true);
 }
 
 // --- LayoutItemGroupData

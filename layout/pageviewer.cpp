@@ -186,7 +186,8 @@ void PageViewer::viewportSetup() {
 }
 
 void PageViewer::onLayoutModified() {
-  m_selection->dropStaleIndices();
+  // A layout read anew or reset outside any step: no frame of it stays held.
+  m_selection->dropGone();
   viewport()->update();
 }
 

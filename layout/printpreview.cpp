@@ -6,6 +6,7 @@
 #include "layout/pageviewer.h"
 
 #include "app/editingwindowhandle.h"
+#include "app/history.h"
 #include "app/recentfiles.h"
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
@@ -72,6 +73,9 @@ PrintPreview::PrintPreview(QWidget *parent)
 }
 
 PrintPreview::~PrintPreview() {
+  // The stack, a child, is cleared as it goes: nothing may follow it among what is torn down.
+  History::release(m_undoStack);
+  m_undoStack->disconnect();
   TApp::instance()->getEditingWindowHandle()->closeWindow(this);
   if (TApp::instance()->getPrintPreview() == this) TApp::instance()->setPrintPreview(nullptr);
 }

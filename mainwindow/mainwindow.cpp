@@ -2,6 +2,7 @@
 
 #include "app/aboutpopup.h"
 #include "app/appinfo.h"
+#include "app/history.h"
 #include "app/popuputils.h"
 #include "app/camerapopup.h"
 #include "app/colorhandle.h"
@@ -295,6 +296,9 @@ ThumbnailsScene *MainWindow::currentThumbnailsScene() {
 }
 
 MainWindow::~MainWindow() {
+  // The stack, a child, is cleared as it goes: nothing may follow it among what is torn down.
+  History::release(m_undoStack);
+  m_undoStack->disconnect();
   // Child windows going after this body (the exposure sheet hands the tools back) set off the
   // application's signals: none may reach a window whose own part is already gone.
   const QObject *senders[] = {m_app,

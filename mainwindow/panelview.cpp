@@ -392,9 +392,7 @@ void PanelView::selectByClick(Qt::KeyboardModifiers modifiers) {
     selection->selectPanel(i, !selection->isPanelSelected(i));
   } else if (modifiers == Qt::ShiftModifier && hasCurrent) {
     if (selection->isEmpty()) return;
-    const int last = *selection->getIndices().rbegin();
-    for (int k = std::min(last, i); k <= std::max(last, i); ++k)
-      selection->selectPanel(k, true);
+    selection->selectRange(*selection->getIndices().rbegin(), i);
   } else {
     panelHandle()->setPanel(m_panel);
     selection->selectNone(false);
@@ -412,9 +410,10 @@ void PanelView::mouseDoubleClickEvent(QMouseEvent *e) {
   QWidget::mouseDoubleClickEvent(e);
   Larkmere::Scene *scene = m_panel ? m_panel->getScene() : nullptr;
   if (!scene) return;
-  PanelSelection *selection = m_mainView->getPanelSelection();
+  std::vector<Larkmere::Panel *> panels;
   for (int k = 0; k < scene->getPanelCount(); ++k)
-    selection->selectPanel(scene->getPanel(k)->getGlobalIndex(), true);
+    panels.push_back(scene->getPanel(k));
+  m_mainView->getPanelSelection()->select(panels, true);
   m_mainView->update();
 }
 

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class Sketch;
+class Transition;
 class XSheetGeometry;
 class XSheetPage;
 namespace Larkmere {
@@ -94,6 +96,13 @@ inline Larkmere::StoryBoard *currentStoryBoard() {
   if (Larkmere::StoryBoard *reading = CurrentStoryBoardScope::storyBoard()) return reading;
   return ModelServices::instance()->currentStoryBoard();
 }
+
+// Whether the thing is part of the storyboard the user edits: a panel, a panel's or a page's
+// sketch, a page, a transition in a panel's slot. False for null and while there is none.
+bool inStoryBoard(const Larkmere::Panel *panel);
+bool inStoryBoard(const Sketch *sketch);
+bool inStoryBoard(const XSheetPage *page);
+bool inStoryBoard(const Transition *transition);
 
 // The current storyboard's canvas size; (-1, -1) without a storyboard.
 QSize currentCanvasSize();

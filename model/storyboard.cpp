@@ -338,6 +338,20 @@ XSheetPage *StoryBoard::getXSheetPageOf(const Sketch *sketch) const {
   return nullptr;
 }
 
+bool StoryBoard::containsXSheetPage(const XSheetPage *page) const {
+  const Scene *scene = page ? page->getScene() : nullptr;
+  return scene && m_scenes.contains(const_cast<Scene *>(scene)) &&
+         scene->getXSheetPageIndex(const_cast<XSheetPage *>(page)) >= 0;
+}
+
+bool StoryBoard::containsTransition(const Transition *transition) const {
+  if (!transition) return false;
+  for (const Panel *panel : m_panels)
+    if (panel->getStartTransition() == transition || panel->getEndTransition() == transition)
+      return true;
+  return false;
+}
+
 AudioTrack *StoryBoard::getAudioTrack(int index) const {
   return index >= 0 && index < m_audioTracks.size() ? m_audioTracks[index] : nullptr;
 }

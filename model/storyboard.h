@@ -16,6 +16,7 @@
 class AudioTrack;
 class Sketch;
 class Dialogue;
+class Transition;
 class XSheetPage;
 
 namespace Larkmere {
@@ -100,6 +101,11 @@ public:
   bool containsSketch(const Sketch *sketch) const;
   // The exposure-sheet page whose drawing the sketch is; null for any other sketch.
   XSheetPage *getXSheetPageOf(const Sketch *sketch) const;
+  // Whether the page lies in a scene of this storyboard.
+  bool containsXSheetPage(const XSheetPage *page) const;
+  // Whether a panel of this storyboard holds the transition in one of its slots. The panels the
+  // transition names are not asked: a transition taken out of its slots may outlive them.
+  bool containsTransition(const Transition *transition) const;
   int getTotalFrameCount() const { return m_endFrames.empty() ? 0 : m_endFrames.back(); }
   // The panel showing a global frame; a negative frame gives the first panel.
   Panel *getPanelByFrame(int frame) const;

@@ -145,20 +145,23 @@ void AudioStrip::setGrabs(SoundSequence *clip, int frame) {
 
 void AudioStrip::select(int k, Qt::KeyboardModifiers modifiers) {
   SoundSelection *sel = m_timeLine->getSoundSelection();
-  const int t = m_timeLine->getAudioStripIndex(this);
   const int last = m_track->getSoundSequenceCount() - 1;
   const bool ctrl = modifiers & Qt::ControlModifier, shift = modifiers & Qt::ShiftModifier,
              alt = modifiers & Qt::AltModifier;
+  // The clips of this track from one index to another, put in or taken out as one change.
   const auto range = [&](int a, int b, bool on) {
+    std::vector<SoundSequence *> clips;
     for (int i = a; i <= b; ++i)
-      sel->selectSound(t, i, on);
+      clips.push_back(m_track->getSoundSequence(i));
+    sel->select(clips, on);
   };
-  if (k >= 0 && sel->isSoundSelected(t, k)) {
+  SoundSequence *clip = m_track->getSoundSequence(k);
+  if (clip && sel->isSelected(clip)) {
     // A plain press keeps the selection, so that all of it can be dragged.
     if (ctrl && alt) {
       range(k, last, false);
     } else if (ctrl) {
-      sel->selectSound(t, k, false);
+      sel->select({clip}, false);
     } else if (alt) {
       range(k, last, true);
       sel->makeCurrent();
@@ -166,16 +169,16 @@ void AudioStrip::select(int k, Qt::KeyboardModifiers modifiers) {
     return;
   }
   if (!ctrl && !shift && !alt) sel->selectNone(false);
-  if (k != -1) {
+  if (clip) {
     if (shift && !sel->isEmpty()) {
       // From the greatest selected clip, which may lie on another track.
-      const int m = sel->getSounds().rbegin()->second;
+      const int m = sel->getIndices().rbegin()->second;
       range(std::min(m, k), std::max(m, k), true);
     } else if (alt) {
       if (!ctrl) sel->selectNone(false);
       range(k, last, true);
     } else {
-      sel->selectSound(t, k, true);
+      sel->select({clip}, true);
     }
   }
   sel->makeCurrent();
@@ -415,9 +418,10 @@ void AudioStrip::paintEvent(QPaintEvent *e) {
   const qint64 to = qint64(std::ceil(scroll + (r.right() + 1) / s));
   const SoundSelection *sel = t->getSoundSelection();
   const int index = t->getAudioStripIndex(this);
-  for (int i = 0; i < m_track->getSoundSequenceCount(); ++i)
-    drawSoundSequence(p, m_track->getSoundSequence(i), from, to, 0, sel->isSoundSelected(index, i),
-                      false);
+  for (int i = 0; i < m_track->getSoundSequenceCount(); ++i) {
+    SoundSequence *clip = m_track->getSoundSequence(i);
+    drawSoundSequence(p, clip, from, to, 0, sel->isSelected(clip), false);
+  }
   if (m_pressedClip) drawSoundSequence(p, m_pressedClip.getPointer(), from, to, 0, true, false);
   if (t->isAudioDragOver()) {
     const int shift = t->getDragAudioStripOffset();

@@ -69,12 +69,6 @@ PanelStrip::PanelStrip(QWidget *parent, TimeLine *timeLine, const QString &name)
 
 PanelStrip::~PanelStrip() = default;
 
-void PanelStrip::setSelectedPanelIndex(int index) {
-  if (index == m_selectedPanelIndex) return;
-  m_selectedPanelIndex = index;
-  update();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
@@ -182,11 +176,15 @@ void PanelStrip::mousePressEvent(QMouseEvent *e) {
   t->setCurrentStripIndex(t->getStripCount(AudioType), true);
 }
 
+int PanelStrip::panelAt(qint64 cx) const {
+  for (int i = 0; i < m_timeLine->getPanelCount(); ++i)
+    if (x(panelEnd(i)) >= cx) return i;
+  return -1;
+}
+
 void PanelStrip::select(qint64 cx, int y) {
   TimeLine *t = m_timeLine;
-  int found = -1;
-  for (int i = 0; i < t->getPanelCount() && found < 0; ++i)
-    if (x(panelEnd(i)) >= cx) found = i;
+  const int found = panelAt(cx);
   if (found < 0) return;
   if (Transition *transition = transitionAt(cx, y, found)) {
     // The transition alone is selected: the panels and the frame stay as they were.
@@ -196,7 +194,6 @@ void PanelStrip::select(qint64 cx, int y) {
     update();
     return;
   }
-  m_selectedPanelIndex = found;
   TApp *app = TApp::instance();
   PanelSelection *panels = app->getPanelSelection();
   panels->selectNone(false);
@@ -207,12 +204,17 @@ void PanelStrip::select(qint64 cx, int y) {
   t->setCurrentFrame(toInt(panelStart(found)), true);
 }
 
+// Plays what the press selected: the panel under the pointer, not a transition there.
 void PanelStrip::mouseDoubleClickEvent(QMouseEvent *e) {
-  if (m_timeLine->isPlaying() || m_selectedPanelIndex < 0) return;
+  if (m_timeLine->isPlaying() || e->button() != Qt::LeftButton) return;
+  const QPoint pos = e->position().toPoint();
+  const qint64 cx = m_timeLine->transformedPos(pos.x());
+  const int found = panelAt(cx);
+  if (found < 0 || transitionAt(cx, pos.y(), found)) return;
   if (e->modifiers() & Qt::ControlModifier)
-    m_timeLine->playScene(m_selectedPanelIndex);
+    m_timeLine->playScene(found);
   else
-    m_timeLine->playPanel(m_selectedPanelIndex);
+    m_timeLine->playPanel(found);
 }
 
 void PanelStrip::enterEvent(QEnterEvent *) {

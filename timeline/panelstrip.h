@@ -26,9 +26,6 @@ public:
   PanelStrip(QWidget *parent, TimeLine *timeLine, const QString &name);
   ~PanelStrip() override;
 
-  int getSelectedPanelIndex() const { return m_selectedPanelIndex; }
-  void setSelectedPanelIndex(int index) override;
-
   // Paints again only where panel i's thumbnail shows.
   void updateThumbnail(int i);
 
@@ -85,6 +82,8 @@ private:
   qint64 x(qint64 frame) const;
   // Whether a transition zone in the top band of panel i holds x: its transition, else null.
   Transition *transitionAt(qint64 x, int y, int panel) const;
+  // The panel whose block reaches x (content units), -1 past the last.
+  int panelAt(qint64 x) const;
 
   void initSoundSequenceData(int frame);
   void adjustSoundSequenceData(int delta);
@@ -112,7 +111,6 @@ private:
   bool m_endDrag = false;
   int m_drag = 0;
   int m_roll = 0;
-  int m_selectedPanelIndex = -1;
   Larkmere::Panel *m_draggedPanel = nullptr; // not owned
   Transition *m_draggedTransition = nullptr; // not owned
   int m_savedTransitionPart = 0;

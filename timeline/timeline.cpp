@@ -757,7 +757,6 @@ void TimeLine::updateTotalFrames() {
 }
 
 void TimeLine::setSelectedPanelIndex(int i) {
-  m_panelStrip->setSelectedPanelIndex(i);
   setCurrentFrame(clampToInt(getPanelWidth(i - 1) / UnitsPerFrame), true);
 }
 

@@ -266,14 +266,15 @@ void TimeLineFrame::onPlaySingleScene(int panel) {
   PanelSelection *selection = app()->getPanelSelection();
   selection->selectNone(false);
   selection->makeCurrent();
-  QList<int> panels;
+  QList<int> indices;
+  std::vector<Larkmere::Panel *> panels;
   const Larkmere::Scene *scene = p->getScene();
   for (int i = 0; i < scene->getPanelCount(); ++i) {
-    const int index = scene->getPanel(i)->getGlobalIndex();
-    selection->selectPanel(index, true);
-    panels.append(index);
+    panels.push_back(scene->getPanel(i));
+    indices.append(panels.back()->getGlobalIndex());
   }
-  m_previewer->setSelectedPanels(panels);
+  selection->select(panels, true);
+  m_previewer->setSelectedPanels(indices);
   m_previewer->setLooping(false);
   m_controls->action(PlaybackControls::Play)->trigger();
 }

@@ -21,7 +21,6 @@ public:
   Type getType() const { return m_type; }
   // The number of the animated layers an animation strip shows; 0 for the other strips.
   virtual int getAnimationNumber() const { return 0; }
-  virtual void setSelectedPanelIndex(int) {}
   // Whether a drag of the strip is under way, and its end when it is cut short (playback
   // starting, the strip hidden, the storyboard replaced): recorded as one undo step, or its
   // live changes given back.

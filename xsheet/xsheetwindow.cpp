@@ -1,6 +1,7 @@
 #include "xsheet/xsheetwindow.h"
 
 #include "app/editingwindowhandle.h"
+#include "app/history.h"
 #include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
@@ -131,12 +132,13 @@ XSheetWindow::XSheetWindow(QWidget *parent) : QMainWindow(parent, Qt::Window) {
 }
 
 XSheetWindow::~XSheetWindow() {
+  // The stack, a child, is cleared as it goes: nothing may follow it among what is torn down.
+  History::release(m_undoStack);
+  m_undoStack->disconnect();
   if (isOpen()) closed();
   // Without a main window to take it back, no command may reach the stack going now.
   if (TApp::instance()->undoStack() == m_undoStack) TApp::instance()->setUndoStack(nullptr);
   if (TApp::instance()->getXSheetViewer() == m_viewer) TApp::instance()->setXSheetViewer(nullptr);
-  // The stack, a child, is cleared as it goes: its signals must not reach this window then.
-  m_undoStack->disconnect(this);
 }
 
 QAction *XSheetWindow::getAction(const QString &text) const { return m_actions.value(text); }

@@ -147,7 +147,7 @@ inline QString selection() {
 // The panels selected, by name in storyboard order: who they are, wherever they now stand.
 inline QString selectedNames() {
   QStringList names;
-  for (const auto &p : TApp::instance()->getPanelSelection()->getPanels())
+  for (const auto &p : TApp::instance()->getPanelSelection()->getThings())
     names << name(p.getPointer());
   return "{" + names.join(',') + "}";
 }

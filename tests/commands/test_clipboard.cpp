@@ -318,16 +318,16 @@ private Q_SLOTS:
     QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Paste Audio Clip"));
     // The pasted clips are what is selected.
-    QCOMPARE(int(selection->getSounds().size()), pasted.size());
+    QCOMPARE(int(selection->getIndices().size()), pasted.size());
     for (const QList<int> &p : pasted)
       QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
     // Undo gives back the clips selected before, Redo the pasted ones.
     scope.stack()->undo();
     QCOMPARE(clips(currentStoryBoard()), before);
-    QCOMPARE(selection->getSounds(), (std::set<std::pair<int, int>>{{1, 0}, {2, 0}}));
+    QCOMPARE(selection->getIndices(), (std::set<std::pair<int, int>>{{1, 0}, {2, 0}}));
     scope.stack()->redo();
     QCOMPARE(clips(currentStoryBoard()), expected);
-    QCOMPARE(int(selection->getSounds().size()), pasted.size());
+    QCOMPARE(int(selection->getIndices().size()), pasted.size());
     for (const QList<int> &p : pasted)
       QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
   }
@@ -364,7 +364,7 @@ private Q_SLOTS:
     // The Undo gives the cut clips back selected.
     scope.stack()->undo();
     QCOMPARE(clips(currentStoryBoard()), Spans({{0, 0, 4}, {0, 10, 14}, {1, 2, 6}}));
-    QCOMPARE(selection->getSounds(), (std::set<std::pair<int, int>>{{0, 1}, {1, 0}}));
+    QCOMPARE(selection->getIndices(), (std::set<std::pair<int, int>>{{0, 1}, {1, 0}}));
     // Pairs that name no clip select and delete nothing.
     selection->selectNone(false);
     selection->selectSound(5, 0, true);

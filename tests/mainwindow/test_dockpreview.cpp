@@ -142,7 +142,7 @@ private Q_SLOTS:
     QFETCH(QList<int>, listed);
     selectPanels(selected);
     PanelSelection *selection = TApp::instance()->getPanelSelection();
-    const PanelSelection::Panels panels = selection->getPanels();
+    const PanelSelection::Panels panels = selection->getThings();
     DockPreview *dock = open();
     QUndoStack *stack = m_w->getUndoStack();
     for (const QString &step : steps.split(' ')) {

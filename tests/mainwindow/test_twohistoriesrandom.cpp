@@ -225,7 +225,7 @@ class TestTwoHistoriesRandom : public QObject {
     PanelSelection *panels = app()->getPanelSelection();
     if (app()->getSelectionHandle()->getSelectionOf(EditingWindowHandle::MainEditingWindow) ==
         panels)
-      for (const auto &p : panels->getPanels())
+      for (const auto &p : panels->getThings())
         w.selectedPanels.insert(p.getPointer());
     w.shown = shownSketches();
     w.tool = app()->getToolHandle()->getTool();

@@ -61,7 +61,7 @@ void build(TimeLine *t, const QList<QList<int>> &tracks) {
 
 Pairs selected(TimeLine *t) {
   Pairs out;
-  for (const auto &p : t->getSoundSelection()->getSounds())
+  for (const auto &p : t->getSoundSelection()->getIndices())
     out.append(p);
   return out;
 }

@@ -221,7 +221,6 @@ private Q_SLOTS:
     QCOMPARE(TApp::instance()->getSelectionHandle()->getSelection(), b.t->getTransitionSelection());
     // The panel under the pointer is not selected; the current panel and frame stay.
     QVERIFY(!panels->isPanelSelected(1));
-    QCOMPARE(b.strip->getSelectedPanelIndex(), 3);
     QCOMPARE(TApp::instance()->getPanelHandle()->getPanel(), current);
     QCOMPARE(b.t->getCurrentFrame(), 35);
     // Lower down the same place selects the panel and moves the frame to its start.
@@ -230,7 +229,6 @@ private Q_SLOTS:
     QVERIFY(panels->isPanelSelected(1));
     QVERIFY(!panels->isPanelSelected(3));
     QCOMPARE(b.t->getCurrentFrame(), 10);
-    QCOMPARE(b.strip->getSelectedPanelIndex(), 1);
     QCOMPARE(b.t->getCurrentStripIndex(), 0); // no audio tracks: the panel strip is 0
   }
 

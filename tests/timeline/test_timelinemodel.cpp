@@ -301,7 +301,6 @@ private Q_SLOTS:
     t->setSelectedPanelIndex(0);
     QCOMPARE(t->getCurrentFrame(), 0);
     QCOMPARE(spy.count(), 2);
-    QCOMPARE(t->getPanelStrip()->getSelectedPanelIndex(), 0);
 
     t->setPanelWidth(1, 20);
     QCOMPARE(t->getPanelWidth(0), qint64(240));
