@@ -450,6 +450,30 @@ private Q_SLOTS:
     PanelCmd::setTime(nullptr, 3);
     QCOMPARE(m_stack->count(), 0);
   }
+
+  // A step gives back what each selection held, to that selection alone: one made later, where a
+  // selection that has gone lay in memory, is another and gets nothing of it.
+  void aSelectionInAGoneOnesPlaceGetsNothingOfIt() {
+    build(m_sb, "ABC");
+    select({0}, "A");
+    alignas(PanelSelection) unsigned char place[sizeof(PanelSelection)];
+    auto *gone = new (place) PanelSelection();
+    gone->setIndices({1});
+    // A step that moves the user, whose Undo and Redo give the places back.
+    PanelCmd::deletePanel({0, 0});
+    QCOMPARE(selection(), QString("{} current B"));
+    gone->setIndices({1});
+    m_stack->undo();
+    QCOMPARE(gone->getIndices(), std::set<int>{1}); // what it held is given back to it
+    m_stack->redo();
+    gone->~PanelSelection();
+    auto *later = new (place) PanelSelection();
+    m_stack->undo();
+    QVERIFY(later->isEmpty());
+    m_stack->redo();
+    QVERIFY(later->isEmpty());
+    later->~PanelSelection();
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestPanelCmd)

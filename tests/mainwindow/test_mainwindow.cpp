@@ -6,13 +6,17 @@
 #include "../app/settingsfixture.h"
 
 #include "app/aboutpopup.h"
+#include "app/history.h"
+#include "app/selection.h"
 #include "app/storyboardhandle.h"
 #include "app/colorhandle.h"
 #include "app/tapp.h"
 #include "mainwindow/documentcontroller.h"
+#include "layout/printpreview.h"
 #include "mainwindow/mainwindow.h"
 #include "model/storyboard.h"
 #include "tools/colorchooser.h"
+#include "xsheet/xsheetwindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,6 +24,23 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUndoStack>
+
+#include <memory>
+
+namespace {
+// A selection that holds nothing and counts how often a step's follow-up reaches it.
+class FollowProbe : public Selection {
+public:
+  int followed = 0;
+  bool isEmpty() const override { return true; }
+  void selectNone(bool) override {}
+  void doCopy() override {}
+  void doPaste() override {}
+  void doDelete() override {}
+  void doCut() override {}
+  void dropGone() override { ++followed; }
+};
+} // namespace
 
 // The main window as start-up and the settings store use it: the drawing colour through its
 // colour chooser, and the save question when it closes.
@@ -235,6 +256,30 @@ private Q_SLOTS:
     TApp::instance()->saveSettings();
     QVERIFY(!QSettings().contains("Preferences/MainWindowGeometry"));
     QVERIFY(!QSettings().contains("Presets/PaintBrush/Preset1"));
+  }
+
+  // Each window's history is cleared as the window goes, among children already torn down:
+  // nothing of the selections may follow it then.
+  void nothingFollowsAHistoryAsItsWindowGoes_data() {
+    QTest::addColumn<QChar>("window");
+    QTest::newRow("main window") << QChar('M');
+    QTest::newRow("exposure sheet") << QChar('S');
+    QTest::newRow("page layout") << QChar('L');
+  }
+  void nothingFollowsAHistoryAsItsWindowGoes() {
+    QFETCH(QChar, window);
+    FollowProbe probe;
+    auto w = std::make_unique<MainWindow>();
+    QUndoStack *stack = window == 'S'   ? w->getXSheetWindow()->getUndoStack()
+                        : window == 'L' ? w->getPrintPreview()->getUndoStack()
+                                        : w->getUndoStack();
+    History::push(stack, new QUndoCommand(QStringLiteral("Step")));
+    QCOMPARE(stack->count(), 1);
+    QVERIFY(probe.followed > 0); // the step was followed: the probe hears of it
+    probe.followed = 0;
+    TApp::instance()->getStoryBoardHandle()->setModified(false);
+    w.reset();
+    QCOMPARE(probe.followed, 0);
   }
 };
 

@@ -2,11 +2,17 @@
 
 #include "canvasinput.h"
 #include "documentcopy.h"
+#include "editingwindowsfixture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
 #include "document/companionfolder.h"
+#include "commands/layerselection.h"
 #include "filedialogs.h"
+#include "layout/pageviewer.h"
+#include "layout/printpreview.h"
+#include "pagelayout/layoutitem.h"
+#include "pagelayout/printlayout.h"
 #include "lktabbar.h"
 #include "mainwindow/panelview.h"
 #include "model/layer.h"
@@ -67,8 +73,37 @@ class TestStoryboardSwitch : public QObject {
     drag({{20, 90}, {60, 95}, {100, 100}});
   }
   QAction *action(const char *text) { return m_w->getAction(text); }
+  // A layer tab of the first panel clicked, then the panel itself, which lets go of the layers;
+  // then one step in the page layout, whose history outlives the storyboard.
+  void layoutStep() {
+    LkTabBar *tabs = firstView()->getLayerTabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center() + QPoint(6, 0));
+    QVERIFY(!app()->getLayerSelection()->isEmpty());
+    QTest::mouseClick(firstView(), Qt::LeftButton, {}, QPoint(3, firstView()->height() / 2));
+    QVERIFY(app()->getLayerSelection()->isEmpty());
+    const QString file = path("TwoFrames.pgl");
+    QVERIFY(QFile::copy(QStringLiteral(PLOTVANE_TEST_DATA "/layout/TwoFrames.pgl"), file));
+    PrintPreview *layout = m_w->getPrintPreview();
+    action("Page &Layout")->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(layout));
+    m_fileAnswers = {file};
+    layout->doLoad();
+    PageViewer *viewer = layout->getPageViewer();
+    const QPointF c = layout->getPrintLayout()->getItem(0)->getCenter();
+    QList<QPoint> points;
+    for (int k : {0, 1, 2, 3, 5})
+      points << viewer->getViewMatrix().map(c + k * QPointF(10, 5)).toPoint();
+    fixture::pressAndMove(viewer->viewport(), points.mid(0, 4));
+    fixture::moveOnAndRelease(viewer->viewport(), points.mid(4));
+    QCOMPARE(layout->getUndoStack()->count(), 1);
+    QVERIFY(fixture::activateEditingWindow(m_w.get(), 'M'));
+  }
   void other(const QString &work) {
     LkTabBar *tabs = firstView()->getLayerTabBar();
+    if (work == "layout step") {
+      layoutStep();
+      return;
+    }
     if (work == "layers") {
       QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center() + QPoint(6, 0));
       QTest::mouseClick(tabs, Qt::LeftButton, Qt::ControlModifier,
@@ -139,6 +174,7 @@ private Q_SLOTS:
     QTest::newRow("an arrow drawn") << "arrow";
     QTest::newRow("the camera picked") << "camera";
     QTest::newRow("layers selected") << "layers";
+    QTest::newRow("a step in the page layout") << "layout step";
   }
   void nothingOfTheOtherStoryboardStays() {
     QFETCH(QString, work);
@@ -166,6 +202,7 @@ private Q_SLOTS:
     QVERIFY(asked.size() <= 1);
     if (!asked.isEmpty()) QVERIFY(asked[0].startsWith("You modified the current storyboard."));
     Larkmere::StoryBoard *y = app()->getStoryBoardHandle()->getStoryBoard();
+    if (work == "layout step") QCOMPARE(m_w->getPrintPreview()->getUndoStack()->count(), 1);
     const QList<Layer *> named = CompanionFolder::namedLayers(y);
     const QSet<Layer *> own(named.cbegin(), named.cend());
     for (Layer *layer : Layer::liveLayers())
