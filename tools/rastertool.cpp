@@ -39,7 +39,7 @@ public:
   void undo() override {
     Layer *l = layer();
     if (l && m_left.isNull()) m_left = LayerForm(l);
-    if (l && m_after.isNull() && !m_before.isNull()) m_after = takePixels(l);
+    if (l && m_after.isNull()) m_after = takePixels(l);
     apply(m_before, m_found);
   }
   void redo() override {
@@ -163,7 +163,7 @@ void RasterTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
     return;
   }
   const TThickPoint release = strokePoint(pos, e);
-  if (paintsRelease()) paintPiece(StrokePoints::None, &release);
+  paintPiece(StrokePoints::None, &release);
   finishStroke();
 }
 
@@ -180,19 +180,23 @@ bool fullPressure(std::initializer_list<TThickPoint> points) {
 } // namespace
 
 // A piece of the stroke: the line or arc a move added, or with a release point the end piece (a
-// single dab when no move was taken). Stamps are scaled only where some point is below full
-// pressure.
+// single dab when no move was taken), which ends on the release point. Stamps are scaled only
+// where some point is below full pressure.
 QRect RasterTool::drawPiece(QPainter &p, StrokePoints::Piece piece,
                             const TThickPoint *release) const {
   QRect rect;
   const QPixmap *brush = getBrush();
-  if (release) {
-    if (m_stroke.size() == 1) {
+  if (release && m_stroke.size() == 1) {
+    if (brush)
       addPoint(p, *brush, *release, rect, true);
-    } else {
-      const TThickPoint &mid = m_stroke.fromEnd(1);
+    else
+      addPoint(p, *release, rect);
+  } else if (release) {
+    const TThickPoint &mid = m_stroke.fromEnd(1);
+    if (brush)
       addLine(p, *brush, mid, *release, rect, !fullPressure({mid, *release}));
-    }
+    else
+      addEndLine(p, mid, *release, rect);
   } else if (piece == StrokePoints::Line) {
     const TThickPoint &a = m_stroke.fromEnd(2), &b = m_stroke.fromEnd(1);
     if (brush)
@@ -236,10 +240,7 @@ QUndoCommand *RasterTool::makeRecord() {
                                 ? m_strokeViewer->getMatrix().inverted()
                                 : m_layer->getCurrentMatrix().inverted();
   const QRect area = m_strokeViewer->getDrawingArea();
-  const QRect mapped = matrix.mapRect(area);
-  QImage before;
-  // A stroke that touched nothing (a pencil click) keeps no pixels.
-  if (!mapped.isEmpty()) before = m_strokeViewer->getSketchBackupImage()->copy(mapped);
+  const QImage before = m_strokeViewer->getSketchBackupImage()->copy(matrix.mapRect(area));
   const int index = byIndex ? m_sketch->getCurrentLayerIndex() : -1;
   return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, m_found, area,
                               matrix);

@@ -57,8 +57,6 @@ protected:
   virtual bool erases() const { return false; }
   // Pixels repainted beyond the rectangle a piece reports.
   virtual int repaintMargin() const { return 0; }
-  // Whether the release stamps the end piece (the pencil stops at the last midpoint).
-  virtual bool paintsRelease() const { return true; }
   virtual QString recordText() const = 0;
   // The airbrush's record finds its layer by index and always maps through the layer's matrix.
   virtual bool recordsLayerIndex() const { return false; }

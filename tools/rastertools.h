@@ -27,7 +27,6 @@ protected:
   void onStrokeStart() override;
   void setUpPainter(QPainter &p, bool direct) const override;
   int repaintMargin() const override { return 5; }
-  bool paintsRelease() const override { return false; }
   QString recordText() const override { return tr("Pencil"); }
 
 private:

@@ -84,20 +84,28 @@ void stampAlong(Stamper &s, double len, double width, double spacing, bool scale
   }
 }
 
-// Short pen segments along a line or an arc, each as wide as the pen at the thick there.
-template <class At> void penAlong(QPainter &p, double len, At at) {
+// Short pen segments along a line or an arc, each as wide as the pen at the thick there. The
+// piece after the last sample is left out, as the next piece starts there, unless toEnd is set.
+template <class At> void penAlong(QPainter &p, double len, bool toEnd, At at) {
   const int width = qRound(p.pen().widthF());
   QPen pen = p.pen();
   const double step = std::max(1.0, 0.4 * width);
-  if (len <= step) return;
   TThickPoint prev = at(0);
-  for (double d = step; d < len; d += step) {
-    const TThickPoint q = at(d / len);
+  const auto segment = [&](const TThickPoint &q) {
     pen.setWidthF(width * q.thick / 255.0);
     p.setPen(pen);
     p.drawLine(QPointF(q.x, q.y), QPointF(prev.x, prev.y));
     prev = q;
-  }
+  };
+  for (double d = step; d < len; d += step)
+    segment(at(d / len));
+  if (toEnd) segment(at(1));
+}
+
+void penLine(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, QRect &rect, bool toEnd) {
+  const int width = qRound(p.pen().widthF());
+  penAlong(p, distance(p1, p2), toEnd, [&](double t) { return lerp(p1, p2, t); });
+  rect = lineBounds(p1, p2, width + 2);
 }
 } // namespace
 
@@ -130,16 +138,24 @@ void addArc(QPainter &p, const QPixmap &brush, const TThickPoint &p1, const TThi
   rect = arcBounds(p1, p2, p3, int(s.halfWidth() + 2));
 }
 
+// Not drawPoint(), which strokes a point a little long.
+void addPoint(QPainter &p, const TThickPoint &point, QRect &rect) {
+  penLine(p, point, point, rect, true);
+}
+
 void addLine(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, QRect &rect) {
-  const int width = qRound(p.pen().widthF());
-  penAlong(p, distance(p1, p2), [&](double t) { return lerp(p1, p2, t); });
-  rect = lineBounds(p1, p2, width + 2);
+  penLine(p, p1, p2, rect, false);
+}
+
+void addEndLine(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, QRect &rect) {
+  penLine(p, p1, p2, rect, true);
 }
 
 void addArc(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, const TThickPoint &p3,
             QRect &rect) {
   const int width = qRound(p.pen().widthF());
-  penAlong(p, distance(p1, p2) + distance(p2, p3), [&](double t) { return bezier(p1, p2, p3, t); });
+  penAlong(p, distance(p1, p2) + distance(p2, p3), false,
+           [&](double t) { return bezier(p1, p2, p3, t); });
   rect = arcBounds(p1, p2, p3, width + 2);
 }
 

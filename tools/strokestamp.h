@@ -28,10 +28,14 @@ void addLine(QPainter &p, const QPixmap &brush, const TThickPoint &p1, const TTh
 void addArc(QPainter &p, const QPixmap &brush, const TThickPoint &p1, const TThickPoint &p2,
             const TThickPoint &p3, QRect &rect, bool scaled);
 
-// The same line and arc as short segments of the painter's pen, whose width follows the thick.
-// The piece after the last sample is left out, so a segment no longer than one step draws
-// nothing; the painter keeps the last width set.
+// The same dot, line and arc as segments of the painter's pen, whose width follows the thick: the
+// dot one of no length, shaped by the pen's cap, the line and arc short ones. The piece after
+// the last sample is left out, as the next piece starts there, so a segment no longer than one
+// step draws nothing; addEndLine, for a stroke's last piece, draws on to p2. The painter keeps
+// the last width set.
+void addPoint(QPainter &p, const TThickPoint &point, QRect &rect);
 void addLine(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, QRect &rect);
+void addEndLine(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, QRect &rect);
 void addArc(QPainter &p, const TThickPoint &p1, const TThickPoint &p2, const TThickPoint &p3,
             QRect &rect);
 

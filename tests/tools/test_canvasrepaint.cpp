@@ -275,6 +275,10 @@ private slots:
     compare("brush again");
     f.drag({QPointF(250, 200), QPointF(260, 210), QPointF(270, 230)});
     compare("third stroke");
+    // A quick pencil stroke: its last piece, drawn at the release, shows in full.
+    f.setTool("Pencil");
+    f.drag({QPointF(150, 260), QPointF(170, 262), QPointF(330, 300)});
+    compare("pencil stroke");
   }
 };
 

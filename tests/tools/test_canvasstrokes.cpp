@@ -2,9 +2,12 @@
 
 #include "strokefixture.h"
 
+#include "../mainwindow/storedpicture.h"
+#include "pilreader.h"
 #include "storyboardfixture.h"
 
 #include "app/toolhandle.h"
+#include "document/plvdocument.h"
 #include "mainwindow/mainwindow.h"
 #include "tools/colorchooser.h"
 #include "model/arrow.h"
@@ -16,7 +19,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -37,6 +42,22 @@ void mouseDrag(QWidget *w, const Polyline &points) {
     send(w, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
   send(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
 }
+
+// How far the painted pixel farthest along the direction lies past the point, measured along it
+// from the pixels' centres: negative when the paint stops short of the point.
+double reachPast(const QImage &image, const QPointF &point, const QPointF &direction) {
+  const QPointF d = direction / std::hypot(direction.x(), direction.y());
+  double reach = -1e9;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) {
+        const QPointF c = QPointF(x + 0.5, y + 0.5) - point;
+        reach = std::max(reach, c.x() * d.x() + c.y() * d.y());
+      }
+  return reach;
+}
+
+QImage alphaOf(const QImage &image) { return image.convertToFormat(QImage::Format_Alpha8); }
 
 } // namespace
 
@@ -229,6 +250,60 @@ private Q_SLOTS:
           differ += after.pixel(x, y) != redone.pixel(x, y);
       QCOMPARE(differ, 0);
     }
+  }
+
+  // A quick pencil stroke ends where the button was let go, not at the midpoint of its last move:
+  // on the layer, in the saved picture and after Undo and Redo. Its last pixel lies on the
+  // release point, within the pen's width.
+  void pencilEndsAtTheRelease_data() {
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("hardness");
+    QTest::addColumn<Polyline>("points");
+    const Polyline straight{{60, 200}, {100, 200}, {350, 200}};
+    QTest::newRow("straight, size 4, on the layer") << 4.0 << 20.0 << straight;
+    QTest::newRow("straight, size 1, through the work pixmap") << 1.0 << 10.0 << straight;
+    QTest::newRow("at a triangle's corner")
+        << 3.0 << 20.0 << Polyline{{100, 300}, {250, 100}, {400, 300}};
+  }
+  void pencilEndsAtTheRelease() {
+    QFETCH(double, size);
+    QFETCH(double, hardness);
+    QFETCH(Polyline, points);
+    QVERIFY2(fixture::pilAvailable(), "python3-pil is needed");
+    tool("Pencil", size, hardness);
+    const QImage before = canvasPixels(m_layer);
+    mouseDrag(m_area.get(), points);
+    const QImage after = canvasPixels(m_layer);
+    QCOMPARE(m_stack->count(), 1);
+    // The last piece runs from the midpoint of the last move to the release point.
+    const QPointF release = points.last();
+    const QPointF direction = release - (points[points.size() - 2] + release) / 2;
+    auto checkEnd = [&](const QImage &image, const char *where) {
+      const double reach = reachPast(image, release, direction);
+      QVERIFY2(qAbs(reach) <= size + 1, qPrintable(QStringLiteral("%1: the last pixel lies %2 "
+                                                                  "past the release point")
+                                                       .arg(where)
+                                                       .arg(reach)));
+      QVERIFY2(qAlpha(image.pixel(release.toPoint())) > 0, where);
+    };
+    checkEnd(after, "layer");
+
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("Ends.plv"));
+    m_layer->setName(QStringLiteral("Ink"));
+    QVERIFY(
+        PlvDocument::save(app()->getStoryBoardHandle()->getStoryBoard(), document, true, nullptr)
+            .ok());
+    const fixture::StoredPicture stored = fixture::storedLayer(document, 1, QStringLiteral("Ink"));
+    const QImage saved = fixture::readByPil(stored.file, stored.box.topLeft(), after.size());
+    QVERIFY(!saved.isNull());
+    checkEnd(saved, "saved");
+    QCOMPARE(alphaOf(saved), alphaOf(after));
+
+    m_stack->undo();
+    QCOMPARE(canvasPixels(m_layer), before);
+    m_stack->redo();
+    QCOMPARE(canvasPixels(m_layer), after);
   }
 
   // A mouse click leaves a full dab even with the tablet-pressure preference on: only a tablet

@@ -353,21 +353,49 @@ private Q_SLOTS:
     QCOMPARE(alphaAt(other, 70, 50), 0);
   }
 
-  // A click without movement leaves one full dab with the mouse (pressure 255 at the release); a
-  // pencil click leaves nothing but still one record.
+  // A click without movement is one record: a full dab with the mouse (pressure 255 at the
+  // release), and with the pencil a square dot as wide as the pen, on the layer or through the
+  // work pixmap. Undo and redo give back the exact pixels.
+  void clicks_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("alpha"); // at the click
+    QTest::addColumn<QRect>("box"); // of the painted pixels; null where not checked
+    QTest::newRow("paintbrush") << "PaintBrush" << 10.0 << 100.0 << "Paintbrush" << 255 << QRect();
+    QTest::newRow("pencil 4 at hardness 20")
+        << "Pencil" << 4.0 << 20.0 << "Pencil" << 255 << QRect(58, 58, 4, 4);
+    QTest::newRow("pencil 2 at hardness 10")
+        << "Pencil" << 2.0 << 10.0 << "Pencil" << 128 << QRect(59, 59, 2, 2);
+  }
   void clicks() {
-    TTool *brush = tool("PaintBrush");
-    setValue(brush, 0, 10);
-    drag(brush, m_viewer.get(), {{30, 30}});
-    QCOMPARE(alphaAt(m_layer, 30, 30), 255);
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, second);
+    QFETCH(QString, record);
+    QFETCH(int, alpha);
+    QFETCH(QRect, box);
+    TTool *t = this->tool(qPrintable(tool));
+    setValue(t, 0, size);
+    setValue(t, 1, second);
+    const QImage before = canvasPixels(m_layer);
+    drag(t, m_viewer.get(), {{60, 60}});
+    const QImage after = canvasPixels(m_layer);
+    QVERIFY(qAbs(qAlpha(after.pixel(60, 60)) - alpha) <= 1);
+    if (!box.isNull()) {
+      QRect painted;
+      for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+          if (qAlpha(after.pixel(x, y))) painted |= QRect(x, y, 1, 1);
+      QCOMPARE(painted, box);
+    }
     QCOMPARE(stack()->count(), 1);
-    TTool *pencil = tool("Pencil");
-    drag(pencil, m_viewer.get(), {{60, 60}});
-    QCOMPARE(alphaAt(m_layer, 60, 60), 0);
-    QCOMPARE(stack()->count(), 2);
-    QCOMPARE(stack()->text(1), QString("Pencil"));
+    QCOMPARE(stack()->text(0), record);
     stack()->undo();
+    QCOMPARE(canvasPixels(m_layer), before);
     stack()->redo();
+    QCOMPARE(canvasPixels(m_layer), after);
   }
 
   // With the pen, the stroke's width follows the pressure; with the preference off every stamp

@@ -68,7 +68,7 @@ using Points = QList<TThickPoint>;
 
 // What one call of a stamping or pen function draws and reports.
 struct Call {
-  QString kind; // "point", "line", "arc", "penline" or "penarc"
+  QString kind; // "point", "line", "arc", "pendot", "penline", "penend" or "penarc"
   Points points;
   int width; // of the brush, or of the pen
   bool scaled;
@@ -83,7 +83,9 @@ QRect run(const Call &c, Recorder &rec, QRect rect = QRect()) {
   if (c.kind == "point") addPoint(p, brush, q[0], rect, c.scaled);
   if (c.kind == "line") addLine(p, brush, q[0], q[1], rect, c.scaled);
   if (c.kind == "arc") addArc(p, brush, q[0], q[1], q[2], rect, c.scaled);
+  if (c.kind == "pendot") addPoint(p, q[0], rect);
   if (c.kind == "penline") addLine(p, q[0], q[1], rect);
+  if (c.kind == "penend") addEndLine(p, q[0], q[1], rect);
   if (c.kind == "penarc") addArc(p, q[0], q[1], q[2], rect);
   return rect;
 }
@@ -200,8 +202,9 @@ private Q_SLOTS:
     QVERIFY(s.size() > 6);
   }
 
-  // The pen segments run from each sample back to the previous one, stop short of p2, and have
-  // the pen's width at the pressure there.
+  // The pen segments run from each sample back to the previous one and have the pen's width at
+  // the pressure there. A line or an arc stops short of its last point; a stroke's end line goes
+  // on to it, so the stroke ends where the pen was lifted.
   void penSegments_data() {
     QTest::addColumn<Call>("call");
     QTest::addColumn<QList<QLineF>>("lines");
@@ -221,6 +224,20 @@ private Q_SLOTS:
     QTest::newRow("coincident points: nothing")
         << Call{"penline", {{2, 2, 255}, {2, 2, 255}}, 3, false} << QList<QLineF>{}
         << QList<double>{} << QRect(QPoint(-3, -3), QPoint(7, 7));
+    QTest::newRow("end line, width 4: on to p2")
+        << Call{"penend", {{0, 0, 255}, {5, 0, 255}}, 4, false}
+        << QList<QLineF>{{1.6, 0, 0, 0}, {3.2, 0, 1.6, 0}, {4.8, 0, 3.2, 0}, {5, 0, 4.8, 0}}
+        << QList<double>{4, 4, 4, 4} << QRect(QPoint(-6, -6), QPoint(11, 6));
+    QTest::newRow("end line, the width falling to p2's pressure")
+        << Call{"penend", {{0, 0, 255}, {2, 0, 127.5}}, 2, false}
+        << QList<QLineF>{{1, 0, 0, 0}, {2, 0, 1, 0}} << QList<double>{1.5, 1}
+        << QRect(QPoint(-4, -4), QPoint(6, 4));
+    QTest::newRow("end line no longer than a step: one segment")
+        << Call{"penend", {{0, 0, 255}, {1, 0, 255}}, 1, false} << QList<QLineF>{{1, 0, 0, 0}}
+        << QList<double>{1} << QRect(QPoint(-3, -3), QPoint(4, 3));
+    QTest::newRow("dot at half pressure")
+        << Call{"pendot", {{3, 4, 127.5}}, 4, false} << QList<QLineF>{{3, 4, 3, 4}}
+        << QList<double>{2} << QRect(QPoint(-3, -2), QPoint(9, 10));
     QTest::newRow("arc of width 1, along its control polygon")
         << Call{"penarc", {{0, 0, 255}, {2, 0, 255}, {4, 0, 255}}, 1, false}
         << QList<QLineF>{{1, 0, 0, 0}, {2, 0, 1, 0}, {3, 0, 2, 0}} << QList<double>{1, 1, 1}
