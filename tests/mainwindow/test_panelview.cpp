@@ -2,6 +2,7 @@
 
 #include "panelviewfixture.h"
 
+#include "app/selectionhandle.h"
 #include "lklineedit.h"
 #include "mainwindow/captioneditor.h"
 #include "mainwindow/captionlist.h"
@@ -13,6 +14,7 @@
 
 #include <QLayout>
 #include <QMimeData>
+#include <QSignalSpy>
 
 using namespace structure;
 using Points = QVector<QPointF>;
@@ -118,8 +120,11 @@ private Q_SLOTS:
     QFETCH(QString, expected);
     fixture::selectPanels(m_sb, current, std::set<int>(selected.begin(), selected.end()));
     PanelView *v = view(clicked);
+    QSignalSpy changes(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
     QTest::mouseClick(v, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(150, 300));
     QCOMPARE(selection(), expected);
+    // A range goes in as one change: its readers are told once, not once a panel.
+    QVERIFY(changes.count() <= 1);
   }
 
   // A double click adds the whole scene to what its first press selected.

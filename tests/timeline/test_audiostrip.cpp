@@ -2,6 +2,7 @@
 
 #include "timelinefixture.h"
 
+#include "app/selectionhandle.h"
 #include "app/toolhandle.h"
 #include "commands/soundcmd.h"
 #include "commands/soundselection.h"
@@ -115,11 +116,14 @@ private Q_SLOTS:
     for (const Pair &p : before)
       t->getSoundSelection()->selectSound(p.first, p.second, true);
     QSignalSpy current(t, &TimeLine::currentStripChanged);
+    QSignalSpy changes(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
     QTest::mousePress(t->getAudioStrip(track), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
                       at(frame));
     QTest::mouseRelease(t->getAudioStrip(track), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
                         at(frame));
     QCOMPARE(selected(t), after);
+    // A range goes in as one change: its readers are told once, not once a clip.
+    QVERIFY(changes.count() <= 1);
     // Only a plain press makes the track current.
     QCOMPARE(t->getCurrentStripIndex(), modifiers == 0 ? track : -1);
     QCOMPARE(current.count(), modifiers == 0 ? 1 : 0);
