@@ -3,7 +3,7 @@
 #include "fontsizebox.h"
 #include "app/tapp.h"
 #include "lkicons.h"
-#include "mainwindow/mainwindow.h"
+#include "mainwindow/typing.h"
 
 #include <QActionGroup>
 #include <QColorDialog>
@@ -24,10 +24,6 @@ namespace {
 QStringList &fontSizes() {
   static QStringList sizes;
   return sizes;
-}
-
-void setMenuBarEnabled(bool enabled) {
-  if (MainWindow *w = MainWindow::current()) w->setMenuBarEnabled(enabled);
 }
 
 QToolBar *formatBar(QWidget *parent) {
@@ -57,6 +53,7 @@ void LkMiniToolBar::mouseMoveEvent(QMouseEvent *e) {
 // ---------------------------------------------------------------------------------------------
 
 LkTextEditButton::LkTextEditButton(QMenu *menu, QWidget *parent) : QMenu(parent), m_menu(menu) {
+  Typing::greyMenusWhileFocused(this);
   setFixedSize(16, 16);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -88,19 +85,10 @@ void LkTextEditButton::mousePressEvent(QMouseEvent *e) {
   hide();
 }
 
-void LkTextEditButton::focusInEvent(QFocusEvent *e) {
-  QMenu::focusInEvent(e);
-  setMenuBarEnabled(false);
-}
-
-void LkTextEditButton::focusOutEvent(QFocusEvent *e) {
-  QMenu::focusOutEvent(e);
-  setMenuBarEnabled(true);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 LkTextEdit::LkTextEdit(QWidget *parent) : SafeTextEdit(parent) {
+  Typing::greyMenusWhileFocused(this);
   setMouseTracking(true);
   createActions();
   createMiniToolBar();
@@ -314,13 +302,7 @@ void LkTextEdit::onButtonMousePressed() {
 
 void LkTextEdit::focusInEvent(QFocusEvent *e) {
   QTextEdit::focusInEvent(e);
-  setMenuBarEnabled(false);
   emit focusIn();
-}
-
-void LkTextEdit::focusOutEvent(QFocusEvent *e) {
-  QTextEdit::focusOutEvent(e);
-  setMenuBarEnabled(true);
 }
 
 void LkTextEdit::dragMoveEvent(QDragMoveEvent *e) {

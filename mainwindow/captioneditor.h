@@ -43,8 +43,6 @@ public slots:
 protected:
   bool event(QEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
-  void focusInEvent(QFocusEvent *e) override;
-  void focusOutEvent(QFocusEvent *e) override;
 
 private:
   QMenu *m_menu;
@@ -86,7 +84,6 @@ protected:
   void mousePressEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
-  void focusOutEvent(QFocusEvent *e) override;
   void dragMoveEvent(QDragMoveEvent *e) override;
 
 private:

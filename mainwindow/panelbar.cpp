@@ -5,6 +5,7 @@
 #include "commands/panelcmd.h"
 #include "lklineedit.h"
 #include "mainwindow/panelview.h"
+#include "mainwindow/typing.h"
 #include "model/panel.h"
 #include "timewidget.h"
 
@@ -42,6 +43,8 @@ Bar::Bar(PanelView *view) : QWidget(view), m_panelView(view) {
   m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(m_time, &TimeWidget::timeChanged, this, &Bar::onTimeChanged);
   connect(m_time, &TimeWidget::focusIn, this, &Bar::focusIn);
+  for (LkLineEdit *field : {m_note1, m_note2, static_cast<LkLineEdit *>(m_time)})
+    holdKeysWhileTyping(field);
 
   layout->addWidget(m_sceneNumber);
   layout->addLayout(notes, 2);
@@ -73,6 +76,30 @@ void Bar::storeNote(LkLineEdit *field) {
     panel->setNote2(field->text());
   // No undo step, but the document must know it has something new to save.
   TApp::instance()->getStoryBoardHandle()->setModified(true);
+}
+
+// Called once the field's storing handlers are connected: Return stores what was typed first.
+void Bar::holdKeysWhileTyping(LkLineEdit *field) {
+  Typing::greyMenusWhileFocused(field);
+  field->setEscapeCancels(true);
+  connect(field, &LkLineEdit::editingCancelled, this, [this, field] { cancelEdit(field); });
+  // Finished while the field keeps the focus: Return or Enter, after which the keys go back to
+  // the window as on a click elsewhere.
+  connect(field, &QLineEdit::editingFinished, this, [field] {
+    if (field->hasFocus()) Typing::end();
+  });
+}
+
+void Bar::cancelEdit(LkLineEdit *field) {
+  if (Larkmere::Panel *panel = m_panelView->getPanel()) {
+    if (field == m_note1)
+      m_note1->setText(panel->getNote1());
+    else if (field == m_note2)
+      m_note2->setText(panel->getNote2());
+    else
+      m_time->setTime(panel->getTime());
+  }
+  Typing::end();
 }
 
 void Bar::onNoteLineEdit1Edited() { storeNote(m_note1); }

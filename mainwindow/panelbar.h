@@ -8,7 +8,9 @@ class QLabel;
 class TimeWidget;
 
 // The strip at the top of a panel view: the scene number, the panel's two notes and its duration.
-// Notes go straight into the panel; a duration goes through the undoable duration command.
+// Notes go straight into the panel; a duration goes through the undoable duration command. A
+// field holds the keys, with the menus greyed, until its typing ends: Return stores what was
+// typed, Escape shows the panel's own value again, and either gives the keys back to the window.
 class Bar : public QWidget {
   Q_OBJECT
 public:
@@ -40,6 +42,8 @@ protected:
   void focusInEvent(QFocusEvent *e) override;
 
 private:
+  void holdKeysWhileTyping(LkLineEdit *field);
+  void cancelEdit(LkLineEdit *field);
   void storeNote(LkLineEdit *field);
 
   PanelView *m_panelView;

@@ -3,8 +3,9 @@
 // A field hands what was typed into it (a panel's note or duration, a layer's, caption column's
 // or track's name, a track's volume) to the storyboard when its editing finishes: on Tab or
 // Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
-// keys, and the menus greyed, until the focus leaves it. So every command that reads, writes or
-// replaces the storyboard, and every panel command, ends the typing first.
+// keys, and the menus greyed, until the focus leaves it; so do the notes and the duration of a
+// panel's bar, which give the keys back on Return and Escape too. So every command that reads,
+// writes or replaces the storyboard, and every panel command, ends the typing first.
 class QWidget;
 
 namespace Typing {
@@ -20,5 +21,11 @@ QWidget *field();
 // to the field's window elsewhere; a field that is a window of its own lets go of it. Nothing
 // happens while there is no such field.
 void end();
+
+// Greys the main window's menu bar while the field has the keyboard focus: the field takes keys
+// (Ctrl+Z, Ctrl+C, Delete, letters) that menu items would otherwise offer for what they name.
+// The menus come back whenever the field loses the focus, to another widget or window, or is
+// hidden or deleted while it has it.
+void greyMenusWhileFocused(QWidget *field);
 
 } // namespace Typing

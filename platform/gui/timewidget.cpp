@@ -4,10 +4,8 @@
 
 #include "timecode.h"
 
-#include <QFocusEvent>
-
 TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width)
-    : QLineEdit(parent) {
+    : LkLineEdit(parent) {
   setReadOnly(!editable);
   if (fontSize > 0) {
     QFont f = font();
@@ -67,9 +65,4 @@ void TimeWidget::onEditingFinished() {
   m_value = frames;
   updateText();
   if (changed) Q_EMIT timeChanged();
-}
-
-void TimeWidget::focusInEvent(QFocusEvent *e) {
-  QLineEdit::focusInEvent(e);
-  Q_EMIT focusIn();
 }

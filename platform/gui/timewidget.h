@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLineEdit>
+#include "lklineedit.h"
 
 // An editable field holding a number of frames, shown as time code. The leading part of the
 // form holds whatever lies above it, so every value shows whole; text that was not edited never
 // changes the value.
-class TimeWidget : public QLineEdit {
+class TimeWidget : public LkLineEdit {
   Q_OBJECT
 public:
   // fontSize in pixels and a minimum width; both ignored when 0 or less.
@@ -26,10 +26,6 @@ public:
 
 Q_SIGNALS:
   void timeChanged();
-  void focusIn();
-
-protected:
-  void focusInEvent(QFocusEvent *e) override;
 
 private:
   void onEditingFinished();

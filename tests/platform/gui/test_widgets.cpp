@@ -8,6 +8,7 @@
 #include "lkpageedit.h"
 #include "lksliderlineedit.h"
 #include "lktabbar.h"
+#include "timewidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -258,6 +259,39 @@ private Q_SLOTS:
     QCOMPARE(renamed.count(), 0);
     QCOMPARE(bar->tabText(1), QString("Layer 1"));
     QCOMPARE(bar->currentIndex(), 0);
+  }
+
+  // Escape takes the edit back in a line edit or a duration field asked to, also where the window
+  // has Escape as a shortcut; one not asked leaves Escape to the window, as a dialog closes on it
+  // around its duration field.
+  void lineEditEscape_data() {
+    QTest::addColumn<bool>("timeField");
+    QTest::addColumn<bool>("cancels");
+    for (const bool timeField : {false, true})
+      for (const bool cancels : {true, false})
+        QTest::addRow("%s, %s", timeField ? "duration" : "line edit",
+                      cancels ? "cancels" : "not asked")
+            << timeField << cancels;
+  }
+  void lineEditEscape() {
+    QFETCH(bool, timeField);
+    QFETCH(bool, cancels);
+    QWidget window;
+    QAction shortcut(&window);
+    shortcut.setShortcut(Qt::Key_Escape);
+    window.addAction(&shortcut);
+    QSignalSpy fired(&shortcut, &QAction::triggered);
+    LkLineEdit *edit = timeField ? new TimeWidget(&window) : new LkLineEdit(&window);
+    edit->setEscapeCancels(cancels);
+    QSignalSpy cancelled(edit, &LkLineEdit::editingCancelled);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, "12");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(cancelled.count(), cancels ? 1 : 0);
+    QCOMPARE(fired.count(), cancels ? 0 : 1);
   }
 
   // A name being typed is given before anything else the bar does: before another press acts

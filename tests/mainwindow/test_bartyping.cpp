@@ -1,0 +1,220 @@
+#include "testmain.h"
+
+#include "canvasinput.h"
+#include "documentcopy.h"
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+#include "../commands/sketchsnapshot.h"
+#include "lklineedit.h"
+#include "mainwindow/panelbar.h"
+#include "mainwindow/typing.h"
+#include "model/layer.h"
+#include "model/sketch.h"
+#include "timewidget.h"
+#include "xsheet/xsheetwindow.h"
+
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+namespace {
+TApp *app() { return TApp::instance(); }
+} // namespace
+
+// Typing in a field of a panel's bar (a note or the duration) in the main window, offscreen, with
+// keys and clicks sent to the window as the user's are. The field holds the keys, and the menus
+// are greyed, only while its typing lasts; Return, Enter, Escape or a click elsewhere ends it and
+// gives the keys back, so that Ctrl+Z undoes the step the Edit menu names.
+class TestBarTyping : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<MainWindow> m_w;
+
+  QWindow *window() { return m_w->windowHandle(); }
+  PanelView *view() { return fixture::firstStripView(m_w.get()); }
+  QUndoStack *steps() { return m_w->getUndoStack(); }
+  void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window(), k, modifiers);
+  }
+  void click(QWidget *widget, const QPoint &pos) {
+    QTest::mouseClick(window(), Qt::LeftButton, {}, fixture::inWindow(widget, pos));
+  }
+  QImage ink() { return snapshot::onCanvas(view()->getPanel()->getSketch()->getLayer(1)); }
+
+  LkLineEdit *field(const QString &name) {
+    Bar *bar = view()->getBar();
+    if (name == "Note 1") return bar->note1Field();
+    if (name == "Note 2") return bar->note2Field();
+    return bar->timeField();
+  }
+  // What the panel holds for the field, as the field shows it.
+  QString held(const QString &name) {
+    const Larkmere::Panel *panel = view()->getPanel();
+    if (name == "Note 1") return panel->getNote1();
+    if (name == "Note 2") return panel->getNote2();
+    return QString::number(panel->getTime());
+  }
+  QString shown(const QString &name) {
+    LkLineEdit *edit = field(name);
+    return name == "duration" ? QString::number(static_cast<TimeWidget *>(edit)->getTime())
+                              : edit->text();
+  }
+
+  // A pencil stroke across the first panel's layer "Ink": one step.
+  void stroke() {
+    key(Qt::Key_P);
+    const QImage before = ink();
+    const int count = steps()->count();
+    fixture::dragOnCanvas(m_w.get(), view()->getSketchArea(),
+                          {{60, 70}, {80, 72}, {100, 74}, {120, 76}});
+    QCOMPARE(steps()->count(), count + 1);
+    QVERIFY(ink() != before);
+  }
+
+  // The user clicks in the field, selects its text and types.
+  void typeInto(LkLineEdit *edit, const QString &text) {
+    click(edit, edit->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString file = fixture::copyDocument(
+        QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"), m_dir->path());
+    QVERIFY(!file.isEmpty());
+    m_w = std::make_unique<MainWindow>();
+    m_w->resize(1000, 700);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(m_w->loadFile(file));
+    QTRY_VERIFY(view() && view()->getSketchArea()->getSketch() &&
+                view()->getSketchArea()->isVisible());
+    Larkmere::Panel *panel = view()->getPanel();
+    panel->getSketch()->setCurrentLayerIndex(1);
+    panel->setNote1("Dawn");
+    panel->setNote2("Pan left");
+    app()->getPanelHandle()->setPanel(panel);
+    steps()->clear();
+  }
+  void cleanup() {
+    fixture::closeWindow(m_w);
+    app()->getStoryBoardHandle()->setModified(false);
+    m_dir.reset();
+  }
+
+  // After a stroke the user types in a field and ends the typing: Return, Enter and a click
+  // elsewhere store what was typed (a changed duration as its one step), Escape shows the panel's
+  // value again and stores nothing. Either way the field lets go of the keys and the menus come
+  // back; Ctrl+Z then undoes the step the Edit menu names, the duration's or else the stroke.
+  void endingTheTypingGivesTheKeysBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ending");
+    for (const char *name : {"Note 1", "Note 2", "duration"})
+      for (const char *ending : {"Return", "Enter", "Escape", "click"})
+        QTest::addRow("%s, %s", name, ending) << QString(name) << QString(ending);
+  }
+  void endingTheTypingGivesTheKeysBack() {
+    QFETCH(QString, name);
+    QFETCH(QString, ending);
+    const bool duration = name == "duration", kept = ending != "Escape";
+    // "03:00" is 72 frames at the document's 24 per second.
+    const QString typed = duration ? "03:00" : "TYPED", stored = duration ? "72" : typed;
+    const QImage unstroked = ink();
+    stroke();
+    if (QTest::currentTestFailed()) return;
+    const QString strokeStep = steps()->undoText();
+    const int index = steps()->index();
+    const QString before = held(name);
+    QVERIFY(before != stored);
+
+    LkLineEdit *edit = field(name);
+    typeInto(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(!m_w->menuBar()->isEnabled());
+
+    if (ending == "click")
+      click(view(), QPoint(4, view()->height() / 2)); // beside the panel's frame
+    else
+      key(ending == "Return" ? Qt::Key_Return : ending == "Enter" ? Qt::Key_Enter : Qt::Key_Escape);
+    QVERIFY(QApplication::focusWidget() != edit);
+    QVERIFY(!Typing::field());
+    QVERIFY(m_w->menuBar()->isEnabled());
+    QCOMPARE(held(name), kept ? stored : before);
+    QCOMPARE(shown(name), held(name));
+    const bool timeStep = duration && kept;
+    QCOMPARE(steps()->index(), index + (timeStep ? 1 : 0));
+
+    // Ctrl+Z acts on what the menu names.
+    const QString named = steps()->undoText();
+    QCOMPARE(named, timeStep ? QString("Set Panel Time") : strokeStep);
+    QVERIFY(m_w->getAction("&Undo")->text().endsWith(named));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(steps()->index(), timeStep ? index : index - 1);
+    QCOMPARE(held(name), kept && !duration ? stored : before);
+    QCOMPARE(shown(name), held(name));
+    QCOMPARE(ink() == unstroked, !timeStep);
+  }
+
+  // The menus come back however the field loses the focus while the user types: to another
+  // layout, to another window, with its bar hidden; Tab to the next note keeps them greyed until
+  // its own typing ends.
+  void menusComeBackWhenTheFieldLetsGo_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("away");
+    for (const char *name : {"Note 1", "duration"})
+      for (const char *away : {"layout", "window", "hidden"})
+        QTest::addRow("%s, %s", name, away) << QString(name) << QString(away);
+    QTest::newRow("Note 1, Tab") << "Note 1"
+                                 << "Tab";
+  }
+  void menusComeBackWhenTheFieldLetsGo() {
+    QFETCH(QString, name);
+    QFETCH(QString, away);
+    typeInto(field(name), name == "duration" ? "5" : "Later");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!m_w->menuBar()->isEnabled());
+    if (away == "layout") {
+      m_w->getAction("&Rows")->trigger();
+    } else if (away == "window") {
+      m_w->getAction("&Exposure Sheet Editor")->trigger();
+      QVERIFY(QTest::qWaitForWindowActive(m_w->getXSheetWindow()));
+    } else if (away == "hidden") {
+      view()->getBar()->hide();
+    } else {
+      key(Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), field("Note 2"));
+      QVERIFY(!m_w->menuBar()->isEnabled());
+      key(Qt::Key_Return);
+    }
+    QTRY_VERIFY(QApplication::focusWidget() != field(name));
+    QVERIFY(m_w->menuBar()->isEnabled());
+  }
+
+  // A field deleted while it greys the menus gives them back; one that never had the focus
+  // leaves another field's greying alone when it is hidden or deleted.
+  void deletedFieldGivesTheMenusBack() {
+    auto *typing = new LkLineEdit(m_w->centralWidget());
+    auto *idle = new LkLineEdit(m_w->centralWidget());
+    for (LkLineEdit *edit : {typing, idle}) {
+      Typing::greyMenusWhileFocused(edit);
+      edit->show();
+    }
+    typing->setFocus();
+    QTRY_VERIFY(typing->hasFocus());
+    QVERIFY(!m_w->menuBar()->isEnabled());
+    idle->hide();
+    delete idle;
+    QVERIFY(!m_w->menuBar()->isEnabled());
+    delete typing;
+    QVERIFY(m_w->menuBar()->isEnabled());
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestBarTyping)
+#include "test_bartyping.moc"
