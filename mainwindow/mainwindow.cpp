@@ -610,10 +610,6 @@ void MainWindow::createMenus() {
   addActions(m_exportMenu, {"&Quicktime Animatic...", "&Flash SWF Animatic...", "&Sketches...",
                             "&Celvio Project...", "&CelAction2D...", "&Final Cut XML..."});
   addActions(file, {nullptr, "Print...", nullptr, "&Quit"});
-  // The File menu's commands end the typing before they act (Typing::end), so their keys reach
-  // the window also while a field greys the menu bar: Ctrl+S saves the note being typed.
-  addActions(this, {"&New...", "&Load...", "&Save", "Save &As...", "&Quicktime Animatic...",
-                    "Print...", "&Quit"});
 
   addActions(bar->addMenu(tr("&Edit")),
              {"&Undo", "&Redo", nullptr, "&Cut", "&Copy", "&Paste", "&Delete", nullptr,

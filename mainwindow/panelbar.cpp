@@ -80,7 +80,7 @@ void Bar::storeNote(LkLineEdit *field) {
 
 // Called once the field's storing handlers are connected: Return stores what was typed first.
 void Bar::holdKeysWhileTyping(LkLineEdit *field) {
-  Typing::greyMenusWhileFocused(field);
+  Typing::putAsideTakenShortcutsWhileFocused(field);
   field->setEscapeCancels(true);
   connect(field, &LkLineEdit::editingCancelled, this, [this, field] { cancelEdit(field); });
   // Finished while the field keeps the focus: Return or Enter, after which the keys go back to

@@ -9,8 +9,9 @@ class TimeWidget;
 
 // The strip at the top of a panel view: the scene number, the panel's two notes and its duration.
 // Notes go straight into the panel; a duration goes through the undoable duration command. A
-// field holds the keys, with the menus greyed, until its typing ends: Return stores what was
-// typed, Escape shows the panel's own value again, and either gives the keys back to the window.
+// field holds the keys it takes (no menu item offers them meanwhile) until its typing ends:
+// Return stores what was typed, Escape shows the panel's own value again, and either gives the
+// keys back to the window.
 class Bar : public QWidget {
   Q_OBJECT
 public:

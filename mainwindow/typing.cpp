@@ -3,40 +3,115 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 // What takes typed text takes input methods: line and text editors, the Type tool's editor.
 bool takesTyping(const QWidget *w) { return w && w->testAttribute(Qt::WA_InputMethodEnabled); }
 
-// Watches a field's focus for the menu bar. Only the watch that greyed the menus brings them
-// back: a field hidden without the focus leaves another field's greying alone.
-class MenuGreying : public QObject {
+// Holds something of the main window for as long as a field has the keyboard focus, and lets it
+// go when the field loses the focus, is hidden or deleted. Only the watch that holds lets go: a
+// field hidden without the focus leaves another field's hold alone.
+class FocusHold : public QObject {
 public:
-  explicit MenuGreying(QWidget *field) : QObject(field) { field->installEventFilter(this); }
-  // Deleted with its field: the menus come back also when no focus-out reached the filter.
-  ~MenuGreying() override { setGreyed(false); }
+  explicit FocusHold(QWidget *field) : QObject(field), m_field(field) {
+    field->installEventFilter(this);
+  }
 
   bool eventFilter(QObject *, QEvent *e) override {
     switch (e->type()) {
-    case QEvent::FocusIn: setGreyed(true); break;
+    case QEvent::FocusIn: setHeld(true); break;
     case QEvent::FocusOut:
-    case QEvent::Hide: setGreyed(false); break;
+    case QEvent::Hide: setHeld(false); break;
     default: break;
     }
     return false;
   }
 
+protected:
+  // Subclasses let go in their own destructor: the field may go without a focus-out.
+  void setHeld(bool held) {
+    if (held == m_held) return;
+    m_held = held;
+    if (MainWindow *w = MainWindow::current()) held ? hold(w) : letGo(w);
+  }
+  virtual void hold(MainWindow *w) = 0;
+  virtual void letGo(MainWindow *w) = 0;
+  QWidget *field() const { return m_field; }
+
 private:
-  void setGreyed(bool greyed) {
-    if (greyed == m_greyed) return;
-    m_greyed = greyed;
-    if (MainWindow *w = MainWindow::current()) w->setMenuBarEnabled(!greyed);
+  QWidget *m_field;
+  bool m_held = false;
+};
+
+// The whole menu bar greyed.
+class MenuGreying : public FocusHold {
+public:
+  using FocusHold::FocusHold;
+  ~MenuGreying() override { setHeld(false); }
+
+protected:
+  void hold(MainWindow *w) override { w->setMenuBarEnabled(false); }
+  void letGo(MainWindow *w) override { w->setMenuBarEnabled(true); }
+};
+
+// Whether the field keeps the key sequence for itself while it has the focus, as it tells the
+// window before any shortcut is looked up.
+bool takes(QWidget *field, const QKeySequence &keys) {
+  if (keys.count() != 1) return false;
+  QKeyEvent e(QEvent::ShortcutOverride, keys[0].key(), keys[0].keyboardModifiers());
+  e.ignore();
+  QCoreApplication::sendEvent(field, &e);
+  return e.isAccepted();
+}
+
+void menuItems(const QList<QAction *> &actions, QList<QAction *> &out) {
+  for (QAction *a : actions)
+    if (a->menu())
+      menuItems(a->menu()->actions(), out);
+    else
+      out << a;
+}
+
+// The menu items' shortcuts that the field takes, put aside.
+class TakenShortcuts : public FocusHold {
+public:
+  using FocusHold::FocusHold;
+  ~TakenShortcuts() override { setHeld(false); }
+
+protected:
+  void hold(MainWindow *w) override {
+    QList<QAction *> items;
+    menuItems(w->menuBar()->actions(), items);
+    for (QAction *a : std::as_const(items)) {
+      const QList<QKeySequence> keys = a->shortcuts();
+      if (std::none_of(keys.begin(), keys.end(),
+                       [this](const QKeySequence &k) { return takes(field(), k); }))
+        continue;
+      m_aside.push_back({a, keys});
+      a->setShortcuts(QList<QKeySequence>());
+    }
+  }
+  void letGo(MainWindow *) override {
+    for (const auto &[action, keys] : m_aside)
+      if (action) action->setShortcuts(keys);
+    m_aside.clear();
   }
 
-  bool m_greyed = false;
+private:
+  std::vector<std::pair<QPointer<QAction>, QList<QKeySequence>>> m_aside;
 };
 } // namespace
 
@@ -64,3 +139,5 @@ void Typing::end() {
 }
 
 void Typing::greyMenusWhileFocused(QWidget *field) { new MenuGreying(field); }
+
+void Typing::putAsideTakenShortcutsWhileFocused(QWidget *field) { new TakenShortcuts(field); }

@@ -3,8 +3,9 @@
 // A field hands what was typed into it (a panel's note or duration, a layer's, caption column's
 // or track's name, a track's volume) to the storyboard when its editing finishes: on Tab or
 // Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
-// keys, and the menus greyed, until the focus leaves it; so do the notes and the duration of a
-// panel's bar, which give the keys back on Return and Escape too. So every command that reads,
+// keys, and the menus greyed, until the focus leaves it; the notes and the duration of a panel's
+// bar keep the keys they take, which no menu item offers meanwhile, and give them back on Return
+// and Escape too. So every command that reads,
 // writes or replaces the storyboard, and every panel command, ends the typing first.
 class QWidget;
 
@@ -27,5 +28,11 @@ void end();
 // The menus come back whenever the field loses the focus, to another widget or window, or is
 // hidden or deleted while it has it.
 void greyMenusWhileFocused(QWidget *field);
+// Does the same for a line field in the main window's own bars, the one way that keeps its other
+// keys working: while the field has the focus, the menu items whose shortcuts it takes for itself
+// (Ctrl+Z, Ctrl+C, Delete, Ctrl+A) offer none, and do what they name only when clicked; Ctrl+S,
+// Ctrl+L and the other keys the field leaves alone go on reaching their items, which end the
+// typing first. The shortcuts come back as the menus do.
+void putAsideTakenShortcutsWhileFocused(QWidget *field);
 
 } // namespace Typing

@@ -14,6 +14,8 @@
 #include "timewidget.h"
 #include "xsheet/xsheetwindow.h"
 
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -23,9 +25,9 @@ TApp *app() { return TApp::instance(); }
 } // namespace
 
 // Typing in a field of a panel's bar (a note or the duration) in the main window, offscreen, with
-// keys and clicks sent to the window as the user's are. The field holds the keys, and the menus
-// are greyed, only while its typing lasts; Return, Enter, Escape or a click elsewhere ends it and
-// gives the keys back, so that Ctrl+Z undoes the step the Edit menu names.
+// keys and clicks sent to the window as the user's are. The field holds the keys it takes, which
+// no menu item offers meanwhile, only while its typing lasts; Return, Enter, Escape or a click
+// elsewhere ends it and gives the keys back, so that Ctrl+Z undoes the step the Edit menu names.
 class TestBarTyping : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
@@ -71,6 +73,34 @@ class TestBarTyping : public QObject {
                           {{60, 70}, {80, 72}, {100, 74}, {120, 76}});
     QCOMPARE(steps()->count(), count + 1);
     QVERIFY(ink() != before);
+  }
+
+  // The menu items that offer a key the field takes for itself while it has the focus.
+  QStringList offeredTaken(QWidget *edit) {
+    QStringList out;
+    QList<QAction *> items;
+    for (QAction *menu : m_w->menuBar()->actions())
+      for (QAction *a : menu->menu()->actions())
+        items << (a->menu() ? a->menu()->actions() : QList<QAction *>{a});
+    for (QAction *a : std::as_const(items))
+      for (const QKeySequence &keys : a->shortcuts()) {
+        QKeyEvent e(QEvent::ShortcutOverride, keys[0].key(), keys[0].keyboardModifiers());
+        e.ignore();
+        QCoreApplication::sendEvent(edit, &e);
+        if (e.isAccepted()) out << a->text() + " " + keys.toString();
+      }
+    return out;
+  }
+  // What the field holds while it has the keys: no menu item offers one of them (Undo no
+  // Ctrl+Z), the others still do (Save its Ctrl+S).
+  void checkHeld(QWidget *edit) {
+    QCOMPARE(offeredTaken(edit), QStringList());
+    QVERIFY(m_w->getAction("&Undo")->shortcut().isEmpty());
+    QCOMPARE(m_w->getAction("&Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  }
+  // Given back: Undo offers Ctrl+Z again.
+  void checkGivenBack() {
+    QCOMPARE(m_w->getAction("&Undo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
   }
 
   // The user clicks in the field, selects its text and types.
@@ -136,7 +166,7 @@ private Q_SLOTS:
     LkLineEdit *edit = field(name);
     typeInto(edit, typed);
     QCOMPARE(edit->text(), typed);
-    QVERIFY(!m_w->menuBar()->isEnabled());
+    checkHeld(edit);
 
     if (ending == "click")
       click(view(), QPoint(4, view()->height() / 2)); // beside the panel's frame
@@ -144,7 +174,7 @@ private Q_SLOTS:
       key(ending == "Return" ? Qt::Key_Return : ending == "Enter" ? Qt::Key_Enter : Qt::Key_Escape);
     QVERIFY(QApplication::focusWidget() != edit);
     QVERIFY(!Typing::field());
-    QVERIFY(m_w->menuBar()->isEnabled());
+    checkGivenBack();
     QCOMPARE(held(name), kept ? stored : before);
     QCOMPARE(shown(name), held(name));
     const bool timeStep = duration && kept;
@@ -178,7 +208,7 @@ private Q_SLOTS:
     QFETCH(QString, away);
     typeInto(field(name), name == "duration" ? "5" : "Later");
     if (QTest::currentTestFailed()) return;
-    QVERIFY(!m_w->menuBar()->isEnabled());
+    checkHeld(field(name));
     if (away == "layout") {
       m_w->getAction("&Rows")->trigger();
     } else if (away == "window") {
@@ -189,30 +219,45 @@ private Q_SLOTS:
     } else {
       key(Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), field("Note 2"));
-      QVERIFY(!m_w->menuBar()->isEnabled());
+      checkHeld(field("Note 2"));
       key(Qt::Key_Return);
     }
     QTRY_VERIFY(QApplication::focusWidget() != field(name));
-    QVERIFY(m_w->menuBar()->isEnabled());
+    checkGivenBack();
   }
 
-  // A field deleted while it greys the menus gives them back; one that never had the focus
-  // leaves another field's greying alone when it is hidden or deleted.
-  void deletedFieldGivesTheMenusBack() {
+  // A field deleted while it holds the keys gives them back; one that never had the focus
+  // leaves another field's hold alone when it is hidden or deleted. The same for a field that
+  // greys the whole menu bar, as a caption does.
+  void deletedFieldGivesTheKeysBack_data() {
+    QTest::addColumn<bool>("greys");
+    QTest::newRow("shortcuts put aside") << false;
+    QTest::newRow("menu bar greyed") << true;
+  }
+  void deletedFieldGivesTheKeysBack() {
+    QFETCH(bool, greys);
     auto *typing = new LkLineEdit(m_w->centralWidget());
     auto *idle = new LkLineEdit(m_w->centralWidget());
     for (LkLineEdit *edit : {typing, idle}) {
-      Typing::greyMenusWhileFocused(edit);
+      if (greys)
+        Typing::greyMenusWhileFocused(edit);
+      else
+        Typing::putAsideTakenShortcutsWhileFocused(edit);
       edit->show();
     }
+    const auto held = [&] {
+      return greys ? !m_w->menuBar()->isEnabled() : m_w->getAction("&Undo")->shortcut().isEmpty();
+    };
     typing->setFocus();
     QTRY_VERIFY(typing->hasFocus());
-    QVERIFY(!m_w->menuBar()->isEnabled());
+    QVERIFY(held());
     idle->hide();
     delete idle;
-    QVERIFY(!m_w->menuBar()->isEnabled());
+    QVERIFY(held());
     delete typing;
+    QVERIFY(!held());
     QVERIFY(m_w->menuBar()->isEnabled());
+    checkGivenBack();
   }
 };
 
