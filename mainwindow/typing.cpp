@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -34,6 +35,12 @@ public:
     switch (e->type()) {
     case QEvent::FocusIn: setHeld(true); break;
     case QEvent::FocusOut:
+      // A menu opened over the window takes the focus only while it is open: what the user
+      // looks at there is what the field leaves the menus.
+      if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason &&
+          !QApplication::activePopupWidget())
+        setHeld(false);
+      break;
     case QEvent::Hide: setHeld(false); break;
     default: break;
     }

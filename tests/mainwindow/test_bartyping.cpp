@@ -98,6 +98,12 @@ class TestBarTyping : public QObject {
     QVERIFY(m_w->getAction("&Undo")->shortcut().isEmpty());
     QCOMPARE(m_w->getAction("&Save")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
   }
+  QMenu *editMenuOf() {
+    for (QAction *menu : m_w->menuBar()->actions())
+      if (menu->menu() && menu->menu()->actions().contains(m_w->getAction("&Undo")))
+        return menu->menu();
+    return nullptr;
+  }
   // Given back: Undo offers Ctrl+Z again.
   void checkGivenBack() {
     QCOMPARE(m_w->getAction("&Undo")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -189,6 +195,22 @@ private Q_SLOTS:
     QCOMPARE(held(name), kept && !duration ? stored : before);
     QCOMPARE(shown(name), held(name));
     QCOMPARE(ink() == unstroked, !timeStep);
+  }
+
+  // Opened over the field while it has the keys, the Edit menu shows what it offers meanwhile:
+  // Undo with no Ctrl+Z.
+  void anOpenedMenuShowsWhatTheFieldHolds() {
+    LkLineEdit *edit = field("Note 1");
+    typeInto(edit, "Later");
+    if (QTest::currentTestFailed()) return;
+    QMenu *editMenu = editMenuOf();
+    QVERIFY(editMenu);
+    QMenuBar *bar = m_w->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(editMenu->menuAction()).center());
+    QTRY_VERIFY(editMenu->isVisible());
+    checkHeld(edit);
+    editMenu->close();
   }
 
   // The menus come back however the field loses the focus while the user types: to another
