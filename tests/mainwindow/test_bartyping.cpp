@@ -2,6 +2,7 @@
 
 #include "canvasinput.h"
 #include "documentcopy.h"
+#include "editingwindowsfixture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
@@ -124,11 +125,8 @@ private Q_SLOTS:
     const QString file = fixture::copyDocument(
         QStringLiteral(PLOTVANE_TEST_DATA "/square/Square.plv"), m_dir->path());
     QVERIFY(!file.isEmpty());
-    m_w = std::make_unique<MainWindow>();
-    m_w->resize(1000, 700);
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
-    QVERIFY(m_w->loadFile(file));
+    m_w = fixture::shownMainWindow(file);
+    QVERIFY(m_w);
     QTRY_VERIFY(view() && view()->getSketchArea()->getSketch() &&
                 view()->getSketchArea()->isVisible());
     Larkmere::Panel *panel = view()->getPanel();
