@@ -31,7 +31,10 @@ template <class T, class Place = int, class Base = Selection> class ThingSelecti
 public:
   using Things = std::vector<TSmartPointerT<T>>;
 
-  bool isEmpty() const override { return standing().empty(); }
+  bool isEmpty() const override {
+    const std::vector<std::optional<Place>> places = locateHeld();
+    return std::none_of(places.begin(), places.end(), [](const auto &p) { return p.has_value(); });
+  }
   // Keeps the owner, so that a later paste goes where the user last worked.
   void selectNone(bool notify) override {
     m_held.clear();
