@@ -114,7 +114,6 @@ void LayerTabs::onLayerSelectionChanged() {
   Sketch *sketch = panel->getSketch();
   selection->setSketch(sketch);
   selection->makeCurrent();
-  selection->selectNone(false);
-  for (int index : m_tabBar->getSelectedTabs())
-    selection->selectLayer(index, sketch, true);
+  const QList<int> tabs = m_tabBar->getSelectedTabs();
+  selection->selectLayers(sketch, std::vector<int>(tabs.begin(), tabs.end()));
 }
