@@ -53,7 +53,6 @@ void LkMiniToolBar::mouseMoveEvent(QMouseEvent *e) {
 // ---------------------------------------------------------------------------------------------
 
 LkTextEditButton::LkTextEditButton(QMenu *menu, QWidget *parent) : QMenu(parent), m_menu(menu) {
-  Typing::greyMenusWhileFocused(this);
   setFixedSize(16, 16);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

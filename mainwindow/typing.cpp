@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -23,25 +22,23 @@ namespace {
 bool takesTyping(const QWidget *w) { return w && w->testAttribute(Qt::WA_InputMethodEnabled); }
 
 // Holds something of the main window for as long as a field has the keyboard focus, and lets it
-// go when the field loses the focus, is hidden or deleted. Only the watch that holds lets go: a
+// go when it no longer has, is hidden or deleted. A menu opened over the window leaves the focus
+// where it was, so it shows what the field leaves the menus. Only the watch that holds lets go: a
 // field hidden without the focus leaves another field's hold alone.
 class FocusHold : public QObject {
 public:
   explicit FocusHold(QWidget *field) : QObject(field), m_field(field) {
     field->installEventFilter(this);
+    // The field hears of no focus that moves on while a menu is open over it (its typing ended
+    // as the menu opened): the application tells of every move.
+    connect(qApp, &QApplication::focusChanged, this, &FocusHold::follow);
   }
 
   bool eventFilter(QObject *, QEvent *e) override {
     switch (e->type()) {
-    case QEvent::FocusIn: setHeld(true); break;
+    case QEvent::FocusIn:
     case QEvent::FocusOut:
-      // A menu opened over the window takes the focus only while it is open: what the user
-      // looks at there is what the field leaves the menus.
-      if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason &&
-          !QApplication::activePopupWidget())
-        setHeld(false);
-      break;
-    case QEvent::Hide: setHeld(false); break;
+    case QEvent::Hide: follow(); break;
     default: break;
     }
     return false;
@@ -59,6 +56,8 @@ protected:
   QWidget *field() const { return m_field; }
 
 private:
+  void follow() { setHeld(m_field->isVisible() && QApplication::focusWidget() == m_field); }
+
   QWidget *m_field;
   bool m_held = false;
 };

@@ -5,8 +5,8 @@
 // Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
 // keys, and the menus greyed, until the focus leaves it; the notes and the duration of a panel's
 // bar keep the keys they take, which no menu item offers meanwhile, and give them back on Return
-// and Escape too. So every command that reads,
-// writes or replaces the storyboard, and every panel command, ends the typing first.
+// and Escape too. So every command that reads, writes or replaces the storyboard, and every panel
+// command, ends the typing first.
 class QWidget;
 
 namespace Typing {
@@ -24,13 +24,14 @@ QWidget *field();
 void end();
 
 // Greys the main window's menu bar while the field has the keyboard focus: the field takes keys
-// (Ctrl+Z, Ctrl+C, Delete, letters) that menu items would otherwise offer for what they name.
-// The menus come back whenever the field loses the focus, to another widget or window, or is
-// hidden or deleted while it has it.
+// (Ctrl+Z, Ctrl+C, Delete, letters) that menu items would otherwise offer for what they name. A
+// menu opened over the field leaves it the focus. The menus come back as soon as the field has
+// it no longer, however the focus moved on (to another widget or window, also while a menu was
+// open over the field), or when the field is hidden or deleted.
 void greyMenusWhileFocused(QWidget *field);
 // Does the same for a line field in the main window's own bars, the one way that keeps its other
-// keys working: while the field has the focus, the menu items whose shortcuts it takes for itself
-// (Ctrl+Z, Ctrl+C, Delete, Ctrl+A) offer none, and do what they name only when clicked; Ctrl+S,
+// keys working: meanwhile the menu items whose shortcuts it takes for itself (Ctrl+Z, Cut, Copy,
+// Paste, Delete, Add Panel's Ctrl+A) offer none, and do what they name only when clicked; Ctrl+S,
 // Ctrl+L and the other keys the field leaves alone go on reaching their items, which end the
 // typing first. The shortcuts come back as the menus do.
 void putAsideTakenShortcutsWhileFocused(QWidget *field);

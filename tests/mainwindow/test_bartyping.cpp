@@ -195,20 +195,75 @@ private Q_SLOTS:
     QCOMPARE(ink() == unstroked, !timeStep);
   }
 
-  // Opened over the field while it has the keys, the Edit menu shows what it offers meanwhile:
-  // Undo with no Ctrl+Z.
+  // Opened over a field that keeps the keys meanwhile (one whose typing a menu does not end),
+  // the Edit menu shows what it offers: Undo with no Ctrl+Z. Closed, the menu leaves the field
+  // the keys; once the field lets go, Undo offers Ctrl+Z again.
   void anOpenedMenuShowsWhatTheFieldHolds() {
-    LkLineEdit *edit = field("Note 1");
-    typeInto(edit, "Later");
-    if (QTest::currentTestFailed()) return;
+    auto *edit = new LkLineEdit(m_w->centralWidget());
+    Typing::putAsideTakenShortcutsWhileFocused(edit);
+    edit->show();
+    click(edit, edit->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    checkHeld(edit);
     QMenu *editMenu = editMenuOf();
     QVERIFY(editMenu);
     QMenuBar *bar = m_w->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(editMenu->menuAction()).center());
+    const QPoint title = bar->actionGeometry(editMenu->menuAction()).center();
+    click(bar, title);
     QTRY_VERIFY(editMenu->isVisible());
     checkHeld(edit);
-    editMenu->close();
+    click(bar, title);
+    QTRY_VERIFY(!editMenu->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
+    checkHeld(edit);
+    click(view(), QPoint(4, view()->height() / 2));
+    QVERIFY(QApplication::focusWidget() != edit);
+    checkGivenBack();
+    delete edit;
+  }
+
+  // A menu opened while the user types ends the typing (the focus goes to the panel's view): once
+  // it closes, by Escape or by a click on its title, the field has let go of the keys, the menu
+  // offers them again and Ctrl+Z undoes the step it names.
+  void aMenuOverTheFieldLeavesTheKeysBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("closing");
+    for (const char *name : {"Note 1", "duration"})
+      for (const char *closing : {"Escape", "title"})
+        QTest::addRow("%s, %s", name, closing) << QString(name) << QString(closing);
+  }
+  void aMenuOverTheFieldLeavesTheKeysBack() {
+    QFETCH(QString, name);
+    QFETCH(QString, closing);
+    const QImage unstroked = ink();
+    stroke();
+    if (QTest::currentTestFailed()) return;
+    const QString strokeStep = steps()->undoText();
+    LkLineEdit *edit = field(name);
+    typeInto(edit, name == "duration" ? "2" : "Later");
+    if (QTest::currentTestFailed()) return;
+    QMenu *editMenu = editMenuOf();
+    QMenuBar *bar = m_w->menuBar();
+    const QPoint title = bar->actionGeometry(editMenu->menuAction()).center();
+    click(bar, title);
+    QTRY_VERIFY(editMenu->isVisible());
+    if (closing == "Escape")
+      key(Qt::Key_Escape);
+    else
+      click(bar, title);
+    QTRY_VERIFY(!editMenu->isVisible());
+    QVERIFY(QApplication::focusWidget() != edit);
+    checkGivenBack();
+
+    // The typing ended as the menu opened: the duration's step is the one named.
+    const bool timeStep = name == "duration";
+    const QString named = steps()->undoText();
+    QCOMPARE(named, timeStep ? QString("Set Panel Time") : strokeStep);
+    QVERIFY(m_w->getAction("&Undo")->text().endsWith(named));
+    const int index = steps()->index();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(steps()->index(), index - 1);
+    QCOMPARE(ink() == unstroked, !timeStep);
   }
 
   // The menus come back however the field loses the focus while the user types: to another

@@ -827,11 +827,15 @@ private Q_SLOTS:
     editor->boldAction()->trigger();
     QVERIFY(m_window->getDockNoteText().contains("font-weight:700"));
     QCOMPARE(currentStoryBoard()->getNotes(), m_window->getDockNoteText());
-    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-    QApplication::sendEvent(editor, &in);
+    // The notepad floats in a window of its own.
+    m_window->show();
+    QWidget *notepad = editor->window();
+    notepad->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(notepad));
+    editor->setFocus();
+    QVERIFY(editor->hasFocus());
     QVERIFY(!m_window->menuBar()->isEnabled());
-    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-    QApplication::sendEvent(editor, &out);
+    editor->clearFocus();
     QVERIFY(m_window->menuBar()->isEnabled());
   }
 };
