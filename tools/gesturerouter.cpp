@@ -21,8 +21,8 @@ TMouseEvent GestureRouter::makeEvent(const QMouseEvent *e, bool tablet) const {
 }
 
 int GestureRouter::releasePressure() const {
-  if (m_options.releasePressureFromPenOnly && !m_penGesture) return 255;
-  return std::clamp(int(m_pressure * 255), 0, 255);
+  if (!m_penGesture) return 255;
+  return std::clamp(int(m_touchPressure * 255), 0, 255);
 }
 
 void GestureRouter::press(const QMouseEvent *e, TTool *tool) {
@@ -129,6 +129,7 @@ void GestureRouter::doubleClick(const QMouseEvent *e, TTool *tool) {
 bool GestureRouter::tablet(QTabletEvent *e) {
   m_tablet = true;
   m_pressure = e->pressure();
+  if (e->type() != QEvent::TabletRelease && m_pressure > 0) m_touchPressure = m_pressure;
   e->ignore();
   return e->pointerType() == QPointingDevice::PointerType::Eraser;
 }

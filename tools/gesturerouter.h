@@ -12,9 +12,10 @@ class QWidget;
 
 // Hands one viewer's mouse and pen input to the current tool. A left-button (or pen) gesture
 // always ends with its tool's leftButtonUp, also when the tool changes before the release; the
-// middle button pans the viewer. The tool handle knows while a gesture is open on the surface.
-// The viewer keeps what is its own: where a window point lands for its tools, and what a stroke
-// repaints.
+// middle button pans the viewer. A mouse gesture has full pressure to its end; a pen gesture ends
+// with the last pressure the pen pressed with. The tool handle knows while a gesture is open on
+// the surface. The viewer keeps what is its own: where a window point lands for its tools, and
+// what a stroke repaints.
 class GestureRouter {
 public:
   struct Options {
@@ -22,8 +23,6 @@ public:
     bool middlePressSkipsTool = false;
     // A right-button drag leaves the pen flag of the event before it as it was.
     bool rightDragKeepsPen = false;
-    // Only a gesture the pen started ends with the pen's pressure; a mouse one has full pressure.
-    bool releasePressureFromPenOnly = false;
   };
 
   // toTool maps a window point to the point the viewer's tools work in; surface is the widget
@@ -53,6 +52,9 @@ private:
   std::function<TPointD(const QPoint &)> m_toTool;
   Options m_options;
   double m_pressure = 0.0;
+  // The last pressure the pen reported while touching: a lift reports 0, which is no pressure
+  // the user gave the stroke's end.
+  double m_touchPressure = 0.0;
   // The next mouse event comes from the pen.
   bool m_tablet = false;
   QPoint m_pressPos;

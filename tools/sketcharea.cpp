@@ -78,11 +78,10 @@ QString droppedPicture(const QMimeData *data) {
   static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "psd"};
   return droppedLocalFile(data, suffixes, Qt::CaseSensitive);
 }
-// A middle press still reaches the tool, and a mouse gesture ends with full pressure.
+// A middle press still reaches the tool.
 GestureRouter::Options gestureOptions() {
   GestureRouter::Options o;
   o.rightDragKeepsPen = true;
-  o.releasePressureFromPenOnly = true;
   return o;
 }
 

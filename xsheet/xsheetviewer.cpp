@@ -60,7 +60,7 @@ QImage loadPicture(const QString &path, QString *error) {
 
 TPointD toPoint(const QPointF &p) { return TPointD(p.x(), p.y()); }
 
-// The middle button only pans here; every release carries the pen's pressure.
+// The middle button only pans here.
 GestureRouter::Options gestureOptions() {
   GestureRouter::Options o;
   o.middlePressSkipsTool = true;

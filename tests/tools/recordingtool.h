@@ -84,8 +84,36 @@ struct TabletPen {
 
   // A press of the end at window (10, 10) with the pressure (0 to 1).
   static void press(QWidget *w, const QPointingDevice *end, double pressure) {
-    QTabletEvent e(QEvent::TabletPress, end, QPointF(10, 10), QPointF(10, 10), pressure, 0, 0, 0, 0,
-                   0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    send(w, end, QEvent::TabletPress, QPointF(10, 10), pressure);
+  }
+
+  // A stroke of the pen's tip through the window points, pressed with the pressure, as a tablet
+  // delivers it: each tablet event before the mouse event Qt makes from it, and the lift with
+  // pressure 0. One point is a tap.
+  void stroke(QWidget *w, const QList<QPointF> &points, double pressure) const {
+    for (int i = 0; i < points.size(); ++i) {
+      const QPointF &at = points[i];
+      const bool first = i == 0;
+      send(w, &tip, first ? QEvent::TabletPress : QEvent::TabletMove, at, pressure);
+      mouse(w, first ? QEvent::MouseButtonPress : QEvent::MouseMove, at,
+            first ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton);
+    }
+    send(w, &tip, QEvent::TabletRelease, points.last(), 0.0);
+    mouse(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+  }
+
+private:
+  static void send(QWidget *w, const QPointingDevice *end, QEvent::Type type, const QPointF &at,
+                   double pressure) {
+    const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent e(type, end, at, w->mapToGlobal(at), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                   type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, held);
+    QApplication::sendEvent(w, &e);
+  }
+  static void mouse(QWidget *w, QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+                    Qt::MouseButtons held) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
   }
 };

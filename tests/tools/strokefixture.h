@@ -2,12 +2,18 @@
 
 // Helpers shared by the raster tool tests: pointer paths and a layer's pixels on the canvas.
 
+#include "app/tapp.h"
+#include "app/tool.h"
+#include "app/toolhandle.h"
 #include "model/layer.h"
+
+#include "tproperty.h"
 
 #include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
+#include <QTest>
 
 #include <algorithm>
 
@@ -24,6 +30,62 @@ inline Polyline sampled(const Polyline &corners) {
       out.append(l.pointAt(double(k) / n));
   }
   return out;
+}
+
+// The raster tool made current with its two property values, as the tool options bar sets them.
+inline TTool *useRasterTool(const QString &name, double size, double second) {
+  ToolHandle *tools = TApp::instance()->getToolHandle();
+  tools->setTool(name);
+  TTool *t = tools->getTool();
+  TPropertyGroup *g = t->getProperties(0);
+  static_cast<TDoubleProperty *>(g->getProperty(0))->setValue(size);
+  static_cast<TDoubleProperty *>(g->getProperty(1))->setValue(second);
+  t->onPropertyChanged(g->getProperty(1)->getName());
+  return t;
+}
+
+// How the end of a stroke looks, in the tools' pixels: a raster tool and its two property values,
+// the points (one point is a click or a tap), whether the pen draws them (else the mouse) with
+// which pressure, and the width expected across the stroke's last pixel.
+inline void strokeEndRows() {
+  QTest::addColumn<QString>("tool");
+  QTest::addColumn<double>("size");
+  QTest::addColumn<double>("second");
+  QTest::addColumn<Polyline>("points");
+  QTest::addColumn<bool>("pen");
+  QTest::addColumn<double>("pressure");
+  QTest::addColumn<int>("width");
+  // A quick stroke: its end piece runs from the midpoint of its last move, 15 pixels long.
+  const Polyline move{{100, 200}, {160, 200}}, stroke{{100, 200}, {130, 200}, {160, 200}},
+      click{{200, 260}};
+  // A mouse gesture has full pressure to its end.
+  QTest::newRow("paintbrush, mouse, one move")
+      << "PaintBrush" << 20.0 << 100.0 << move << false << 1.0 << 20;
+  QTest::newRow("paintbrush, mouse click")
+      << "PaintBrush" << 20.0 << 100.0 << click << false << 1.0 << 20;
+  QTest::newRow("pencil, mouse, one move") << "Pencil" << 4.0 << 20.0 << move << false << 1.0 << 4;
+  QTest::newRow("pencil, mouse click") << "Pencil" << 4.0 << 20.0 << click << false << 1.0 << 4;
+  // A pen's gesture ends with the last pressure it pressed with, not its lift's 0.
+  QTest::newRow("paintbrush, pen stroke")
+      << "PaintBrush" << 20.0 << 100.0 << stroke << true << 0.5 << 10;
+  QTest::newRow("paintbrush, pen tap")
+      << "PaintBrush" << 20.0 << 100.0 << click << true << 0.5 << 10;
+  QTest::newRow("pencil, pen stroke") << "Pencil" << 4.0 << 20.0 << stroke << true << 1.0 << 4;
+  QTest::newRow("pencil, pen tap") << "Pencil" << 4.0 << 20.0 << click << true << 1.0 << 4;
+}
+
+// The height of the run of mostly opaque pixels through the point, across a stroke drawn along x.
+inline int paintedHeight(const QImage &image, const QPoint &at) {
+  const auto painted = [&](int y) {
+    return y >= 0 && y < image.height() && qAlpha(image.pixel(at.x(), y)) >= 128;
+  };
+  if (!painted(at.y())) return 0;
+  int top = at.y(), bottom = at.y();
+  while (painted(top - 1))
+    --top;
+  while (painted(bottom + 1))
+    ++bottom;
+  return bottom - top + 1;
 }
 
 // The layer's pixels on the canvas, whatever form its raster has.

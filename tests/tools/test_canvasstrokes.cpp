@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "recordingtool.h"
 #include "strokefixture.h"
 
 #include "../mainwindow/storedpicture.h"
@@ -75,13 +76,7 @@ class TestCanvasStrokes : public QObject {
 
   TApp *app() { return TApp::instance(); }
   TTool *tool(const QString &name, double size, double second) {
-    app()->getToolHandle()->setTool(name);
-    TTool *t = app()->getToolHandle()->getTool();
-    TPropertyGroup *g = t->getProperties(0);
-    static_cast<TDoubleProperty *>(g->getProperty(0))->setValue(size);
-    static_cast<TDoubleProperty *>(g->getProperty(1))->setValue(second);
-    t->onPropertyChanged(g->getProperty(1)->getName());
-    return t;
+    return fixture::useRasterTool(name, size, second);
   }
 
 private Q_SLOTS:
@@ -316,6 +311,30 @@ private Q_SLOTS:
     // A mouse stroke keeps its width to its end.
     mouseDrag(m_area.get(), sampled({{100, 300}, {300, 300}}));
     QCOMPARE(qAlpha(canvasPixels(m_layer).pixel(299, 308)), 255);
+  }
+
+  // A stroke keeps its width to the release point, with the mouse at full pressure and with the
+  // pen at the last pressure it pressed with; a click or a tap leaves a dot of that width. Each
+  // is one step.
+  void strokeEnds_data() { fixture::strokeEndRows(); }
+  void strokeEnds() {
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, second);
+    QFETCH(Polyline, points);
+    QFETCH(bool, pen);
+    QFETCH(double, pressure);
+    QFETCH(int, width);
+    this->tool(tool, size, second);
+    if (pen)
+      recording::TabletPen().stroke(m_area.get(), points, pressure);
+    else
+      mouseDrag(m_area.get(), points);
+    QCOMPARE(m_stack->count(), 1);
+    // The last pixel before the release point, which the end piece alone paints.
+    const QPoint end = points.last().toPoint() - QPoint(points.size() > 1 ? 1 : 0, 0);
+    const int height = fixture::paintedHeight(canvasPixels(m_layer), end);
+    QVERIFY2(qAbs(height - width) <= 2, qPrintable(QString::number(height)));
   }
 
   // Overlapping strokes undone and redone in turn, twice over, give back each state exactly,

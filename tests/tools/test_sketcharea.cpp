@@ -305,6 +305,16 @@ private slots:
     QCOMPARE(m_tool->calls, expected);
   }
 
+  // A pen's stroke and tap end with the last pressure it pressed with, not its lift's 0.
+  void penEndsWithItsLastPressure() {
+    TabletPen pen;
+    pen.stroke(m_area.get(), {QPointF(100, 50), QPointF(110, 60)}, 0.6);
+    pen.stroke(m_area.get(), {QPointF(30, 40)}, 0.4);
+    const QStringList expected = {"down 200,100 153", "drag 220,120 153", "up 220,120 153",
+                                  "down 60,80 102", "up 60,80 102"};
+    QCOMPARE(m_tool->calls, expected);
+  }
+
   void eventPositionCountsUpFromTheBottom() {
     struct PosTool : RecordingTool {
       TPoint last;

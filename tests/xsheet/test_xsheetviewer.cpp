@@ -2,6 +2,7 @@
 
 #include "sheetfixture.h"
 #include "tools/recordingtool.h"
+#include "tools/strokefixture.h"
 
 #include "app/toolhandle.h"
 #include "tools/selectiontool.h"
@@ -117,12 +118,52 @@ private Q_SLOTS:
     QCOMPARE(view()->getSketchBackupImage()->size(), QSize(365, 1300));
   }
 
-  // Tools get image coordinates; a mouse release carries no pressure.
+  // Tools get image coordinates; a mouse gesture has full pressure to its end, a pen's ends with
+  // the last pressure it pressed with, not its lift's 0.
   void toolsGetImagePoints() {
     press(port(), QPoint(100, 300));
     move(port(), QPoint(120, 313));
     release(port(), QPoint(120, 313));
-    QCOMPARE(m_tool->calls, (QStringList{"down 84,57 255", "drag 104,70 255", "up 104,70 0"}));
+    QCOMPARE(m_tool->calls, (QStringList{"down 84,57 255", "drag 104,70 255", "up 104,70 255"}));
+    m_tool->calls.clear();
+    TabletPen pen;
+    pen.stroke(port(), {QPointF(100, 300), QPointF(120, 313)}, 0.6);
+    QCOMPARE(m_tool->calls, (QStringList{"down 84,57 153", "drag 104,70 153", "up 104,70 153"}));
+  }
+
+  // On a page as on the canvas: a stroke keeps its width to the release point, with the mouse at
+  // full pressure and with the pen at the last pressure it pressed with; a click or a tap leaves a
+  // dot of that width. Each is one step of the window's history.
+  void strokeEnds_data() { fixture::strokeEndRows(); }
+  void strokeEnds() {
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, second);
+    QFETCH(fixture::Polyline, points);
+    QFETCH(bool, pen);
+    QFETCH(double, pressure);
+    QFETCH(int, width);
+    TApp::instance()->setPenPressure(true);
+    fixture::useRasterTool(tool, size, second);
+    // The page shown at scale 1, so that the page's pixels are the window's.
+    view()->zoom(QPoint(0, 0), 1 / view()->getScaleFactor());
+    fixture::Polyline shown;
+    for (const QPointF &p : points)
+      shown << QPointF(view()->imageToWin(p.toPoint()));
+    QVERIFY((view()->winToImage(shown.last().toPoint()) - points.last()).manhattanLength() < 1);
+    if (pen) {
+      TabletPen().stroke(port(), shown, pressure);
+    } else {
+      press(port(), shown.first().toPoint());
+      for (const QPointF &p : shown.mid(1))
+        move(port(), p.toPoint());
+      release(port(), shown.last().toPoint());
+    }
+    QCOMPARE(m_window->getUndoStack()->count(), 1);
+    const QPoint end = points.last().toPoint() - QPoint(points.size() > 1 ? 1 : 0, 0);
+    const int height =
+        fixture::paintedHeight(page(0, 1)->getSketch()->getCurrentLayer()->getImageCopy(), end);
+    QVERIFY2(qAbs(height - width) <= 2, qPrintable(QString::number(height)));
   }
 
   void zoomLimits() {
