@@ -6,6 +6,8 @@
 #include <QUndoStack>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <utility>
 
 namespace History {
@@ -23,8 +25,12 @@ struct Macros {
   QUndoCommand *pushedOpening = nullptr;
 };
 std::map<const QUndoStack *, Macros> s_macros;
-// The stacks whose moves the places hear of, with the connections that tell.
-std::map<const QUndoStack *, std::pair<QMetaObject::Connection, QMetaObject::Connection>> s_watched;
+// The stacks whose moves the places hear of, each with the context of the connections that
+// tell, which goes when the stack is released or destroyed.
+std::map<const QUndoStack *, std::unique_ptr<QObject>> s_watched;
+// Stacks whose windows are going: what is pushed on them from then on reaches no watcher. Each
+// leaves the list when it is destroyed, so that another stack at its address is watched.
+std::set<const QUndoStack *> s_released;
 
 void moved(const QUndoStack *stack) {
   if (s_places) s_places->moved(stack);
@@ -34,10 +40,11 @@ void moved(const QUndoStack *stack) {
 // whole step is done, never inside a macro. A push at the undo limit leaves the index as it
 // was: such a push tells of itself.
 void watch(QUndoStack *stack) {
-  if (s_watched.count(stack)) return;
-  s_watched[stack] = {
-      QObject::connect(stack, &QUndoStack::indexChanged, stack, [stack] { moved(stack); }),
-      QObject::connect(stack, &QObject::destroyed, [stack] { release(stack); })};
+  if (s_watched.count(stack) || s_released.count(stack)) return;
+  auto watcher = std::make_unique<QObject>();
+  QObject::connect(stack, &QUndoStack::indexChanged, watcher.get(), [stack] { moved(stack); });
+  QObject::connect(stack, &QObject::destroyed, watcher.get(), [stack] { s_watched.erase(stack); });
+  s_watched[stack] = std::move(watcher);
 }
 
 void openWaiting(QUndoStack *stack) {
@@ -119,12 +126,9 @@ void endMacro(QUndoStack *stack) {
 bool isBuilding(const QUndoStack *stack) { return stack && s_macros.count(stack) > 0; }
 
 void release(QUndoStack *stack) {
-  const auto it = s_watched.find(stack);
-  if (it != s_watched.end()) {
-    QObject::disconnect(it->second.first);
-    QObject::disconnect(it->second.second);
-    s_watched.erase(it);
-  }
+  s_watched.erase(stack);
+  if (s_released.insert(stack).second)
+    QObject::connect(stack, &QObject::destroyed, [stack] { s_released.erase(stack); });
   if (const auto m = s_macros.find(stack); m != s_macros.end()) {
     delete m->second.opening;
     s_macros.erase(m);

@@ -14,9 +14,10 @@ void beginMacro(QUndoStack *stack, const QString &text);
 void endMacro(QUndoStack *stack);
 // Whether a step is being built on the stack: a macro begun and not yet ended.
 bool isBuilding(const QUndoStack *stack);
-// The stack's window is going: nothing follows its steps from now on, so that clearing the stack
-// as it goes sets nothing off among what the window is tearing down. Its first call is the
-// window's destructor's first work.
+// The stack's window is going: nothing follows its steps from now on, also those the window
+// still pushes as it goes (pixels put down, a stroke ended), so that clearing the stack sets
+// nothing off among what the window is tearing down. Its call is the window's destructor's first
+// work.
 void release(QUndoStack *stack);
 
 // Where the user is, recorded by each step so that its Undo and Redo can take the user back: the

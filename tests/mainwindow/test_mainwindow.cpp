@@ -4,6 +4,7 @@
 #include "msgbox.h"
 
 #include "../app/settingsfixture.h"
+#include "steprecords.h"
 
 #include "app/aboutpopup.h"
 #include "app/history.h"
@@ -26,21 +27,6 @@
 #include <QUndoStack>
 
 #include <memory>
-
-namespace {
-// A selection that holds nothing and counts how often a step's follow-up reaches it.
-class FollowProbe : public Selection {
-public:
-  int followed = 0;
-  bool isEmpty() const override { return true; }
-  void selectNone(bool) override {}
-  void doCopy() override {}
-  void doPaste() override {}
-  void doDelete() override {}
-  void doCut() override {}
-  void dropGone() override { ++followed; }
-};
-} // namespace
 
 // The main window as start-up and the settings store use it: the drawing colour through its
 // colour chooser, and the save question when it closes.

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "sheetfixture.h"
+#include "steprecords.h"
 #include "tools/recordingtool.h"
 #include "tools/strokefixture.h"
 
@@ -298,6 +299,16 @@ private Q_SLOTS:
       QCOMPARE(placed.topLeft().toPoint(), floating.topLeft());
     }
     selectionTool()->confirmSelection();
+  }
+
+  // The window going with pixels floating on its page puts them down as it goes, after it has
+  // let its history go: nothing follows that step, nor the clearing of the history.
+  void goingWithPixelsFloating() {
+    QVERIFY(drop(QUrl::fromLocalFile(picture("small.png", QSize(20, 20))), QPoint(100, 283)));
+    QVERIFY(selectionTool()->getSelection()->isFloating());
+    FollowProbe probe;
+    m_window.reset();
+    QCOMPARE(probe.followed, 0);
   }
 
   void dropOutsideTheDrawingIsIgnored() {
