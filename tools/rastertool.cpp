@@ -14,6 +14,12 @@
 #include <cmath>
 
 namespace {
+// The pixels of the image in the area; none for an empty area, which QImage::copy takes for the
+// whole image.
+QImage copyOf(const QImage &image, const QRect &area) {
+  return area.isEmpty() ? QImage() : image.copy(area);
+}
+
 // One finished stroke: the touched area of the layer before and after it, and the layer's form
 // (a crop after the stroke moves its pivot). The first redo, run by the push, finds the stroke
 // already painted. The pixels and form after the stroke are the layer's own until the first undo,
@@ -67,9 +73,9 @@ private:
 
   // The layer's pixels where putBack puts them.
   QImage takePixels(Layer *l) const {
-    if (isBackground(l)) return l->getImage().copy(m_area);
+    if (isBackground(l)) return copyOf(l->getImage(), m_area);
     l->enlargePixmap();
-    return l->getImage().copy(m_matrix.mapRect(m_area));
+    return copyOf(l->getImage(), m_matrix.mapRect(m_area));
   }
 
   void putBack(Layer *l, const QImage &image) const {
@@ -240,7 +246,7 @@ QUndoCommand *RasterTool::makeRecord() {
                                 ? m_strokeViewer->getMatrix().inverted()
                                 : m_layer->getCurrentMatrix().inverted();
   const QRect area = m_strokeViewer->getDrawingArea();
-  const QImage before = m_strokeViewer->getSketchBackupImage()->copy(matrix.mapRect(area));
+  const QImage before = copyOf(*m_strokeViewer->getSketchBackupImage(), matrix.mapRect(area));
   const int index = byIndex ? m_sketch->getCurrentLayerIndex() : -1;
   return new UndoRasterStroke(recordText(), m_sketch, m_layer, index, before, m_found, area,
                               matrix);
