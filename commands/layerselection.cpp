@@ -51,8 +51,7 @@ LayerSelection::LayerSelection() = default;
 LayerSelection::~LayerSelection() = default;
 
 std::vector<std::optional<int>> LayerSelection::locate(const Things &layers) const {
-  const Sketch *sketch = heldSketch();
-  return byIndex(layers, [sketch](Layer *thing) { return sketch->getLayerIndex(thing); });
+  return byWalkUpTo(layers, heldSketch()->getLayerCount());
 }
 
 Layer *LayerSelection::thingAt(const int &index) const {

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <memory>
 
 namespace {
@@ -51,18 +50,14 @@ SoundSelection::SoundSelection(const PasteTarget *target) : m_target(target) {}
 SoundSelection::~SoundSelection() = default;
 
 std::vector<std::optional<std::pair<int, int>>> SoundSelection::locate(const Things &clips) const {
-  std::unordered_map<const SoundSequence *, std::size_t> wanted;
-  for (std::size_t i = 0; i < clips.size(); ++i)
-    wanted.emplace(clips[i].getPointer(), i);
-  std::vector<std::optional<std::pair<int, int>>> places(clips.size());
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
-    const AudioTrack *track = sb->getAudioTrack(t);
-    for (int k = 0; k < track->getSoundSequenceCount(); ++k)
-      if (const auto it = wanted.find(track->getSoundSequence(k)); it != wanted.end())
-        places[it->second] = std::pair<int, int>(t, k);
-  }
-  return places;
+  return byWalk(clips, [sb](const auto &visit) {
+    for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
+      const AudioTrack *track = sb->getAudioTrack(t);
+      for (int k = 0; k < track->getSoundSequenceCount(); ++k)
+        visit(std::pair<int, int>(t, k), track->getSoundSequence(k));
+    }
+  });
 }
 
 SoundSequence *SoundSelection::thingAt(const std::pair<int, int> &place) const {

@@ -52,7 +52,6 @@ public:
   SoundGroup *selectedSounds(bool cloned) const;
 
 protected:
-  // All in one pass over the tracks.
   std::vector<std::optional<std::pair<int, int>>> locate(const Things &clips) const override;
   SoundSequence *thingAt(const std::pair<int, int> &place) const override;
 

@@ -31,7 +31,6 @@ public:
   void selectTransition(Transition *transition);
 
 protected:
-  // All in one pass over the panels.
   std::vector<std::optional<int>> locate(const Things &transitions) const override;
   Transition *thingAt(const int &slot) const override;
 };

@@ -225,9 +225,7 @@ VectorObjectSelection::VectorObjectSelection() = default;
 VectorObjectSelection::~VectorObjectSelection() = default;
 
 std::vector<std::optional<int>> VectorObjectSelection::locate(const Things &objects) const {
-  const Sketch *sketch = heldSketch();
-  return byIndex(objects,
-                 [sketch](VectorObject *thing) { return sketch->getVectorObjectIndex(thing); });
+  return byWalkUpTo(objects, heldSketch()->getVectorObjectCount());
 }
 
 VectorObject *VectorObjectSelection::thingAt(const int &index) const {
