@@ -129,9 +129,8 @@ void SoundSelection::doPaste() {
   }
   if (pasted.empty()) return;
   // The pasted clips alone are selected, wherever they landed, inside the step: its Undo gives
-  // back what was selected before, its Redo the pasted clips. A later clip of the group may
-  // have covered an earlier one.
+  // back what was selected before, its Redo the pasted clips. An earlier clip that a later one
+  // of the group covered is let go of once the step is done.
   hold(pasted);
-  dropGone();
   announce();
 }
