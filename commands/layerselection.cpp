@@ -59,12 +59,6 @@ Layer *LayerSelection::thingAt(const int &index) const {
   return sketch ? sketch->getLayer(index) : nullptr;
 }
 
-void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
-  if (!sketch) return;
-  setSketch(sketch);
-  selectAt({index}, on);
-}
-
 void LayerSelection::selectLayers(Sketch *sketch, const std::vector<int> &indices) {
   if (!sketch) return;
   setSketch(sketch);

@@ -30,9 +30,6 @@ public:
   void doCut() override;
 
   bool isLayerSelected(int index) const { return isSelectedAt(index); }
-  // The layer at the index of the sketch put in or taken out; always announces a change. A null
-  // sketch changes nothing; an index that names no layer only makes the sketch the selection's.
-  void selectLayer(int index, Sketch *sketch, bool on);
   // Holds exactly the layers at the indices of the sketch, as one change.
   void selectLayers(Sketch *sketch, const std::vector<int> &indices);
   // Makes the selection current and holding exactly this layer of the sketch; nothing when it

@@ -43,10 +43,6 @@ public:
   void doDelete() override;
   void doCut() override;
 
-  // Where the clips stand is (track index, clip index): getIndices() lists the selected ones.
-  bool isSoundSelected(int track, int clip) const { return isSelectedAt({track, clip}); }
-  // The clip standing at (track, clip) put in or taken out; always announces a change.
-  void selectSound(int track, int clip, bool on) { selectAt({{track, clip}}, on); }
   // The selected clips with their tracks, in track and clip order, cloned when asked. The caller
   // owns the group.
   SoundGroup *selectedSounds(bool cloned) const;

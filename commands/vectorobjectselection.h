@@ -34,7 +34,6 @@ public:
   // thumbnail); false when there is none.
   bool isCutRefused();
 
-  bool isObjectSelected(int index) const { return isSelectedAt(index); }
   // The object standing at the index of the sketch put in or taken out; another sketch lets go
   // of what was selected in the one before. A null sketch changes nothing. Always announces a
   // change, even when the set stays the same.
