@@ -1,12 +1,9 @@
 #include "commands/layerselection.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "commands/undo.h"
 #include "model/layer.h"
-#include "model/panel.h"
 #include "model/sketch.h"
 
 #include "tsmartobject.h"
@@ -14,7 +11,6 @@
 #include <QCoreApplication>
 #include <QUndoCommand>
 
-#include <algorithm>
 #include <memory>
 
 namespace {

@@ -4,13 +4,8 @@
 #include "commands/sketchselection.h"
 #include "model/layer.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class Layer;
-class LayerGroup;
 
 // Layers of one sketch, held by identity as a row selection of Qt's item views is: a layer stays
 // selected under whatever index a step, Undo or Redo moves it to, and drops out once a step has

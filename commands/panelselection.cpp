@@ -1,7 +1,6 @@
 #include "commands/panelselection.h"
 
 #include "app/panelhandle.h"
-#include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/panelcmd.h"

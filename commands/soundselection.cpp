@@ -1,7 +1,5 @@
 #include "commands/soundselection.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/soundcmd.h"
 #include "commands/undo.h"

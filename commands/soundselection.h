@@ -3,15 +3,11 @@
 #include "app/thingselection.h"
 #include "model/soundsequence.h"
 
-#include "tsmartobject.h"
-
-#include <set>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class AudioTrack;
-class SoundGroup;
-class SoundSequence;
 
 // Audio clips on the storyboard's audio tracks. The selection holds the clips themselves: a clip
 // stays selected wherever a step, Undo or Redo moves it (along its track, to another track,

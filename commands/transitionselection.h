@@ -3,12 +3,8 @@
 #include "app/thingselection.h"
 #include "model/transition.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class Transition;
 
 // The one transition selected on the timeline; its only operation is delete. It holds the
 // transition by a reference, so that a transition an Undo took out of its panels, or a new one

@@ -1,6 +1,5 @@
 #include "commands/vectorobjectselection.h"
 
-#include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"

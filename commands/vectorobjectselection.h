@@ -4,12 +4,8 @@
 #include "commands/sketchselection.h"
 #include "model/vectorobject.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class VectorObject;
 
 // The selection of an object tool: objects of one sketch. It holds the objects themselves, so
 // an object stays selected whatever goes in or out before it, and one that leaves the sketch drops

@@ -3,14 +3,11 @@
 #include "layout/layoutitemundo.h"
 #include "layout/pageviewer.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/undo.h"
 #include "pagelayout/layoutitem.h"
 
 #include <QObject>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
