@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 SelectionHandle *handle() { return TApp::instance()->getSelectionHandle(); }

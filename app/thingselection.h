@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -110,21 +111,33 @@ public:
 
 protected:
   // Where each thing stands now, in the same order; none for a thing not in the document. Only
-  // asked while the owner is in the document.
+  // asked while the owner is in the document. Every report asks it, so it costs one pass over
+  // the places (byWalk) or a constant for each thing, never a search for each thing.
   virtual std::vector<std::optional<Place>> locate(const Things &things) const = 0;
   // The thing standing at the place; null for none.
   virtual T *thingAt(const Place &place) const = 0;
 
-  // Places found one by one: the index that indexOf gives each thing, none below 0.
-  template <class IndexOf>
-  static std::vector<std::optional<int>> byIndex(const Things &things, IndexOf indexOf) {
-    std::vector<std::optional<int>> places;
-    places.reserve(things.size());
-    for (const auto &thing : things) {
-      const int index = indexOf(thing.getPointer());
-      places.push_back(index >= 0 ? std::optional<int>(index) : std::nullopt);
-    }
+  // Where each thing stands, found in one walk over the container: walk(visit) calls
+  // visit(place, thing) for every place in turn. A thing standing at two places is at the first.
+  template <class Walk>
+  static std::vector<std::optional<Place>> byWalk(const Things &things, Walk walk) {
+    std::unordered_map<const T *, std::size_t> wanted;
+    wanted.reserve(things.size());
+    for (std::size_t i = 0; i < things.size(); ++i)
+      wanted.emplace(things[i].getPointer(), i);
+    std::vector<std::optional<Place>> places(things.size());
+    walk([&wanted, &places](const Place &place, const T *thing) {
+      const auto it = wanted.find(thing);
+      if (it != wanted.end() && !places[it->second]) places[it->second] = place;
+    });
     return places;
+  }
+  // The same over the places 0 to count - 1, each read by thingAt.
+  std::vector<std::optional<Place>> byWalkUpTo(const Things &things, int count) const {
+    return byWalk(things, [this, count](const auto &visit) {
+      for (int place = 0; place < count; ++place)
+        visit(place, thingAt(place));
+    });
   }
 
   // Holds exactly these from now on (each once), without a word.

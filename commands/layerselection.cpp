@@ -1,12 +1,9 @@
 #include "commands/layerselection.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "commands/undo.h"
 #include "model/layer.h"
-#include "model/panel.h"
 #include "model/sketch.h"
 
 #include "tsmartobject.h"
@@ -14,7 +11,6 @@
 #include <QCoreApplication>
 #include <QUndoCommand>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -51,19 +47,12 @@ LayerSelection::LayerSelection() = default;
 LayerSelection::~LayerSelection() = default;
 
 std::vector<std::optional<int>> LayerSelection::locate(const Things &layers) const {
-  const Sketch *sketch = heldSketch();
-  return byIndex(layers, [sketch](Layer *thing) { return sketch->getLayerIndex(thing); });
+  return byWalkUpTo(layers, heldSketch()->getLayerCount());
 }
 
 Layer *LayerSelection::thingAt(const int &index) const {
   const Sketch *sketch = heldSketch();
   return sketch ? sketch->getLayer(index) : nullptr;
-}
-
-void LayerSelection::selectLayer(int index, Sketch *sketch, bool on) {
-  if (!sketch) return;
-  setSketch(sketch);
-  selectAt({index}, on);
 }
 
 void LayerSelection::selectLayers(Sketch *sketch, const std::vector<int> &indices) {

@@ -4,13 +4,8 @@
 #include "commands/sketchselection.h"
 #include "model/layer.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class Layer;
-class LayerGroup;
 
 // Layers of one sketch, held by identity as a row selection of Qt's item views is: a layer stays
 // selected under whatever index a step, Undo or Redo moves it to, and drops out once a step has
@@ -30,9 +25,6 @@ public:
   void doCut() override;
 
   bool isLayerSelected(int index) const { return isSelectedAt(index); }
-  // The layer at the index of the sketch put in or taken out; always announces a change. A null
-  // sketch changes nothing; an index that names no layer only makes the sketch the selection's.
-  void selectLayer(int index, Sketch *sketch, bool on);
   // Holds exactly the layers at the indices of the sketch, as one change.
   void selectLayers(Sketch *sketch, const std::vector<int> &indices);
   // Makes the selection current and holding exactly this layer of the sketch; nothing when it

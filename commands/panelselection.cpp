@@ -1,7 +1,6 @@
 #include "commands/panelselection.h"
 
 #include "app/panelhandle.h"
-#include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/panelcmd.h"
@@ -28,7 +27,13 @@ PanelSelection::PanelSelection() = default;
 PanelSelection::~PanelSelection() = default;
 
 std::vector<std::optional<int>> PanelSelection::locate(const Things &panels) const {
-  return byIndex(panels, [](const Panel *p) { return inStoryBoard(p) ? p->getGlobalIndex() : -1; });
+  // A panel knows its own index: no walk over the storyboard.
+  std::vector<std::optional<int>> places;
+  places.reserve(panels.size());
+  for (const auto &panel : panels)
+    places.push_back(inStoryBoard(panel.getPointer()) ? std::optional<int>(panel->getGlobalIndex())
+                                                      : std::nullopt);
+  return places;
 }
 
 Panel *PanelSelection::thingAt(const int &index) const {

@@ -3,16 +3,9 @@
 #include "app/thingselection.h"
 #include "model/panel.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <set>
 #include <vector>
-
-class PanelGroup;
-namespace Larkmere {
-class Panel;
-}
 
 // Panels of the storyboard. The selection holds the panels themselves, as a list view's
 // selection holds its rows: a panel that moves, or before which panels go in or out, stays

@@ -1,7 +1,5 @@
 #include "commands/soundselection.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/groupdata.h"
 #include "commands/soundcmd.h"
 #include "commands/undo.h"
@@ -17,7 +15,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <memory>
 
 namespace {
@@ -51,18 +48,14 @@ SoundSelection::SoundSelection(const PasteTarget *target) : m_target(target) {}
 SoundSelection::~SoundSelection() = default;
 
 std::vector<std::optional<std::pair<int, int>>> SoundSelection::locate(const Things &clips) const {
-  std::unordered_map<const SoundSequence *, std::size_t> wanted;
-  for (std::size_t i = 0; i < clips.size(); ++i)
-    wanted.emplace(clips[i].getPointer(), i);
-  std::vector<std::optional<std::pair<int, int>>> places(clips.size());
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
-    const AudioTrack *track = sb->getAudioTrack(t);
-    for (int k = 0; k < track->getSoundSequenceCount(); ++k)
-      if (const auto it = wanted.find(track->getSoundSequence(k)); it != wanted.end())
-        places[it->second] = std::pair<int, int>(t, k);
-  }
-  return places;
+  return byWalk(clips, [sb](const auto &visit) {
+    for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
+      const AudioTrack *track = sb->getAudioTrack(t);
+      for (int k = 0; k < track->getSoundSequenceCount(); ++k)
+        visit(std::pair<int, int>(t, k), track->getSoundSequence(k));
+    }
+  });
 }
 
 SoundSequence *SoundSelection::thingAt(const std::pair<int, int> &place) const {
@@ -134,9 +127,8 @@ void SoundSelection::doPaste() {
   }
   if (pasted.empty()) return;
   // The pasted clips alone are selected, wherever they landed, inside the step: its Undo gives
-  // back what was selected before, its Redo the pasted clips. A later clip of the group may
-  // have covered an earlier one.
+  // back what was selected before, its Redo the pasted clips. An earlier clip that a later one
+  // of the group covered is let go of once the step is done.
   hold(pasted);
-  dropGone();
   announce();
 }

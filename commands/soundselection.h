@@ -3,15 +3,11 @@
 #include "app/thingselection.h"
 #include "model/soundsequence.h"
 
-#include "tsmartobject.h"
-
-#include <set>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class AudioTrack;
-class SoundGroup;
-class SoundSequence;
 
 // Audio clips on the storyboard's audio tracks. The selection holds the clips themselves: a clip
 // stays selected wherever a step, Undo or Redo moves it (along its track, to another track,
@@ -43,16 +39,11 @@ public:
   void doDelete() override;
   void doCut() override;
 
-  // Where the clips stand is (track index, clip index): getIndices() lists the selected ones.
-  bool isSoundSelected(int track, int clip) const { return isSelectedAt({track, clip}); }
-  // The clip standing at (track, clip) put in or taken out; always announces a change.
-  void selectSound(int track, int clip, bool on) { selectAt({{track, clip}}, on); }
   // The selected clips with their tracks, in track and clip order, cloned when asked. The caller
   // owns the group.
   SoundGroup *selectedSounds(bool cloned) const;
 
 protected:
-  // All in one pass over the tracks.
   std::vector<std::optional<std::pair<int, int>>> locate(const Things &clips) const override;
   SoundSequence *thingAt(const std::pair<int, int> &place) const override;
 

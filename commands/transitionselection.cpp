@@ -14,14 +14,8 @@ TransitionSelection::TransitionSelection() = default;
 TransitionSelection::~TransitionSelection() = default;
 
 std::vector<std::optional<int>> TransitionSelection::locate(const Things &transitions) const {
-  std::vector<std::optional<int>> places(transitions.size());
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  for (int slot = 0; sb && slot < 2 * sb->getPanelCount(); ++slot) {
-    const Transition *transition = thingAt(slot);
-    for (std::size_t i = 0; transition && i < transitions.size(); ++i)
-      if (transitions[i].getPointer() == transition && !places[i]) places[i] = slot;
-  }
-  return places;
+  return byWalkUpTo(transitions, sb ? 2 * sb->getPanelCount() : 0);
 }
 
 Transition *TransitionSelection::thingAt(const int &slot) const {

@@ -3,12 +3,8 @@
 #include "app/thingselection.h"
 #include "model/transition.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class Transition;
 
 // The one transition selected on the timeline; its only operation is delete. It holds the
 // transition by a reference, so that a transition an Undo took out of its panels, or a new one
@@ -31,7 +27,6 @@ public:
   void selectTransition(Transition *transition);
 
 protected:
-  // All in one pass over the panels.
   std::vector<std::optional<int>> locate(const Things &transitions) const override;
   Transition *thingAt(const int &slot) const override;
 };

@@ -1,6 +1,5 @@
 #include "commands/vectorobjectselection.h"
 
-#include "app/selectionhandle.h"
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
@@ -225,9 +224,7 @@ VectorObjectSelection::VectorObjectSelection() = default;
 VectorObjectSelection::~VectorObjectSelection() = default;
 
 std::vector<std::optional<int>> VectorObjectSelection::locate(const Things &objects) const {
-  const Sketch *sketch = heldSketch();
-  return byIndex(objects,
-                 [sketch](VectorObject *thing) { return sketch->getVectorObjectIndex(thing); });
+  return byWalkUpTo(objects, heldSketch()->getVectorObjectCount());
 }
 
 VectorObject *VectorObjectSelection::thingAt(const int &index) const {

@@ -4,12 +4,8 @@
 #include "commands/sketchselection.h"
 #include "model/vectorobject.h"
 
-#include "tsmartobject.h"
-
 #include <optional>
 #include <vector>
-
-class VectorObject;
 
 // The selection of an object tool: objects of one sketch. It holds the objects themselves, so
 // an object stays selected whatever goes in or out before it, and one that leaves the sketch drops
@@ -34,7 +30,6 @@ public:
   // thumbnail); false when there is none.
   bool isCutRefused();
 
-  bool isObjectSelected(int index) const { return isSelectedAt(index); }
   // The object standing at the index of the sketch put in or taken out; another sketch lets go
   // of what was selected in the one before. A null sketch changes nothing. Always announces a
   // change, even when the set stays the same.

@@ -3,14 +3,11 @@
 #include "layout/layoutitemundo.h"
 #include "layout/pageviewer.h"
 
-#include "app/selectionhandle.h"
-#include "app/tapp.h"
 #include "commands/undo.h"
 #include "pagelayout/layoutitem.h"
 
 #include <QObject>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,9 +28,7 @@ LayoutItemSelection::LayoutItemSelection(PageViewer *viewer) : m_viewer(viewer) 
 LayoutItemSelection::~LayoutItemSelection() = default;
 
 std::vector<std::optional<int>> LayoutItemSelection::locate(const Things &items) const {
-  const PrintLayout *layout = m_layout.getPointer();
-  return byIndex(items,
-                 [layout](LayoutItem *item) { return layout ? layout->getItemIndex(item) : -1; });
+  return byWalkUpTo(items, m_layout ? m_layout->getItemCount() : 0);
 }
 
 LayoutItem *LayoutItemSelection::thingAt(const int &index) const {

@@ -185,11 +185,10 @@ void PageViewer::viewportSetup() {
   viewport()->update();
 }
 
-void PageViewer::onLayoutModified() {
-  // A layout read anew or reset outside any step: no frame of it stays held.
-  m_selection->dropGone();
-  viewport()->update();
-}
+// The selection is left alone: a frame out for a moment inside a step stays selected, and one a
+// step took out is let go of once the step is done; a layout read anew or reset empties it
+// (PrintPreview::layoutReplaced).
+void PageViewer::onLayoutModified() { viewport()->update(); }
 
 void PageViewer::setViewMatrix(const QTransform &m) {
   m_viewMatrix = m;

@@ -756,7 +756,7 @@ void TimeLine::updateTotalFrames() {
   viewport()->update();
 }
 
-void TimeLine::setSelectedPanelIndex(int i) {
+void TimeLine::setCurrentFrameToPanel(int i) {
   setCurrentFrame(clampToInt(getPanelWidth(i - 1) / UnitsPerFrame), true);
 }
 

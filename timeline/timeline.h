@@ -218,7 +218,8 @@ public:
   void resizePanelTime(Larkmere::Panel *panel, int delta);
   void updatePanels(bool force);
   void updateTotalFrames();
-  void setSelectedPanelIndex(int i);
+  // Moves the current frame to the first frame of panel i (setCurrentFrame), telling of it.
+  void setCurrentFrameToPanel(int i);
 
   // --- Editing on the strips
   // The transition selected on the panel strip.

@@ -344,7 +344,7 @@ void TimeLineFrame::showEvent(QShowEvent *e) {
   if (t) onScaleFactorChanged(t->getScaleFactor());
   m_linkAudio->setChecked(app()->getAudioLinked());
   if (Larkmere::Panel *panel = app()->getPanelHandle()->getPanel(); panel && t)
-    t->setSelectedPanelIndex(panel->getGlobalIndex());
+    t->setCurrentFrameToPanel(panel->getGlobalIndex());
   afterShow();
   app()->setTransitionActionEnabled(true);
   app()->setSoundActionEnabled(getCurrentAudioStrip() != nullptr);

@@ -35,7 +35,7 @@ int main(int argc, char *argv[]) {
   if (argc > 1) {
     LayerSelection *layers = TApp::instance()->getLayerSelection();
     layers->makeCurrent();
-    layers->selectLayer(0, sb->getPanel(1)->getSketch(), true);
+    layers->selectLayers(sb->getPanel(1)->getSketch(), {0});
     TApp::instance()->getPanelHandle()->setPanel(sb->getPanel(1));
     layers->doCopy();
   }

@@ -226,8 +226,7 @@ private Q_SLOTS:
     TApp::instance()->getPanelHandle()->setPanel(panel);
     layers()->makeCurrent();
     layers()->selectNone(false);
-    layers()->selectLayer(3, sketch, true);
-    layers()->selectLayer(2, sketch, true);
+    layers()->selectLayers(sketch, {3, 2});
     layers()->doCopy();
     QCOMPARE(m_stack->count(), 0);
     sketch->setCurrentLayerIndex(1);
@@ -253,8 +252,7 @@ private Q_SLOTS:
     layers()->selectNone(false);
 
     // Cut: the deletion of both layers is one step.
-    layers()->selectLayer(3, sketch, true);
-    layers()->selectLayer(2, sketch, true);
+    layers()->selectLayers(sketch, {3, 2});
     layers()->doCut();
     QCOMPARE(layerNames(sketch), QString("BG one"));
     QVERIFY(layers()->isEmpty());
@@ -273,7 +271,7 @@ private Q_SLOTS:
 
     // Another storyboard opened: the selection lets go of the old sketch, so a paste does
     // nothing until a sketch of the new storyboard is chosen.
-    layers()->selectLayer(1, sketch, true);
+    layers()->selectLayers(sketch, {1});
     build("B");
     QVERIFY(!layers()->getSketch());
     QVERIFY(layers()->isEmpty());
@@ -281,7 +279,7 @@ private Q_SLOTS:
     layers()->doDelete();
     QCOMPARE(m_stack->count(), 0);
     Sketch *other = m_sb->getPanel(0)->getSketch();
-    layers()->selectLayer(0, other, true);
+    layers()->selectLayers(other, {0});
     layers()->doPaste();
     QCOMPARE(layerNames(other), QString("BG two three"));
   }
@@ -305,8 +303,7 @@ private Q_SLOTS:
     const Spans before = clips(currentStoryBoard());
     SoundSelection *selection = timeLine->getSoundSelection();
     selection->makeCurrent();
-    selection->selectSound(1, 0, true);
-    selection->selectSound(2, 0, true);
+    selection->selectAt({{1, 0}, {2, 0}}, true);
     selection->doCopy();
     QCOMPARE(scope.stack()->count(), 0);
     timeLine->setCurrentFrame(30);
@@ -320,7 +317,7 @@ private Q_SLOTS:
     // The pasted clips are what is selected.
     QCOMPARE(int(selection->getIndices().size()), pasted.size());
     for (const QList<int> &p : pasted)
-      QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
+      QVERIFY(selection->isSelectedAt({p[0], p[0] == 0 ? 0 : 1}));
     // Undo gives back the clips selected before, Redo the pasted ones.
     scope.stack()->undo();
     QCOMPARE(clips(currentStoryBoard()), before);
@@ -329,7 +326,7 @@ private Q_SLOTS:
     QCOMPARE(clips(currentStoryBoard()), expected);
     QCOMPARE(int(selection->getIndices().size()), pasted.size());
     for (const QList<int> &p : pasted)
-      QVERIFY(selection->isSoundSelected(p[0], p[0] == 0 ? 0 : 1));
+      QVERIFY(selection->isSelectedAt({p[0], p[0] == 0 ? 0 : 1}));
   }
 
   // A clip pasted into the middle of another splits it at its first frame and trims the part
@@ -339,7 +336,7 @@ private Q_SLOTS:
     TimeLine *timeLine = scope.timeLine();
     fill(timeLine, {{{0, 4}, {10, 20}}});
     SoundSelection *selection = timeLine->getSoundSelection();
-    selection->selectSound(0, 0, true);
+    selection->selectAt({{0, 0}}, true);
     selection->doCopy();
     timeLine->setCurrentFrame(14);
     timeLine->setCurrentStripIndex(0);
@@ -354,8 +351,7 @@ private Q_SLOTS:
     TimeLine *timeLine = scope.timeLine();
     fill(timeLine, {{{0, 4}, {10, 4}}, {{2, 4}}});
     SoundSelection *selection = timeLine->getSoundSelection();
-    selection->selectSound(0, 1, true);
-    selection->selectSound(1, 0, true);
+    selection->selectAt({{0, 1}, {1, 0}}, true);
     selection->doCut();
     QCOMPARE(clips(currentStoryBoard()), Spans({{0, 0, 4}}));
     QVERIFY(selection->isEmpty());
@@ -367,7 +363,7 @@ private Q_SLOTS:
     QCOMPARE(selection->getIndices(), (std::set<std::pair<int, int>>{{0, 1}, {1, 0}}));
     // Pairs that name no clip select and delete nothing.
     selection->selectNone(false);
-    selection->selectSound(5, 0, true);
+    selection->selectAt({{5, 0}}, true);
     QVERIFY(selection->isEmpty());
     selection->doDelete();
     QCOMPARE(scope.stack()->index(), 0);
@@ -378,7 +374,7 @@ private Q_SLOTS:
     auto first = std::make_unique<fixture::TimeLineScope>(fps);
     fill(first->timeLine(), {{{3, 4}}});
     SoundSelection *selection = first->timeLine()->getSoundSelection();
-    selection->selectSound(0, 0, true);
+    selection->selectAt({{0, 0}}, true);
     selection->doCopy();
     first.reset();
     fixture::TimeLineScope second(fps);

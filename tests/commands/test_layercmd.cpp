@@ -119,10 +119,11 @@ class TestLayerCmd : public QObject {
   void selectLayers(const QString &names) {
     LayerSelection *selection = TApp::instance()->getLayerSelection();
     selection->makeCurrent();
-    selection->selectNone(false);
+    std::vector<int> indices;
     for (const QString &name : names.split(' ', Qt::SkipEmptyParts))
       for (int i = 0; i < m_sketch->getLayerCount(); ++i)
-        if (m_sketch->getLayer(i)->getName() == name) selection->selectLayer(i, m_sketch, true);
+        if (m_sketch->getLayer(i)->getName() == name) indices.push_back(i);
+    selection->selectLayers(m_sketch, indices);
   }
 
   // The layer selection as "index:name", a layer not among the given ones (a pasted copy) marked
@@ -453,13 +454,12 @@ private Q_SLOTS:
     TApp::instance()->getPanelHandle()->setPanel(m_panel);
     LayerSelection *selection = TApp::instance()->getLayerSelection();
     selection->makeCurrent();
-    selection->selectNone(false);
-    selection->selectLayer(0, m_sketch, true);
+    selection->selectLayers(m_sketch, {0});
     selection->doDelete();
     selection->doCut();
     QCOMPARE(m_stack->count(), 0);
     QCOMPARE(selection->getIndices(), std::set<int>{0});
-    selection->selectLayer(2, m_sketch, true);
+    selection->selectAt({2}, true);
     selection->doDelete();
     QCOMPARE(m_stack->count(), 1);
     QCOMPARE(m_sketch->getLayerCount(), 3);

@@ -102,12 +102,10 @@ class TestLayerSelectionRandom : public QObject {
     TApp::instance()->getPanelHandle()->setPanel(panel);
     selection()->setSketch(m_sketch);
     selection()->makeCurrent();
-    selection()->selectNone(false);
     m_expected.clear();
-    for (int index : tabs) {
-      selection()->selectLayer(index, m_sketch, true);
+    for (int index : tabs)
       m_expected.emplace_back(m_sketch->getLayer(index));
-    }
+    selection()->selectLayers(m_sketch, {tabs.begin(), tabs.end()});
   }
 
   // Copy, now and then, and Paste: the layers pasted are then those selected.

@@ -244,14 +244,14 @@ class TestPanelCmdRandom : public QObject {
       for (int t = 0; t < trackCount(); ++t) {
         const AudioTrack *track = m_sb->getAudioTrack(t);
         for (int k = 0; k < track->getSoundSequenceCount(); ++k)
-          if (clips->isSoundSelected(t, k)) out.add(track->getSoundSequence(k));
+          if (clips->isSelectedAt({t, k})) out.add(track->getSoundSequence(k));
       }
     } else if (kind == Transitions) {
       out.add(m_timeLine->getTransitionSelection()->getTransition());
     } else {
       const Sketch *sketch = m_objects->getSketch();
       for (int i = 0; sketch && i < sketch->getVectorObjectCount(); ++i)
-        if (m_objects->isObjectSelected(i)) out.add(sketch->getVectorObject(i));
+        if (m_objects->isSelectedAt(i)) out.add(sketch->getVectorObject(i));
     }
     return out;
   }
@@ -396,7 +396,7 @@ class TestPanelCmdRandom : public QObject {
       LayerSelection *layers = app->getLayerSelection();
       layers->makeCurrent();
       layers->selectNone(false);
-      layers->selectLayer(0, p->getSketch(), true);
+      layers->selectLayers(p->getSketch(), {0});
     } else {
       selection->makeCurrent();
     }
@@ -419,7 +419,7 @@ class TestPanelCmdRandom : public QObject {
     layers->makeCurrent();
     layers->selectNone(false);
     for (int n = 1 + pick(3); n > 0; --n)
-      layers->selectLayer(pick(sketch->getLayerCount()), sketch, true);
+      layers->selectAt({pick(sketch->getLayerCount())}, true);
     if (chance(40)) app->getPanelHandle()->setPanel(m_sb->getPanel(pick(panelCount())));
     looked();
   }
@@ -432,7 +432,7 @@ class TestPanelCmdRandom : public QObject {
     if (chance(70)) clips->selectNone(false);
     const int t = m_sb->getAudioTrackIndex(const_cast<AudioTrack *>(track));
     for (int n = 1 + pick(3); n > 0 && track->getSoundSequenceCount() > 0; --n)
-      clips->selectSound(t, pick(track->getSoundSequenceCount()), true);
+      clips->selectAt({{t, pick(track->getSoundSequenceCount())}}, true);
     clips->makeCurrent();
     looked();
   }

@@ -7,6 +7,8 @@
 #include "app/editingwindowhandle.h"
 #include "app/tapp.h"
 #include "app/selectionhandle.h"
+#include "commands/undo.h"
+#include "layout/layoutitemundo.h"
 
 // The frames' selection on the canvas: cut, copy, paste and delete with their undo steps, and
 // indices that an undo left without a frame.
@@ -201,6 +203,60 @@ private Q_SLOTS:
     windows->closeWindow(f.viewer.get());
     QCOMPARE(got.join(' '), selected);
     QCOMPARE(all.join(' '), frames);
+  }
+
+  // F1 and F3 selected, then one step of records that take frames out ("out 1") and put them
+  // in ("in 1 4": F1 at index 4). A frame out only for a moment inside the step stays selected;
+  // one the step leaves out is let go of once the step is done, and its Undo gives it back.
+  void framesFollowAStep_data() {
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("selected"); // by name, in layout order, after the step
+    QTest::newRow("out and back") << "out 1, in 1 1"
+                                  << "F1 F3";
+    QTest::newRow("out and back further on") << "out 1, in 1 4"
+                                             << "F3 F1";
+    QTest::newRow("out") << "out 1"
+                         << "F3";
+  }
+  void framesFollowAStep() {
+    QFETCH(QString, records);
+    QFETCH(QString, selected);
+    CanvasFixture f;
+    const QList<LayoutItem *> items = fiveFrames(f);
+    EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    windows->openWindow(EditingWindowHandle::LayoutEditingWindow, f.viewer.get(), f.stack.get());
+    LayoutItemSelection *selection = f.selection();
+    selection->makeCurrent();
+    selection->selectItem(1, f.layout(), true);
+    selection->selectItem(3, f.layout(), true);
+    {
+      Undo::MacroGuard step("Step");
+      for (const QString &record : records.split(", ")) {
+        const QStringList words = record.split(' ');
+        const bool in = words[0] == "in";
+        LayoutItem *item = items[words[1].toInt()];
+        const int index = in ? words[2].toInt() : f.layout()->getItemIndex(item);
+        Undo::push(new LayoutItemInsertUndo(item, index, f.layout(), in));
+      }
+    }
+    const auto selectedNames = [&] {
+      QStringList out;
+      for (int i = 0; i < f.layout()->getItemCount(); ++i)
+        if (selection->isItemSelected(i))
+          out << QString("F%1").arg(items.indexOf(f.layout()->getItem(i)));
+      return out.join(' ');
+    };
+    const QString afterStep = selectedNames();
+    const bool stillHeld = selection->isSelected(items[1]);
+    f.stack->undo();
+    const QString afterUndo = selectedNames();
+    f.stack->redo();
+    const QString afterRedo = selectedNames();
+    windows->closeWindow(f.viewer.get());
+    QCOMPARE(afterStep, selected);
+    QCOMPARE(stillHeld, selected.contains("F1"));
+    QCOMPARE(afterUndo, QString("F1 F3"));
+    QCOMPARE(afterRedo, selected);
   }
 
   void commandsWithoutSelectionPushNothing() {

@@ -61,9 +61,11 @@ class TestCommandSlots : public QObject {
     } else {
       LayerSelection *s = app()->getLayerSelection();
       app()->getSelectionHandle()->setSelection(s);
-      Larkmere::Panel *p = app()->getPanelHandle()->getPanel();
-      for (int i : fixture::indexSet(selection.section(':', 1)))
-        s->selectLayer(i, p ? p->getSketch() : nullptr, true);
+      if (Larkmere::Panel *p = app()->getPanelHandle()->getPanel()) {
+        const std::set<int> indices = fixture::indexSet(selection.section(':', 1));
+        s->setSketch(p->getSketch());
+        s->selectAt({indices.begin(), indices.end()}, true);
+      }
     }
   }
 

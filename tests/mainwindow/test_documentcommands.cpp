@@ -709,7 +709,8 @@ private Q_SLOTS:
       app->getPanelHandle()->setPanel(sb->getPanel(1));
       LayerSelection *layers = app->getLayerSelection();
       app->getSelectionHandle()->setSelection(layers);
-      layers->selectLayer(1, sb->getPanel(1)->getSketch(), true);
+      layers->setSketch(sb->getPanel(1)->getSketch());
+      layers->selectAt({1}, true);
       // Through the selection itself: the layout shows no layer tabs, and its Delete leaves
       // layers it does not show alone.
       action("&Delete")->trigger();
@@ -718,8 +719,7 @@ private Q_SLOTS:
     } else {
       action("&Timeline Preview")->trigger();
       SoundSelection *sounds = app->getTimeLine()->getSoundSelection();
-      sounds->selectSound(0, 0, true);
-      sounds->selectSound(0, 1, true);
+      sounds->selectAt({{0, 0}, {0, 1}}, true);
       app->getSelectionHandle()->setSelection(sounds);
     }
     action("&Delete")->trigger();

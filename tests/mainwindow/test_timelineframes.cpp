@@ -173,7 +173,7 @@ private Q_SLOTS:
     Larkmere::Panel *first = m_sb->getPanel(0);
     if (what == "clip") {
       SoundSelection *clips = timeLine()->getSoundSelection();
-      clips->selectSound(1, 0, true);
+      clips->selectAt({{1, 0}}, true);
       clips->makeCurrent();
     } else {
       TransitionCmd::addFadeInTransition(first, Qt::black);
@@ -204,7 +204,7 @@ private Q_SLOTS:
     openDocument();
     showLayout("sketch");
     SoundSelection *clips = timeLine()->getSoundSelection();
-    clips->selectSound(1, 0, true);
+    clips->selectAt({{1, 0}}, true);
     clips->makeCurrent();
     AudioStrip *track = timeLine()->getAudioStrip(1);
     QTRY_VERIFY(track->isVisible());
@@ -219,7 +219,7 @@ private Q_SLOTS:
     track->installEventFilter(&counter);
     LayerSelection *layers = app()->getLayerSelection();
     layers->selectNone(false);
-    layers->selectLayer(0, m_sb->getPanel(0)->getSketch(), true);
+    layers->selectLayers(m_sb->getPanel(0)->getSketch(), {0});
     layers->makeCurrent();
     QVERIFY(clips->isEmpty());
     QTRY_VERIFY(counter.paints > 0);

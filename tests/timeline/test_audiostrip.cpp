@@ -113,8 +113,7 @@ private Q_SLOTS:
     ShownTimeLine scope({});
     TimeLine *t = scope.timeLine();
     build(t, {{0, 10, 20, 30}, {0, 10}});
-    for (const Pair &p : before)
-      t->getSoundSelection()->selectSound(p.first, p.second, true);
+    t->getSoundSelection()->selectAt({before.begin(), before.end()}, true);
     QSignalSpy current(t, &TimeLine::currentStripChanged);
     QSignalSpy changes(TApp::instance()->getSelectionHandle(), &SelectionHandle::selectionChanged);
     QTest::mousePress(t->getAudioStrip(track), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
@@ -315,8 +314,7 @@ private Q_SLOTS:
     TimeLine *t = scope.timeLine();
     build(t, {{0, 20}, {40}, {60}});
     const Spans before = spans(t);
-    for (const Pair &p : selection)
-      t->getSoundSelection()->selectSound(p.first, p.second, true);
+    t->getSoundSelection()->selectAt({selection.begin(), selection.end()}, true);
     // The drag runs as the system would: moves over every track down to the drop, then the drop.
     QStringList formats;
     int dragged = -1;
@@ -529,7 +527,7 @@ private Q_SLOTS:
     SoundSequence *clip =
         strip->insertSoundSequence(5, fixture::soundFile("mix-a-44100.wav"), 2, 0);
     QVERIFY(clip); // frames 7..28, x 70..289
-    if (selected) t->getSoundSelection()->selectSound(0, 0, true);
+    if (selected) t->getSoundSelection()->selectAt({{0, 0}}, true);
     t->setCurrentFrame(35);
     t->updateHeight();
     QApplication::processEvents(); // the strip laid out at the timeline's width

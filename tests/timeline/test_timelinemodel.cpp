@@ -296,9 +296,9 @@ private Q_SLOTS:
     QVERIFY(!t->getPanelCamera(3));
     QVERIFY(!t->getStartTransition(-1));
     QSignalSpy spy(t, &TimeLine::currentFrameChanged);
-    t->setSelectedPanelIndex(1);
+    t->setCurrentFrameToPanel(1);
     QCOMPARE(t->getCurrentFrame(), 24);
-    t->setSelectedPanelIndex(0);
+    t->setCurrentFrameToPanel(0);
     QCOMPARE(t->getCurrentFrame(), 0);
     QCOMPARE(spy.count(), 2);
 

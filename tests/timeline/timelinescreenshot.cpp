@@ -71,7 +71,7 @@ private Q_SLOTS:
     QVERIFY(t->getAudioStrip(2)->insertSoundSequence(
         20, fixture::soundFile("sine440-22050-mono16.wav"), 0, 3));
     t->getAudioStrip(2)->getTrack()->setSoundEnabled(false);
-    t->getSoundSelection()->selectSound(0, 0, true);
+    t->getSoundSelection()->selectAt({{0, 0}}, true);
     t->reset(true);
     t->updateHeight();
     t->setZoomFactor(-4, 0);

@@ -592,7 +592,7 @@ private Q_SLOTS:
     layer->setCurrentMatrixPos(Layer::EndMatrix);
     LayerSelection layers;
     layers.makeCurrent();
-    layers.selectLayer(0, panel->getSketch(), true);
+    layers.selectLayers(panel->getSketch(), {0});
     QVERIFY(bar.endAction()->isChecked() && !bar.startAction()->isChecked());
 
     layer->setCurrentMatrixPos(Layer::StartMatrix);
