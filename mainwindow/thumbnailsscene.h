@@ -18,6 +18,9 @@
 #include <vector>
 
 class QGraphicsRectItem;
+namespace Larkmere {
+class StoryBoard;
+}
 
 // One scene of panel thumbnails, in panel order, shown by two views: the strip of the Single
 // Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures of the items
@@ -118,6 +121,12 @@ protected:
   void wheelEvent(QGraphicsSceneWheelEvent *e) override;
 
 private:
+  // Binds an item to each panel, sized and placed for the placement; false when the grid has
+  // no room for a cell and the items stay where they were.
+  bool layOutItems(Larkmere::StoryBoard *sb);
+  // The place of item i; false when the grid has no room for it.
+  bool itemPlace(int i, const GridCells &cells, QRectF &place) const;
+  void fitSceneRect();
   void deleteItemsFrom(int count);
   // The empty pictures of the pages after and before the one in sight, but those in sight.
   QList<PanelItem *> picturesAhead(QGraphicsView *view, const QList<PanelItem *> &inSight) const;
