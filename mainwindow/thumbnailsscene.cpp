@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QGuiApplication>
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
@@ -253,6 +254,11 @@ QGraphicsView *ThumbnailsScene::getCurrentView() const {
   case MainWindow::ThumbnailsLayout: return viewIn(this, MainWindow::ThumbnailsLayout);
   default: return nullptr;
   }
+}
+
+bool ThumbnailsScene::isInSight() const {
+  const QList<QGraphicsView *> shown = views();
+  return std::any_of(shown.begin(), shown.end(), [](QGraphicsView *v) { return v->isVisible(); });
 }
 
 bool ThumbnailsScene::isShown() const {
@@ -559,11 +565,15 @@ void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {
   view->viewport()->update();
 }
 
-void ThumbnailsScene::ensurePanelVisible(const QPointF &scenePos) {
+PanelItem *ThumbnailsScene::thumbnailAt(const QPointF &scenePos) const {
   QGraphicsItem *top = itemAt(scenePos, QTransform());
   while (top && top->type() != PanelItem::Type)
     top = top->parentItem();
-  if (top) ensurePanelVisible(static_cast<PanelItem *>(top));
+  return static_cast<PanelItem *>(top);
+}
+
+void ThumbnailsScene::ensurePanelVisible(const QPointF &scenePos) {
+  if (PanelItem *item = thumbnailAt(scenePos)) ensurePanelVisible(item);
 }
 
 void ThumbnailsScene::ensureCurrentPanelVisible() {
@@ -616,6 +626,11 @@ void ThumbnailsScene::wheelEvent(QGraphicsSceneWheelEvent *e) {
     e->accept();
   else if (w->getViewLayout() == MainWindow::ThumbnailsLayout)
     QGraphicsScene::wheelEvent(e);
+}
+
+void ThumbnailsScene::helpEvent(QGraphicsSceneHelpEvent *e) {
+  if (PanelItem *item = thumbnailAt(e->scenePos())) item->updateToolTip();
+  QGraphicsScene::helpEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------

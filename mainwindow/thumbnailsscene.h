@@ -90,6 +90,8 @@ public:
 
   void ensurePanelVisible(PanelItem *item);
   void ensurePanelVisible(const QPointF &scenePos);
+  // The thumbnail at a point of the scene, null for none.
+  PanelItem *thumbnailAt(const QPointF &scenePos) const;
   // Stops the thumbnail reading and waits for it; no worker reads a panel afterwards.
   void cancelImageWatcher();
   // Whether pictures are being read, or will be once the view rests.
@@ -101,6 +103,8 @@ public:
   QGraphicsRectItem *getDragTarget() const { return m_dropMarker; }
   // Whether the scene lays out now: the shown layout shows thumbnails.
   bool isShown() const;
+  // Whether a view of the scene is visible. Each lays the scene out when it is shown.
+  bool isInSight() const;
   // GUI thread: the item took a picture or a caption strip, which it gives up far from sight.
   void holding(PanelItem *item) {
     if (!std::exchange(item->m_holding, true)) m_holders.push_back(item);
@@ -119,6 +123,8 @@ public slots:
 protected:
   void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
   void wheelEvent(QGraphicsSceneWheelEvent *e) override;
+  // The thumbnail under the pointer makes its tool tip before it is shown.
+  void helpEvent(QGraphicsSceneHelpEvent *e) override;
 
 private:
   // Binds an item to each panel, sized and placed for the placement; false when the grid has
