@@ -3,16 +3,16 @@
 // loads the document through it and shows it in the Columns layout. Then Alt+4 shows the
 // Thumbnails layout, for the first time in the window (its view not laid out yet, as after a
 // start of the program); back in Columns a drag of panel 1 onto panel 3 moves it (the panel
-// command the drag uses), and Ctrl+Z and Ctrl+Y take the move back and do it again. Each step is
-// timed up to the next paint of the window, the median of several sessions. The 250-panel
-// figures are the baseline: the goal is each 2000-panel step at most 16 times as long (a cost in
-// proportion to the panels is 8 times).
+// command the drag uses), Ctrl+Z and Ctrl+Y take the move back and do it again, and Ctrl+A adds
+// a panel behind panel 4. Each step is timed up to the next paint of the window, the median of
+// several sessions. The 250-panel figures are the baseline: the goal is each 2000-panel step at
+// most 16 times as long (a cost in proportion to the panels is 8 times).
 //
 // Options: --runs N (sessions per count, default 3), --scene-size K (panels per scene; default
 // all in one scene, where a move renumbers every panel). A step whose set-up does not hold (an
 // item for each panel laid out in rows, the moved panel where the drop puts it, Undo giving back
-// the order and Redo the move) has measured nothing, and the benchmark exits non-zero. Run it
-// pinned to two cores: taskset -c 0,1 build/bench/bench_thumbnailsload
+// the order, Redo the move, the new panel behind panel 4) has measured nothing, and the benchmark
+// exits non-zero. Run it pinned to two cores: taskset -c 0,1 build/bench/bench_thumbnailsload
 
 #include "benchutil.h"
 
@@ -41,7 +41,7 @@
 namespace {
 
 struct Figures {
-  double thumbnails = 0, move = 0, undo = 0, redo = 0;
+  double thumbnails = 0, move = 0, undo = 0, redo = 0, add = 0;
 };
 
 // A small drawing of its own on the panel's background: a frame and a disc placed by the seed.
@@ -113,10 +113,24 @@ bool itemsFollow(MainWindow &window, const Larkmere::StoryBoard *sb) {
   return scene->getItem(count - 1)->pos().y() > scene->getItem(0)->pos().y();
 }
 
+// Ctrl+A behind panel 4, made current as a click on it does, timed; false when the new panel
+// does not stand behind it in its scene.
+bool addPanelHolds(MainWindow &window, Larkmere::StoryBoard *sb, Figures &figures) {
+  Larkmere::Panel *current = sb->getPanel(3);
+  TApp::instance()->getPanelHandle()->setPanel(current);
+  settle(&window);
+  const int panels = sb->getPanelCount();
+  figures.add = timedToPaint(&window, [&] { window.getAction("&Add Panel")->trigger(); });
+  Larkmere::Panel *added = sb->getPanel(4);
+  if (sb->getPanelCount() == panels + 1 && added && added->getScene() == current->getScene())
+    return true;
+  return std::printf("  Add Panel did not hold\n"), false;
+}
+
 // The document loaded into the window and the user's steps on it, each timed; false with the
 // step that did not hold.
 bool stepsHold(MainWindow &window, const QString &document, int panels, Figures &figures) {
-  for (const char *action : {"&Columns", "&Thumbnails", "&Undo", "&Redo"})
+  for (const char *action : {"&Columns", "&Thumbnails", "&Undo", "&Redo", "&Add Panel"})
     if (!window.getAction(action)) return std::printf("  no action %s\n", action), false;
   if (!window.loadFile(document)) return std::printf("  the document did not load\n"), false;
   Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
@@ -140,7 +154,7 @@ bool stepsHold(MainWindow &window, const QString &document, int panels, Figures 
   const bool redone = order(sb) == after;
   if (!moved || !undone || !redone)
     return std::printf("  move %d, undo %d, redo %d did not hold\n", moved, undone, redone), false;
-  return true;
+  return addPanelHolds(window, sb, figures);
 }
 
 // A session of the user's: the main window opened, the document loaded, Columns shown, then
@@ -174,7 +188,7 @@ bool measure(int panels, int sceneSize, int runs, Figures &median) {
     return values[values.size() / 2];
   };
   median = {mid(&Figures::thumbnails), mid(&Figures::move), mid(&Figures::undo),
-            mid(&Figures::redo)};
+            mid(&Figures::redo), mid(&Figures::add)};
   return true;
 }
 
@@ -198,7 +212,8 @@ int main(int argc, char *argv[]) {
   if (!measuredWork({{"Thumbnails, 250", baseline.thumbnails},
                      {"move, 250", baseline.move},
                      {"undo, 250", baseline.undo},
-                     {"redo, 250", baseline.redo}}))
+                     {"redo, 250", baseline.redo},
+                     {"Add Panel, 250", baseline.add}}))
     return 1;
   std::printf("Thumbnails of a loaded storyboard, %s, 1280x800 window (median of %d sessions)\n",
               sceneSize >= 2000 ? "one scene"
@@ -213,5 +228,6 @@ int main(int argc, char *argv[]) {
   row("move panel 1 onto panel 3", baseline.move, ours.move);
   row("Ctrl+Z of the move", baseline.undo, ours.undo);
   row("Ctrl+Y of the move", baseline.redo, ours.redo);
+  row("Ctrl+A behind panel 4", baseline.add, ours.add);
   return 0;
 }
