@@ -214,6 +214,17 @@ int globalIndexAfterMove(const StoryBoard *sb, const Position &from, int toScene
   return global;
 }
 
+// Pushes the move of the panel at `from` to the place `to` of the destination scene (a place
+// moveTarget gives). A panel that gets other neighbours never keeps its camera links, whatever
+// the caller asked.
+void pushMove(StoryBoard *sb, const Position &from, const Position &to, bool unlinkCameras) {
+  Panel *panel = panelAt(sb, from);
+  if (unlinkCameras ||
+      globalIndexAfterMove(sb, from, to.first, to.second) != panel->getGlobalIndex())
+    CameraLinks::unlinkRun(sb, panel, panel);
+  Undo::push(new UndoMovePanel(sb, from, to, panel));
+}
+
 // --- Panel durations
 
 // A camera or layer timing longer than the duration is cleared; the record takes the values
@@ -480,12 +491,8 @@ void movePanel(const Position &from, const Position &to, bool unlinkCameras) {
   StoryBoard *sb = currentStoryBoard();
   const int index = sb ? moveTarget(sb, from, to) : -1;
   if (index < 0) return;
-  Panel *panel = panelAt(sb, from);
   Undo::MacroGuard macro(trCmd("Move Panel"));
-  // A panel that gets other neighbours never keeps its links, whatever the caller asked.
-  if (unlinkCameras || globalIndexAfterMove(sb, from, to.first, index) != panel->getGlobalIndex())
-    CameraLinks::unlinkRun(sb, panel, panel);
-  Undo::push(new UndoMovePanel(sb, from, {to.first, index}, panel));
+  pushMove(sb, from, {to.first, index}, unlinkCameras);
   checkNeighbours(sb);
 }
 
@@ -614,9 +621,13 @@ void splitScene(const Position &pos) {
   if (!scene || pos.second < 0 || pos.second > scene->getPanelCount()) return;
   Undo::MacroGuard macro(trCmd("Split Scene"));
   const int newScene = sb->getSceneIndex(createEmptyScene(pos.first + 1));
-  // From the back, each to the front of the new scene: the order and the neighbours stay.
-  for (int i = scene->getPanelCount() - 1; i >= pos.second; --i)
-    movePanel({pos.first, i}, {newScene, 0}, false);
+  // From the back, each to the front of the new scene: the order and the neighbours stay, so
+  // what joins neighbours is checked once, not after each of the panels.
+  for (int i = scene->getPanelCount() - 1; i >= pos.second; --i) {
+    Undo::MacroGuard move(trCmd("Move Panel"));
+    pushMove(sb, {pos.first, i}, {newScene, 0}, false);
+  }
+  checkNeighbours(sb);
 }
 
 void separatePanels(const std::set<int> &panels) {

@@ -82,20 +82,22 @@ PanelItem::~PanelItem() = default;
 QRectF PanelItem::boundingRect() const { return QRectF(-3, -3, m_width + 6, m_height + 6); }
 
 void PanelItem::setPanel(Larkmere::Panel *panel) {
-  if (panel == m_panel) {
-    updatePanel();
-    return;
+  if (panel != m_panel) {
+    if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
+    if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
+    m_following = false;
+    ++m_generation;
+    m_panel = panel;
+    m_sketch = panel ? panel->getSketch() : nullptr;
+    if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
+    // An item without a picture yet leaves it to the preloader.
+    if (m_pictureWidth >= 0) updateImage();
   }
-  if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
-  if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
-  ++m_generation;
-  m_panel = panel;
-  m_sketch = panel ? panel->getSketch() : nullptr;
-  if (panel) connect(panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
-  if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
-  updatePanel();
-  // An item without a picture yet leaves it to the preloader.
-  if (m_pictureWidth >= 0) updateImage();
+  if (m_panel && !m_following)
+    m_following =
+        connect(m_panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
+  m_textsDue = true;
+  update();
 }
 
 void PanelItem::setSize(double width, double height) {
@@ -150,6 +152,7 @@ bool PanelItem::isPanelSelected() const {
 void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
   // Only the thumbnails scene shows items; it draws the pictures they share.
   if (!m_scene) return;
+  updateTexts();
   const QColor &fill = isCurrentPanel() ? selectionColor : grey180;
   const QVector<QPointF> &shape = getPanelShape();
   const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
@@ -198,11 +201,24 @@ void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
 }
 
 void PanelItem::updatePanel() {
-  if (!m_panel) return;
+  // A renumber announces every panel of its scene, and a move renumbers a scene for each panel
+  // it carries: the texts are made when the item is next painted or asked, once.
+  if (!std::exchange(m_textsDue, true)) {
+    update();
+    return;
+  }
+  // Out of sight, the item stops listening until the scene lays it out again (which every view
+  // of the scene does when shown) and it follows its panel anew.
+  if (m_following && m_panel && (!m_scene || !m_scene->isInSight())) {
+    disconnect(m_panel, &Larkmere::Panel::propertiesChanged, this, &PanelItem::updatePanel);
+    m_following = false;
+  }
+}
+
+void PanelItem::updateTexts() {
+  if (!std::exchange(m_textsDue, false) || !m_panel) return;
   StoryBoardHandle *handle = app()->getStoryBoardHandle();
-  getPanelShape();
-  // The caption strip is fetched again only when its texts change: a relayout of a thousand
-  // items rebinds every item.
+  // The caption strip is fetched again only when its texts change.
   const QString duration = handle->getTimeCodeString(m_panel);
   if (duration != m_duration) {
     m_duration = duration;
@@ -213,12 +229,24 @@ void PanelItem::updatePanel() {
     m_number = number;
     m_captionImage = QImage();
   }
-  if (Larkmere::Scene *scene = m_panel->getScene()) {
-    const QString tip = QStringLiteral("Scene duration: ") +
-                        handle->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF);
-    if (tip != toolTip()) setToolTip(tip);
-  }
-  update();
+}
+
+const QString &PanelItem::getNumberText() {
+  updateTexts();
+  return m_number;
+}
+
+const QString &PanelItem::getDurationText() {
+  updateTexts();
+  return m_duration;
+}
+
+void PanelItem::updateToolTip() {
+  Larkmere::Scene *scene = m_panel ? m_panel->getScene() : nullptr;
+  if (!scene) return;
+  // Summed when asked: a change of any panel of the scene changes it.
+  setToolTip(QStringLiteral("Scene duration: ") + app()->getStoryBoardHandle()->getTimeCodeString(
+                                                      scene->getFrameCount(), TApp::HHMMSSFF));
 }
 
 namespace {

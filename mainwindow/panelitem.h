@@ -30,6 +30,8 @@ public:
   PanelItem(double width, double height, ThumbnailsScene *scene);
   ~PanelItem() override;
 
+  // Binds the item to the panel (the same one again after a time out of sight, when the item
+  // stopped following it); its texts are made again.
   void setPanel(Larkmere::Panel *panel);
   Larkmere::Panel *getPanel() const { return m_panel; }
   void setSize(double width, double height);
@@ -66,6 +68,11 @@ public:
   // GUI thread: shows a picture drawn off it, taking it, or draws it when the job could not; false
   // when the picture is old.
   bool takePicture(const Picture &picture);
+  // The caption's texts as painted: the scene and panel number, and the duration.
+  const QString &getNumberText();
+  const QString &getDurationText();
+  // Sets the tool tip to the duration of the panel's scene; the scene asks before it shows it.
+  void updateToolTip();
   bool isCurrentPanel() const;
   bool isPanelSelected() const;
   bool isDurationShown() const;
@@ -106,6 +113,7 @@ public:
   static bool isDroppableImage(const QString &path);
 
 public slots:
+  // The panel changed: its texts are made again before the item is next painted or asked.
   void updatePanel();
   void updateImage();
 
@@ -121,6 +129,7 @@ protected:
 private:
   void setDropPosition(DropPosition position);
   void paintCaptionStrip(QPainter *painter, const QColor &background);
+  void updateTexts();
   // Where the picture's top left corner is drawn.
   QPointF pictureCorner() const;
 
@@ -134,7 +143,9 @@ private:
   // The scene number (bold) and the duration, shown in the caption strip.
   QString m_number;
   QString m_duration;
-  QImage m_captionImage; // the caption strip with its texts, on the item's background
+  bool m_textsDue = true;   // the panel changed since the texts were made
+  bool m_following = false; // connected to the panel's announcements
+  QImage m_captionImage;    // the caption strip with its texts, on the item's background
   QColor m_captionBackground;
   double m_captionWidth = 0;
   DropPosition m_dropPosition = NoDrop;

@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QGuiApplication>
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
@@ -68,6 +69,29 @@ void appendTasks(QList<QList<PanelItem::PictureJob>> &tasks,
     from += size;
   }
 }
+
+// Lays out without the scene's index from the first change of an item's geometry on, and
+// builds the index once at the end. Inside the BSP index each change is filed on its own, at a
+// cost that grows with the items filed with it: items new to the scene, or piled in one place
+// by a grid without room, make a layout of thousands cost their square.
+class IndexPause {
+public:
+  explicit IndexPause(QGraphicsScene *scene) : m_scene(scene) {}
+  IndexPause(const IndexPause &) = delete;
+  IndexPause &operator=(const IndexPause &) = delete;
+  ~IndexPause() {
+    if (m_paused) m_scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+  }
+  void pause() {
+    if (m_paused || m_scene->itemIndexMethod() != QGraphicsScene::BspTreeIndex) return;
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_paused = true;
+  }
+
+private:
+  QGraphicsScene *m_scene;
+  bool m_paused = false;
+};
 
 QList<PanelItem::Picture> drawPictures(const QList<PanelItem::PictureJob> &jobs) {
   QList<PanelItem::Picture> pictures;
@@ -232,6 +256,11 @@ QGraphicsView *ThumbnailsScene::getCurrentView() const {
   }
 }
 
+bool ThumbnailsScene::isInSight() const {
+  const QList<QGraphicsView *> shown = views();
+  return std::any_of(shown.begin(), shown.end(), [](QGraphicsView *v) { return v->isVisible(); });
+}
+
 bool ThumbnailsScene::isShown() const {
   MainWindow *w = mainWindow();
   return w && w->getViewLayout() != MainWindow::VerticalLayout &&
@@ -256,14 +285,50 @@ void ThumbnailsScene::setPlacement(Placement placement) {
 }
 
 void ThumbnailsScene::updatePanels() {
-  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
-  Larkmere::StoryBoard *sb = handle->getStoryBoard();
+  Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   if (!isShown() || !sb) return;
   const int count = sb->getPanelCount();
+  if (int(m_items.size()) > count) {
+    // A worker may still read a surplus item's panel.
+    cancelImageWatcher();
+    deleteItemsFrom(count);
+  }
+  const bool placed = layOutItems(sb);
+  fitSceneRect();
+  // Items a grid without room left where they were are not in sight: their pictures wait for
+  // a layout that places them (the grid's first, as its view gets its width).
+  if (placed) preloadBGImages();
+  ensureCurrentPanelVisible();
+}
+
+bool ThumbnailsScene::itemPlace(int i, const GridCells &cells, QRectF &place) const {
+  switch (m_placement) {
+  case Horizontal:
+    place = QRectF(i * (m_margin + m_itemWidth) + m_margin, m_margin, m_itemWidth, m_itemHeight);
+    return true;
+  case Vertical:
+    place = QRectF(m_margin, i * (m_margin + m_itemHeight) + m_margin, m_itemWidth, m_itemHeight);
+    return true;
+  case Grid:
+    // A grid without room for a cell moves nothing.
+    if (cells.isEmpty()) return false;
+    place = QRectF(cells.left + i % m_panelsPerRow * cells.width,
+                   m_margin + i / m_panelsPerRow * cells.height, cells.width - m_margin,
+                   cells.height - m_margin);
+    return true;
+  }
+  return false;
+}
+
+bool ThumbnailsScene::layOutItems(Larkmere::StoryBoard *sb) {
+  const int count = sb->getPanelCount();
+  IndexPause index(this);
+  // New items are sized and placed after they join the scene.
+  if (int(m_items.size()) < count) index.pause();
   QGraphicsView *grid = viewIn(this, MainWindow::ThumbnailsLayout);
   const int viewportWidth = grid ? grid->viewport()->width() : 0;
   GridCells cells;
-  int column = 0, row = 0;
+  bool placed = true;
   for (int i = 0; i < count; ++i) {
     if (i >= int(m_items.size())) m_items.push_back(new PanelItem(m_itemWidth, m_itemHeight, this));
     PanelItem *item = m_items[i];
@@ -271,50 +336,31 @@ void ThumbnailsScene::updatePanels() {
     if (i == 0)
       cells = gridCells(viewportWidth, m_panelsPerRow, m_margin,
                         m_items[0]->width() - m_items[0]->height());
-    switch (m_placement) {
-    case Horizontal:
-      item->setSize(m_itemWidth, m_itemHeight);
-      item->setPos(i * (m_margin + m_itemWidth) + m_margin, m_margin);
-      break;
-    case Vertical:
-      item->setSize(m_itemWidth, m_itemHeight);
-      item->setPos(m_margin, i * (m_margin + m_itemHeight) + m_margin);
-      break;
-    case Grid: {
-      if (cells.isEmpty()) break;
-      item->setSize(cells.width - m_margin, cells.height - m_margin);
-      const QPointF pos(cells.left + column * cells.width, m_margin + row * cells.height);
-      if (ThumbnailsScene::movesBy(pos, item->pos())) item->setPos(pos);
-      if ((i + 1) % m_panelsPerRow != 0) {
-        ++column;
-      } else {
-        ++row;
-        column = 0;
-      }
-      break;
+    QRectF place;
+    if (!itemPlace(i, cells, place)) {
+      placed = false;
+      continue;
     }
-    }
+    const bool moves = movesBy(place.topLeft(), item->pos());
+    if (moves || place.size() != QSizeF(item->width(), item->height())) index.pause();
+    item->setSize(place.width(), place.height());
+    if (moves) item->setPos(place.topLeft());
   }
-  if (int(m_items.size()) > count) {
-    // A worker may still read a surplus item's panel.
-    cancelImageWatcher();
-    deleteItemsFrom(count);
-  }
-  {
-    // The scroll bars follow the new scene rect, each asking for the pictures in sight: one
-    // reading once the view is settled is enough.
-    const QScopedValueRollback<bool> layingOut(m_layingOut, true);
-    const QRectF rect = itemsBoundingRect();
-    // Scroll bars emptied by a reset take their range from the scene rect again, also when it
-    // comes back unchanged (a storyboard of the same size) and the scene would not signal it.
-    if (m_scrollBarsReset && rect == sceneRect())
-      emit sceneRectChanged(rect);
-    else
-      setSceneRect(rect);
-    m_scrollBarsReset = false;
-  }
-  preloadBGImages();
-  ensureCurrentPanelVisible();
+  return placed;
+}
+
+void ThumbnailsScene::fitSceneRect() {
+  // The scroll bars follow the new scene rect, each asking for the pictures in sight: one
+  // reading once the view is settled is enough.
+  const QScopedValueRollback<bool> layingOut(m_layingOut, true);
+  const QRectF rect = itemsBoundingRect();
+  // Scroll bars emptied by a reset take their range from the scene rect again, also when it
+  // comes back unchanged (a storyboard of the same size) and the scene would not signal it.
+  if (m_scrollBarsReset && rect == sceneRect())
+    emit sceneRectChanged(rect);
+  else
+    setSceneRect(rect);
+  m_scrollBarsReset = false;
 }
 
 void ThumbnailsScene::deleteItemsFrom(int count) {
@@ -519,11 +565,15 @@ void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {
   view->viewport()->update();
 }
 
-void ThumbnailsScene::ensurePanelVisible(const QPointF &scenePos) {
+PanelItem *ThumbnailsScene::thumbnailAt(const QPointF &scenePos) const {
   QGraphicsItem *top = itemAt(scenePos, QTransform());
   while (top && top->type() != PanelItem::Type)
     top = top->parentItem();
-  if (top) ensurePanelVisible(static_cast<PanelItem *>(top));
+  return static_cast<PanelItem *>(top);
+}
+
+void ThumbnailsScene::ensurePanelVisible(const QPointF &scenePos) {
+  if (PanelItem *item = thumbnailAt(scenePos)) ensurePanelVisible(item);
 }
 
 void ThumbnailsScene::ensureCurrentPanelVisible() {
@@ -576,6 +626,11 @@ void ThumbnailsScene::wheelEvent(QGraphicsSceneWheelEvent *e) {
     e->accept();
   else if (w->getViewLayout() == MainWindow::ThumbnailsLayout)
     QGraphicsScene::wheelEvent(e);
+}
+
+void ThumbnailsScene::helpEvent(QGraphicsSceneHelpEvent *e) {
+  if (PanelItem *item = thumbnailAt(e->scenePos())) item->updateToolTip();
+  QGraphicsScene::helpEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------

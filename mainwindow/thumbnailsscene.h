@@ -18,6 +18,9 @@
 #include <vector>
 
 class QGraphicsRectItem;
+namespace Larkmere {
+class StoryBoard;
+}
 
 // One scene of panel thumbnails, in panel order, shown by two views: the strip of the Single
 // Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures of the items
@@ -87,6 +90,8 @@ public:
 
   void ensurePanelVisible(PanelItem *item);
   void ensurePanelVisible(const QPointF &scenePos);
+  // The thumbnail at a point of the scene, null for none.
+  PanelItem *thumbnailAt(const QPointF &scenePos) const;
   // Stops the thumbnail reading and waits for it; no worker reads a panel afterwards.
   void cancelImageWatcher();
   // Whether pictures are being read, or will be once the view rests.
@@ -98,6 +103,8 @@ public:
   QGraphicsRectItem *getDragTarget() const { return m_dropMarker; }
   // Whether the scene lays out now: the shown layout shows thumbnails.
   bool isShown() const;
+  // Whether a view of the scene is visible. Each lays the scene out when it is shown.
+  bool isInSight() const;
   // GUI thread: the item took a picture or a caption strip, which it gives up far from sight.
   void holding(PanelItem *item) {
     if (!std::exchange(item->m_holding, true)) m_holders.push_back(item);
@@ -116,8 +123,16 @@ public slots:
 protected:
   void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
   void wheelEvent(QGraphicsSceneWheelEvent *e) override;
+  // The thumbnail under the pointer makes its tool tip before it is shown.
+  void helpEvent(QGraphicsSceneHelpEvent *e) override;
 
 private:
+  // Binds an item to each panel, sized and placed for the placement; false when the grid has
+  // no room for a cell and the items stay where they were.
+  bool layOutItems(Larkmere::StoryBoard *sb);
+  // The place of item i; false when the grid has no room for it.
+  bool itemPlace(int i, const GridCells &cells, QRectF &place) const;
+  void fitSceneRect();
   void deleteItemsFrom(int count);
   // The empty pictures of the pages after and before the one in sight, but those in sight.
   QList<PanelItem *> picturesAhead(QGraphicsView *view, const QList<PanelItem *> &inSight) const;

@@ -77,7 +77,11 @@ signals:
   void propertiesChanged();
 
 private:
+  friend class Scene;
   Scene *m_scene = nullptr; // not owned
+  // The panel's place in its scene's list, set by the scene whenever the list changes: the
+  // scene finds a panel's index without searching, whatever numbers a document gave.
+  int m_indexInScene = -1;
   int m_number = -1;
   int m_globalIndex = 0;
   QString m_note1;

@@ -12,6 +12,7 @@ Scene::Scene(bool empty) {
 Scene::~Scene() {
   // An undo record may keep a panel or page alive: it must not point at a dead scene.
   for (Panel *p : std::as_const(m_panels)) {
+    p->m_indexInScene = -1;
     p->setScene(nullptr);
     p->release();
   }
@@ -25,6 +26,13 @@ Scene::~Scene() {
 
 Panel *Scene::getPanel(int index) const {
   return index >= 0 && index < m_panels.size() ? m_panels[index] : nullptr;
+}
+
+int Scene::getPanelIndex(const Panel *panel) const {
+  const int index = panel ? panel->m_indexInScene : -1;
+  if (index >= 0 && index < m_panels.size() && m_panels[index] == panel) return index;
+  // Only a panel of another scene, or of none, misses its place.
+  return m_panels.indexOf(const_cast<Panel *>(panel));
 }
 
 int Scene::getFrameCount() const {
@@ -48,6 +56,7 @@ void Scene::addPanel() { new Panel(this, true); }
 
 void Scene::addPanel(Panel *panel) {
   if (!panel) return;
+  panel->m_indexInScene = int(m_panels.size());
   panel->setNumber(m_panels.size() + 1);
   panel->setScene(this);
   panel->addRef();
@@ -57,20 +66,23 @@ void Scene::addPanel(Panel *panel) {
 void Scene::insertPanel(Panel *panel, int index) {
   if (!panel || index < 0 || index > m_panels.size()) return;
   m_panels.insert(index, panel);
+  placePanels(index);
   panel->setScene(this);
   panel->addRef();
-  renumberPanels();
+  numberPanels();
 }
 
 void Scene::removePanel(int index) {
   if (index < 0 || index >= m_panels.size()) return;
   Panel *p = m_panels.takeAt(index);
+  p->m_indexInScene = -1;
+  placePanels(index);
   p->setScene(nullptr);
-  renumberPanels();
+  numberPanels();
   p->release();
 }
 
-void Scene::removePanel(Panel *panel) { removePanel(m_panels.indexOf(panel)); }
+void Scene::removePanel(Panel *panel) { removePanel(getPanelIndex(panel)); }
 
 void Scene::movePanel(int from, int to) {
   if (from < 0 || from >= m_panels.size() || to < 0 || to >= m_panels.size()) return;
@@ -78,9 +90,19 @@ void Scene::movePanel(int from, int to) {
   renumberPanels();
 }
 
-void Scene::renumberPanels() {
+void Scene::placePanels(int from) {
+  for (int i = from; i < m_panels.size(); ++i)
+    m_panels[i]->m_indexInScene = i;
+}
+
+void Scene::numberPanels() {
   for (int i = 0; i < m_panels.size(); ++i)
     m_panels[i]->setNumber(i + 1);
+}
+
+void Scene::renumberPanels() {
+  placePanels(0);
+  numberPanels();
 }
 
 XSheetPage *Scene::getXSheetPage(int index) const {

@@ -21,7 +21,8 @@ public:
 
   int getPanelCount() const { return m_panels.size(); }
   Panel *getPanel(int index) const;
-  int getPanelIndex(Panel *panel) const { return m_panels.indexOf(panel); }
+  // -1 for a panel not in the scene.
+  int getPanelIndex(const Panel *panel) const;
   bool isFirstPanel(Panel *panel) const { return getPanelIndex(panel) == 0; }
   bool isLastPanel(Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
 
@@ -38,6 +39,8 @@ public:
   void removePanel(int index);
   void removePanel(Panel *panel);
   void movePanel(int from, int to);
+  // Numbers the panels by their places; every panel knows its place before any number changes,
+  // so the panels' announcements find their neighbours where they are.
   void renumberPanels();
 
   int getXSheetPageCount() const { return m_pages.size(); }
@@ -49,7 +52,15 @@ public:
   void removeXSheetPage(XSheetPage *page);
 
 private:
+  friend class StoryBoard;
+  // Tells the panels from the index on their places.
+  void placePanels(int from);
+  // Numbers the panels by the places they know.
+  void numberPanels();
+
   int m_number = -1;
+  // The scene's place in its storyboard's list, set by the storyboard whenever the list changes.
+  int m_indexInStoryBoard = -1;
   QList<Panel *> m_panels;
   QList<XSheetPage *> m_pages;
 };

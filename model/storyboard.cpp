@@ -58,8 +58,10 @@ StoryBoard::StoryBoard() : m_serial(nextSerial()), m_canvasSize(-1, -1), m_camer
 }
 
 StoryBoard::~StoryBoard() {
-  for (Scene *s : std::as_const(m_scenes))
+  for (Scene *s : std::as_const(m_scenes)) {
+    s->m_indexInStoryBoard = -1;
     s->release();
+  }
   m_scenes.clear();
   for (Dialogue *d : std::as_const(m_dialogues))
     d->release();
@@ -88,6 +90,18 @@ Scene *StoryBoard::getScene(int index) const {
   return index >= 0 && index < m_scenes.size() ? m_scenes[index] : nullptr;
 }
 
+int StoryBoard::getSceneIndex(const Scene *scene) const {
+  const int index = scene ? scene->m_indexInStoryBoard : -1;
+  if (index >= 0 && index < m_scenes.size() && m_scenes[index] == scene) return index;
+  // Only a scene of another storyboard, or of none, misses its place.
+  return m_scenes.indexOf(const_cast<Scene *>(scene));
+}
+
+void StoryBoard::placeScenes(int from) {
+  for (int i = from; i < m_scenes.size(); ++i)
+    m_scenes[i]->m_indexInStoryBoard = i;
+}
+
 void StoryBoard::renumberScenes() {
   for (int i = 0; i < m_scenes.size(); ++i)
     m_scenes[i]->setNumber(i + 1);
@@ -96,6 +110,7 @@ void StoryBoard::renumberScenes() {
 void StoryBoard::moveScene(int from, int to) {
   if (from < 0 || from >= m_scenes.size() || to < 0 || to >= m_scenes.size()) return;
   m_scenes.move(from, to);
+  placeScenes(std::min(from, to));
   renumberScenes();
 }
 
@@ -103,11 +118,15 @@ void StoryBoard::insertSceneEntry(int index, Scene *scene) {
   if (!scene || index < 0 || index > m_scenes.size()) return;
   scene->addRef();
   m_scenes.insert(index, scene);
+  placeScenes(index);
 }
 
 void StoryBoard::removeSceneEntry(int index) {
   if (index < 0 || index >= m_scenes.size()) return;
-  m_scenes.takeAt(index)->release();
+  Scene *scene = m_scenes.takeAt(index);
+  scene->m_indexInStoryBoard = -1;
+  placeScenes(index);
+  scene->release();
 }
 
 Scene *StoryBoard::addScene() {
@@ -191,7 +210,7 @@ int StoryBoard::getFrameCount(int from, int to) const {
 }
 
 int StoryBoard::getSceneStartFrame(Scene *scene) const {
-  const int index = m_scenes.indexOf(scene);
+  const int index = getSceneIndex(scene);
   int frames = 0;
   for (int i = 0; i < index; ++i)
     frames += m_scenes[i]->getFrameCount();
@@ -259,7 +278,7 @@ XSheetPage *StoryBoard::getXSheetPage(int page, int framesPerPage) const {
 }
 
 int StoryBoard::getXSheetPageIndex(Scene *scene, int framesPerPage) const {
-  const int index = m_scenes.indexOf(scene);
+  const int index = getSceneIndex(scene);
   int pages = 0;
   for (int i = 0; i < index; ++i)
     pages += pagesNeeded(m_scenes[i], framesPerPage);

@@ -75,7 +75,8 @@ public:
   // Scenes.
   int getSceneCount() const { return m_scenes.size(); }
   Scene *getScene(int index) const;
-  int getSceneIndex(Scene *scene) const { return m_scenes.indexOf(scene); }
+  // -1 for a scene not in the storyboard.
+  int getSceneIndex(const Scene *scene) const;
   void renumberScenes();
   // Neither renumbers panels nor updates.
   void moveScene(int from, int to);
@@ -187,6 +188,8 @@ signals:
 
 private:
   static int pagesNeeded(const Scene *scene, int framesPerPage);
+  // Tells the scenes from the index on their places.
+  void placeScenes(int from);
 
   quint64 m_serial;
   QString m_production;

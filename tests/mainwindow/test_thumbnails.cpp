@@ -16,11 +16,13 @@
 #include "model/sketch.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneHelpEvent>
 #include <QPainter>
 #include <QtConcurrent>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QUndoStack>
 
 using Drop = PanelItem::DropPosition;
@@ -73,11 +75,74 @@ class TestThumbnails : public QObject {
     return QTest::qWaitForWindowExposed(win());
   }
 
+  // What each thumbnail must show, from the storyboard's lists alone: its panel, the scene and
+  // panel number in the "scene.panel/count" numbering (" CONT " after the first panel in the
+  // CONT numbering), the duration in the current time code, the outline by its place in the
+  // scene, and the scene's duration as its tool tip once the pointer rests on it.
+  void checkThumbnails() {
+    QCOMPARE(scene()->getItemCount(), m_sb->getPanelCount());
+    StoryBoardHandle *handle = app()->getStoryBoardHandle();
+    const bool cont = app()->getSceneNumbering() == TApp::SceneNumberCont;
+    int global = 0;
+    for (int s = 0; s < m_sb->getSceneCount(); ++s) {
+      Larkmere::Scene *sc = m_sb->getScene(s);
+      const int n = sc->getPanelCount();
+      int frames = 0;
+      for (int p = 0; p < n; ++p)
+        frames += sc->getPanel(p)->getTime();
+      const QString tip = "Scene duration: " + handle->getTimeCodeString(frames, TApp::HHMMSSFF);
+      for (int p = 0; p < n; ++p, ++global) {
+        PanelItem *item = scene()->getItem(global);
+        QCOMPARE(item->getPanel(), sc->getPanel(p));
+        const QString number = n == 1 ? QString(" %1 ").arg(s + 1)
+                               : cont ? (p == 0 ? QString(" %1 ").arg(s + 1) : " CONT ")
+                                      : QString(" %1.%2/%3 ").arg(s + 1).arg(p + 1).arg(n);
+        QCOMPARE(item->getNumberText(), number);
+        QCOMPARE(item->getDurationText(),
+                 handle->getTimeCodeString(sc->getPanel(p)->getTime(), app()->getTimeCode()));
+        const int place = n == 1 ? 0 : p == 0 ? 1 : p == n - 1 ? 2 : 3;
+        QCOMPARE(item->getPanelShape(), PanelItem::outline(item->width(), item->height(), place));
+        QGraphicsSceneHelpEvent help(QEvent::GraphicsSceneHelp);
+        help.setScenePos(item->sceneBoundingRect().center());
+        QCoreApplication::sendEvent(scene(), &help);
+        QCOMPARE(QToolTip::text(), tip);
+      }
+    }
+    QToolTip::hideText();
+  }
+  // One step of a user's on the storyboard.
+  void act(const QString &step) {
+    const QStringList w = step.split(' ');
+    const auto arg = [&](int i) { return w.value(i).toInt(); };
+    if (w[0] == "drop") PanelCmd::movePanels({arg(1)}, arg(2)); // as a drop in Columns
+    if (w[0] == "move") PanelCmd::movePanel({arg(1), arg(2)}, {arg(1), arg(3)}, true);
+    if (w[0] == "add") PanelCmd::insertPanel({arg(1), arg(2)}, new Larkmere::Panel(nullptr, true));
+    if (w[0] == "delete") PanelCmd::deletePanel({arg(1), arg(2)});
+    if (w[0] == "time") PanelCmd::setTime(m_sb->getPanel(arg(1)), arg(2));
+    // Every panel's own announcement alone, as a change outside the history makes it.
+    for (int i = 0; w[0] == "announced" && i < m_sb->getPanelCount(); ++i)
+      m_sb->getPanel(i)->setTime(m_sb->getPanel(i)->getTime() + 1);
+    if (w[0] == "undo") win()->getAction("&Undo")->trigger();
+    if (w[0] == "redo") win()->getAction("&Redo")->trigger();
+    if (w[0] == "frames") app()->setTimeCode(TApp::Frames);
+    if (w[0] == "cont") app()->setSceneNumbering(TApp::SceneNumberCont);
+    QCoreApplication::processEvents();
+  }
+  // Shows the layout: "grid" (Thumbnails), "strip" (Single Panel) or "hidden" (Columns).
+  void showLayout(const QString &layout) {
+    if (layout == "grid") win()->setThumbnailsLayout();
+    if (layout == "strip") win()->setOneViewLayout();
+    if (layout == "hidden") win()->setVerticalLayout();
+    QCoreApplication::processEvents();
+  }
+
 private Q_SLOTS:
   void init() { m_settings.clear(); }
   void cleanup() {
     fixture::closeWindow(m_w);
     m_sb = nullptr;
+    app()->setTimeCode(TApp::SSFF);
+    app()->setSceneNumbering(TApp::SceneNumber);
   }
 
   void gridGeometry_data() {
@@ -191,6 +256,73 @@ private Q_SLOTS:
     PanelCmd::deletePanel({1, 2});
     QCOMPARE(scene()->getItemCount(), 3);
     QCOMPARE(middle->getPanelShape(), PanelItem::outline(middle->width(), middle->height(), 2));
+  }
+
+  // Every thumbnail shows its panel's number, duration, outline and scene duration after the
+  // user's steps, taken with the thumbnails in sight (grid or strip) or hidden behind Columns
+  // and shown again; the thumbnails then follow further changes in sight, a panel's own
+  // announcement among them.
+  void thumbnailsFollowTheSteps_data() {
+    QTest::addColumn<QList<int>>("scenes");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("grid: panel 1 dropped on panel 3")
+        << QList<int>{4, 2} << "grid" << QStringList{"drop 0 3"};
+    QTest::newRow("hidden: the drop undone and redone")
+        << QList<int>{4, 2} << "hidden" << QStringList{"drop 0 3", "undo", "redo"};
+    QTest::newRow("hidden: moved within its scene, undone")
+        << QList<int>{5, 1} << "hidden" << QStringList{"move 0 0 4", "undo"};
+    QTest::newRow("hidden: moved within its scene, undone, redone")
+        << QList<int>{5, 1} << "hidden" << QStringList{"move 0 4 0", "undo", "redo"};
+    QTest::newRow("strip: a panel added in front, one deleted")
+        << QList<int>{3, 1} << "strip" << QStringList{"add 0 0", "delete 1 0"};
+    QTest::newRow("hidden: a panel added to a lone one")
+        << QList<int>{1, 3} << "hidden" << QStringList{"add 0 1"};
+    QTest::newRow("grid: durations and the time code")
+        << QList<int>{3, 2} << "grid" << QStringList{"time 1 30", "frames", "time 4 7"};
+    QTest::newRow("hidden: a duration, the time code and CONT numbering")
+        << QList<int>{3, 2} << "hidden" << QStringList{"time 1 30", "frames", "cont"};
+  }
+  void thumbnailsFollowTheSteps() {
+    QFETCH(QList<int>, scenes);
+    QFETCH(QString, layout);
+    QFETCH(QStringList, steps);
+    app()->setSceneNumbering(TApp::ScenePanelTotalNumber);
+    QVERIFY(showGrid(scenes));
+    showLayout(layout);
+    QCOMPARE(scene()->getItemCount(), m_sb->getPanelCount());
+    for (const QString &step : steps)
+      act(step);
+    showLayout(layout == "hidden" ? "grid" : layout);
+    for (const char *next : {"", "move 0 0 1", "time 0 19", "announced"}) {
+      if (*next) act(next);
+      checkThumbnails();
+      if (QTest::currentTestFailed()) return;
+    }
+    win()->hide();
+  }
+
+  // A document may number its panels and scenes in any order: the thumbnails show their places,
+  // before and after a move taken back while they were hidden.
+  void oddlyNumberedDocument() {
+    app()->setSceneNumbering(TApp::ScenePanelTotalNumber);
+    win()->resize(1200, 800);
+    win()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win()));
+    QVERIFY(win()->loadFile(fixturePath("documents/OddNumbers.plv")));
+    m_sb = app()->getStoryBoardHandle()->getStoryBoard();
+    QCOMPARE(m_sb->getPanelCount(), 5);
+    QCOMPARE(m_sb->getScene(0)->getPanel(1)->getNumber(), 1); // as the document says
+    win()->setThumbnailsLayout();
+    QCoreApplication::processEvents();
+    checkThumbnails();
+    if (QTest::currentTestFailed()) return;
+    showLayout("hidden");
+    act("move 0 2 0");
+    act("undo");
+    showLayout("grid");
+    checkThumbnails();
+    win()->hide();
   }
 
   // A shown grid places each item in its cell; a view too narrow for a cell moves nothing.

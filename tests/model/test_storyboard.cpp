@@ -354,6 +354,61 @@ private Q_SLOTS:
     QCOMPARE(p->getRefCount(), 1);
   }
 
+  // A panel's index in its scene and a scene's in the storyboard are their places in the lists
+  // after every change, whatever numbers a document gave; a panel of another scene, or taken
+  // out, has none in a scene, and a scene taken out none in the storyboard.
+  void placesFollowTheLists_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("numbers from a document")
+        << QStringList{"number 0 0 3", "number 0 1 1", "number 1 0 0", "number 1 3 -2"};
+    QTest::newRow("inserted in front") << QStringList{"insert 1 0"};
+    QTest::newRow("inserted at the end") << QStringList{"insert 0 3"};
+    QTest::newRow("the first removed") << QStringList{"remove 1 0"};
+    QTest::newRow("moved back and forth") << QStringList{"move 1 0 3", "move 1 3 1"};
+    QTest::newRow("carried to another scene") << QStringList{"carry 1 0 0 3", "carry 0 1 2 0"};
+    QTest::newRow("odd numbers, then moved") << QStringList{"number 0 2 1", "move 0 2 0"};
+    QTest::newRow("scenes inserted, removed and moved")
+        << QStringList{"addScene 0", "removeScene 2", "moveScene 0 2", "addScene 3"};
+  }
+  void placesFollowTheLists() {
+    QFETCH(QStringList, steps);
+    for (const QList<int> &durations : QList<QList<int>>{{1, 1, 1}, {1, 1, 1, 1}, {1, 1}})
+      fixture::addScene(m_sb, durations);
+    std::vector<TSmartPointerT<Panel>> outPanels;
+    std::vector<TSmartPointerT<Scene>> outScenes;
+    for (const QString &step : steps) {
+      const QStringList w = step.split(' ');
+      const auto arg = [&](int i) { return w.value(i).toInt(); };
+      Scene *s = m_sb->getScene(arg(1));
+      if (w[0] == "number") s->getPanel(arg(2))->setNumber(arg(3));
+      if (w[0] == "insert") s->insertPanel(new Panel(nullptr, false), arg(2));
+      if (w[0] == "remove") outPanels.emplace_back(s->getPanel(arg(2)));
+      if (w[0] == "remove") s->removePanel(arg(2));
+      if (w[0] == "move") s->movePanel(arg(2), arg(3));
+      if (w[0] == "carry") {
+        TSmartPointerT<Panel> panel(s->getPanel(arg(2)));
+        s->removePanel(panel.getPointer());
+        m_sb->getScene(arg(3))->insertPanel(panel.getPointer(), arg(4));
+      }
+      if (w[0] == "addScene") m_sb->insertSceneEntry(arg(1), new Scene(false));
+      if (w[0] == "removeScene") outScenes.emplace_back(s);
+      if (w[0] == "removeScene") m_sb->removeSceneEntry(arg(1));
+      if (w[0] == "moveScene") m_sb->moveScene(arg(1), arg(2));
+    }
+    for (int k = 0; k < m_sb->getSceneCount(); ++k) {
+      Scene *scene = m_sb->getScene(k);
+      QCOMPARE(m_sb->getSceneIndex(scene), k);
+      for (int i = 0; i < scene->getPanelCount(); ++i)
+        for (int other = 0; other < m_sb->getSceneCount(); ++other)
+          QCOMPARE(m_sb->getScene(other)->getPanelIndex(scene->getPanel(i)), other == k ? i : -1);
+      for (const TSmartPointerT<Panel> &out : outPanels)
+        QCOMPARE(scene->getPanelIndex(out.getPointer()), -1);
+    }
+    for (const TSmartPointerT<Scene> &out : outScenes)
+      QCOMPARE(m_sb->getSceneIndex(out.getPointer()), -1);
+    QCOMPARE(m_sb->getSceneIndex(nullptr), -1);
+  }
+
   // A panel or page that outlives its scene (held by an undo record) must not point at it.
   void sceneDestructionClearsBackPointers() {
     auto *s = new Scene(false);
