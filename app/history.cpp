@@ -4,10 +4,10 @@
 #include <QString>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <QVariant>
 
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 namespace History {
@@ -28,9 +28,10 @@ std::map<const QUndoStack *, Macros> s_macros;
 // The stacks whose moves the places hear of, each with the context of the connections that
 // tell, which goes when the stack is released or destroyed.
 std::map<const QUndoStack *, std::unique_ptr<QObject>> s_watched;
-// Stacks whose windows are going: what is pushed on them from then on reaches no watcher. Each
-// leaves the list when it is destroyed, so that another stack at its address is watched.
-std::set<const QUndoStack *> s_released;
+// Marks a stack whose window is going: what is pushed on it from then on reaches no watcher. The
+// mark goes with the stack itself, so that another stack made at its address is watched (the
+// windows disconnect their stack from everything as they go, which a list kept here would need).
+constexpr char kReleased[] = "historyReleased";
 
 void moved(const QUndoStack *stack) {
   if (s_places) s_places->moved(stack);
@@ -40,7 +41,7 @@ void moved(const QUndoStack *stack) {
 // whole step is done, never inside a macro. A push at the undo limit leaves the index as it
 // was: such a push tells of itself.
 void watch(QUndoStack *stack) {
-  if (s_watched.count(stack) || s_released.count(stack)) return;
+  if (s_watched.count(stack) || stack->property(kReleased).toBool()) return;
   auto watcher = std::make_unique<QObject>();
   QObject::connect(stack, &QUndoStack::indexChanged, watcher.get(), [stack] { moved(stack); });
   QObject::connect(stack, &QObject::destroyed, watcher.get(), [stack] { s_watched.erase(stack); });
@@ -127,8 +128,7 @@ bool isBuilding(const QUndoStack *stack) { return stack && s_macros.count(stack)
 
 void release(QUndoStack *stack) {
   s_watched.erase(stack);
-  if (s_released.insert(stack).second)
-    QObject::connect(stack, &QObject::destroyed, [stack] { s_released.erase(stack); });
+  stack->setProperty(kReleased, true);
   if (const auto m = s_macros.find(stack); m != s_macros.end()) {
     delete m->second.opening;
     s_macros.erase(m);

@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <new>
 
 namespace {
 // A record that counts what is done to it and how many of its kind live.
@@ -47,6 +48,8 @@ public:
   QString where;
   const QUndoStack *onlyOn = nullptr;
   QStringList *log = nullptr;
+  int moves = 0; // steps heard of, on any stack
+  void moved(const QUndoStack *) override { ++moves; }
   QUndoCommand *opening(const QUndoStack *stack) override {
     return stack == onlyOn ? new Counted("found " + where, log) : nullptr;
   }
@@ -110,6 +113,27 @@ private Q_SLOTS:
     QCOMPARE(m_stack->count(), 2);
     QCOMPARE(m_stack->index(), 1);
     QCOMPARE(moved.count(), 0);
+  }
+
+  // A released stack is followed no more, whatever its window still pushes on it as it goes; a
+  // stack made later where it stood is followed as any, also after the window cut the released
+  // one off from every receiver.
+  void releasedStaysReleased() {
+    alignas(QUndoStack) unsigned char place[sizeof(QUndoStack)];
+    auto *going = new (place) QUndoStack;
+    History::push(going, new Counted("a"));
+    QCOMPARE(m_places.moves, 1);
+    History::release(going);
+    going->disconnect();
+    History::push(going, new Counted("b"));
+    going->undo();
+    going->clear();
+    QCOMPARE(m_places.moves, 1);
+    going->~QUndoStack();
+    auto *next = new (place) QUndoStack;
+    History::push(next, new Counted("c"));
+    QCOMPARE(m_places.moves, 2);
+    next->~QUndoStack();
   }
 
   // Records in an inner macro that opens late still land inside the outer one, in order; an
