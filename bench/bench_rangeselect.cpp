@@ -5,6 +5,7 @@
 // 16 times as long (a cost in proportion to the panels is 8 times). Every click must leave every
 // panel selected; a run where it does not has measured nothing, and exits non-zero.
 
+#include "benchstoryboard.h"
 #include "benchutil.h"
 
 #include "app/panelhandle.h"
@@ -29,18 +30,10 @@ constexpr int kClicks = 7;
 
 // Scenes of four panels.
 void buildStoryBoard(int panels) {
-  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
-  auto *sb = new Larkmere::StoryBoard();
-  handle->setStoryBoard(sb);
-  for (int i = 0; i < panels; i += 4) {
-    auto *scene = new Larkmere::Scene(true);
-    for (int k = i; k < std::min(panels, i + 4); ++k)
-      (new Larkmere::Panel(scene, true))->setTime(12);
-    sb->insertSceneEntry(sb->getSceneCount(), scene);
-  }
-  sb->renumberScenes();
-  sb->update();
-  handle->notifyStoryBoardChanged();
+  newStoryBoard(panels, 4, QSize(), [](Larkmere::Scene *scene, int) {
+    (new Larkmere::Panel(scene, true))->setTime(12);
+  });
+  TApp::instance()->getStoryBoardHandle()->notifyStoryBoardChanged();
 }
 
 // A press and release of the left button with Shift held, as the window system delivers them.

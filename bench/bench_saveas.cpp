@@ -8,6 +8,7 @@
 // Arguments: the panel counts to run (default 100 300); half of the panels are deleted. Runs on
 // two cores and stops with a failure when it cannot, or when the set-up does not hold.
 
+#include "benchstoryboard.h"
 #include "benchutil.h"
 
 #include "app/storyboardhandle.h"
@@ -35,25 +36,15 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 // Scenes of ten panels, each with one drawn 1920x1080 layer, saved as "A/Story.plv".
 bool saveStoryBoard(DocumentController &controller, const QString &document, int panels) {
-  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
-  handle->setStoryBoard(new Larkmere::StoryBoard());
-  handle->setCanvasSize(QSize(1920, 1080));
-  Larkmere::StoryBoard *sb = handle->getStoryBoard();
-  for (int made = 0; made < panels;) {
-    auto *scene = new Larkmere::Scene(true);
-    for (int p = 0; p < 10 && made < panels; ++p, ++made) {
-      auto *panel = new Larkmere::Panel(scene, false);
-      auto *sketch = new Sketch(panel);
-      auto *layer = new Layer(false);
-      QImage image = layer->getImage();
-      paintSketchStrokes(image, quint32(made + 1));
-      sketch->addLayer(layer);
-      panel->setSketch(sketch);
-    }
-    sb->insertSceneEntry(sb->getSceneCount(), scene);
-  }
-  sb->renumberScenes();
-  sb->update();
+  newStoryBoard(panels, 10, QSize(1920, 1080), [](Larkmere::Scene *scene, int made) {
+    auto *panel = new Larkmere::Panel(scene, false);
+    auto *sketch = new Sketch(panel);
+    auto *layer = new Layer(false);
+    QImage image = layer->getImage();
+    paintSketchStrokes(image, quint32(made + 1));
+    sketch->addLayer(layer);
+    panel->setSketch(sketch);
+  });
   return controller.saveFile(document);
 }
 

@@ -14,6 +14,7 @@
 // the order, Redo the move, the new panel behind panel 4) has measured nothing, and the benchmark
 // exits non-zero. Run it pinned to two cores: taskset -c 0,1 build/bench/bench_thumbnailsload
 
+#include "benchstoryboard.h"
 #include "benchutil.h"
 
 #include "app/panelhandle.h"
@@ -60,21 +61,11 @@ void drawSmallPicture(Layer *layer, int seed) {
 // Writes a storyboard of `panels` panels in scenes of `sceneSize` on a 320x180 canvas, each
 // panel with one drawn layer, through the program's own writer.
 bool writeDocument(const QString &path, int panels, int sceneSize) {
-  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
-  handle->setStoryBoard(new Larkmere::StoryBoard());
-  handle->setCanvasSize(QSize(320, 180));
-  Larkmere::StoryBoard *sb = handle->getStoryBoard();
-  for (int made = 0; made < panels;) {
-    auto *scene = new Larkmere::Scene(true);
-    for (int p = 0; p < sceneSize && made < panels; ++p, ++made) {
-      auto *panel = new Larkmere::Panel(scene, true);
-      panel->setTime(12);
-      drawSmallPicture(panel->getSketch()->getLayer(0), made);
-    }
-    sb->insertSceneEntry(sb->getSceneCount(), scene);
-  }
-  sb->renumberScenes();
-  sb->update();
+  newStoryBoard(panels, sceneSize, QSize(320, 180), [](Larkmere::Scene *scene, int made) {
+    auto *panel = new Larkmere::Panel(scene, true);
+    panel->setTime(12);
+    drawSmallPicture(panel->getSketch()->getLayer(0), made);
+  });
   DocumentController writer;
   return writer.saveFile(path);
 }
