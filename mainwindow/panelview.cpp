@@ -479,7 +479,9 @@ void PanelView::onToolBoxContextMenu(int index, const QPoint &globalPos) {
   MainWindow *w = MainWindow::current();
   if (!w) return;
   w->setContextCaptionIndex(index);
-  if (QMenu *menu = w->getCaptionContextMenu()) menu->exec(globalPos);
+  // Not exec(): the press that asked for the menu is still being delivered to the caption's tab,
+  // and adding or removing a column rebuilds the tabs. The menu's choice arrives once it is done.
+  if (QMenu *menu = w->getCaptionContextMenu()) menu->popup(globalPos);
 }
 
 void PanelView::onTimeChanged() {

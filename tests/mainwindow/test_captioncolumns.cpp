@@ -1,6 +1,8 @@
 #include "testmain.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
+#include "editingwindowsfixture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
@@ -9,12 +11,18 @@
 #include "commands/groupdata.h"
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
+#include "mainwindow/captionlist.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/panelstripframe.h"
+#include "mainwindow/panelview.h"
 #include "model/caption.h"
 #include "model/layer.h"
 #include "model/sketch.h"
 
+#include <QMenu>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -126,6 +134,65 @@ class TestCaptionColumns : public QObject {
   void paste() {
     fixture::selectPanels("0");
     m_w->doPaste();
+  }
+
+  // The window shown and active, the storyboard open in Columns.
+  void showWindow() {
+    m_w->resize(1000, 700);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QTRY_VERIFY(stripView(0) && stripView(2));
+  }
+  // A click in the caption, then the text typed at its end: the caption keeps typing.
+  void typeInCaption(int panelIndex, int tab, const QString &text) {
+    PanelView *view = stripView(panelIndex);
+    QVERIFY(view);
+    QWidget *editor = view->getCaptionList()->getWidget(tab);
+    QVERIFY(editor && editor->isVisible());
+    QTest::mouseClick(m_w->windowHandle(), Qt::LeftButton, {},
+                      fixture::inWindow(editor, editor->rect().center()));
+    QTRY_VERIFY(QApplication::focusWidget() && (QApplication::focusWidget() == editor ||
+                                                editor->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(m_w->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+  }
+  // The Columns layout's view of the panel at the global index.
+  PanelView *stripView(int index) {
+    auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
+    if (!strip) return nullptr;
+    for (int i = 0; strip->getView(i); ++i)
+      if (strip->getView(i)->isVisible() && strip->getView(i)->getPanel() == panel(index))
+        return strip->getView(i);
+    return nullptr;
+  }
+  // A right press and release on the "..." button of a caption tab of the panel's view, then a
+  // click on the menu item it opens, all sent to the windows as the user's mouse sends them. The
+  // item is clicked as soon as the menu shows, also while the press is still being delivered.
+  void chooseFromCaptionMenu(int panelIndex, int tab, const QString &item) {
+    PanelView *view = stripView(panelIndex);
+    QVERIFY(view);
+    LkToolBoxTab *button = view->getCaptionList()->getTab(tab);
+    QVERIFY(button && button->isVisible());
+    QAction *action = m_w->getAction(qPrintable(item));
+    QVERIFY(action);
+    bool chosen = false;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&] {
+      auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible() || !menu->actions().contains(action)) return;
+      chooser.stop();
+      const QPoint on = menu->actionGeometry(action).center();
+      QTest::mouseMove(menu->windowHandle(), on);
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, on);
+      chosen = true;
+    });
+    chooser.start(20);
+    const QPoint at = fixture::inWindow(button, QPoint(button->width() - 8, 10));
+    QTest::mouseMove(m_w->windowHandle(), at);
+    QTest::mousePress(m_w->windowHandle(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(m_w->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(chosen);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
   }
 
 private Q_SLOTS:
@@ -280,6 +347,65 @@ private Q_SLOTS:
     QVERIFY(!panel(0)->hasSketchNote());
     QVERIFY(!stack()->canUndo() && !stack()->canRedo());
     QCOMPARE(Clipboard::instance()->getData(), copied);
+  }
+
+  void columnsFromTheirMenu_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("titles");
+    for (int p : {0, 1, 2}) {
+      const QByteArray at = "panel " + QByteArray::number(p + 1);
+      QTest::addRow("%s, remove the first", at.data())
+          << p << 0 << "&Remove Caption" << QStringList{"B", "C", "D"};
+      QTest::addRow("%s, remove a middle", at.data())
+          << p << 2 << "&Remove Caption" << QStringList{"A", "B", "D"};
+      QTest::addRow("%s, remove the last", at.data())
+          << p << 3 << "&Remove Caption" << QStringList{"A", "B", "C"};
+      QTest::addRow("%s, add before the first", at.data())
+          << p << 0 << "Add &Text Caption" << QStringList{"Text", "A", "B", "C", "D"};
+      QTest::addRow("%s, add before the last", at.data())
+          << p << 3 << "Add &Text Caption" << QStringList{"A", "B", "C", "Text", "D"};
+    }
+  }
+  // Each column's own menu, opened from its "..." button in the shown window, adds or removes a
+  // column while the press that opened it is over: the tabs rebuilt leave no widget in use, and
+  // what was typed in a caption of the panel stays under its column.
+  void columnsFromTheirMenu() {
+    QFETCH(int, panel);
+    QFETCH(int, column);
+    QFETCH(QString, item);
+    QFETCH(QStringList, titles);
+    showWindow();
+    if (QTest::currentTestFailed()) return;
+    const int typedIn = column == 0 ? 1 : 0;
+    const QString typedUnder = m_sb->getCaptionTitle(typedIn);
+    typeInCaption(panel, typedIn, typedUnder + "typed");
+    if (QTest::currentTestFailed()) return;
+    chooseFromCaptionMenu(panel, column, item);
+    if (QTest::currentTestFailed()) return;
+    CHECK_COLUMNS(titles, "from the menu");
+    const int under = int(titles.indexOf(typedUnder));
+    QVERIFY(plain(this->panel(panel)->getCaption(under)).contains(typedUnder + "typed"));
+    // The rebuilt view shows the columns, and its menu works again.
+    QTRY_VERIFY(stripView(panel) && stripView(panel)->getCaptionList()->count() >= titles.size());
+    chooseFromCaptionMenu(panel, 0, "&Remove Caption");
+    CHECK_COLUMNS(titles.mid(1), "again from the menu");
+  }
+
+  // A sketch note added and removed through the menus of its panel's captions.
+  void sketchNoteFromItsMenu() {
+    showWindow();
+    if (QTest::currentTestFailed()) return;
+    chooseFromCaptionMenu(1, 3, "Add &Sketch Note");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(panel(1)->hasSketchNote());
+    QVERIFY(!panel(0)->hasSketchNote() && !panel(2)->hasSketchNote());
+    QTRY_VERIFY(stripView(1) && stripView(1)->getCaptionList()->hasSketchCaption());
+    chooseFromCaptionMenu(1, stripView(1)->getCaptionList()->count() - 1, "&Remove Sketch Note");
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!panel(1)->hasSketchNote());
+    CHECK_COLUMNS((QStringList{"A", "B", "C", "D"}), "note removed");
   }
 };
 
