@@ -193,10 +193,18 @@ void MainWindow::onClearSketchNote() {
 }
 
 void MainWindow::onFitSketchNote() { CameraCmd::fitSketchNote(); }
-void MainWindow::onFitToCanvas() { CameraCmd::fitToCanvas(); }
-void MainWindow::onFitToCamera() { CameraCmd::fitToCamera(); }
+// Each a step of the panel's sketch: what is typed in a field of the panel is handed on first.
+void MainWindow::onFitToCanvas() {
+  Typing::end();
+  CameraCmd::fitToCanvas();
+}
+void MainWindow::onFitToCamera() {
+  Typing::end();
+  CameraCmd::fitToCamera();
+}
 
 void MainWindow::onResetCanvasRotation() {
+  Typing::end();
   if (auto *selection = currentSelectionOf<PanelSelection>()) {
     const std::set<int> indices = selection->getIndices();
     PanelCmd::resetCanvasRotation(indices);

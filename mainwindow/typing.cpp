@@ -21,10 +21,11 @@ namespace {
 // What takes typed text takes input methods: line and text editors, the Type tool's editor.
 bool takesTyping(const QWidget *w) { return w && w->testAttribute(Qt::WA_InputMethodEnabled); }
 
-// Holds something of the main window for as long as a field has the keyboard focus, and lets it
-// go when it no longer has, is hidden or deleted. A menu opened over the window leaves the focus
-// where it was, so it shows what the field leaves the menus. Only the watch that holds lets go: a
-// field hidden without the focus leaves another field's hold alone.
+// Holds something of the main window for as long as a field has the keyboard focus (itself or
+// in a popup it opened), and lets it go when it no longer has, is hidden or deleted. A menu
+// opened over the window leaves the focus where it was, so it shows what the field leaves the
+// menus. Only the watch that holds lets go: a field hidden without the focus leaves another
+// field's hold alone.
 class FocusHold : public QObject {
 public:
   explicit FocusHold(QWidget *field) : QObject(field), m_field(field) {
@@ -56,7 +57,20 @@ protected:
   QWidget *field() const { return m_field; }
 
 private:
-  void follow() { setHeld(m_field->isVisible() && QApplication::focusWidget() == m_field); }
+  void follow() { setHeld(m_field->isVisible() && isFieldsFocus(QApplication::focusWidget())); }
+  // The field itself, or a widget of a popup it opened (a caption's format bar), whose keys the
+  // field keeps: typing goes on there and in the field once the popup closes.
+  bool isFieldsFocus(const QWidget *focus) const {
+    bool inPopup = false;
+    for (const QWidget *w = focus; w; w = w->parentWidget()) {
+      if (w == m_field) return w == focus || inPopup;
+      if (w->isWindow()) {
+        if (w->windowType() != Qt::Popup) return false;
+        inPopup = true;
+      }
+    }
+    return false;
+  }
 
   QWidget *m_field;
   bool m_held = false;
@@ -147,3 +161,18 @@ void Typing::end() {
 void Typing::greyMenusWhileFocused(QWidget *field) { new MenuGreying(field); }
 
 void Typing::putAsideTakenShortcutsWhileFocused(QWidget *field) { new TakenShortcuts(field); }
+
+bool Typing::openMenuOfKey(QWidget *field, int key, Qt::KeyboardModifiers modifiers) {
+  MainWindow *w = MainWindow::current();
+  if (!w || field->window() != w || modifiers != Qt::AltModifier) return false;
+  const QKeySequence keys(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+  const QList<QAction *> menus = w->menuBar()->actions();
+  const auto menu = std::find_if(menus.begin(), menus.end(), [&keys](const QAction *a) {
+    return a->isVisible() && QKeySequence::mnemonic(a->text()) == keys;
+  });
+  if (menu == menus.end()) return false;
+  end();
+  // The menus come back as the field lets go of the focus.
+  if (w->menuBar()->isEnabled() && (*menu)->isEnabled()) w->menuBar()->setActiveAction(*menu);
+  return true;
+}

@@ -7,6 +7,8 @@
 // bar keep the keys they take, which no menu item offers meanwhile, and give them back on Return
 // and Escape too. So every command that reads, writes or replaces the storyboard, and every panel
 // command, ends the typing first.
+#include <Qt>
+
 class QWidget;
 
 namespace Typing {
@@ -25,15 +27,21 @@ void end();
 
 // Greys the main window's menu bar while the field has the keyboard focus: the field takes keys
 // (Ctrl+Z, Ctrl+C, Delete, letters) that menu items would otherwise offer for what they name. A
-// menu opened over the field leaves it the focus. The menus come back as soon as the field has
-// it no longer, however the focus moved on (to another widget or window, also while a menu was
-// open over the field), or when the field is hidden or deleted.
+// menu opened over the field leaves it the focus; a popup the field opened itself (a caption's
+// format bar) counts as the field while the focus is in it, since the typing goes on after it. The
+// menus come back as soon as neither has the focus, however the focus moved on (to another widget
+// or window, also while a menu was open over the field), or when the field is hidden or deleted.
 void greyMenusWhileFocused(QWidget *field);
 // Does the same for a line field in the main window's own bars, the one way that keeps its other
-// keys working: meanwhile the menu items whose shortcuts it takes for itself (Ctrl+Z, Cut, Copy,
-// Paste, Delete, Add Panel's Ctrl+A) offer none, and do what they name only when clicked; Ctrl+S,
-// Ctrl+L and the other keys the field leaves alone go on reaching their items, which end the
-// typing first. The shortcuts come back as the menus do.
+// keys working: meanwhile the menu items whose shortcuts it takes for itself (Ctrl+Z, Ctrl+Y, Cut,
+// Copy, Paste, Delete, Add Panel's Ctrl+A) offer none, and do what they name only when clicked;
+// Ctrl+S, Ctrl+L and the other keys the field leaves alone go on reaching their items, which end
+// the typing first. The shortcuts come back as the menus do.
 void putAsideTakenShortcutsWhileFocused(QWidget *field);
+
+// A key with Alt that opens a menu of the main window's menu bar (Alt+E its Edit menu) pressed in
+// a field of that window whose menus are greyed while it types: the typing ends, as a click on
+// the menu would end it, and the menu opens. False, and nothing done, for any other key.
+bool openMenuOfKey(QWidget *field, int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace Typing
