@@ -19,8 +19,10 @@
 #include "model/layer.h"
 #include "model/sketch.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -173,6 +175,11 @@ class TestCaptionColumns : public QObject {
     QVERIFY(view);
     LkToolBoxTab *button = view->getCaptionList()->getTab(tab);
     QVERIFY(button && button->isVisible());
+    // Scrolled into sight, as the user scrolls to reach it.
+    for (QWidget *w = button->parentWidget(); w; w = w->parentWidget())
+      if (auto *area = qobject_cast<QScrollArea *>(w)) area->ensureWidgetVisible(button, 0, 0);
+    const QPoint at = fixture::inWindow(button, QPoint(button->width() - 8, 10));
+    QTRY_COMPARE(m_w->childAt(at), static_cast<QWidget *>(button));
     QAction *action = m_w->getAction(qPrintable(item));
     QVERIFY(action);
     bool chosen = false;
@@ -182,12 +189,15 @@ class TestCaptionColumns : public QObject {
       if (!menu || !menu->isVisible() || !menu->actions().contains(action)) return;
       chooser.stop();
       const QPoint on = menu->actionGeometry(action).center();
+      QCursor::setPos(menu->mapToGlobal(on));
       QTest::mouseMove(menu->windowHandle(), on);
       QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, on);
       chosen = true;
     });
     chooser.start(20);
-    const QPoint at = fixture::inWindow(button, QPoint(button->width() - 8, 10));
+    // The pointer is where the press is, as the menu finds it: a release away from where it
+    // opened closes it.
+    QCursor::setPos(m_w->mapToGlobal(at));
     QTest::mouseMove(m_w->windowHandle(), at);
     QTest::mousePress(m_w->windowHandle(), Qt::RightButton, {}, at);
     QTest::mouseRelease(m_w->windowHandle(), Qt::RightButton, {}, at);
