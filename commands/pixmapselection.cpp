@@ -7,6 +7,7 @@
 #include "app/tapp.h"
 #include "commands/floatingpixelsonlayer.h"
 #include "commands/pixmapselectionstep.h"
+#include "commands/putpixelsback.h"
 #include "commands/stepplaces.h"
 #include "commands/undo.h"
 #include "model/layer.h"
@@ -88,9 +89,11 @@ public:
 // The outlined pixels lifted off their layer.
 class UndoMakeFloating : public PixmapSelectionStep {
 public:
-  UndoMakeFloating(PixmapSelection *s, Snapshot before, const LayerForm &found)
+  // The layer's pixels under the outline's bounding rectangle as the lift found them.
+  UndoMakeFloating(PixmapSelection *s, Snapshot before, const LayerForm &found, const QImage &under)
       : PixmapSelectionStep(QObject::tr("Selection"), s, std::move(before), s->snapshot(),
-                            s->getCurrentSketch()) {
+                            s->getCurrentSketch()),
+        m_under(under) {
     keepForm(s->getCurrentLayer(), found);
   }
 
@@ -100,11 +103,11 @@ private:
       PixelOps::deletePathWithoutUndo(path, acted(), after().layer.getPointer());
   }
   void undoPixels() override {
-    const PixmapSelection::State &lifted = after().state;
-    PixelOps::pastePathWithoutUndo(lifted.floating,
-                                   PixelOps::rectPath(boundingRectOf(lifted.paths)), acted(),
-                                   after().layer.getPointer(), lifted.transformation);
+    PixelOps::putBackWithoutUndo(m_under, boundingRectOf(after().state.paths).topLeft(), acted(),
+                                 after().layer.getPointer());
   }
+
+  QImage m_under;
 };
 
 // The area a floating image under the transformation covers on its layer, with a pixel of margin
@@ -118,7 +121,7 @@ QRect coveredArea(const QTransform &m, const QRect &bounds) {
 // the selection.
 class UndoPasteFloatingSelection : public PixmapSelectionStep {
 public:
-  UndoPasteFloatingSelection(PixmapSelection *s, const QPixmap &covered, const LayerForm &found)
+  UndoPasteFloatingSelection(PixmapSelection *s, const QImage &covered, const LayerForm &found)
       : PixmapSelectionStep(QObject::tr("Confirm Transform"), s, s->snapshot(), Snapshot(),
                             s->getCurrentSketch(), s->getCurrentLayer()),
         m_covered(covered) {
@@ -134,14 +137,12 @@ private:
   }
   void undoPixels() override {
     const PixmapSelection::State &floating = before().state;
-    const QPainterPath area =
-        PixelOps::rectPath(coveredArea(floating.transformation, boundingRectOf(floating.paths)));
-    PixelOps::deletePathWithoutUndo(area, acted(), changed());
-    PixelOps::pastePathWithoutUndo(m_covered, area, acted(), changed(), QTransform());
+    const QRect area = coveredArea(floating.transformation, boundingRectOf(floating.paths));
+    PixelOps::putBackWithoutUndo(m_covered, area.topLeft(), acted(), changed());
   }
 
   // The layer's pixels the confirmed image went down over.
-  QPixmap m_covered;
+  QImage m_covered;
 };
 
 // Copied pixels floating over a layer, which they do not touch until put down.
@@ -157,7 +158,7 @@ class UndoDeleteSelection : public PixmapSelectionStep {
 public:
   // Pushed once the outlined pixels are cleared off the layer (found in that form), before the
   // selection is emptied.
-  UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QPixmap &cleared,
+  UndoDeleteSelection(PixmapSelection *s, Sketch *sketch, Layer *layer, const QImage &cleared,
                       const LayerForm &found)
       : PixmapSelectionStep(QObject::tr("Delete Selection"), s, s->snapshot(), Snapshot(), sketch,
                             layer),
@@ -172,14 +173,13 @@ private:
       PixelOps::deletePathWithoutUndo(path, acted(), changed());
   }
   void undoPixels() override {
-    PixelOps::pastePathWithoutUndo(m_cleared,
-                                   PixelOps::rectPath(boundingRectOf(before().state.paths)),
-                                   acted(), changed(), QTransform());
+    PixelOps::putBackWithoutUndo(m_cleared, boundingRectOf(before().state.paths).topLeft(), acted(),
+                                 changed());
   }
 
-  // The outlined pixels as the delete took them off the layer; null for floating pixels, which
-  // lay on no layer.
-  QPixmap m_cleared;
+  // The layer's pixels under the outline's bounding rectangle as the delete found them; null for
+  // floating pixels, which lay on no layer.
+  QImage m_cleared;
 };
 } // namespace
 
@@ -223,6 +223,24 @@ void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *laye
       p.fillPath(path, Qt::transparent);
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
+  }
+  notify(sketch);
+}
+
+QImage savedArea(const QRect &area, const Sketch *sketch, Layer *layer) {
+  if (area.isEmpty() || !layer) return QImage();
+  FloatingPixelsOnLayer::liftOff(layer);
+  WholeCanvas whole(sketch, layer);
+  return layer->getImage().copy(area);
+}
+
+void putBackWithoutUndo(const QImage &saved, const QPoint &at, Sketch *sketch, Layer *layer) {
+  if (saved.isNull() || !layer) return;
+  FloatingPixelsOnLayer::liftOff(layer);
+  {
+    WholeCanvas whole(sketch, layer);
+    QImage image = layer->getImage();
+    putPixelsBack(image, at, saved);
   }
   notify(sketch);
 }
@@ -411,11 +429,12 @@ void PixmapSelection::makeFloating() {
   if (!editable(layer)) return;
   const LayerForm found(layer);
   const QRect r = boundingRect();
+  const QImage under = PixelOps::savedArea(r, sketch, layer);
   m_floating = transparentPixmap(r.size());
   m_sketch = sketch;
   m_layer = layer;
   PixelOps::makeFloatingWithoutUndo(m_floating, m_paths, r, layer, sketch);
-  Undo::push(new UndoMakeFloating(this, before, found));
+  Undo::push(new UndoMakeFloating(this, before, found, under));
 }
 
 void PixmapSelection::pasteFloatingSelection() {
@@ -423,10 +442,10 @@ void PixmapSelection::pasteFloatingSelection() {
   // The image goes back onto the layer it was lifted from, whichever panel is current now.
   Sketch *sketch = m_sketch.getPointer();
   Layer *layer = m_layer.getPointer();
-  const QPainterPath area = PixelOps::rectPath(coveredArea(m_transformation, boundingRect()));
+  const QRect area = coveredArea(m_transformation, boundingRect());
   const LayerForm found(layer);
-  auto *record = new UndoPasteFloatingSelection(
-      this, PixelOps::getPixmapFromRegion(area, sketch, layer), found);
+  auto *record =
+      new UndoPasteFloatingSelection(this, PixelOps::savedArea(area, sketch, layer), found);
   Undo::push(record, TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
   PixelOps::pastePathWithoutUndo(m_floating, PixelOps::rectPath(boundingRect()), sketch, layer,
                                  m_transformation);
@@ -486,12 +505,13 @@ void PixmapSelection::doDelete() {
   // Floating pixels lie on no layer: they just go. Outlined ones are cleared off the current
   // layer.
   Sketch *sketch = isFloating() ? m_sketch.getPointer() : current;
-  QPixmap cleared;
+  QImage cleared;
   const LayerForm found(layer);
   const QRect r = boundingRect();
   if (!isFloating() && r.isValid()) {
-    cleared = transparentPixmap(r.size());
-    PixelOps::makeFloatingWithoutUndo(cleared, m_paths, r, layer, sketch);
+    cleared = PixelOps::savedArea(r, sketch, layer);
+    for (const QPainterPath &path : std::as_const(m_paths))
+      PixelOps::deletePathWithoutUndo(path, sketch, layer);
   }
   Undo::push(new UndoDeleteSelection(this, sketch, layer, cleared, found));
   selectNone(false);

@@ -7,9 +7,11 @@
 
 #include "tsmartobject.h"
 
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QTransform>
@@ -175,8 +177,14 @@ namespace PixelOps {
 QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer);
 // White on a background layer, transparent elsewhere.
 void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer);
-// Draws the whole image at the path's bounding corner, under the matrix, and announces the
-// change.
+// A copy of the layer's pixels in the area (clear where the area leaves the layer), to put back
+// with putBackWithoutUndo.
+QImage savedArea(const QRect &area, const Sketch *sketch, Layer *layer);
+// Puts a saved copy back with its top-left pixel at `at`: it replaces the pixels there exactly,
+// clear ones included (putPixelsBack), and announces the change.
+void putBackWithoutUndo(const QImage &saved, const QPoint &at, Sketch *sketch, Layer *layer);
+// Draws the whole image at the path's bounding corner, under the matrix, over what lies there
+// (a put-down, not a put-back), and announces the change.
 void pastePathWithoutUndo(const QPixmap &image, const QPainterPath &path, Sketch *sketch,
                           Layer *layer, const QTransform &matrix);
 // The same without announcing it: nothing is redrawn and the storyboard is not marked modified.

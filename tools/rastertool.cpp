@@ -2,6 +2,7 @@
 
 #include "app/tapp.h"
 #include "commands/layerpixels.h"
+#include "commands/putpixelsback.h"
 #include "commands/undo.h"
 #include "model/layer.h"
 #include "model/sketch.h"
@@ -80,17 +81,10 @@ private:
 
   void putBack(Layer *l, const QImage &image) const {
     if (image.isNull()) return;
-    if (isBackground(l)) {
-      QImage pixels = l->getImage();
-      QPainter p(&pixels);
-      p.drawImage(m_area, image);
-      return;
-    }
-    l->enlargePixmap();
+    if (!isBackground(l)) l->enlargePixmap();
     QImage pixels = l->getImage();
-    QPainter p(&pixels);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(m_matrix.mapRect(m_area), image);
+    putPixelsBack(pixels, isBackground(l) ? m_area.topLeft() : m_matrix.mapRect(m_area).topLeft(),
+                  image);
   }
 
   void markModified(Layer *l) const {
@@ -264,12 +258,8 @@ void RasterTool::finishStroke() {
 void RasterTool::abandonStroke() {
   const QRect area = m_strokeViewer->getDrawingArea();
   const QRect mapped = m_layer->getCurrentMatrix().inverted().mapRect(area);
-  if (!mapped.isEmpty()) {
-    QImage pixels = m_layer->getImage();
-    QPainter p(&pixels);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(mapped, *m_strokeViewer->getSketchBackupImage(), mapped);
-  }
+  QImage pixels = m_layer->getImage();
+  putPixelsBack(pixels, mapped.topLeft(), *m_strokeViewer->getSketchBackupImage(), mapped);
   m_strokeViewer->updateBackupAndWorkImages();
   m_strokeViewer->m_drawing = false;
   m_layer = nullptr;

@@ -8,6 +8,7 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/layercmd.h"
+#include "commands/putpixelsback.h"
 #include "commands/vectorobjectselection.h"
 #include "model/arrow.h"
 #include "model/camera.h"
@@ -638,19 +639,15 @@ void SketchArea::updateDrawing(const QRect &rect, double opacity, bool erase) {
   if (opacity != 1.0) {
     const QRect r2 = layer->getCurrentMatrix().inverted().mapRect(rect) & img.rect();
     m_workDirty |= r2;
+    // The area is rebuilt from the pixels before the stroke, so a stroke never builds up over
+    // itself; on the background the eraser's work paints white.
+    const QRect r = layer->isBackground() ? r1 : r2;
+    putPixelsBack(img, r.topLeft(), m_backupImage, r);
     QPainter p(&img);
-    if (layer->isBackground()) {
-      p.drawImage(r1.topLeft(), m_backupImage, r1);
-      p.setOpacity(opacity);
-      p.drawPixmap(r1.topLeft(), m_workPixmap, r1);
-    } else {
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(r2.topLeft(), m_backupImage, r2);
-      p.setCompositionMode(erase ? QPainter::CompositionMode_DestinationOut
-                                 : QPainter::CompositionMode_SourceOver);
-      p.setOpacity(opacity);
-      p.drawPixmap(r2.topLeft(), m_workPixmap, r2);
-    }
+    if (erase && !layer->isBackground())
+      p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setOpacity(opacity);
+    p.drawPixmap(r.topLeft(), m_workPixmap, r);
   }
   m_drawingArea = m_drawingArea.isNull() ? rect : m_drawingArea.united(rect);
   const QRect repaint = getMatrix().mapRect(r1).adjusted(-1, -1, 1, 1);
@@ -667,16 +664,8 @@ void SketchArea::updateBackupAndWorkImages() {
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.fillRect(a | m_workDirty, Qt::transparent);
     }
-    const QImage current = m_sketch->getCurrentImage();
-    if (!m_backupImage.isNull() && !current.isNull()) {
-      QPainter p(&m_backupImage);
-      if (m_drawingLayer->isBackground()) {
-        p.drawImage(m_drawingArea.topLeft(), current, m_drawingArea);
-      } else {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(a.topLeft(), current, a);
-      }
-    }
+    const QRect b = m_drawingLayer->isBackground() ? m_drawingArea : a;
+    putPixelsBack(m_backupImage, b.topLeft(), m_sketch->getCurrentImage(), b);
   }
   m_drawingArea = QRect();
   m_workDirty = QRect();
@@ -697,11 +686,7 @@ void SketchArea::rollBackStroke() {
   m_drawing = false;
   Layer *layer = m_drawingLayer;
   QImage img = layer ? layer->getImage() : QImage();
-  if (!img.isNull() && img.size() == m_backupImage.size()) {
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, m_backupImage);
-  }
+  if (img.size() == m_backupImage.size()) putPixelsBack(img, QPoint(0, 0), m_backupImage);
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_drawingArea = QRect();
   m_workDirty = QRect();

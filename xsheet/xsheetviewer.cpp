@@ -3,6 +3,7 @@
 #include "app/selectionhandle.h"
 #include "app/tapp.h"
 #include "app/toolhandle.h"
+#include "commands/putpixelsback.h"
 #include "commands/vectorobjectselection.h"
 #include "export/exportcmd.h"
 #include "model/layer.h"
@@ -325,11 +326,9 @@ void XSheetViewer::updateDrawing(const QRect &rect, double opacity, bool erase) 
   if (img.isNull()) return;
   const QRect r = rect & img.rect();
   if (opacity != 1.0) {
+    putPixelsBack(img, r.topLeft(), m_backupImage, r);
     QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(r.topLeft(), m_backupImage, r);
-    p.setCompositionMode(erase ? QPainter::CompositionMode_DestinationOut
-                               : QPainter::CompositionMode_SourceOver);
+    if (erase) p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     p.setOpacity(opacity);
     p.drawPixmap(r.topLeft(), m_workPixmap, r);
   }
@@ -347,12 +346,7 @@ void XSheetViewer::updateBackupAndWorkImages() {
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.fillRect(a, Qt::transparent);
     }
-    const QImage current = m_sketch ? m_sketch->getCurrentImage() : QImage();
-    if (!m_backupImage.isNull() && !current.isNull()) {
-      QPainter p(&m_backupImage);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(a.topLeft(), current, a);
-    }
+    if (m_sketch) putPixelsBack(m_backupImage, a.topLeft(), m_sketch->getCurrentImage(), a);
   }
   m_drawingArea = QRect();
 }
@@ -363,11 +357,7 @@ void XSheetViewer::rollBackStroke() {
   m_drawing = false;
   Layer *layer = m_sketch ? m_sketch->getCurrentLayer() : nullptr;
   QImage img = layer ? layer->getImage() : QImage();
-  if (!img.isNull() && img.size() == m_backupImage.size()) {
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, m_backupImage);
-  }
+  if (img.size() == m_backupImage.size()) putPixelsBack(img, QPoint(0, 0), m_backupImage);
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_drawingArea = QRect();
   if (m_sketch) m_sketch->notifySketchModified();

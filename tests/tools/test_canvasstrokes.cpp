@@ -338,19 +338,26 @@ private Q_SLOTS:
   }
 
   // Overlapping strokes undone and redone in turn, twice over, give back each state exactly,
-  // on a layer and on the background.
+  // on a layer and on the background, white or half clear (where the soft edge of the first
+  // stroke leaves pixels the second one's record must find as they are).
   void overlappingStrokesUndoAndRedo_data() {
     QTest::addColumn<int>("layerIndex");
     QTest::addColumn<double>("opacity");
-    QTest::newRow("layer, half opacity") << 1 << 50.0;
-    QTest::newRow("layer, full opacity") << 1 << 100.0;
-    QTest::newRow("background, half opacity") << 0 << 50.0;
+    QTest::addColumn<QColor>("ground");
+    const QColor halfClear(0, 0, 255, 128);
+    QTest::newRow("layer, half opacity") << 1 << 50.0 << QColor();
+    QTest::newRow("layer, full opacity") << 1 << 100.0 << QColor();
+    QTest::newRow("background, half opacity") << 0 << 50.0 << QColor();
+    QTest::newRow("half-clear background, half opacity") << 0 << 50.0 << halfClear;
+    QTest::newRow("half-clear background, full opacity") << 0 << 100.0 << halfClear;
   }
   void overlappingStrokesUndoAndRedo() {
     QFETCH(int, layerIndex);
     QFETCH(double, opacity);
+    QFETCH(QColor, ground);
     m_sketch->setCurrentLayerIndex(layerIndex);
     Layer *layer = m_sketch->getLayer(layerIndex);
+    if (ground.isValid()) layer->getImage().fill(ground);
     m_sketch->notifySketchModified();
     tool("PaintBrush", 20, opacity);
     QList<QImage> states{canvasPixels(layer)};
@@ -372,12 +379,23 @@ private Q_SLOTS:
     }
   }
 
-  // A stroke crossing itself at half opacity is nowhere darker than one pass.
+  // A stroke crossing itself at half opacity is nowhere darker than one pass, on a layer and on
+  // a background whose pixels are clear there.
+  void halfOpacityCrossing_data() {
+    QTest::addColumn<int>("layerIndex");
+    QTest::newRow("layer") << 1;
+    QTest::newRow("clear background") << 0;
+  }
   void halfOpacityCrossing() {
+    QFETCH(int, layerIndex);
+    Layer *layer = m_sketch->getLayer(layerIndex);
+    m_sketch->setCurrentLayerIndex(layerIndex);
+    layer->getImage().fill(Qt::transparent);
+    m_sketch->notifySketchModified(); // the canvas takes its copy of the layer again
     tool("PaintBrush", 20, 50);
     mouseDrag(m_area.get(), sampled({{60, 100}, {140, 100}, {100, 60}, {100, 140}, {60, 100}}));
     int highest = 0;
-    const QImage px = canvasPixels(m_layer);
+    const QImage px = canvasPixels(layer);
     for (int y = 40; y < 160; ++y)
       for (int x = 40; x < 160; ++x)
         highest = std::max(highest, qAlpha(px.pixel(x, y)));
