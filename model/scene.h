@@ -27,8 +27,8 @@ public:
   // the scene last told it: each is a change of a list that forgot to tell the panels their
   // places, which a search then made up for. Tests watch it.
   static int getLostPlaceCount();
-  bool isFirstPanel(Panel *panel) const { return getPanelIndex(panel) == 0; }
-  bool isLastPanel(Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
+  bool isFirstPanel(const Panel *panel) const { return getPanelIndex(panel) == 0; }
+  bool isLastPanel(const Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
 
   // The sum of the panels' durations.
   int getFrameCount() const;
