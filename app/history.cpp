@@ -7,7 +7,6 @@
 #include <QVariant>
 
 #include <map>
-#include <memory>
 #include <utility>
 
 namespace History {
@@ -25,13 +24,17 @@ struct Macros {
   QUndoCommand *pushedOpening = nullptr;
 };
 std::map<const QUndoStack *, Macros> s_macros;
-// The stacks whose moves the places hear of, each with the context of the connections that
-// tell, which goes when the stack is released or destroyed.
-std::map<const QUndoStack *, std::unique_ptr<QObject>> s_watched;
-// Marks a stack whose window is going: what is pushed on it from then on reaches no watcher. The
-// mark goes with the stack itself, so that another stack made at its address is watched (the
-// windows disconnect their stack from everything as they go, which a list kept here would need).
+// The watch and the release mark live on the stack itself and go with it, so that another stack
+// made at its address starts afresh: a list of stacks kept here would need to hear of each going,
+// and the windows disconnect their stack from everything as they go.
+// The name of the child of a watched stack: the context of the connection that tells its moves.
+constexpr char kWatcher[] = "historyWatcher";
+// Marks a stack whose window is going: what is pushed on it from then on reaches no watcher.
 constexpr char kReleased[] = "historyReleased";
+
+QObject *watcherOf(const QUndoStack *stack) {
+  return stack->findChild<QObject *>(QLatin1String(kWatcher), Qt::FindDirectChildrenOnly);
+}
 
 void moved(const QUndoStack *stack) {
   if (s_places) s_places->moved(stack);
@@ -41,11 +44,10 @@ void moved(const QUndoStack *stack) {
 // whole step is done, never inside a macro. A push at the undo limit leaves the index as it
 // was: such a push tells of itself.
 void watch(QUndoStack *stack) {
-  if (s_watched.count(stack) || stack->property(kReleased).toBool()) return;
-  auto watcher = std::make_unique<QObject>();
-  QObject::connect(stack, &QUndoStack::indexChanged, watcher.get(), [stack] { moved(stack); });
-  QObject::connect(stack, &QObject::destroyed, watcher.get(), [stack] { s_watched.erase(stack); });
-  s_watched[stack] = std::move(watcher);
+  if (stack->property(kReleased).toBool() || watcherOf(stack)) return;
+  auto *watcher = new QObject(stack);
+  watcher->setObjectName(QLatin1String(kWatcher));
+  QObject::connect(stack, &QUndoStack::indexChanged, watcher, [stack] { moved(stack); });
 }
 
 void openWaiting(QUndoStack *stack) {
@@ -127,7 +129,7 @@ void endMacro(QUndoStack *stack) {
 bool isBuilding(const QUndoStack *stack) { return stack && s_macros.count(stack) > 0; }
 
 void release(QUndoStack *stack) {
-  s_watched.erase(stack);
+  delete watcherOf(stack);
   stack->setProperty(kReleased, true);
   if (const auto m = s_macros.find(stack); m != s_macros.end()) {
     delete m->second.opening;

@@ -118,7 +118,8 @@ protected:
   virtual T *thingAt(const Place &place) const = 0;
 
   // Where each thing stands, found in one walk over the container: walk(visit) calls
-  // visit(place, thing) for every place in turn. A thing standing at two places is at the first.
+  // visit(place, thing) for the places in turn until visit returns false, once every thing is
+  // found. A thing standing at two places is at the first.
   template <class Walk>
   static std::vector<std::optional<Place>> byWalk(const Things &things, Walk walk) {
     std::unordered_map<const T *, std::size_t> wanted;
@@ -126,9 +127,15 @@ protected:
     for (std::size_t i = 0; i < things.size(); ++i)
       wanted.emplace(things[i].getPointer(), i);
     std::vector<std::optional<Place>> places(things.size());
-    walk([&wanted, &places](const Place &place, const T *thing) {
+    if (wanted.empty()) return places;
+    std::size_t found = 0;
+    walk([&wanted, &places, &found](const Place &place, const T *thing) {
       const auto it = wanted.find(thing);
-      if (it != wanted.end() && !places[it->second]) places[it->second] = place;
+      if (it != wanted.end() && !places[it->second]) {
+        places[it->second] = place;
+        ++found;
+      }
+      return found < wanted.size();
     });
     return places;
   }
@@ -136,7 +143,7 @@ protected:
   std::vector<std::optional<Place>> byWalkUpTo(const Things &things, int count) const {
     return byWalk(things, [this, count](const auto &visit) {
       for (int place = 0; place < count; ++place)
-        visit(place, thingAt(place));
+        if (!visit(place, thingAt(place))) return;
     });
   }
 

@@ -53,7 +53,7 @@ std::vector<std::optional<std::pair<int, int>>> SoundSelection::locate(const Thi
     for (int t = 0; sb && t < sb->getAudioTrackCount(); ++t) {
       const AudioTrack *track = sb->getAudioTrack(t);
       for (int k = 0; k < track->getSoundSequenceCount(); ++k)
-        visit(std::pair<int, int>(t, k), track->getSoundSequence(k));
+        if (!visit(std::pair<int, int>(t, k), track->getSoundSequence(k))) return;
     }
   });
 }

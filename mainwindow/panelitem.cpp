@@ -35,10 +35,10 @@ const char *panelMime = "panel/index";
 TApp *app() { return TApp::instance(); }
 
 bool isFirstInScene(const Larkmere::Panel *p) {
-  return p && p->getScene() && p->getScene()->getPanelIndex(const_cast<Larkmere::Panel *>(p)) == 0;
+  return p && p->getScene() && p->getScene()->isFirstPanel(p);
 }
 bool isLastInScene(const Larkmere::Panel *p) {
-  return p && p->getScene() && p->getScene()->isLastPanel(const_cast<Larkmere::Panel *>(p));
+  return p && p->getScene() && p->getScene()->isLastPanel(p);
 }
 
 // Draws the picture at the item's corner but the part under `hole` (item coordinates), which

@@ -148,7 +148,7 @@ Transition *Panel::transitionAt(int frame) const {
 
 int Panel::getPanelPosition() const {
   if (!m_scene || m_scene->getPanelCount() <= 1) return 0;
-  const int index = m_scene->getPanelIndex(const_cast<Panel *>(this));
+  const int index = m_scene->getPanelIndex(this);
   if (index == 0) return 1;
   if (index == m_scene->getPanelCount() - 1) return 2;
   return 3;

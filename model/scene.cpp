@@ -3,7 +3,13 @@
 #include "model/panel.h"
 #include "model/xsheetpage.h"
 
+#include <atomic>
+
 namespace Larkmere {
+
+namespace {
+std::atomic<int> s_lostPlaces{0};
+} // namespace
 
 Scene::Scene(bool empty) {
   if (!empty) new Panel(this, true); // appends itself
@@ -31,9 +37,13 @@ Panel *Scene::getPanel(int index) const {
 int Scene::getPanelIndex(const Panel *panel) const {
   const int index = panel ? panel->m_indexInScene : -1;
   if (index >= 0 && index < m_panels.size() && m_panels[index] == panel) return index;
-  // Only a panel of another scene, or of none, misses its place.
-  return m_panels.indexOf(const_cast<Panel *>(panel));
+  // Only a panel of another scene, or of none, should miss its place.
+  const int found = int(m_panels.indexOf(panel));
+  if (found >= 0) ++s_lostPlaces;
+  return found;
 }
+
+int Scene::getLostPlaceCount() { return s_lostPlaces; }
 
 int Scene::getFrameCount() const {
   int frames = 0;

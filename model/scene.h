@@ -23,8 +23,12 @@ public:
   Panel *getPanel(int index) const;
   // -1 for a panel not in the scene.
   int getPanelIndex(const Panel *panel) const;
-  bool isFirstPanel(Panel *panel) const { return getPanelIndex(panel) == 0; }
-  bool isLastPanel(Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
+  // How many times, over all scenes, a panel was found in its scene's list away from the place
+  // the scene last told it: each is a change of a list that forgot to tell the panels their
+  // places, which a search then made up for. Tests watch it.
+  static int getLostPlaceCount();
+  bool isFirstPanel(const Panel *panel) const { return getPanelIndex(panel) == 0; }
+  bool isLastPanel(const Panel *panel) const { return getPanelIndex(panel) + 1 == getPanelCount(); }
 
   // The sum of the panels' durations.
   int getFrameCount() const;

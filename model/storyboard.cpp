@@ -42,6 +42,8 @@ quint64 nextSerial() {
   static std::atomic<quint64> last{0};
   return ++last;
 }
+
+std::atomic<int> s_lostScenePlaces{0};
 } // namespace
 
 StoryBoard::StoryBoard() : m_serial(nextSerial()), m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
@@ -93,9 +95,13 @@ Scene *StoryBoard::getScene(int index) const {
 int StoryBoard::getSceneIndex(const Scene *scene) const {
   const int index = scene ? scene->m_indexInStoryBoard : -1;
   if (index >= 0 && index < m_scenes.size() && m_scenes[index] == scene) return index;
-  // Only a scene of another storyboard, or of none, misses its place.
-  return m_scenes.indexOf(const_cast<Scene *>(scene));
+  // Only a scene of another storyboard, or of none, should miss its place.
+  const int found = int(m_scenes.indexOf(scene));
+  if (found >= 0) ++s_lostScenePlaces;
+  return found;
 }
+
+int StoryBoard::getLostPlaceCount() { return s_lostScenePlaces; }
 
 void StoryBoard::placeScenes(int from) {
   for (int i = from; i < m_scenes.size(); ++i)

@@ -77,6 +77,9 @@ public:
   Scene *getScene(int index) const;
   // -1 for a scene not in the storyboard.
   int getSceneIndex(const Scene *scene) const;
+  // How many times, over all storyboards, a scene was found in the list away from the place the
+  // storyboard last told it (Scene::getLostPlaceCount for the scenes' lists).
+  static int getLostPlaceCount();
   void renumberScenes();
   // Neither renumbers panels nor updates.
   void moveScene(int from, int to);

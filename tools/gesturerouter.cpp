@@ -35,7 +35,11 @@ void GestureRouter::press(const QMouseEvent *e, TTool *tool) {
   }
   tool->setViewer(m_viewer);
   if (m_pressure > 0) m_tablet = true;
-  if (!m_gestureTool) m_penGesture = m_tablet;
+  if (!m_gestureTool) {
+    // A gesture starts with its own press: nothing of the one before reaches it.
+    m_penGesture = m_tablet;
+    m_touchPressure = m_pressure;
+  }
   const TMouseEvent te = makeEvent(e, m_tablet);
   const TPointD pos = m_toTool(m_pressPos);
   if (m_tablet || m_pressedButton == Qt::LeftButton) {

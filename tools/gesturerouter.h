@@ -13,9 +13,9 @@ class QWidget;
 // Hands one viewer's mouse and pen input to the current tool. A left-button (or pen) gesture
 // always ends with its tool's leftButtonUp, also when the tool changes before the release; the
 // middle button pans the viewer. A mouse gesture has full pressure to its end; a pen gesture ends
-// with the last pressure the pen pressed with. The tool handle knows while a gesture is open on
-// the surface. The viewer keeps what is its own: where a window point lands for its tools, and
-// what a stroke repaints.
+// with the last pressure the pen pressed with in it, from its own press on. The tool handle knows
+// while a gesture is open on the surface. The viewer keeps what is its own: where a window point
+// lands for its tools, and what a stroke repaints.
 class GestureRouter {
 public:
   struct Options {
@@ -52,8 +52,8 @@ private:
   std::function<TPointD(const QPoint &)> m_toTool;
   Options m_options;
   double m_pressure = 0.0;
-  // The last pressure the pen reported while touching: a lift reports 0, which is no pressure
-  // the user gave the stroke's end.
+  // The last pressure the pen reported while touching in the open gesture, from its press on: a
+  // lift reports 0, which is no pressure the user gave the stroke's end.
   double m_touchPressure = 0.0;
   // The next mouse event comes from the pen.
   bool m_tablet = false;

@@ -116,14 +116,20 @@ private Q_SLOTS:
   }
 
   // A released stack is followed no more, whatever its window still pushes on it as it goes; a
-  // stack made later where it stood is followed as any, also after the window cut the released
-  // one off from every receiver.
-  void releasedStaysReleased() {
+  // stack made later where one stood is followed as any, also after the window cut the old one
+  // off from every receiver, released or not.
+  void goneStackLeavesNoWatch_data() {
+    QTest::addColumn<bool>("released");
+    QTest::newRow("released") << true;
+    QTest::newRow("cut off without a release") << false;
+  }
+  void goneStackLeavesNoWatch() {
+    QFETCH(bool, released);
     alignas(QUndoStack) unsigned char place[sizeof(QUndoStack)];
     auto *going = new (place) QUndoStack;
     History::push(going, new Counted("a"));
     QCOMPARE(m_places.moves, 1);
-    History::release(going);
+    if (released) History::release(going);
     going->disconnect();
     History::push(going, new Counted("b"));
     going->undo();
@@ -133,6 +139,8 @@ private Q_SLOTS:
     auto *next = new (place) QUndoStack;
     History::push(next, new Counted("c"));
     QCOMPARE(m_places.moves, 2);
+    next->undo();
+    QCOMPARE(m_places.moves, 3);
     next->~QUndoStack();
   }
 

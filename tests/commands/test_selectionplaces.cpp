@@ -174,6 +174,36 @@ private:
 
   TSmartPointerT<AudioTrack> m_track;
 };
+
+// Layers A to F standing at the places of a plain list, as named, which counts the places read.
+class CountedPlaces : public ThingSelection<Layer> {
+public:
+  explicit CountedPlaces(const QString &standing) {
+    for (int i = 0; i < 6; ++i)
+      m_layers.emplace_back(new Layer(false));
+    for (QChar name : standing)
+      m_standing.push_back(layer(name));
+  }
+  Layer *layer(QChar name) const { return m_layers[name.unicode() - 'A'].getPointer(); }
+  void doCopy() override {}
+  void doPaste() override {}
+  void doDelete() override {}
+  void doCut() override {}
+  mutable int reads = 0;
+
+protected:
+  std::vector<std::optional<int>> locate(const Things &things) const override {
+    return byWalkUpTo(things, int(m_standing.size()));
+  }
+  Layer *thingAt(const int &place) const override {
+    ++reads;
+    return m_standing[place];
+  }
+
+private:
+  std::vector<TSmartPointerT<Layer>> m_layers;
+  std::vector<Layer *> m_standing;
+};
 } // namespace
 
 // Every kind of selection that finds its things in a container: what it reports once the
@@ -250,6 +280,38 @@ private Q_SLOTS:
     sb->moveScene(2, 1);
     sb->update();
     QCOMPARE(selection.getPlaces(), (std::vector<int>{2}));
+  }
+
+  // A report walks the places only until every thing held is found; a thing standing at two
+  // places is at the first, and found once it counts once. The things standing at the places,
+  // those held, the places reported and how many places were read.
+  void walkStopsOnceAllAreFound_data() {
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<std::vector<int>>("places");
+    QTest::addColumn<int>("reads");
+    const auto row = [](const char *name, const char *standing, const char *held,
+                        const std::vector<int> &places, int reads) {
+      QTest::newRow(name) << QString(standing) << QString(held) << places << reads;
+    };
+    row("both at the front", "ABCDE", "BA", {0, 1}, 2);
+    row("one at two places", "ABACD", "CA", {0, 3}, 4);
+    row("one twice before the other", "AABCD", "AB", {0, 2}, 3);
+    row("one not standing", "ABCDE", "AF", {0}, 5);
+  }
+  void walkStopsOnceAllAreFound() {
+    QFETCH(QString, standing);
+    QFETCH(QString, held);
+    QFETCH(std::vector<int>, places);
+    QFETCH(int, reads);
+    CountedPlaces selection(standing);
+    std::vector<Layer *> things;
+    for (QChar name : held)
+      things.push_back(selection.layer(name));
+    selection.select(things, true);
+    selection.reads = 0;
+    QCOMPARE(selection.getPlaces(), places);
+    QCOMPARE(selection.reads, reads);
   }
 };
 

@@ -355,8 +355,9 @@ private Q_SLOTS:
   }
 
   // A panel's index in its scene and a scene's in the storyboard are their places in the lists
-  // after every change, whatever numbers a document gave; a panel of another scene, or taken
-  // out, has none in a scene, and a scene taken out none in the storyboard.
+  // after every change, whatever numbers a document gave, kept by the lists' owners (no lookup
+  // had to search for one); a panel of another scene, or taken out, has none in a scene, and a
+  // scene taken out none in the storyboard.
   void placesFollowTheLists_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("numbers from a document")
@@ -367,6 +368,7 @@ private Q_SLOTS:
     QTest::newRow("moved back and forth") << QStringList{"move 1 0 3", "move 1 3 1"};
     QTest::newRow("carried to another scene") << QStringList{"carry 1 0 0 3", "carry 0 1 2 0"};
     QTest::newRow("odd numbers, then moved") << QStringList{"number 0 2 1", "move 0 2 0"};
+    QTest::newRow("the first scene removed") << QStringList{"removeScene 0"};
     QTest::newRow("scenes inserted, removed and moved")
         << QStringList{"addScene 0", "removeScene 2", "moveScene 0 2", "addScene 3"};
   }
@@ -376,6 +378,7 @@ private Q_SLOTS:
       fixture::addScene(m_sb, durations);
     std::vector<TSmartPointerT<Panel>> outPanels;
     std::vector<TSmartPointerT<Scene>> outScenes;
+    const int lostPanels = Scene::getLostPlaceCount(), lostScenes = StoryBoard::getLostPlaceCount();
     for (const QString &step : steps) {
       const QStringList w = step.split(' ');
       const auto arg = [&](int i) { return w.value(i).toInt(); };
@@ -407,6 +410,8 @@ private Q_SLOTS:
     for (const TSmartPointerT<Scene> &out : outScenes)
       QCOMPARE(m_sb->getSceneIndex(out.getPointer()), -1);
     QCOMPARE(m_sb->getSceneIndex(nullptr), -1);
+    QCOMPARE(Scene::getLostPlaceCount(), lostPanels);
+    QCOMPARE(StoryBoard::getLostPlaceCount(), lostScenes);
   }
 
   // A panel or page that outlives its scene (held by an undo record) must not point at it.

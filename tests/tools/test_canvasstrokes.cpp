@@ -321,16 +321,19 @@ private Q_SLOTS:
     QFETCH(QString, tool);
     QFETCH(double, size);
     QFETCH(double, second);
+    QFETCH(double, earlier);
     QFETCH(Polyline, points);
     QFETCH(bool, pen);
     QFETCH(double, pressure);
     QFETCH(int, width);
     this->tool(tool, size, second);
+    const int steps = earlier > 0 ? 2 : 1;
+    if (earlier > 0) recording::TabletPen().stroke(m_area.get(), fixture::kEarlierStroke, earlier);
     if (pen)
       recording::TabletPen().stroke(m_area.get(), points, pressure);
     else
       mouseDrag(m_area.get(), points);
-    QCOMPARE(m_stack->count(), 1);
+    QCOMPARE(m_stack->count(), steps);
     // The last pixel before the release point, which the end piece alone paints.
     const QPoint end = points.last().toPoint() - QPoint(points.size() > 1 ? 1 : 0, 0);
     const int height = fixture::paintedHeight(canvasPixels(m_layer), end);

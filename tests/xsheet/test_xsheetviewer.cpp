@@ -140,6 +140,7 @@ private Q_SLOTS:
     QFETCH(QString, tool);
     QFETCH(double, size);
     QFETCH(double, second);
+    QFETCH(double, earlier);
     QFETCH(fixture::Polyline, points);
     QFETCH(bool, pen);
     QFETCH(double, pressure);
@@ -148,10 +149,16 @@ private Q_SLOTS:
     fixture::useRasterTool(tool, size, second);
     // The page shown at scale 1, so that the page's pixels are the window's.
     view()->zoom(QPoint(0, 0), 1 / view()->getScaleFactor());
-    fixture::Polyline shown;
-    for (const QPointF &p : points)
-      shown << QPointF(view()->imageToWin(p.toPoint()));
+    const auto onScreen = [&](const fixture::Polyline &inPage) {
+      fixture::Polyline out;
+      for (const QPointF &p : inPage)
+        out << QPointF(view()->imageToWin(p.toPoint()));
+      return out;
+    };
+    const fixture::Polyline shown = onScreen(points);
     QVERIFY((view()->winToImage(shown.last().toPoint()) - points.last()).manhattanLength() < 1);
+    const int steps = earlier > 0 ? 2 : 1;
+    if (earlier > 0) TabletPen().stroke(port(), onScreen(fixture::kEarlierStroke), earlier);
     if (pen) {
       TabletPen().stroke(port(), shown, pressure);
     } else {
@@ -160,7 +167,7 @@ private Q_SLOTS:
         move(port(), p.toPoint());
       release(port(), shown.last().toPoint());
     }
-    QCOMPARE(m_window->getUndoStack()->count(), 1);
+    QCOMPARE(m_window->getUndoStack()->count(), steps);
     const QPoint end = points.last().toPoint() - QPoint(points.size() > 1 ? 1 : 0, 0);
     const int height =
         fixture::paintedHeight(page(0, 1)->getSketch()->getCurrentLayer()->getImageCopy(), end);
