@@ -282,7 +282,15 @@ void TimeLine::reset(bool force) {
   updateAnimationStrips();
   updatePanels(force);
   updateTotalFrames();
+  keepCurrentFrameWithin();
   updateHeight();
+}
+
+void TimeLine::keepCurrentFrameWithin() {
+  // Quietly: the frame that shows the timeline brings the previewer and the canvas along, and
+  // playback is not stopped as a scrub stops it.
+  const int last = std::max(0, m_totalFrames - 1);
+  if (m_currentFrame > last) setCurrentFrame(last);
 }
 
 void TimeLine::updateAnimationStrips() {

@@ -316,6 +316,8 @@ private:
   void startThumbnails();
   // Requests not yet drawn are forgotten and results still to come dropped.
   void forgetThumbnailRequests();
+  // Past the storyboard's last frame after an edit shortened it, the cursor comes back to it.
+  void keepCurrentFrameWithin();
   void moveMarkerTo(int x);
   void endRulerDrag();
   // The current frame's drag on the ruler, which the tool handle hears of.

@@ -40,6 +40,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -141,6 +142,24 @@ class TestTimeLineFrames : public QObject {
   QString lastUndoText() const {
     const QUndoStack *stack = m_w->getUndoStack();
     return stack->count() ? stack->text(stack->count() - 1) : QString();
+  }
+  // A click on the ruler at the frame.
+  void clickRuler(int frame) {
+    TimeLine *t = timeLine();
+    const QPoint at(int(t->frameToX(frame) - t->transformedPos(0)) + 2, 10);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(t->getCurrentFrame(), frame);
+  }
+  // The ruler and the player of the timeline layout shown stand on one frame inside the
+  // storyboard, and Timeline Sketch draws on the panel there.
+  void expectFramesAgree(const QString &step) {
+    const int frame = timeLine()->getCurrentFrame();
+    QVERIFY2(frame < std::max(1, m_sb->getTotalFrameCount()), qPrintable(step));
+    TimeLineFrame *shown =
+        previewFrame()->isVisible() ? static_cast<TimeLineFrame *>(previewFrame()) : sketchFrame();
+    QVERIFY2(shown->getPreviewer()->getCurrentFrame() == frame, qPrintable(step));
+    if (shown == sketchFrame())
+      QVERIFY2(sketchFrame()->getCurrentPanel() == m_sb->getPanelByFrame(frame), qPrintable(step));
   }
 
 private Q_SLOTS:
@@ -288,6 +307,38 @@ private Q_SLOTS:
     if (layouts.size() > 1) {
       TimeLineFrame *hidden = frameOf(layouts[0]);
       QVERIFY(hidden->getPlaybackAction(PlaybackControls::Pause)->isChecked());
+    }
+  }
+
+  // The ruler and the player after edits that shorten and lengthen the storyboard, their undo
+  // and redo: both show one frame, inside the storyboard, and a click on the ruler moves both.
+  // Panels of 5 frames, the third added last.
+  void rulerAndPlayerAgree_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("frames"); // the frame shown after each step
+    const QStringList steps{"click 13", "undo", "redo", "click 13", "delete last", "undo"};
+    const QList<int> frames{13, 9, 9, 13, 9, 9};
+    for (const char *layout : {"preview", "sketch"})
+      QTest::addRow("%s", layout) << layout << steps << frames;
+  }
+  void rulerAndPlayerAgree() {
+    QFETCH(QString, layout);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, frames);
+    m_sb = openStoryBoard(m_w.get(), {{5, 5}});
+    PanelCmd::createPanel({0, 2});
+    QCOMPARE(m_sb->getTotalFrameCount(), 15);
+    showLayout(layout);
+    for (int k = 0; k < steps.size(); ++k) {
+      const QStringList words = steps[k].split(' ');
+      if (words[0] == "click") clickRuler(words[1].toInt());
+      if (words[0] == "undo") m_w->getAction("&Undo")->trigger();
+      if (words[0] == "redo") m_w->getAction("&Redo")->trigger();
+      if (steps[k] == "delete last") PanelCmd::deletePanel({0, m_sb->getPanelCount() - 1});
+      QVERIFY2(timeLine()->getCurrentFrame() == frames[k], qPrintable(steps[k]));
+      expectFramesAgree(steps[k]);
+      if (QTest::currentTestFailed()) return;
     }
   }
 
