@@ -3,24 +3,32 @@
 // after the other, and the longest stall of the GUI thread meanwhile (the largest gap between
 // the beats of a 1 ms timer), beside drawing the same 100 snapshots in one loop on one thread,
 // measured in the same run. Goals: within 2x of the loop; no stall over 16 ms.
+// Then edits once every thumbnail is drawn, each announced as the timeline frames announce it,
+// timed until every panel in sight shows its drawing as it is: a panel moved and another one
+// made longer draw nothing again, a drawing changed draws its panel's alone, against the fill
+// of all 100.
 
 #include "benchutil.h"
 
 #include "app/storyboardhandle.h"
 #include "app/tapp.h"
+#include "commands/panelcmd.h"
 #include "model/layer.h"
 #include "model/panel.h"
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "timeline/panelstrip.h"
+#include "timeline/panelthumbnails.h"
 #include "timeline/timeline.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -81,6 +89,52 @@ Fill fillThumbnails(TimeLine *t) {
   return result;
 }
 
+struct Edit {
+  int drawn = 0;
+  double ms = 0;
+};
+
+bool allCurrent(const TimeLine *t) {
+  for (int i = 0; i < t->getPanelCount(); ++i)
+    if (!t->isPanelImageCurrent(i)) return false;
+  return true;
+}
+
+// The change, the timeline laid out again, and the strip painted until every thumbnail shows
+// its panel's drawing as it is.
+Edit afterEdit(TimeLine *t, const std::function<void()> &change) {
+  const int before = t->getPanelThumbnails()->drawCount();
+  QElapsedTimer clock;
+  clock.start();
+  change();
+  t->reset(false);
+  t->getPanelStrip()->update();
+  QEventLoop loop;
+  QTimer beat;
+  beat.setInterval(1);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    if (allCurrent(t)) loop.quit();
+  });
+  beat.start();
+  loop.exec();
+  return {t->getPanelThumbnails()->drawCount() - before, clock.nsecsElapsed() / 1e6};
+}
+
+void printEdits(TimeLine *t) {
+  Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+  const Edit moved = afterEdit(t, [] { PanelCmd::movePanels({kPanels - 1}, 0); });
+  const Edit longer = afterEdit(t, [&] { PanelCmd::setTime(sb->getPanel(50), kFrames + 1); });
+  const Edit drawn = afterEdit(t, [&] {
+    Sketch *sketch = sb->getPanel(50)->getSketch();
+    sketch->getLayer(0)->getImage().fill(Qt::white);
+    sketch->notifySketchModified();
+  });
+  for (const auto &[what, edit] :
+       {std::pair{"a panel moved", moved}, std::pair{"a panel made longer", longer},
+        std::pair{"a drawing changed", drawn}})
+    std::printf("  %-20s %3d drawn again, %8.1f ms\n", what, edit.drawn, edit.ms);
+}
+
 double drawInOneLoop() {
   const Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   std::vector<Sketch::Snapshot> snapshots;
@@ -126,5 +180,10 @@ int main(int argc, char *argv[]) {
   for (const Fill &f : runs)
     std::printf(" %.1f", f.longestStallMs);
   std::printf(")\n  on %d cores\n", QThread::idealThreadCount());
+  std::printf("then, against the fill of all %d:\n", kPanels);
+  QUndoStack stack;
+  TApp::instance()->setUndoStack(&stack);
+  printEdits(&timeLine);
+  TApp::instance()->setUndoStack(nullptr);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "commands/transitionselection.h"
 #include "timeline/motionstrip.h"
 #include "timeline/panelstrip.h"
+#include "timeline/panelthumbnails.h"
 #include "timeline/soundwaveforms.h"
 #include "timeline/timelinerulerheader.h"
 #include "tools/cursors.h"
@@ -27,10 +28,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent>
 
 #include <algorithm>
-#include <QThread>
 
 #include <climits>
 #include <cmath>
@@ -44,7 +43,8 @@ TimeLine::TimeLine(QWidget *parent)
     : QAbstractScrollArea(parent), m_soundSelection(std::make_unique<SoundSelection>(this)),
       m_transitionSelection(std::make_unique<TransitionSelection>()),
       m_soundPreview(std::make_unique<SoundPreview>()),
-      m_soundWaveforms(std::make_unique<SoundWaveforms>()) {
+      m_soundWaveforms(std::make_unique<SoundWaveforms>()),
+      m_thumbnails(std::make_unique<PanelThumbnails>()) {
   // Only the timeline draws its clips and transitions: the other layouts leave them alone.
   const auto drawn = [this] { return isVisible(); };
   m_soundSelection->setDrawnBy(drawn);
@@ -87,11 +87,13 @@ TimeLine::TimeLine(QWidget *parent)
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this, &TimeLine::storyBoardHasToDelete);
   connect(TApp::instance()->getToolHandle(), &ToolHandle::gestureEndRequested, this,
           &TimeLine::endGesture);
-  m_thumbnailPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-  connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::resultsReadyAt, this,
-          &TimeLine::takeThumbnails);
-  connect(&m_thumbnailWatcher, &QFutureWatcher<Thumbnail>::finished, this,
-          &TimeLine::startThumbnails);
+  // Only a picture's own place is painted again, not the strip; a panel whose drawing changed
+  // is drawn again once its place is painted.
+  const auto updateThumbnail = [this](Larkmere::Panel *panel) {
+    m_panelStrip->updateThumbnail(panel->getGlobalIndex());
+  };
+  connect(m_thumbnails.get(), &PanelThumbnails::landed, this, updateThumbnail);
+  connect(m_thumbnails.get(), &PanelThumbnails::outdated, this, updateThumbnail);
   m_fps = std::max(1, TApp::instance()->getFPS());
   onFPSChanged();
   onStoryBoardSwitched();
@@ -282,7 +284,15 @@ void TimeLine::reset(bool force) {
   updateAnimationStrips();
   updatePanels(force);
   updateTotalFrames();
+  keepCurrentFrameWithin();
   updateHeight();
+}
+
+void TimeLine::keepCurrentFrameWithin() {
+  // Quietly: the frame that shows the timeline brings the previewer and the canvas along, and
+  // playback is not stopped as a scrub stops it.
+  const int last = std::max(0, m_totalFrames - 1);
+  if (m_currentFrame > last) setCurrentFrame(last);
 }
 
 void TimeLine::updateAnimationStrips() {
@@ -725,28 +735,27 @@ void TimeLine::updatePanels(bool force) {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
   if (!sb) return;
   const int n = sb->getPanelCount();
-  const qint64 previousTotal = m_panelEnds.isEmpty() ? 0 : m_panelEnds.last() / UnitsPerFrame;
-  const bool rebuild = n != m_panelCount || sb->getTotalFrameCount() != previousTotal || force;
-  if (rebuild) {
-    m_panelCount = n;
-    m_panelImages.clear();
-    forgetThumbnailRequests();
-  }
+  // A thumbnail goes with its panel wherever it moves; only those of panels that left go.
+  if (force) m_thumbnails->clear();
+  m_panelCount = n;
   m_panelEnds.clear();
   m_panelCameras.clear();
   m_startTransitions.clear();
   m_endTransitions.clear();
+  QList<Larkmere::Panel *> panels;
+  panels.reserve(n);
   qint64 end = 0;
   for (int i = 0; i < n; ++i) {
-    const Larkmere::Panel *panel = sb->getPanel(i);
+    Larkmere::Panel *panel = sb->getPanel(i);
     const Sketch *sketch = panel->getSketch();
-    if (rebuild) m_panelImages.append(QImage());
+    panels.append(panel);
     m_panelCameras.append(sketch ? sketch->getCamera() : nullptr);
     m_startTransitions.append(panel->getStartTransition());
     m_endTransitions.append(panel->getEndTransition());
     end += qint64(UnitsPerFrame) * panel->getTime();
     m_panelEnds.append(end);
   }
+  m_thumbnails->keepOnly(panels);
 }
 
 void TimeLine::updateTotalFrames() {
@@ -763,95 +772,40 @@ void TimeLine::setCurrentFrameToPanel(int i) {
 // ---------------------------------------------------------------------------------------------
 // Thumbnails
 
-QImage TimeLine::getPanelImage(int i) {
-  if (i < 0 || i >= m_panelImages.size()) return QImage();
-  if (m_panelImages[i].isNull() && !m_requestedThumbnails.contains(i)) requestThumbnail(i);
-  return m_panelImages[i];
-}
+QSize TimeLine::thumbnailSize() { return PanelThumbnails::size(); }
 
-void TimeLine::requestThumbnail(int i) {
+Larkmere::Panel *TimeLine::laidOutPanel(int i) const {
   const Larkmere::StoryBoard *sb = currentStoryBoard();
-  const Larkmere::Panel *panel = sb ? sb->getPanel(i) : nullptr;
-  const Sketch *sketch = panel ? panel->getSketch() : nullptr;
-  if (!sketch) return;
-  ThumbnailJob job{i, m_thumbnailGeneration,
-                   std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot())};
-  if (!job.sketch->portable) {
-    // An object another thread may not draw: the picture is drawn here.
-    const Thumbnail t = drawThumbnail(job);
-    replacePanelImage(i, t.image);
-    return;
-  }
-  m_requestedThumbnails.insert(i);
-  m_thumbnailQueue.append(std::move(job));
-  // Started once the paint that asks is over, so that one job takes all it asked for.
-  if (std::exchange(m_thumbnailStartPosted, true)) return;
-  QMetaObject::invokeMethod(this, &TimeLine::startThumbnails, Qt::QueuedConnection);
+  return sb && i >= 0 && i < m_panelCount ? sb->getPanel(i) : nullptr;
 }
 
-void TimeLine::startThumbnails() {
-  m_thumbnailStartPosted = false;
-  // One job at a time; the next starts when it finishes.
-  if (m_thumbnailWatcher.isRunning() || m_thumbnailQueue.isEmpty()) return;
-  // The job before may have ended with its results still on their way here: a new job drops
-  // them, and their panels, asked for already, would never be asked for again.
-  if (m_thumbnailWatcher.isFinished() && !m_thumbnailWatcher.isCanceled())
-    takeThumbnails(0, m_thumbnailWatcher.future().resultCount());
-  m_thumbnailWatcher.setFuture(QtConcurrent::mapped(
-      &m_thumbnailPool, std::exchange(m_thumbnailQueue, {}), &TimeLine::drawThumbnail));
-}
-
-TimeLine::Thumbnail TimeLine::drawThumbnail(const ThumbnailJob &job) {
-  Thumbnail t;
-  t.index = job.index;
-  t.generation = job.generation;
-  Sketch::drawSmallImage(*job.sketch, t.image, thumbnailSize(), Qt::white,
-                         Sketch::SmallImageStyle::MergedStretched);
-  t.drawn = true;
-  return t;
-}
-
-void TimeLine::takeThumbnails(int begin, int end) {
-  for (int k = begin; k < end; ++k) {
-    const Thumbnail t = m_thumbnailWatcher.resultAt(k);
-    // Slots rebuilt since the request hold other panels.
-    if (t.generation != m_thumbnailGeneration || !t.drawn) continue;
-    if (t.index < 0 || t.index >= m_panelImages.size()) continue;
-    m_panelImages[t.index] = t.image;
-    // Only the picture's own place is painted again, not the strip.
-    m_panelStrip->updateThumbnail(t.index);
-  }
-}
+QImage TimeLine::getPanelImage(int i) { return m_thumbnails->image(laidOutPanel(i)); }
 
 bool TimeLine::hasPanelImage(int i) const {
-  return i >= 0 && i < m_panelImages.size() && !m_panelImages[i].isNull();
+  const Larkmere::Panel *panel = laidOutPanel(i);
+  return panel && m_thumbnails->has(panel);
+}
+
+bool TimeLine::isPanelImageCurrent(int i) const {
+  const Larkmere::Panel *panel = laidOutPanel(i);
+  return panel && m_thumbnails->isCurrent(panel);
 }
 
 void TimeLine::replacePanelImage(int i, const QImage &image) {
-  if (i < 0 || i >= m_panelImages.size()) return;
-  m_panelImages[i] = image;
+  Larkmere::Panel *panel = laidOutPanel(i);
+  if (!panel) return;
+  m_thumbnails->replace(panel, image);
   m_panelStrip->updateThumbnail(i);
 }
 
-void TimeLine::forgetThumbnailRequests() {
-  m_thumbnailQueue.clear();
-  m_requestedThumbnails.clear();
-  ++m_thumbnailGeneration;
-}
-
 void TimeLine::resetPanelImages() {
-  // The pictures go, their places stay: the panels laid out are drawn afresh when painted, even
-  // when no later change rebuilds the places.
-  m_panelImages = QList<QImage>(m_panelCount);
-  forgetThumbnailRequests();
+  m_thumbnails->clear();
   m_panelStrip->update();
 }
 
-void TimeLine::cancelThumbnails() {
-  m_thumbnailWatcher.cancel();
-  m_thumbnailWatcher.waitForFinished();
-  forgetThumbnailRequests();
-}
+void TimeLine::cancelThumbnails() { m_thumbnails->cancel(); }
+
+bool TimeLine::isDrawingThumbnail() const { return m_thumbnails->isDrawing(); }
 
 void TimeLine::storyBoardHasToDelete() {
   // A drag on the storyboard that goes is given back, not recorded.
@@ -863,7 +817,6 @@ void TimeLine::storyBoardHasToDelete() {
   clearDraggedSoundSequence();
   m_soundWaveforms->clear();
   // The panels' cameras and transitions go with the storyboard.
-  m_panelImages.clear();
   m_panelEnds.clear();
   m_panelCameras.clear();
   m_startTransitions.clear();

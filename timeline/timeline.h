@@ -7,12 +7,9 @@
 #include "model/sketch.h"
 
 #include <QAbstractScrollArea>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QSet>
-#include <QThreadPool>
 #include <QString>
 #include <QVector>
 
@@ -27,6 +24,7 @@ class AnimationStrip;
 class Camera;
 class CameraStrip;
 class Layer;
+class PanelThumbnails;
 class PanelStrip;
 class TimeLineRulerHeader;
 class Transition;
@@ -240,20 +238,22 @@ public:
   // every gesture (before Undo, Redo, a save, a layout switch) asks it.
   void endGesture();
 
-  // --- Thumbnails, 70 x 48
-  static QSize thumbnailSize() { return QSize(70, 48); }
-  // The thumbnail of panel i; a null image while it is drawn (and the drawing is asked for).
+  // --- Thumbnails, 70 x 48, each kept with its panel
+  static QSize thumbnailSize();
+  // The thumbnail of the panel at i; a null image while none is drawn, the one before while the
+  // panel's drawing changed (either way a drawing is asked for).
   QImage getPanelImage(int i);
   bool hasPanelImage(int i) const;
+  // Whether the panel at i has a thumbnail of its drawing as it is.
+  bool isPanelImageCurrent(int i) const;
   void replacePanelImage(int i, const QImage &image);
-  // Drops every thumbnail of the panels laid out; each is drawn again when next asked for.
+  // Drops every thumbnail; each is drawn again when next asked for.
   void resetPanelImages();
   // Cancels a thumbnail drawing and waits for it: nothing of the storyboard is read after it.
   void cancelThumbnails();
   // Whether thumbnails are asked for and not yet drawn.
-  bool isDrawingThumbnail() const {
-    return m_thumbnailWatcher.isRunning() || !m_thumbnailQueue.isEmpty();
-  }
+  bool isDrawingThumbnail() const;
+  PanelThumbnails *getPanelThumbnails() const { return m_thumbnails.get(); }
 
 public slots:
   // Takes the frame rate of the current storyboard; nothing without one.
@@ -297,25 +297,10 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
 
 private:
-  // What a worker draws a thumbnail from: taken on the GUI thread.
-  struct ThumbnailJob {
-    int index = -1;
-    int generation = 0;
-    std::shared_ptr<const Sketch::Snapshot> sketch;
-  };
-  struct Thumbnail {
-    int index = -1;
-    int generation = 0;
-    bool drawn = false;
-    QImage image;
-  };
-  static Thumbnail drawThumbnail(const ThumbnailJob &job);
-  void takeThumbnails(int begin, int end);
-  void requestThumbnail(int i);
-  // Hands the thumbnails asked for since the last job to the pool as one job.
-  void startThumbnails();
-  // Requests not yet drawn are forgotten and results still to come dropped.
-  void forgetThumbnailRequests();
+  // The panel laid out at i, as the storyboard holds it now; null out of range.
+  Larkmere::Panel *laidOutPanel(int i) const;
+  // Past the storyboard's last frame after an edit shortened it, the cursor comes back to it.
+  void keepCurrentFrameWithin();
   void moveMarkerTo(int x);
   void endRulerDrag();
   // The current frame's drag on the ruler, which the tool handle hears of.
@@ -351,18 +336,7 @@ private:
   QList<Camera *> m_panelCameras;
   QList<Transition *> m_startTransitions;
   QList<Transition *> m_endTransitions;
-  QList<QImage> m_panelImages;
-  // Counts the rebuilds of the thumbnail slots: a result for older slots is dropped.
-  int m_thumbnailGeneration = 0;
-  // A paint asks for every thumbnail in sight at once: the requests are gathered and drawn by
-  // one job over the pool, and what lands is shown by one repaint per batch of results.
-  QList<ThumbnailJob> m_thumbnailQueue; // asked for, not yet handed to the pool
-  QSet<int> m_requestedThumbnails;      // queued or drawing, in this generation
-  bool m_thumbnailStartPosted = false;
-  // A core is left to the GUI thread: with every core drawing, it waits for the scheduler and
-  // the view stalls while thumbnails fill in.
-  QThreadPool m_thumbnailPool;
-  QFutureWatcher<Thumbnail> m_thumbnailWatcher;
+  std::unique_ptr<PanelThumbnails> m_thumbnails;
 
   TimeLineRulerHeader *m_ruler = nullptr;
   CameraStrip *m_cameraStrip = nullptr;

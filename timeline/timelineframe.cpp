@@ -194,13 +194,24 @@ void TimeLineFrame::updateTotalTime() {
 
 void TimeLineFrame::updatePanels(bool force) {
   if (!isVisible()) return;
-  if (TimeLine *t = timeLine()) t->reset(force);
+  TimeLine *t = timeLine();
+  if (t) t->reset(force);
   m_previewer->init(false);
+  if (t) alignCurrentFrames(t);
   if (TimeLineHeader *header = timeLineHeader()) {
     header->updateHeaders();
     header->updateMenuAndHeight();
   }
   afterUpdatePanels();
+}
+
+// After an edit the ruler and the previewer show one frame: the one played, else the timeline's,
+// which the timeline keeps within the storyboard.
+void TimeLineFrame::alignCurrentFrames(TimeLine *t) {
+  if (m_previewer->isPlaying())
+    t->setCurrentFrame(m_previewer->getCurrentFrame());
+  else
+    m_previewer->setCurrentFrame(t->getCurrentFrame());
 }
 
 void TimeLineFrame::resetPanels() {

@@ -102,6 +102,7 @@ protected:
   virtual bool announcesResetFrame() const = 0;
 
 private:
+  void alignCurrentFrames(TimeLine *t);
   void createBottomBar();
   void fitLeftSpacer(int width);
   QWidget *createPlaybackFrame();

@@ -1,12 +1,15 @@
 #include "testmain.h"
 
+#include "canvasinput.h"
 #include "documentcopy.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
+#include "../timeline/timelinefixture.h"
 
 #include "app/clipboard.h"
+#include "app/toolhandle.h"
 #include "commands/layercmd.h"
 #include "commands/layerselection.h"
 #include "commands/panelcmd.h"
@@ -40,6 +43,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -141,6 +145,112 @@ class TestTimeLineFrames : public QObject {
   QString lastUndoText() const {
     const QUndoStack *stack = m_w->getUndoStack();
     return stack->count() ? stack->text(stack->count() - 1) : QString();
+  }
+  // A click on the ruler at the frame.
+  void clickRuler(int frame) {
+    TimeLine *t = timeLine();
+    const QPoint at(int(t->frameToX(frame) - t->transformedPos(0)) + 2, 10);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(t->getCurrentFrame(), frame);
+  }
+  // The ruler and the player of the timeline layout shown stand on one frame inside the
+  // storyboard, and Timeline Sketch draws on the panel there.
+  void expectFramesAgree(const QString &step) {
+    const int frame = timeLine()->getCurrentFrame();
+    QVERIFY2(frame < std::max(1, m_sb->getTotalFrameCount()), qPrintable(step));
+    TimeLineFrame *shown =
+        previewFrame()->isVisible() ? static_cast<TimeLineFrame *>(previewFrame()) : sketchFrame();
+    QVERIFY2(shown->getPreviewer()->getCurrentFrame() == frame, qPrintable(step));
+    if (shown == sketchFrame())
+      QVERIFY2(sketchFrame()->getCurrentPanel() == m_sb->getPanelByFrame(frame), qPrintable(step));
+  }
+  // Where the panel strip shows panel i's thumbnail, inside the frame drawn over its edges.
+  QRect stripPicture(int i) const {
+    const TimeLine *t = timeLine();
+    const qint64 origin = t->transformedPos(0);
+    const qint64 left = qint64(t->getPanelWidth(i - 1) * t->getScaleFactor()) - origin;
+    const qint64 right = qint64(t->getPanelWidth(i) * t->getScaleFactor()) - origin;
+    const QSize size = TimeLine::thumbnailSize();
+    const int x = int(left + (right - left - size.width()) / 2);
+    const int y = (t->getPanelStrip()->height() - 1 - size.height()) / 2;
+    return QRect(x + 1, y, size.width() - 2, size.height() - 1);
+  }
+  // Every thumbnail in sight is drawn, asked for as the panel strip asks while it paints;
+  // returns them by panel.
+  std::map<const Larkmere::Panel *, QImage> settledThumbnails() {
+    TimeLine *t = timeLine();
+    std::map<const Larkmere::Panel *, QImage> shown;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+          shown.clear();
+          for (int i = 0; i < t->getPanelCount(); ++i)
+            shown[m_sb->getPanel(i)] = t->getPanelImage(i);
+          return !t->isDrawingThumbnail() &&
+                 std::none_of(shown.begin(), shown.end(),
+                              [](const auto &s) { return s.second.isNull(); });
+        },
+        30000);
+    if (!settled) qWarning("thumbnails still drawing");
+    return shown;
+  }
+  // Each slot of the panel strip shows its own panel's drawing as it is now, as a fresh drawing
+  // of the panel gives it; the panels whose thumbnail was drawn again since `before` are those
+  // at the indices (none checked for "*"). The ruler and the player show one frame, inside the
+  // storyboard.
+  void expectStrip(const std::map<const Larkmere::Panel *, QImage> &before, const QString &redrawn,
+                   const QString &step) {
+    TimeLine *t = timeLine();
+    const int n = m_sb->getPanelCount();
+    QCOMPARE(t->getPanelCount(), n);
+    const std::map<const Larkmere::Panel *, QImage> shown = settledThumbnails();
+    const QImage strip = t->getPanelStrip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStringList drawnAgain;
+    for (int i = 0; i < n; ++i) {
+      const Larkmere::Panel *panel = m_sb->getPanel(i);
+      QImage fresh;
+      Sketch::drawSmallImage(panel->getSketch()->takeSnapshot(), fresh, TimeLine::thumbnailSize(),
+                             Qt::white, Sketch::SmallImageStyle::MergedStretched);
+      const QImage thumbnail = shown.at(panel);
+      QVERIFY2(thumbnail == fresh, qPrintable(QString("%1: slot %2's picture").arg(step).arg(i)));
+      const QRect r = stripPicture(i);
+      QVERIFY2(strip.copy(r) ==
+                   fresh.copy(QRect(QPoint(1, 0), r.size())).convertToFormat(QImage::Format_RGB32),
+               qPrintable(QString("%1: slot %2 on the strip").arg(step).arg(i)));
+      const auto old = before.find(panel);
+      if (old == before.end() || old->second.cacheKey() != thumbnail.cacheKey())
+        drawnAgain << QString::number(i);
+    }
+    if (redrawn != "*") QCOMPARE(drawnAgain.join(','), redrawn);
+    expectFramesAgree(step);
+  }
+  // An edit of the panels or of the second panel's drawing, or Undo or Redo, as the user makes
+  // them in the layout shown.
+  void edit(const QString &step, Larkmere::Panel *second, const QString &layout) {
+    if (step == "undo") m_w->getAction("&Undo")->trigger();
+    if (step == "redo") m_w->getAction("&Redo")->trigger();
+    // The first panel dropped on the third, as a drag in Columns drops it.
+    if (step == "move") PanelCmd::movePanels({0}, 3);
+    if (step == "move in Columns") {
+      showLayout("columns");
+      PanelView *third =
+          static_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget())->getView(2);
+      QCOMPARE(third->getPanel(), m_sb->getPanel(2));
+      third->dropPanel(0);
+      showLayout(layout);
+    }
+    if (step == "add") PanelCmd::createPanel({0, 1});
+    if (step == "delete") PanelCmd::deletePanel({0, 1});
+    if (step == "split") PanelCmd::splitPanel(second, 0, 0);
+    if (step == "merge") PanelCmd::mergePanels(second, {1, 2});
+    if (step == "join") PanelCmd::joinPanels({1, 2});
+    if (step == "clear layer") PanelCmd::clearLayer(second);
+    if (step == "stroke") {
+      // On the canvas of the panel under the current frame.
+      clickRuler(12);
+      app()->getToolHandle()->setTool("Pencil");
+      dragOnCanvas(m_w.get(), sketchFrame()->getSketchArea(), {{40, 30}, {160, 90}, {280, 150}});
+      QCOMPARE(lastUndoText(), QStringLiteral("Pencil"));
+    }
   }
 
 private Q_SLOTS:
@@ -288,6 +398,90 @@ private Q_SLOTS:
     if (layouts.size() > 1) {
       TimeLineFrame *hidden = frameOf(layouts[0]);
       QVERIFY(hidden->getPlaybackAction(PlaybackControls::Pause)->isChecked());
+    }
+  }
+
+  // Edits of the panels and of a panel's drawing, each undone and redone, in a timeline layout
+  // (the move also made in Columns, as a drag there makes it, then undone in the timeline
+  // layout): each slot of the panel strip shows its own panel's picture as it is now, only the
+  // pictures of panels new to the strip or drawn on are drawn again, and the ruler, standing on
+  // the last frame before each step, and the player show one frame inside the storyboard.
+  void stripFollowsEdits_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("redrawn"); // after the edit, its undo and its redo
+    const std::pair<const char *, QStringList> rows[] = {
+        {"move", {"", "", ""}},    {"move in Columns", {"*", "", ""}}, {"add", {"1", "", "1"}},
+        {"delete", {"", "1", ""}}, {"split", {"2", "", "2"}},          {"merge", {"", "2", ""}},
+        {"join", {"", "", ""}},    {"clear layer", {"1", "1", "1"}},   {"stroke", {"1", "1", "1"}},
+    };
+    for (const char *layout : {"preview", "sketch"})
+      for (const auto &[edit, redrawn] : rows)
+        if (QByteArray(edit) != "stroke" || QByteArray(layout) == "sketch")
+          QTest::addRow("%s, %s", layout, edit) << layout << edit << redrawn;
+  }
+  void stripFollowsEdits() {
+    QFETCH(QString, layout);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, redrawn);
+    // New panels as long as the others: every block shows its picture.
+    const int duration = app()->getDefaultPanelDuration();
+    app()->setDefaultPanelDuration(12);
+    const auto restore = qScopeGuard([duration] {
+      app()->getToolHandle()->setTool(nullptr);
+      app()->setDefaultPanelDuration(duration);
+    });
+    m_sb = openStoryBoard(m_w.get(), {{12, 12}, {12, 12}});
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i)
+      paintPanel(m_sb->getPanel(i), colours[i]);
+    showLayout(layout);
+    Larkmere::Panel *second = m_sb->getPanel(1);
+    auto before = settledThumbnails();
+    const QStringList steps{edit, "undo", "redo"};
+    for (int k = 0; k < 3; ++k) {
+      clickRuler(m_sb->getTotalFrameCount() - 1);
+      this->edit(steps[k], second, layout);
+      const QString step = layout + ", " + steps[k];
+      expectStrip(before, redrawn[k], step);
+      if (QTest::currentTestFailed()) return;
+      const auto after = settledThumbnails();
+      // A drawing step shows on the panel's thumbnail.
+      if (edit == "stroke" || edit == "clear layer")
+        QVERIFY2(after.at(second) != before.at(second), qPrintable(step));
+      before = after;
+    }
+  }
+
+  // The ruler and the player after edits that shorten and lengthen the storyboard, their undo
+  // and redo: both show one frame, inside the storyboard, and a click on the ruler moves both.
+  // Panels of 5 frames, the third added last.
+  void rulerAndPlayerAgree_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("frames"); // the frame shown after each step
+    const QStringList steps{"click 13", "undo", "redo", "click 13", "delete last", "undo"};
+    const QList<int> frames{13, 9, 9, 13, 9, 9};
+    for (const char *layout : {"preview", "sketch"})
+      QTest::addRow("%s", layout) << layout << steps << frames;
+  }
+  void rulerAndPlayerAgree() {
+    QFETCH(QString, layout);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, frames);
+    m_sb = openStoryBoard(m_w.get(), {{5, 5}});
+    PanelCmd::createPanel({0, 2});
+    QCOMPARE(m_sb->getTotalFrameCount(), 15);
+    showLayout(layout);
+    for (int k = 0; k < steps.size(); ++k) {
+      const QStringList words = steps[k].split(' ');
+      if (words[0] == "click") clickRuler(words[1].toInt());
+      if (words[0] == "undo") m_w->getAction("&Undo")->trigger();
+      if (words[0] == "redo") m_w->getAction("&Redo")->trigger();
+      if (steps[k] == "delete last") PanelCmd::deletePanel({0, m_sb->getPanelCount() - 1});
+      QVERIFY2(timeLine()->getCurrentFrame() == frames[k], qPrintable(steps[k]));
+      expectFramesAgree(steps[k]);
+      if (QTest::currentTestFailed()) return;
     }
   }
 

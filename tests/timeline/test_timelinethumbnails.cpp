@@ -138,16 +138,40 @@ private Q_SLOTS:
     QVERIFY(!thumbnailOf(t, 1).isNull());
   }
 
-  void slotsSurviveUnlessTheTotalChanges() {
-    ShownTimeLine scope({24, 24});
+  // A thumbnail belongs to its panel: those asked for before a move land with their panels, a
+  // move carries the drawn ones along, and a duration change keeps them all, none drawn again.
+  void thumbnailsStayWithTheirPanels() {
+    ShownTimeLine scope({24, 24, 24});
     TimeLine *t = scope.timeLine();
-    QVERIFY(!thumbnailOf(t, 0).isNull());
+    Larkmere::StoryBoard *sb = currentStoryBoard();
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    QList<Larkmere::Panel *> panels;
+    for (int i = 0; i < 3; ++i) {
+      panels << sb->getPanel(i);
+      repaint(panels[i], colours[i]);
+    }
+    t->updatePanels(true);
+    QVERIFY(t->getPanelImage(0).isNull()); // asked for, drawn once the loop runs
+    QVERIFY(t->getPanelImage(1).isNull());
+    const auto expectPanelsOwn = [&] {
+      for (int i = 0; i < 3; ++i)
+        QCOMPARE(thumbnailOf(t, i).pixelColor(35, 24),
+                 colours[int(panels.indexOf(sb->getPanel(i)))]);
+    };
+    PanelCmd::movePanels({0}, 3);
     t->updatePanels(false);
-    QVERIFY(!t->getPanelImage(0).isNull());
-    currentStoryBoard()->getPanel(1)->setTime(30);
-    currentStoryBoard()->update();
+    expectPanelsOwn();
+    QList<qint64> keys;
+    for (int i = 0; i < 3; ++i)
+      keys << t->getPanelImage(i).cacheKey();
+    PanelCmd::movePanels({2}, 0);
+    PanelCmd::setTime(sb->getPanel(1), 30);
     t->updatePanels(false);
-    QVERIFY(t->getPanelImage(0).isNull());
+    QVERIFY(!t->isDrawingThumbnail());
+    expectPanelsOwn();
+    QCOMPARE(t->getPanelImage(0).cacheKey(), keys[2]);
+    QCOMPARE(t->getPanelImage(1).cacheKey(), keys[0]);
+    QCOMPARE(t->getPanelImage(2).cacheKey(), keys[1]);
   }
 
   void replacingTheStoryBoardWaitsForTheDrawing() {
