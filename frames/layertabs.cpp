@@ -75,6 +75,8 @@ void LayerTabs::onLayerHideChanged(int index) {
   if (!layer) return;
   layer->setHidden(!layer->isHidden());
   layerFlagChanged();
+  // What the panel shows changed: its pictures in the thumbnails and the timeline follow.
+  if (Sketch *sketch = sketchOf(m_shown.data())) sketch->notifySketchModified();
 }
 
 void LayerTabs::onLayerLockChanged(int index) {

@@ -453,6 +453,31 @@ private Q_SLOTS:
     }
   }
 
+  // A layer hidden and shown again from its tab in Timeline Sketch (no step): the strip shows
+  // the panel as it now looks, drawn again alone.
+  void hidingALayerShowsOnTheStrip() {
+    m_sb = openStoryBoard(m_w.get(), {{12, 12}, {12, 12}});
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i)
+      paintPanel(m_sb->getPanel(i), colours[i]);
+    // A layer of black over the second panel's green.
+    QPixmap black(m_sb->getPanel(1)->getSketch()->getLayer(0)->getImage().size());
+    black.fill(Qt::black);
+    PanelCmd::addLayer(m_sb->getPanel(1), "Ink", black);
+    showLayout("sketch");
+    clickRuler(12);
+    QCOMPARE(sketchFrame()->getSketchArea()->getSketch(), m_sb->getPanel(1)->getSketch());
+    auto before = settledThumbnails();
+    for (const char *step : {"hidden", "shown again"}) {
+      emit sketchFrame()->getTabBar()->hideChanged(1);
+      QCOMPARE(m_sb->getPanel(1)->getSketch()->getLayer(1)->isHidden(),
+               QByteArray(step) == "hidden");
+      expectStrip(before, "1", step);
+      if (QTest::currentTestFailed()) return;
+      before = settledThumbnails();
+    }
+  }
+
   // The ruler and the player after edits that shorten and lengthen the storyboard, their undo
   // and redo: both show one frame, inside the storyboard, and a click on the ruler moves both.
   // Panels of 5 frames, the third added last.
