@@ -30,6 +30,8 @@
 #include <QTextDocument>
 #include <QUndoStack>
 
+#include <utility>
+
 using Larkmere::Panel;
 using Larkmere::StoryBoard;
 
@@ -167,6 +169,14 @@ class TestCaptionColumns : public QObject {
         return strip->getView(i);
     return nullptr;
   }
+  // Where the widget stands in its window once what is posted is done, scrolled into sight.
+  QRect laidOut(QWidget *widget) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+      if (auto *area = qobject_cast<QScrollArea *>(w)) area->ensureWidgetVisible(widget, 0, 0);
+    return QRect(fixture::inWindow(widget, QPoint()), widget->size());
+  }
   // A right press and release on the "..." button of a caption tab of the panel's view, then a
   // click on the menu item it opens, all sent to the windows as the user's mouse sends them. The
   // item is clicked as soon as the menu shows, also while the press is still being delivered.
@@ -175,11 +185,16 @@ class TestCaptionColumns : public QObject {
     QVERIFY(view);
     LkToolBoxTab *button = view->getCaptionList()->getTab(tab);
     QVERIFY(button && button->isVisible());
-    // Scrolled into sight, as the user scrolls to reach it.
-    for (QWidget *w = button->parentWidget(); w; w = w->parentWidget())
-      if (auto *area = qobject_cast<QScrollArea *>(w)) area->ensureWidgetVisible(button, 0, 0);
+    // Laid out as the user sees it (a column gone takes the scroll bar with it, which widens the
+    // tabs), and scrolled into sight, as the user scrolls to reach it.
+    QRect shown;
+    const auto settled = [&] {
+      const QRect now = laidOut(button);
+      return std::exchange(shown, now) == now;
+    };
+    QTRY_VERIFY(settled());
     const QPoint at = fixture::inWindow(button, QPoint(button->width() - 8, 10));
-    QTRY_COMPARE(m_w->childAt(at), static_cast<QWidget *>(button));
+    QCOMPARE(m_w->childAt(at), static_cast<QWidget *>(button));
     QAction *action = m_w->getAction(qPrintable(item));
     QVERIFY(action);
     bool chosen = false;
