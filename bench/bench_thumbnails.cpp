@@ -145,8 +145,7 @@ void pageUp(QScrollBar *bar) {
 // bounding rectangles: testing the items' shapes would count more than what is waited for.
 bool picturesShown(QGraphicsView *view) {
   for (QGraphicsItem *item : view->items(view->viewport()->rect(), Qt::IntersectsItemBoundingRect))
-    if (item->type() == PanelItem::Type &&
-        static_cast<PanelItem *>(item)->getDisplayImage().isNull())
+    if (item->type() == PanelItem::Type && !static_cast<PanelItem *>(item)->isPictureCurrent())
       return false;
   return true;
 }

@@ -81,17 +81,21 @@ PanelItem::~PanelItem() = default;
 
 QRectF PanelItem::boundingRect() const { return QRectF(-3, -3, m_width + 6, m_height + 6); }
 
-void PanelItem::setPanel(Larkmere::Panel *panel) {
+void PanelItem::setPanel(Larkmere::Panel *panel, Shown shown) {
   if (panel != m_panel) {
     if (m_panel) disconnect(m_panel, nullptr, this, nullptr);
-    if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
     m_following = false;
-    ++m_generation;
     m_panel = panel;
-    m_sketch = panel ? panel->getSketch() : nullptr;
+    m_shown = std::move(shown);
+    m_askedIn = 0;
+    if (!m_shown.image.isNull() && m_scene) m_scene->holding(this);
+  }
+  // The panel's drawing may have been put in another's place.
+  Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr;
+  if (sketch != m_sketch) {
+    if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
+    m_sketch = sketch;
     if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
-    // An item without a picture yet leaves it to the preloader.
-    if (m_pictureWidth >= 0) updateImage();
   }
   if (m_panel && !m_following)
     m_following =
@@ -103,13 +107,13 @@ void PanelItem::setPanel(Larkmere::Panel *panel) {
 void PanelItem::setSize(double width, double height) {
   if (width != m_width || height != m_height) {
     prepareGeometryChange();
-    ++m_generation;
     m_width = width;
     m_height = height;
     m_captionRect = QRectF(0.1 * width, 4, 0.8 * width, 16);
     m_shapeDirty = true;
     getPanelShape();
-    // The picture is rendered again for the new size once the item is in sight.
+    // The picture is read again for the new size once the item is in sight; until then the one
+    // shown is fitted into it.
   }
 }
 
@@ -165,24 +169,28 @@ void PanelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     m_framePosition = m_cachedPosition;
     m_frameSize = QSizeF(m_width, m_height);
   }
+  const QRectF picture = m_shown.image.isNull() ? QRectF() : pictureRect();
   // An opaque picture covers its part of the outline: only the rest is copied.
-  const QRect picture =
-      m_displayImage.isNull() || m_displayImage.hasAlphaChannel()
-          ? QRect()
-          : QRect(pictureCorner().toPoint(), m_displayImage.deviceIndependentSize().toSize());
-  drawAround(painter, m_frameImage, picture);
+  drawAround(painter, m_frameImage,
+             m_shown.image.hasAlphaChannel() ? QRect() : picture.toAlignedRect());
   if (isPanelSelected()) {
     painter->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPolygon(shape.constData(), int(shape.size()), Qt::OddEvenFill);
   }
   paintCaptionStrip(painter, fill);
-  if (!m_displayImage.isNull()) painter->drawImage(pictureCorner(), m_displayImage);
+  if (m_shown.image.isNull()) return;
+  if (picture.size() == m_shown.image.deviceIndependentSize())
+    painter->drawImage(picture.topLeft(), m_shown.image);
+  else
+    painter->drawImage(picture, m_shown.image);
 }
 
-QPointF PanelItem::pictureCorner() const {
-  return QPointF(int((m_width - m_displayImage.width()) * 0.5),
-                 int(0.5 * (16 + m_height - m_displayImage.height())));
+QRectF PanelItem::pictureRect() const {
+  QSizeF size = m_shown.image.deviceIndependentSize();
+  if (m_shown.box != getPictureBox()) size.scale(getPictureBox(), Qt::KeepAspectRatio);
+  return QRectF(int((m_width - size.width()) * 0.5), int(0.5 * (16 + m_height - size.height())),
+                size.width(), size.height());
 }
 
 void PanelItem::paintCaptionStrip(QPainter *painter, const QColor &background) {
@@ -261,51 +269,70 @@ void markOpaque(QImage &picture) {
 }
 } // namespace
 
+QSize PanelItem::getPictureBox() const { return pictureBox(m_width, m_height); }
+
+quint64 PanelItem::wantedVersion() const {
+  const Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr;
+  return sketch ? sketch->getVersion() : 0;
+}
+
+bool PanelItem::isPictureCurrent() const {
+  const quint64 version = wantedVersion();
+  return m_shown.version == version && (!version || m_shown.box == getPictureBox());
+}
+
 void PanelItem::updateImage() {
-  if (!m_panel) return;
-  ++m_generation;
-  Sketch *sketch = m_panel->getSketch();
-  if (!m_scene || !m_scene->getCurrentView() || !sketch) {
-    m_pictureWidth = -1;
-    m_displayImage = QImage();
-    return;
+  if (m_scene) m_scene->pictureOutdated();
+}
+
+void PanelItem::drawHere() {
+  Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr;
+  m_shown.version = wantedVersion();
+  m_shown.box = getPictureBox();
+  if (sketch) {
+    // Drawn straight at the size shown: only the small picture is made and kept.
+    m_shown.image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    sketch->drawSmallImage(m_shown.image, m_shown.box, grey190);
+    markOpaque(m_shown.image);
+  } else {
+    m_shown.image = QImage();
   }
-  m_pictureWidth = m_width;
-  // Drawn straight at the size shown: only the small picture is made and kept.
-  m_displayImage.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-  sketch->drawSmallImage(m_displayImage, pictureBox(m_width, m_height), grey190);
-  markOpaque(m_displayImage);
-  m_scene->holding(this);
+  if (!m_shown.image.isNull() && m_scene) m_scene->holding(this);
   update();
 }
 
-void PanelItem::updateDrawingImage() {
-  if (m_panel && m_pictureWidth >= 0 && m_pictureWidth != m_width) updateImage();
-}
-
-PanelItem::PictureJob PanelItem::pictureJob() {
+PanelItem::PictureJob PanelItem::pictureJob(quint64 reading) {
   PictureJob job;
   job.item = this;
-  job.generation = m_generation;
-  job.box = pictureBox(m_width, m_height);
-  if (Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr)
+  job.box = getPictureBox();
+  if (Sketch *sketch = m_panel ? m_panel->getSketch() : nullptr) {
     job.sketch = std::make_shared<const Sketch::Snapshot>(sketch->takeSnapshot());
+    job.version = job.sketch->version;
+  }
+  m_asked = {QImage(), job.version, job.box};
+  m_askedIn = reading;
   return job;
 }
 
+PanelItem::Shown PanelItem::takeShown() {
+  if (!m_shown.image.isNull()) update();
+  return std::exchange(m_shown, {});
+}
+
 QImage PanelItem::takeDisplayImage() {
-  if (m_displayImage.isNull() || !m_displayImage.isDetached()) return QImage();
-  QImage picture = std::exchange(m_displayImage, QImage());
-  m_pictureWidth = -1;
+  if (m_shown.image.isNull() || !m_shown.image.isDetached()) return QImage();
+  QImage picture = takeShown().image;
   picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-  update();
   return picture;
 }
 
 PanelItem::Picture PanelItem::drawPicture(const PictureJob &job) {
   Picture picture;
   picture.item = job.item;
-  picture.generation = job.generation;
+  picture.version = job.version;
+  picture.box = job.box;
+  picture.drawn = true;
+  // A panel without a drawing shows none.
   if (!job.sketch) return picture;
   if (job.sketch->portable) {
     // Drawn over memory already in use rather than into new memory, whose first touch costs more
@@ -313,8 +340,8 @@ PanelItem::Picture PanelItem::drawPicture(const PictureJob &job) {
     picture.image = std::move(job.buffer);
     Sketch::drawSmallImage(*job.sketch, picture.image, job.box, grey190);
     markOpaque(picture.image);
-    picture.drawn = true;
   } else {
+    picture.drawn = false;
     // Only brings the pixels into the image cache; the references go at once.
     for (const Sketch::Snapshot::Entry &entry : job.sketch->layers)
       entry.layer->getRaster(false);
@@ -323,15 +350,15 @@ PanelItem::Picture PanelItem::drawPicture(const PictureJob &job) {
 }
 
 bool PanelItem::takePicture(const Picture &picture) {
-  if (picture.generation != m_generation) return false;
+  // A picture of the drawing as it was, or for another size, is old.
+  if (!m_panel || picture.version != wantedVersion() || picture.box != getPictureBox())
+    return false;
   if (!picture.drawn) {
-    updateImage();
+    drawHere();
     return true;
   }
-  if (!m_scene || !m_scene->getCurrentView() || !m_panel) return false;
-  m_pictureWidth = m_width;
-  m_displayImage = std::move(picture.image);
-  m_scene->holding(this);
+  m_shown = {std::move(picture.image), picture.version, picture.box};
+  if (!m_shown.image.isNull() && m_scene) m_scene->holding(this);
   update();
   return true;
 }

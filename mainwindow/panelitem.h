@@ -30,23 +30,44 @@ public:
   PanelItem(double width, double height, ThumbnailsScene *scene);
   ~PanelItem() override;
 
+  // What the item shows of its panel's drawing: the picture, null for none, drawn at a version
+  // of the drawing (Sketch::getVersion, 0 for none) for a box. It belongs to the panel: when
+  // the panel moves to another item, the picture goes along.
+  struct Shown {
+    QImage image;
+    quint64 version = 0;
+    QSize box;
+  };
+
   // Binds the item to the panel (the same one again after a time out of sight, when the item
-  // stopped following it); its texts are made again.
-  void setPanel(Larkmere::Panel *panel);
+  // stopped following it); its texts are made again. The picture of another panel is given up:
+  // `shown` is the panel's own when another item showed it, else the panel waits for a reading.
+  void setPanel(Larkmere::Panel *panel, Shown shown);
+  void setPanel(Larkmere::Panel *panel) { setPanel(panel, Shown()); }
+  // Gives up the picture of the panel the item shows, for the item the panel moves to.
+  Shown takeShown();
   Larkmere::Panel *getPanel() const { return m_panel; }
   void setSize(double width, double height);
   double width() const { return m_width; }
   double height() const { return m_height; }
-  // Renders the picture again when the item changed its width since it was rendered.
-  void updateDrawingImage();
   const QVector<QPointF> &getPanelShape();
   QRectF getDragShape() const;
   DropPosition getDropPosition() const { return m_dropPosition; }
-  // A picture to draw off the GUI thread. It is shown only when it comes back with the item's
-  // generation unchanged: a change of the sketch, the panel or the size in between makes it old.
+  // The box the item fits its picture into.
+  QSize getPictureBox() const;
+  // Whether the picture shows the panel's drawing as it is, at the item's size; true for an item
+  // with nothing to show. Known from the drawing's version, whoever changed it and whenever.
+  bool isPictureCurrent() const;
+  // Whether the reading took in the picture as it is wanted now.
+  bool isPictureAsked(quint64 reading) const {
+    return m_askedIn == reading && m_asked.version == wantedVersion() &&
+           m_asked.box == getPictureBox();
+  }
+  // A picture to draw off the GUI thread. It is shown only when it comes back for the drawing
+  // as it is and the item's size: a change of either in between makes it old.
   struct PictureJob {
     PanelItem *item = nullptr;
-    quint64 generation = 0;
+    quint64 version = 0;
     QSize box;
     std::shared_ptr<const Sketch::Snapshot> sketch;
     // The memory of a picture let go, drawn over when the new picture has its size. The job
@@ -55,14 +76,15 @@ public:
   };
   struct Picture {
     PanelItem *item = nullptr;
-    quint64 generation = 0;
+    quint64 version = 0;
+    QSize box;
     // Taken by the item that shows it: the reading's results, which share it, keep no hold on
     // its memory, and a picture let go can be drawn over.
     mutable QImage image;
     bool drawn = false; // false: the layers were read, the picture is left to the GUI thread
   };
-  // GUI thread.
-  PictureJob pictureJob();
+  // GUI thread: the job of the reading for the picture wanted now.
+  PictureJob pictureJob(quint64 reading = 0);
   // Any thread: reads the layers' pixels (into the image cache) and draws the picture.
   static Picture drawPicture(const PictureJob &job);
   // GUI thread: shows a picture drawn off it, taking it, or draws it when the job could not; false
@@ -76,7 +98,7 @@ public:
   bool isCurrentPanel() const;
   bool isPanelSelected() const;
   bool isDurationShown() const;
-  const QImage &getDisplayImage() const { return m_displayImage; }
+  const QImage &getDisplayImage() const { return m_shown.image; }
   // GUI thread: gives up the picture, premultiplied again for drawing over, when nothing else
   // holds it (a reading's results may); null otherwise. The item reads it again once in sight.
   QImage takeDisplayImage();
@@ -115,6 +137,8 @@ public:
 public slots:
   // The panel changed: its texts are made again before the item is next painted or asked.
   void updatePanel();
+  // The drawing changed: the picture shown stays until the scene has read the new one, which it
+  // does at once while the item is in sight and otherwise once it comes into sight.
   void updateImage();
 
 protected:
@@ -130,8 +154,11 @@ private:
   void setDropPosition(DropPosition position);
   void paintCaptionStrip(QPainter *painter, const QColor &background);
   void updateTexts();
-  // Where the picture's top left corner is drawn.
-  QPointF pictureCorner() const;
+  // Where the picture is drawn: its own size, or fitted into the box when drawn for another.
+  QRectF pictureRect() const;
+  quint64 wantedVersion() const;
+  // Draws the picture here, on the GUI thread.
+  void drawHere();
 
   double m_width;
   double m_height;
@@ -159,7 +186,7 @@ private:
   // Listed by the scene among the items that may hold a picture or a caption strip.
   bool m_holding = false;
   friend class ThumbnailsScene;
-  double m_pictureWidth = -1; // the width the picture was rendered for, -1 before any
-  quint64 m_generation = 0;   // counts the changes that make pictures under way old
-  QImage m_displayImage;
+  Shown m_shown;
+  Shown m_asked;         // the version and box of the last job made, without its picture
+  quint64 m_askedIn = 0; // the reading it was made for
 };

@@ -288,12 +288,13 @@ void ThumbnailsScene::updatePanels() {
   Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   if (!isShown() || !sb) return;
   const int count = sb->getPanelCount();
+  Moving moving = takeMovingPictures(sb);
   if (int(m_items.size()) > count) {
     // A worker may still read a surplus item's panel.
     cancelImageWatcher();
     deleteItemsFrom(count);
   }
-  const bool placed = layOutItems(sb);
+  const bool placed = layOutItems(sb, moving);
   fitSceneRect();
   // Items a grid without room left where they were are not in sight: their pictures wait for
   // a layout that places them (the grid's first, as its view gets its width).
@@ -320,7 +321,19 @@ bool ThumbnailsScene::itemPlace(int i, const GridCells &cells, QRectF &place) co
   return false;
 }
 
-bool ThumbnailsScene::layOutItems(Larkmere::StoryBoard *sb) {
+ThumbnailsScene::Moving ThumbnailsScene::takeMovingPictures(Larkmere::StoryBoard *sb) {
+  Moving moving;
+  const int count = sb->getPanelCount();
+  for (int i = 0; i < int(m_items.size()); ++i) {
+    PanelItem *item = m_items[i];
+    const Larkmere::Panel *panel = item->getPanel();
+    if (panel && !item->getDisplayImage().isNull() && (i >= count || sb->getPanel(i) != panel))
+      moving.insert(panel, item->takeShown());
+  }
+  return moving;
+}
+
+bool ThumbnailsScene::layOutItems(Larkmere::StoryBoard *sb, Moving &moving) {
   const int count = sb->getPanelCount();
   IndexPause index(this);
   // New items are sized and placed after they join the scene.
@@ -332,7 +345,8 @@ bool ThumbnailsScene::layOutItems(Larkmere::StoryBoard *sb) {
   for (int i = 0; i < count; ++i) {
     if (i >= int(m_items.size())) m_items.push_back(new PanelItem(m_itemWidth, m_itemHeight, this));
     PanelItem *item = m_items[i];
-    item->setPanel(sb->getPanel(i));
+    Larkmere::Panel *panel = sb->getPanel(i);
+    item->setPanel(panel, item->getPanel() != panel ? moving.take(panel) : PanelItem::Shown());
     if (i == 0)
       cells = gridCells(viewportWidth, m_panelsPerRow, m_margin,
                         m_items[0]->width() - m_items[0]->height());
@@ -409,12 +423,8 @@ void ThumbnailsScene::preloadBGImages() {
   QList<PanelItem *> toLoad;
   const QRect area = m_placement == Horizontal ? view->viewport()->geometry() : view->geometry();
   const QList<PanelItem *> inSight = thumbnailsIn(view, area);
-  for (PanelItem *item : inSight) {
-    if (item->getDisplayImage().isNull())
-      toLoad.append(item);
-    else
-      item->updateDrawingImage();
-  }
+  for (PanelItem *item : inSight)
+    if (!item->isPictureCurrent()) toLoad.append(item);
   if (!toLoad.isEmpty()) {
     // A step onto pictures not read reads those of the next pages with them: scrolling on at
     // once then finds its pictures drawn or under way.
@@ -491,33 +501,30 @@ QList<PanelItem *> ThumbnailsScene::picturesAhead(QGraphicsView *view,
   QList<PanelItem *> ahead;
   for (const QRect &area : {sight.translated(page), sight.translated(-page)})
     for (PanelItem *item : thumbnailsIn(view, area))
-      if (item->getDisplayImage().isNull() && !inSight.contains(item) && !ahead.contains(item))
+      if (!item->isPictureCurrent() && !inSight.contains(item) && !ahead.contains(item))
         ahead.append(item);
   return ahead;
 }
 
 void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
                                    const QList<PanelItem *> &ahead) {
-  // A reading under way that takes in every picture needed goes on: a scroll step onto a page
-  // read ahead waits for no new start.
+  // A reading under way that takes in every picture needed, as each is wanted now, goes on: a
+  // scroll step onto a page read ahead waits for no new start.
   if (m_imageWatcher.isRunning() && !m_imageWatcher.isCanceled() &&
       std::all_of(needed.begin(), needed.end(),
-                  [this](PanelItem *item) { return m_itemsToLoad.contains(item); }))
+                  [this](PanelItem *item) { return item->isPictureAsked(m_reading); }))
     return;
-  // The pictures in sight first, then those of the pages around it.
-  const QList<PanelItem *> items = needed + ahead;
-  // The same pictures were read already and stayed empty (a sketch without layers): reading
-  // them again would never end.
-  if (items == m_itemsToLoad && !items.isEmpty() && !m_imageWatcher.isCanceled()) return;
+  if (needed.isEmpty() && ahead.isEmpty()) return;
   if (m_imageWatcher.isRunning()) m_imageWatcher.cancel();
-  m_itemsToLoad = items;
-  if (m_itemsToLoad.isEmpty()) return;
+  // The pictures in sight first, then those of the pages around it.
+  m_itemsToLoad = needed + ahead;
+  ++m_reading;
   // The workers read the layers and draw the pictures from what the items take of their sketches
   // here; they touch neither the items nor the sketches.
   QList<PanelItem::PictureJob> jobs;
   jobs.reserve(m_itemsToLoad.size());
-  for (PanelItem *item : m_itemsToLoad) {
-    PanelItem::PictureJob &job = jobs.emplace_back(item->pictureJob());
+  for (PanelItem *item : std::as_const(m_itemsToLoad)) {
+    PanelItem::PictureJob &job = jobs.emplace_back(item->pictureJob(m_reading));
     if (job.sketch && !m_picturePool.empty()) {
       job.buffer = std::move(m_picturePool.back());
       m_picturePool.pop_back();
@@ -526,9 +533,12 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   // The pictures in sight come back in tasks of their own, ahead of the others.
   const QSize canvas = TApp::instance()->getStoryBoardHandle()->getCanvasSize();
   const qint64 canvasPixels = std::max<qint64>(1, qint64(canvas.width()) * canvas.height());
+  const int workers = m_workers.maxThreadCount();
   QList<QList<PanelItem::PictureJob>> tasks;
-  appendTasks(tasks, jobs.mid(0, needed.size()), canvasPixels, m_workers.maxThreadCount());
-  appendTasks(tasks, jobs.mid(needed.size()), canvasPixels, m_workers.maxThreadCount());
+  appendTasks(tasks, jobs.mid(0, needed.size()), canvasPixels, workers);
+  appendTasks(tasks, jobs.mid(needed.size()), canvasPixels, workers);
+  // Only the tasks hold the jobs: the memory a job brings is its worker's alone to draw over.
+  jobs.clear();
   m_readingDue = true;
   m_imageWatcher.setFuture(QtConcurrent::mapped(&m_workers, std::move(tasks), &drawPictures));
 }
@@ -550,9 +560,20 @@ void ThumbnailsScene::onBGImagePreloaded(int index) {
     // An item deleted since the mapping started is no longer among the scene's items.
     if (!picture.item || std::find(m_items.begin(), m_items.end(), picture.item) == m_items.end())
       continue;
-    // An old picture is dropped, and the reading after this one is not taken for a repeat.
-    if (!picture.item->takePicture(picture)) m_itemsToLoad.removeAll(picture.item);
+    // A picture of a drawing changed since, or for another size, is dropped.
+    picture.item->takePicture(picture);
   }
+}
+
+void ThumbnailsScene::pictureOutdated() {
+  if (!isInSight() || std::exchange(m_outdatedPosted, true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_outdatedPosted = false;
+        preloadBGImages();
+      },
+      Qt::QueuedConnection);
 }
 
 void ThumbnailsScene::ensurePanelVisible(PanelItem *item) {

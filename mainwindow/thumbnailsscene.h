@@ -24,8 +24,10 @@ class StoryBoard;
 
 // One scene of panel thumbnails, in panel order, shown by two views: the strip of the Single
 // Panel layout as one row and the grid of the Thumbnails layout. Thumbnail pictures of the items
-// in sight are read and drawn on worker threads from snapshots of their sketches; a change of a
-// sketch draws its picture again on the GUI thread.
+// in sight are read and drawn on worker threads from snapshots of their sketches. Each picture
+// knows the version of the drawing it shows, so whether it is current is asked of the panel's
+// drawing itself, whichever layout changed it; a picture goes with its panel when the panel
+// moves to another item.
 class ThumbnailsScene : public QGraphicsScene {
   Q_OBJECT
 public:
@@ -109,6 +111,9 @@ public:
   void holding(PanelItem *item) {
     if (!std::exchange(item->m_holding, true)) m_holders.push_back(item);
   }
+  // A panel's drawing changed: the pictures in sight that no longer show their drawings are read
+  // again once the step is over.
+  void pictureOutdated();
 
 public slots:
   void updatePanels();
@@ -127,14 +132,18 @@ protected:
   void helpEvent(QGraphicsSceneHelpEvent *e) override;
 
 private:
-  // Binds an item to each panel, sized and placed for the placement; false when the grid has
-  // no room for a cell and the items stay where they were.
-  bool layOutItems(Larkmere::StoryBoard *sb);
+  using Moving = QHash<const Larkmere::Panel *, PanelItem::Shown>;
+  // The pictures of the panels that leave their items, taken from them.
+  Moving takeMovingPictures(Larkmere::StoryBoard *sb);
+  // Binds an item to each panel, with its picture when it moved, sized and placed for the
+  // placement; false when the grid has no room for a cell and the items stay where they were.
+  bool layOutItems(Larkmere::StoryBoard *sb, Moving &moving);
   // The place of item i; false when the grid has no room for it.
   bool itemPlace(int i, const GridCells &cells, QRectF &place) const;
   void fitSceneRect();
   void deleteItemsFrom(int count);
-  // The empty pictures of the pages after and before the one in sight, but those in sight.
+  // The pictures not current of the pages after and before the one in sight, but those in
+  // sight.
   QList<PanelItem *> picturesAhead(QGraphicsView *view, const QList<PanelItem *> &inSight) const;
   // Reads the pictures needed, then those ahead, in place of a reading under way that does not
   // take in the ones needed.
@@ -179,6 +188,8 @@ private:
   QFutureWatcher<QList<PanelItem::Picture>> m_imageWatcher;
   // A reading was started whose end the watcher has not yet told.
   bool m_readingDue = false;
+  quint64 m_reading = 0; // counts the readings started
+  bool m_outdatedPosted = false;
   QList<PanelItem *> m_itemsToLoad;
   QTimer m_readAheadTimer; // started when the pictures in sight are all shown
   // The last reading was for scroll steps (pictures missing in sight, or read ahead of such

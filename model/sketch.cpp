@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 QImage whiteImage(const QSize &size) {
@@ -74,11 +75,22 @@ QRectF blend(const QRectF &a, const QRectF &b, double e) {
   r.setBottom(a.bottom() * (1 - e) + b.bottom() * e);
   return r;
 }
+
+quint64 nextVersion() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
 } // namespace
 
-Sketch::Sketch() = default;
+Sketch::Sketch() : m_version(nextVersion()) {}
 
-Sketch::Sketch(Larkmere::Panel *panel) : m_panel(panel), m_isXSheet(false) {}
+Sketch::Sketch(Larkmere::Panel *panel)
+    : m_panel(panel), m_isXSheet(false), m_version(nextVersion()) {}
+
+void Sketch::notifySketchModified() {
+  m_version = nextVersion();
+  emit sketchModified();
+}
 
 Sketch::~Sketch() {
   for (Layer *l : std::as_const(m_layers))
@@ -173,7 +185,7 @@ void Sketch::setLayersStatus(Layer::Status status) {
 void Sketch::clear() {
   for (Layer *l : std::as_const(m_layers))
     l->clear();
-  emit sketchModified();
+  notifySketchModified();
 }
 
 void Sketch::startDrawing() {
@@ -528,6 +540,7 @@ void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor
 Sketch::Snapshot Sketch::takeSnapshot() const {
   Snapshot snapshot;
   snapshot.mainMatrix = m_mainMatrix;
+  snapshot.version = m_version;
   snapshot.layers.reserve(m_layers.size());
   for (Layer *l : m_layers)
     snapshot.layers.push_back({l, l->getCurrentMatrix(), l->getTopLeftCorner(), l->isHidden()});
@@ -568,7 +581,8 @@ void Sketch::drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &
   p.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
   if (!merged) p.setWorldTransform(snapshot.mainMatrix, true);
   const QTransform view = p.worldTransform();
-  if (bg.hidden && !merged)
+  // A hidden layer 0 leaves the white page the canvas shows.
+  if (bg.hidden)
     p.fillRect(QRect(QPoint(), full), Qt::white);
   else
     p.drawImage(0, 0, wrapAsQImage(bgRaster));

@@ -84,7 +84,12 @@ public:
   void clear();
   // The current layer covers the whole canvas before the raster tools paint on it.
   void startDrawing();
-  void notifySketchModified() { emit sketchModified(); }
+  // Announces a change of the drawing, and counts it.
+  void notifySketchModified();
+  // Which state of the drawing it is: a new number at each announced change, never one another
+  // sketch had, so a picture made at a version shows the drawing as it is while the version stays
+  // (also when a sketch is made at a gone one's address).
+  quint64 getVersion() const { return m_version; }
 
   // The drawing layer of an exposure-sheet page, blank or read from a file.
   void createXSheetLayer(const QSize &size);
@@ -194,6 +199,7 @@ public:
     std::vector<Entry> layers;
     QTransform mainMatrix;
     std::vector<TSmartPointerT<VectorObject>> objects;
+    quint64 version = 0; // the sketch's when taken
     // False when an object has no copy that another thread may draw (a text box holds a
     // document): such a picture is drawn on the sketch's thread.
     bool portable = true;
@@ -206,9 +212,8 @@ public:
   // proportions, drawn straight at that size into `out`, which is reused as drawOverallImage
   // reuses it: every layer is resampled once, smoothly, and no picture at full size is made,
   // which counts for small pictures of many sketches. Null for a sketch without layers.
-  // MergedStretched draws what getMergedImage() composes instead (layer 0 even when hidden, the
-  // shown layers over it, no objects, no main matrix), stretched to fill `box`: the timeline's
-  // panel thumbnails.
+  // MergedStretched draws the shown layers (a hidden layer 0 as the canvas shows it, white) with
+  // no objects and no main matrix, stretched to fill `box`: the timeline's panel thumbnails.
   enum class SmallImageStyle { Overall, MergedStretched };
   static void drawSmallImage(const Snapshot &snapshot, QImage &out, const QSize &box,
                              const QColor &background,
@@ -247,4 +252,5 @@ private:
   Larkmere::Panel *m_panel = nullptr; // not owned
   int m_currentLayerIndex = 0;
   bool m_isXSheet = true;
+  quint64 m_version;
 };

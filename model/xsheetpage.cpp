@@ -283,23 +283,39 @@ int XSheetThumb::getClickedTool(const QPointF &p) const {
   return m_rect.contains(QPoint(qRound(p.x()), qRound(p.y()))) ? 0 : -1;
 }
 
-QImage XSheetThumb::renderPanel() const {
+Larkmere::Panel *XSheetThumb::panelShown(int &frame) const {
   const int fpp = framesPerPage();
   Larkmere::Scene *scene = getScene();
-  if (!scene || !fpp) return QImage();
+  if (!scene || !fpp) return nullptr;
   const qint64 sceneFrame = qint64(m_page->getNumber() - 1) * fpp + m_frame;
-  if (sceneFrame < 0 || !fitsInt(sceneFrame)) return QImage();
+  if (sceneFrame < 0 || !fitsInt(sceneFrame)) return nullptr;
   int panelStart = 0;
   Larkmere::Panel *panel = scene->getPanelByFrame(int(sceneFrame), panelStart);
+  frame = int(sceneFrame) - panelStart;
+  return panel;
+}
+
+QImage XSheetThumb::renderPanel() const {
+  int frame = 0;
+  Larkmere::Panel *panel = panelShown(frame);
   if (!panel || !panel->getSketch()) return QImage();
-  return panel->getSketch()->getOverallImage(int(sceneFrame) - panelStart, true,
+  return panel->getSketch()->getOverallImage(frame, true,
                                              ModelServices::instance()->includeSymbols(), nullptr);
 }
 
 void XSheetThumb::updatePixmap() {
-  const QImage picture = scaledPicture(renderPanel(), m_rect.size());
+  int frame = 0;
+  Larkmere::Panel *panel = panelShown(frame);
+  Sketch *sketch = panel ? panel->getSketch() : nullptr;
+  if (!sketch) return;
+  const bool symbols = ModelServices::instance()->includeSymbols();
+  const Rendered now{sketch->getVersion(), frame, panel->getTime(), m_rect.size(), symbols};
+  if (m_image && now == m_rendered) return;
+  const QImage picture =
+      scaledPicture(sketch->getOverallImage(frame, true, symbols, nullptr), m_rect.size());
   if (picture.isNull()) return;
   m_image = std::make_unique<QImage>(picture);
+  m_rendered = now;
 }
 
 void XSheetThumb::resetPixmap() { m_image.reset(); }

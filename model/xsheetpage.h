@@ -13,8 +13,9 @@
 class Sketch;
 class XSheetThumb;
 namespace Larkmere {
+class Panel;
 class Scene;
-}
+} // namespace Larkmere
 
 // One exposure-sheet page of a scene: 100 frame rows drawn on freely, with pictures of the
 // scene's panels placed at frame rows. Scenes hold their pages by reference and number them from 1;
@@ -106,6 +107,8 @@ public:
 
   // The cached picture; null when none.
   const QImage *getImage() const { return m_image.get(); }
+  // Renders the picture unless the one cached shows the panel's drawing as it is now, at the
+  // same frame and size.
   void updatePixmap();
   void resetPixmap();
   // After an undo step moved or resized the thumbnail.
@@ -127,12 +130,29 @@ private:
   QRectF handleRect(int handle, double size) const;
   // Moves the rectangle's top to a page position when the rectangle stays representable.
   void placeTop(qint64 top);
+  // The panel shown at the thumbnail's row and the frame of it shown; null when the row has no
+  // panel.
+  Larkmere::Panel *panelShown(int &frame) const;
   // The picture of the panel shown at the thumbnail's row; null when the row has no panel.
   QImage renderPanel() const;
+  // What the cached picture shows: the drawing's version (Sketch::getVersion), the frame of the
+  // panel and its length (the layers move over it), the size and whether symbols are drawn.
+  struct Rendered {
+    quint64 version = 0;
+    int frame = 0;
+    int duration = 0;
+    QSize size;
+    bool symbols = false;
+    bool operator==(const Rendered &o) const {
+      return version == o.version && frame == o.frame && duration == o.duration && size == o.size &&
+             symbols == o.symbols;
+    }
+  };
 
   XSheetPage *m_page = nullptr; // not owned
   int m_frame = 0;
   QRect m_rect{QPoint(30, 0), QPoint(329, 179)};
   double m_zoom = 0;
   std::unique_ptr<QImage> m_image;
+  Rendered m_rendered; // of m_image
 };

@@ -20,8 +20,12 @@ PanelThumbnails::~PanelThumbnails() { cancel(); }
 QImage PanelThumbnails::image(Larkmere::Panel *panel) {
   if (!panel) return QImage();
   Entry &entry = entryOf(panel);
-  if (!entry.current && !entry.request && entry.sketch) request(entry);
+  if (!isCurrent(entry) && !entry.request && entry.sketch) request(entry);
   return entry.image;
+}
+
+bool PanelThumbnails::isCurrent(const Entry &entry) {
+  return entry.sketch && entry.version == entry.sketch->getVersion();
 }
 
 const PanelThumbnails::Entry *PanelThumbnails::valid(const Larkmere::Panel *panel) const {
@@ -38,7 +42,7 @@ bool PanelThumbnails::has(const Larkmere::Panel *panel) const {
 
 bool PanelThumbnails::isCurrent(const Larkmere::Panel *panel) const {
   const Entry *entry = valid(panel);
-  return entry && entry->current;
+  return entry && isCurrent(*entry);
 }
 
 bool PanelThumbnails::isDrawing() const {
@@ -52,7 +56,7 @@ void PanelThumbnails::replace(Larkmere::Panel *panel, const QImage &image) {
   if (!panel) return;
   Entry &entry = entryOf(panel);
   entry.image = image;
-  entry.current = true;
+  entry.version = entry.sketch ? entry.sketch->getVersion() : 0;
   entry.request = 0;
 }
 
@@ -89,7 +93,6 @@ void PanelThumbnails::onSketchModified(const Larkmere::Panel *panel, const Sketc
   if (it == m_entries.end() || it->sketch != sketch || !it->panel) return;
   // The picture stays shown until the new one lands; one asked for before shows the drawing
   // as it was, and is dropped.
-  it->current = false;
   it->request = 0;
   m_queue.removeIf([panel](const Job &job) { return job.panel == panel; });
   emit outdated(it->panel);
@@ -122,7 +125,7 @@ void PanelThumbnails::request(Entry &entry) {
   if (!job.sketch->portable) {
     // An object another thread may not draw: the picture is drawn here.
     entry.image = draw(job).image;
-    entry.current = true;
+    entry.version = job.sketch->version;
     return;
   }
   entry.request = job.request;
@@ -144,7 +147,7 @@ void PanelThumbnails::start() {
 }
 
 PanelThumbnails::Picture PanelThumbnails::draw(const Job &job) {
-  Picture picture{job.panel, job.request, false, QImage()};
+  Picture picture{job.panel, job.request, job.sketch->version, false, QImage()};
   Sketch::drawSmallImage(*job.sketch, picture.image, size(), Qt::white,
                          Sketch::SmallImageStyle::MergedStretched);
   picture.drawn = true;
@@ -159,7 +162,7 @@ void PanelThumbnails::take(int begin, int end) {
     if (!picture.drawn || it == m_entries.end() || it->request != picture.request || !it->panel)
       continue;
     it->image = picture.image;
-    it->current = true;
+    it->version = picture.version;
     it->request = 0;
     emit landed(it->panel);
   }

@@ -62,7 +62,7 @@ private:
     QPointer<Larkmere::Panel> panel; // null once the panel is gone: its address may be reused
     const Sketch *sketch = nullptr;  // the drawing followed
     QImage image;
-    bool current = false;
+    quint64 version = 0; // the drawing's (Sketch::getVersion) the picture shows, 0 for none
     quint64 request = 0; // the drawing under way, 0 when none
     quint64 kept = 0;    // the last keepOnly that found the panel
     QMetaObject::Connection follow;
@@ -76,12 +76,14 @@ private:
   struct Picture {
     const Larkmere::Panel *panel = nullptr;
     quint64 request = 0;
+    quint64 version = 0;
     bool drawn = false;
     QImage image;
   };
   static Picture draw(const Job &job);
   // The panel's entry while it holds the panel and its drawing, else null.
   const Entry *valid(const Larkmere::Panel *panel) const;
+  static bool isCurrent(const Entry &entry);
   // The panel's entry, made afresh for a panel new here or whose drawing was replaced.
   Entry &entryOf(Larkmere::Panel *panel);
   void follow(Entry &entry, Larkmere::Panel *panel);

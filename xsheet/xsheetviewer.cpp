@@ -272,6 +272,8 @@ void XSheetViewer::drawCurrentPage(QPainter *p, QRect area, bool innerFrame, boo
     p->drawImage(QPoint(int(offsetMatrix.dx()), int(offsetMatrix.dy())),
                  m_sketch->getCurrentImage());
   if (m_page) {
+    // The panels' pictures as their drawings are now, whichever window changed them.
+    m_page->updateThumbnailPixmaps();
     p->save();
     p->setTransform(offsetMatrix, true);
     const int selected = getSelectedObjectIndex();

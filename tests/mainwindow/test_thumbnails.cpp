@@ -25,6 +25,8 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+#include <map>
+
 using Drop = PanelItem::DropPosition;
 
 namespace {
@@ -109,6 +111,13 @@ class TestThumbnails : public QObject {
       }
     }
     QToolTip::hideText();
+  }
+  // The picture of the item's panel as its drawing is now, drawn here.
+  static QImage freshPicture(const PanelItem *item) {
+    QImage fresh;
+    Sketch::drawSmallImage(item->getPanel()->getSketch()->takeSnapshot(), fresh,
+                           item->getPictureBox(), grey190);
+    return fresh.convertToFormat(QImage::Format_RGB32);
   }
   // One step of a user's on the storyboard.
   void act(const QString &step) {
@@ -434,14 +443,10 @@ private Q_SLOTS:
         if (within(i, 0) && picture(i).isNull()) return false;
       return true;
     };
-    // The pictures in sight against those the GUI thread draws for their panels now.
+    // The pictures in sight against fresh drawings of their panels.
     const auto inSightRight = [&] {
-      for (int i = 0; i < scene()->getItemCount(); ++i) {
-        if (!within(i, 0)) continue;
-        const QImage shown = picture(i).copy();
-        scene()->getItem(i)->updateImage();
-        if (shown != picture(i)) return false;
-      }
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (within(i, 0) && picture(i) != freshPicture(scene()->getItem(i))) return false;
       return true;
     };
     QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
@@ -499,6 +504,60 @@ private Q_SLOTS:
     }
     QCOMPARE(bar->value(), bar->minimum());
     QVERIFY(!picture(0).isNull());
+    win()->hide();
+  }
+
+  // Panels moved, deleted or added, in sight or behind Columns, take their pictures along: every
+  // thumbnail shows its panel's drawing at once, and only a new panel waits for a reading. Each
+  // panel is filled with a colour of its own, and a picture shown is known by its memory.
+  void picturesGoWithTheirPanels_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("read"); // pictures read for the step
+    for (const char *layout : {"grid", "hidden"}) {
+      QTest::addRow("%s, the first dropped last", layout) << layout << "drop 0 12" << 0;
+      QTest::addRow("%s, the first deleted", layout) << layout << "delete 0 0" << 0;
+      QTest::addRow("%s, one added first", layout) << layout << "add 0 0" << 1;
+    }
+  }
+  void picturesGoWithTheirPanels() {
+    QFETCH(QString, layout);
+    QFETCH(QString, step);
+    QFETCH(int, read);
+    QVERIFY(showGrid({6, 6}));
+    for (int i = 0; i < m_sb->getPanelCount(); ++i) {
+      QImage image = m_sb->getPanel(i)->getSketch()->getImage(0);
+      QPainter(&image).fillRect(image.rect(), QColor::fromHsv(i * 30, 200, 200));
+      m_sb->getPanel(i)->getSketch()->notifySketchModified();
+    }
+    const auto allCurrent = [&] {
+      for (int i = 0; i < scene()->getItemCount(); ++i)
+        if (!scene()->getItem(i)->isPictureCurrent()) return false;
+      return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allCurrent(), kReading);
+    std::map<const Larkmere::Panel *, qint64> shown;
+    for (int i = 0; i < scene()->getItemCount(); ++i)
+      shown[m_sb->getPanel(i)] = scene()->getItem(i)->getDisplayImage().cacheKey();
+    showLayout(layout);
+    act(step);
+    showLayout("grid");
+    int drawn = 0;
+    for (int i = 0; i < scene()->getItemCount(); ++i) {
+      PanelItem *item = scene()->getItem(i);
+      QCOMPARE(item->getPanel(), m_sb->getPanel(i));
+      const auto before = shown.find(item->getPanel());
+      if (before == shown.end()) {
+        ++drawn;
+        continue;
+      }
+      QVERIFY2(item->isPictureCurrent(), qPrintable(QString::number(i)));
+      QCOMPARE(item->getDisplayImage().cacheKey(), before->second);
+    }
+    QCOMPARE(drawn, read);
+    QTRY_VERIFY_WITH_TIMEOUT(allCurrent(), kReading);
+    for (int i = 0; i < scene()->getItemCount(); ++i)
+      QCOMPARE(scene()->getItem(i)->getDisplayImage(), freshPicture(scene()->getItem(i)));
     win()->hide();
   }
 
@@ -637,8 +696,9 @@ private Q_SLOTS:
       QImage image = sketch->getImage(0);
       QPainter(&image).fillRect(5, 5, 40, 30, Qt::red);
     }
-    item->updateImage();
-    const QImage home = item->getDisplayImage();
+    sketch->notifySketchModified();
+    QVERIFY(!item->isPictureCurrent());
+    const QImage home = freshPicture(item);
     PanelItem::PictureJob job = item->pictureJob();
     const PanelItem::Picture picture = QtConcurrent::run(&PanelItem::drawPicture, job).result();
     QVERIFY(picture.drawn);
