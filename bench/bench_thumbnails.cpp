@@ -44,7 +44,9 @@ namespace {
 
 constexpr int kPanels = 1000;
 constexpr int kSteps = 15; // scroll steps of a round
-constexpr int kRounds = 3;
+// Steps alternate between cheap and dear as the pictures read ahead come in: ten rounds give
+// the medians 150 steps, which hold from run to run.
+constexpr int kRounds = 10;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 double rssBytes() {
@@ -57,6 +59,8 @@ double rssBytes() {
 }
 
 bool printSteps = false;
+// The set-up did not hold: a wait ran out or the view is not the one measured.
+bool failed = false;
 
 // Wall and processor time of one run, in ms.
 struct Times {
@@ -162,6 +166,7 @@ void settle(QGraphicsView *view) {
   while (!picturesShown(view)) {
     if (clock.elapsed() > 10000) {
       std::printf("pictures missing in sight\n");
+      failed = true;
       break;
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -240,10 +245,16 @@ int main(int argc, char *argv[]) {
       },
       3);
   const double ourBytes = rssBytes() - rssBefore;
-  if (scene->getItemCount() != kPanels) std::printf("only %d items\n", scene->getItemCount());
+  if (scene->getItemCount() != kPanels) {
+    std::printf("only %d items\n", scene->getItemCount());
+    return 1;
+  }
   // The first thumbnail's sizes, taken while it is in sight: far ones let go of their pictures.
   const PanelItem *firstItem = scene->getItem(0);
-  if (firstItem->getDisplayImage().isNull()) std::printf("the first thumbnail has no picture\n");
+  if (firstItem->getDisplayImage().isNull()) {
+    std::printf("the first thumbnail has no picture\n");
+    return 1;
+  }
   const QSize picture(int(firstItem->width()), int(firstItem->height()));
   const qsizetype pictureBytes = firstItem->getDisplayImage().sizeInBytes();
 
@@ -367,5 +378,5 @@ int main(int argc, char *argv[]) {
               "    a thumbnail picture is %.0f KiB\n",
               firstTouch, again, pictureBytes / 1024.0);
   TApp::instance()->getPanelHandle()->setPanel(nullptr);
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -284,6 +284,12 @@ void ThumbnailsScene::setPlacement(Placement placement) {
   updatePanels();
 }
 
+int ThumbnailsScene::scrollValue(const QGraphicsView *view) const {
+  if (!view) return 0;
+  return (m_placement == Horizontal ? view->horizontalScrollBar() : view->verticalScrollBar())
+      ->value();
+}
+
 void ThumbnailsScene::updatePanels() {
   Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   if (!isShown() || !sb) return;
@@ -498,8 +504,13 @@ QList<PanelItem *> ThumbnailsScene::picturesAhead(QGraphicsView *view,
   const QRect sight = view->viewport()->rect();
   const QPoint page =
       m_placement == Horizontal ? QPoint(sight.width(), 0) : QPoint(0, sight.height());
+  QList<QRect> areas{sight.translated(page), sight.translated(-page)};
+  // Scroll steps coming one after another find the page after next drawn as well, in the way
+  // they go: the workers draw a page while two steps are painted, not while a step waits.
+  const int moved = scrollValue(view) - m_readFrom;
+  if (m_aheadOfSteps && moved) areas.append(sight.translated((moved > 0 ? 2 : -2) * page));
   QList<PanelItem *> ahead;
-  for (const QRect &area : {sight.translated(page), sight.translated(-page)})
+  for (const QRect &area : areas)
     for (PanelItem *item : thumbnailsIn(view, area))
       if (!item->isPictureCurrent() && !inSight.contains(item) && !ahead.contains(item))
         ahead.append(item);
@@ -519,6 +530,7 @@ void ThumbnailsScene::startReading(const QList<PanelItem *> &needed,
   // The pictures in sight first, then those of the pages around it.
   m_itemsToLoad = needed + ahead;
   ++m_reading;
+  m_readFrom = scrollValue(getCurrentView());
   // The workers read the layers and draw the pictures from what the items take of their sketches
   // here; they touch neither the items nor the sketches.
   QList<PanelItem::PictureJob> jobs;

@@ -141,9 +141,11 @@ private:
   // The place of item i; false when the grid has no room for it.
   bool itemPlace(int i, const GridCells &cells, QRectF &place) const;
   void fitSceneRect();
+  // Where the view is scrolled to along the placement.
+  int scrollValue(const QGraphicsView *view) const;
   void deleteItemsFrom(int count);
-  // The pictures not current of the pages after and before the one in sight, but those in
-  // sight.
+  // The pictures not current of the pages after and before the one in sight (and the page after
+  // next, in the way the view scrolls), but those in sight.
   QList<PanelItem *> picturesAhead(QGraphicsView *view, const QList<PanelItem *> &inSight) const;
   // Reads the pictures needed, then those ahead, in place of a reading under way that does not
   // take in the ones needed.
@@ -195,6 +197,7 @@ private:
   // The last reading was for scroll steps (pictures missing in sight, or read ahead of such
   // steps), not for a view at rest: a step onto its pictures reads on without a rest.
   bool m_aheadOfSteps = false;
+  int m_readFrom = 0; // where the view was scrolled to when the last reading started
   // Pictures let go, each the only holder of its memory; GUI thread only. A job takes one away
   // for its worker, so no picture here is shown or drawn into.
   std::vector<QImage> m_picturePool;

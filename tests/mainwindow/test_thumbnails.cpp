@@ -458,15 +458,15 @@ private Q_SLOTS:
     note();
     QScrollBar *bar = view->verticalScrollBar();
     int reused = 0;
-    // Below the sight, pictures are drawn one page ahead and no farther, also while the steps
-    // keep coming onto pages drawn ahead.
+    // Below the sight, pictures are drawn two pages ahead and no farther while the steps keep
+    // coming onto pages drawn ahead.
     const auto aheadBounded = [&] {
       const int bottom = view->viewport()->rect().bottom();
       for (int i = 0; i < scene()->getItemCount(); ++i)
         if (!picture(i).isNull() &&
             view->mapFromScene(scene()->getItem(i)->sceneBoundingRect()).boundingRect().top() >
                 bottom &&
-            !within(i, 1))
+            !within(i, 2))
           return false;
       return true;
     };
