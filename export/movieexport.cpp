@@ -133,7 +133,7 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showDocument(TFilePath(target.absoluteFilePath()));
+  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
   if (!noViewer.isEmpty()) report.warning(noViewer);
   return ExportResult::Done;
 }

@@ -198,6 +198,33 @@ private Q_SLOTS:
     QVERIFY(qGray(f[0].pixel(2, 2)) < 20);
   }
 
+  // Without a player the user is told where the movie went, by its clean full path.
+  void noPlayerSaysWhereTheMovieIs_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("player");
+    QTest::newRow("QuickTime") << "mov"
+                               << "a QuickTime player";
+    QTest::newRow("AVI") << "avi"
+                         << "an AVI player";
+  }
+  void noPlayerSaysWhereTheMovieIs() {
+    QFETCH(QString, ext);
+    QFETCH(QString, player);
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    const QString folder = m_dir.filePath("noplayer");
+    QDir().mkpath(folder);
+    fixture::RecordingReport report;
+    const auto result = ExportCmd::exportMovie(m_sb, folder + "//clip." + ext, 0, 3, 2,
+                                               ext == "mov", settings(nullptr, nullptr), report);
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
+    const QString movie = folder + "/clip." + ext;
+    QCOMPARE(report.warnings,
+             QStringList{"It is not possible to display the generated animatic\nbecause " + player +
+                         " was not found.\nIt was written to " + movie + "."});
+    QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
+             QString("18"));
+  }
+
   void zeroFramesLeaveTheOldFile() {
     const QString path = oldMovie("empty.mov");
     fixture::RecordingReport report;
