@@ -6,6 +6,7 @@
 #include "model/storyboard.h"
 #include "msgbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -61,9 +62,13 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
   m_tree->sortByColumn(0, Qt::AscendingOrder);
   m_tree->header()->hide();
   connect(m_tree, &QTreeView::clicked, this, &ExportPopupFrame::onIndexClicked);
-  // Moving through the tree with the keys chooses too.
+  // Moving through the tree with the keys chooses too. Once the dialog is closed for its
+  // export, the model reading the folders written meanwhile can move the tree's current row: the
+  // folder exported into stays the chosen one.
   connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex &current) { onIndexClicked(current); });
+          [this](const QModelIndex &current) {
+            if (isVisible()) onIndexClicked(current);
+          });
   addWidget(m_tree, true);
   addSeparator(QString());
   // The model reads a folder's contents after it was asked for it and sorts them later: rows
@@ -87,8 +92,10 @@ ExportPopupFrame::ExportPopupFrame(QFileSystemModel *model, const Setup &setup)
           [this] { m_followChosen = false; });
 
   m_saveIn = lineEdit(this);
-  m_saveIn->setReadOnly(true);
   addWidget(tr("Save In:"), m_saveIn);
+  // Return or the focus leaving: the folder typed is shown chosen in the tree. One not there is
+  // told only by Export, not while the user moves about the dialog.
+  connect(m_saveIn, &QLineEdit::editingFinished, this, [this] { takeTypedFolder(); });
   m_name = lineEdit(this);
   addWidget(nameLabel, m_name);
 
@@ -142,11 +149,18 @@ bool ExportPopupFrame::sceneRange(const IntLineEdit *from, const IntLineEdit *to
 
 void ExportPopupFrame::onIndexClicked(const QModelIndex &index) {
   const bool chosen = index.isValid() && index.model() == m_model;
-  m_chosenFolder = chosen ? m_model->filePath(index) : QString();
-  m_saveIn->setText(chosen ? m_model->data(index).toString() : QString());
+  setChosenFolder(chosen ? m_model->filePath(index) : QString(),
+                  chosen ? m_model->data(index).toString() : QString());
+}
+
+void ExportPopupFrame::setChosenFolder(const QString &path, const QString &shown) {
+  m_chosenFolder = path;
+  m_shownFolder = shown;
+  m_saveIn->setText(shown);
 }
 
 void ExportPopupFrame::onCancelClicked() {
+  takeTypedFolder();
   rememberChosenFolder();
   reject();
 }
@@ -172,6 +186,34 @@ void ExportPopupFrame::selectFolder(const QString &path) {
     m_tree->clearSelection();
   }
   onIndexClicked(index);
+  // A folder the tree does not list (a hidden one, typed) is chosen all the same.
+  if (!index.isValid() && !path.isEmpty() && QFileInfo(path).isDir()) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString name = QFileInfo(clean).fileName();
+    setChosenFolder(clean, name.isEmpty() ? clean : name);
+  }
+}
+
+QString ExportPopupFrame::typedFolder() const {
+  const QString text = m_saveIn->text();
+  if (text == m_shownFolder) return m_chosenFolder;
+  if (text.isEmpty()) return QString();
+  QString path = text;
+  if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+    path = QDir::homePath() + path.mid(1);
+  // A name stands where the one shown stood: beside the chosen folder.
+  const QString base =
+      m_chosenFolder.isEmpty() ? QDir::homePath() : QFileInfo(m_chosenFolder).absolutePath();
+  return QDir::cleanPath(QDir(base).absoluteFilePath(path));
+}
+
+bool ExportPopupFrame::takeTypedFolder() {
+  if (m_saveIn->text() == m_shownFolder) return true;
+  const QString path = typedFolder();
+  if (!path.isEmpty() && !QFileInfo(path).isDir()) return false;
+  // An emptied field chooses no folder.
+  selectFolder(path);
+  return true;
 }
 
 void ExportPopupFrame::keepChosenInSight(const QModelIndex &changed) {
@@ -194,12 +236,19 @@ void ExportPopupFrame::rememberChosenFolder() {
   if (!m_chosenFolder.isEmpty()) setRememberedFolder(m_chosenFolder);
 }
 
-QString ExportPopupFrame::checkedFolderPath() const {
-  if (m_chosenFolder.isEmpty()) return QString();
-  const QModelIndex index = m_model->index(m_chosenFolder);
-  if (!index.isValid() || !m_model->isDir(index)) return QString();
+QString ExportPopupFrame::checkedFolderPath() {
+  if (!takeTypedFolder()) {
+    const QString path = typedFolder();
+    MsgBox(
+        LkWarning,
+        QFileInfo::exists(path)
+            ? tr("%1 is not a folder.", "WARNING").arg(QDir::toNativeSeparators(path))
+            : tr("The folder %1 does not exist.", "WARNING").arg(QDir::toNativeSeparators(path)));
+    return QString();
+  }
+  // Asked of the disk: the model keeps a folder deleted behind its back for a while.
   const QFileInfo info(m_chosenFolder);
-  return info.isDir() ? info.absoluteFilePath() : QString();
+  return !m_chosenFolder.isEmpty() && info.isDir() ? info.absoluteFilePath() : QString();
 }
 
 bool ExportPopupFrame::checkedSceneRange(int *from, int *to) const {

@@ -13,10 +13,16 @@ class QTimer;
 class QTreeView;
 
 // The frame every export dialog builds on: a folder tree on the main window's shared folder model,
-// the read-only "Save In:", the name, the scene range, an optional "Shrink:" and the two buttons.
-// A dialog adds its own rows after the frame's, overrides the two button slots and the remembered
-// folder, and calls the shared checks from its Export. The chosen folder is held as its path,
-// since the folder model fills itself while the user browses and its indexes come and go.
+// "Save In:", the name, the scene range, an optional "Shrink:" and the two buttons. A dialog adds
+// its own rows after the frame's, overrides the two button slots and the remembered folder, and
+// calls the shared checks from its Export. The chosen folder is held as its path, since the folder
+// model fills itself while the user browses and its indexes come and go.
+//
+// "Save In:" shows the name of the folder chosen in the tree. A folder typed there instead is
+// taken when the typing is finished (Return, the focus leaving, Export, Cancel): a path of its
+// own, or one from the folder that holds the chosen one (where the name shown stands), "~" for
+// the home folder. Export refuses a typed folder that is not there, saying so; it never writes
+// to the folder chosen before.
 class ExportPopupFrame : public LkDialog {
   Q_OBJECT
 public:
@@ -53,6 +59,9 @@ public:
 
   // The chosen folder as the folder model names it; empty while none is chosen.
   const QString &chosenFolder() const { return m_chosenFolder; }
+  // The folder "Save In:" names as typed, a clean absolute path; the chosen folder while the
+  // field shows what the tree put there; empty for an empty field.
+  QString typedFolder() const;
 
   // The scene-range row of an export ("From Scene:" is the row's label, "To Scene:" inside it):
   // two edits taking 1 to 999 until reset.
@@ -94,10 +103,14 @@ protected:
   void selectFolder(const QString &path);
   // Stores the chosen folder as the remembered one; nothing while none is chosen.
   void rememberChosenFolder();
+  // Makes the folder typed into "Save In:" the chosen one, selected in the tree. False, with
+  // the field as typed, when the text names no folder.
+  bool takeTypedFolder();
 
-  // The checks Export makes before it writes; each failure ends the click silently.
+  // The checks Export makes before it writes; each failure ends the click silently, except a
+  // folder typed that is not there, which is told.
   // The chosen folder's absolute path, or empty when none is chosen or it is no folder.
-  QString checkedFolderPath() const;
+  QString checkedFolderPath();
   // The scene range, 0-based and both ends included: ascending, both scenes in the storyboard.
   bool checkedSceneRange(int *from, int *to) const;
   // The shrink: the field's value, or its restore value while it still holds text it refuses
@@ -133,9 +146,13 @@ private:
   QPushButton *m_export;
   QPushButton *m_cancel;
   QString m_chosenFolder;
+  // What the frame last put into "Save In:"; other text there was typed.
+  QString m_shownFolder;
   // Brings the chosen folder back into sight while the model reads the folders above it, until
   // the user scrolls the tree.
   QTimer *m_keepInSight;
   bool m_followChosen = false;
   void keepChosenInSight(const QModelIndex &changed);
+  // The folder chosen and the text "Save In:" shows for it.
+  void setChosenFolder(const QString &path, const QString &shown);
 };

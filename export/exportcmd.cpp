@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -152,6 +153,15 @@ QString showDocument(const TFilePath &file) {
     return warningText("It is not possible to display the generated document\nbecause a PDF "
                        "reader was not found.");
   return QString();
+}
+
+QString showWrittenDocument(const QString &path) {
+  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  const QString noViewer = showDocument(TFilePath(file));
+  if (noViewer.isEmpty()) return QString();
+  return noViewer + QLatin1Char('\n') +
+         QCoreApplication::translate("ExportCmd", "It was written to %1.", "WARNING")
+             .arg(QDir::toNativeSeparators(file));
 }
 
 } // namespace ExportCmd

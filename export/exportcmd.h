@@ -47,5 +47,8 @@ DocumentOpener setDocumentOpener(DocumentOpener opener);
 // Opens the file; when no viewer takes it, returns the warning for the user that its type calls
 // for ("swf", "mov", "3gp", "avi", "pdf"), else an empty text.
 QString showDocument(const TFilePath &file);
+// Opens a file an export has just written; when no viewer takes it, the warning of showDocument
+// followed by the file's full path, so that the user knows where it went.
+QString showWrittenDocument(const QString &path);
 
 } // namespace ExportCmd

@@ -156,7 +156,7 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showDocument(TFilePath(target.absoluteFilePath()));
+  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
   if (!noViewer.isEmpty()) report.warning(noViewer);
   return ExportResult::Done;
 }

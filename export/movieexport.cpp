@@ -10,6 +10,7 @@
 #include "tlevelwriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -22,9 +23,11 @@ QString warningText(const char *text) {
   return QCoreApplication::translate("ExportCmd", text, "WARNING");
 }
 
-const char *const CannotMakeMovie =
-    "It is not possible to generate the movie.\nTry to close the QuickTime player window, and to "
-    "generate the movie again.";
+// The file the movie could not be written to, by its full path, and the system's reason.
+QString cannotWrite(const char *text, const QFileInfo &target, const QString &why) {
+  return warningText(text) +
+         cannotWriteFileMessage(QDir::toNativeSeparators(target.absoluteFilePath()), why);
+}
 
 // The storyboard frame where the panel with the global index begins.
 int panelStartFrame(Larkmere::StoryBoard *sb, int index) {
@@ -34,6 +37,7 @@ int panelStartFrame(Larkmere::StoryBoard *sb, int index) {
 
 struct Run {
   Larkmere::StoryBoard *sb;
+  const QFileInfo &target;
   int from, to;
   bool quickTime;
   const MovieExportSettings &settings;
@@ -60,9 +64,9 @@ struct Run {
         return !cancelled;
       });
       if (!failure.isEmpty()) {
-        report.warning((moving ? warningText("It is not possible to generate the movie.\n%1.")
-                               : warningText("It is not possible to generate the animatic.\n%1."))
-                           .arg(withoutFullStop(failure)));
+        report.warning(cannotWrite(moving ? "It is not possible to generate the movie.\n"
+                                          : "It is not possible to generate the animatic.\n",
+                                   target, failure));
         return false;
       }
     }
@@ -102,14 +106,16 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
     writer = std::make_unique<TLevelWriter>(TFilePath(temp.fileName()), settings.properties);
     writer->setFrameRate(sb->getFPS());
   } catch (const TImageException &e) {
-    report.warning(warningText(CannotMakeMovie) + QStringLiteral("\n") + e.getMessage());
+    // No player holds a file here: the folder or the disk said no, and the user hears which.
+    report.warning(
+        cannotWrite("It is not possible to generate the movie.\n", target, e.getMessage()));
     return ExportResult::Failed;
   }
   report.startProgress(
       quickTime ? QCoreApplication::translate("ExportCmd", "Generating QuickTime Animatic...")
                 : QCoreApplication::translate("ExportCmd", "Generating AVI Animatic..."),
       frameCount);
-  Run run{sb, from, to, quickTime, settings, report};
+  Run run{sb, target, from, to, quickTime, settings, report};
   const QSize size = AnimaticRenderer::frameSize(sb->getCameraSize(), shrink);
   if (!run.renderFrames(*writer, size)) {
     writer.reset(); // a failed writer removes its file
@@ -128,12 +134,11 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
   report.setProgress(frameCount);
   report.endProgress();
   if (!why.isEmpty()) {
-    report.warning(
-        warningText("It is not possible to generate the movie.\n%1.").arg(withoutFullStop(why)));
+    report.warning(cannotWrite("It is not possible to generate the movie.\n", target, why));
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showDocument(TFilePath(target.absoluteFilePath()));
+  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
   if (!noViewer.isEmpty()) report.warning(noViewer);
   return ExportResult::Done;
 }

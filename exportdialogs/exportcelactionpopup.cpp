@@ -22,7 +22,7 @@ QString ExportCelActionPopup::rememberedFolder() const {
   return TApp::instance()->getLastImageExportFolder();
 }
 
-QString ExportCelActionPopup::documentPath() const {
+QString ExportCelActionPopup::documentPath() {
   const QString folder = checkedFolderPath();
   QString name = nameField()->text();
   if (folder.isEmpty() || !isPlainName(name)) return QString();

@@ -18,8 +18,8 @@ public:
   void init();
   // The document path the current choices give: the chosen folder and the name, ".c2D" added
   // to a name without an extension (a name with one stays as typed). Empty when a choice is
-  // missing or the name is no plain file name.
-  QString documentPath() const;
+  // missing or the name is no plain file name; a folder typed that is not there is told.
+  QString documentPath();
 
 public slots:
   void onExportClicked() override;

@@ -110,9 +110,6 @@ void ExportCelvioPopup::onExportClicked() {
                  .arg(paths.projectFolder.getQName()),
              {tr("Yes"), tr("No"), tr("Cancel")}, 1) != 1)
     return;
-  // The folder model fills itself while the progress lets events run: remember the folder
-  // exported into, whatever the tree makes current meanwhile.
-  const QString chosen = chosenFolder();
   accept();
   TApp *app = TApp::instance();
   CelvioExportSettings settings;
@@ -123,5 +120,5 @@ void ExportCelvioPopup::onExportClicked() {
   std::unique_ptr<ExportReporter> report = ExportProgress::makeReporter(nullptr);
   ExportCmd::exportCelvioProject(app->getStoryBoardHandle()->getStoryBoard(), celvio.getPointer(),
                                  paths, from, to, settings, *report, askReplace);
-  setRememberedFolder(chosen);
+  rememberChosenFolder();
 }

@@ -93,7 +93,7 @@ QString askPdfFileName(QWidget *parent, const QString &caption, const QString &f
 void showDocument(const QString &path) {
   // Only a PDF of ours goes to the viewer.
   if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) return;
-  const QString noViewer = ExportCmd::showDocument(TFilePath(path));
+  const QString noViewer = ExportCmd::showWrittenDocument(path);
   if (!noViewer.isEmpty()) MsgBox(LkWarning, noViewer);
 }
 } // namespace PrintSeams

@@ -78,7 +78,7 @@ bool ExportXSheetPDFPopup::print(QWidget *parent, const QString &path, int from,
   }
   // Only a PDF goes to the viewer, whatever else the name was given.
   if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-    const QString warning = ExportCmd::showDocument(TFilePath(path));
+    const QString warning = ExportCmd::showWrittenDocument(path);
     if (!warning.isEmpty()) MsgBox(parent, LkWarning, warning, {tr("OK")});
   }
   return true;

@@ -11,6 +11,7 @@
 #include "model/xsheetpage.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -82,6 +83,10 @@ ImportDialoguePopup::ImportDialoguePopup(QWidget *parent) : LkDialog(parent, tru
 bool ImportDialoguePopup::init(const QString &fileName) {
   auto info = std::make_unique<MagpieInfo>(fileName);
   m_status = info->status();
+  // No range to offer ("From 1 To 0") and nothing an import could write.
+  if (m_status.ok() && info->lineCount() == 0)
+    m_status = DocumentStatus::invalid(tr("The file %1 holds no lip-sync lines.", "WARNING")
+                                           .arg(QDir::toNativeSeparators(fileName)));
   if (!m_status.ok()) {
     m_info.reset();
     return false;

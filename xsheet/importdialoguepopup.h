@@ -18,8 +18,8 @@ class ImportDialoguePopup : public LkDialog {
 public:
   explicit ImportDialoguePopup(QWidget *parent);
 
-  // Reads the file and fills the fields. False when the file cannot be read: status() says why,
-  // and nothing of the last file read is kept.
+  // Reads the file and fills the fields. False when the file cannot be read or holds no
+  // lip-sync line: status() says why, and nothing of the last file read is kept.
   bool init(const QString &fileName);
   const DocumentStatus &status() const { return m_status; }
   const MagpieInfo *info() const { return m_info.get(); }

@@ -80,7 +80,7 @@ private slots:
     Frame withShrink(&m_model, true), without(&m_model, false);
     QVERIFY(withShrink.shrinkField());
     QVERIFY(!without.shrinkField());
-    QVERIFY(withShrink.saveInField()->isReadOnly());
+    QVERIFY(!withShrink.saveInField()->isReadOnly());
     QCOMPARE(withShrink.windowTitle(), QString("Frame"));
     QCOMPARE(withShrink.exportButton()->text(), QString("Export"));
     QCOMPARE(withShrink.cancelButton()->text(), QString("Cancel"));
@@ -326,6 +326,110 @@ private slots:
     QVERIFY(model.index(folder("x/y/z/late")).isValid());
     QTest::qWait(50);
     QCOMPARE(tree->verticalScrollBar()->value(), 0);
+  }
+
+  // A folder typed into "Save In:" over the chosen "a" (Return finishing the typing), and
+  // what Export then takes: the folder typed, chosen and selected in the tree, or a refusal
+  // that names it; never "a". "{dir}" stands for the test's folder.
+  void typedFolder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken");   // empty: none
+    QTest::addColumn<QString>("shown");   // "Save In:" afterwards
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("full path") << "{dir}/b"
+                               << "{dir}/b"
+                               << "b"
+                               << "";
+    QTest::newRow("full path, untidy") << "{dir}//b/../b/"
+                                       << "{dir}/b"
+                                       << "b"
+                                       << "";
+    QTest::newRow("a name beside the one shown") << "b"
+                                                 << "{dir}/b"
+                                                 << "b"
+                                                 << "";
+    QTest::newRow("a folder inside the one shown") << "a/inner"
+                                                   << "{dir}/a/inner"
+                                                   << "inner"
+                                                   << "";
+    QTest::newRow("hidden folder") << "{dir}/.hidden"
+                                   << "{dir}/.hidden"
+                                   << ".hidden"
+                                   << "";
+    QTest::newRow("the name shown, typed again") << "a"
+                                                 << "{dir}/a"
+                                                 << "a"
+                                                 << "";
+    QTest::newRow("missing folder") << "{dir}/none"
+                                    << ""
+                                    << "{dir}/none"
+                                    << "The folder {dir}/none does not exist.";
+    QTest::newRow("missing name") << "none"
+                                  << ""
+                                  << "none"
+                                  << "The folder {dir}/none does not exist.";
+    QTest::newRow("a file") << "{dir}/file"
+                            << ""
+                            << "{dir}/file"
+                            << "{dir}/file is not a folder.";
+    QTest::newRow("emptied") << ""
+                             << ""
+                             << ""
+                             << "";
+  }
+  void typedFolder() {
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    for (QString *text : {&typed, &taken, &shown, &message})
+      text->replace("{dir}", QFileInfo(m_dir.path()).absoluteFilePath());
+    storyBoard(1);
+    folder("b");
+    folder("a/inner");
+    folder(".hidden");
+    QFile file(m_dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList told;
+    setMsgBoxHandler([&told](LkMsgType, const QString &text, const std::vector<QString> &, int) {
+      told << text;
+      return 1;
+    });
+    Frame f(&m_model, false);
+    f.remembered = folder("a");
+    f.initFrame("Untitled");
+    type(f.saveInField(), typed);
+    QTest::keyClick(f.saveInField(), Qt::Key_Return);
+    const QString path = f.checkedFolderPath();
+    setMsgBoxHandler(nullptr);
+    QCOMPARE(path, taken);
+    QCOMPARE(f.saveInField()->text(), shown);
+    QCOMPARE(told, message.isEmpty() ? QStringList() : QStringList{message});
+    if (taken.isEmpty()) return;
+    QCOMPARE(f.chosenFolder(), taken);
+    // The tree shows the folder typed, where it lists it.
+    QCOMPARE(f.folderTree()->currentIndex(), m_model.index(taken));
+    // Cancel keeps it for the next opening.
+    f.onCancelClicked();
+    QCOMPARE(f.remembered, taken);
+  }
+
+  // Typing still under way when Cancel is clicked is finished first; a folder typed that is not
+  // there leaves the one chosen remembered.
+  void cancelTakesTheTypedFolder() {
+    storyBoard(1);
+    Frame f(&m_model, false);
+    f.remembered = folder("a");
+    const QString b = folder("b");
+    f.initFrame("Untitled");
+    type(f.saveInField(), b);
+    f.onCancelClicked();
+    QCOMPARE(f.remembered, b);
+    f.initFrame("Untitled");
+    type(f.saveInField(), m_dir.filePath("none"));
+    f.onCancelClicked();
+    QCOMPARE(f.remembered, b);
   }
 
   void deletedRememberedFolder() {

@@ -192,13 +192,18 @@ private Q_SLOTS:
       return opens;
     });
     const QString warning = ExportCmd::showDocument(TFilePath("/tmp/" + file));
+    // What an export just wrote: the warning also says where it went, by its clean full path.
+    const QString written = ExportCmd::showWrittenDocument("/tmp//sub/../" + file);
     ExportCmd::setDocumentOpener({});
-    QCOMPARE(asked, QStringList{"/tmp/" + file});
-    if (message.isEmpty())
+    QCOMPARE(asked, (QStringList{"/tmp/" + file, "/tmp/" + file}));
+    if (message.isEmpty()) {
       QVERIFY(warning.isEmpty());
-    else
+      QVERIFY(written.isEmpty());
+    } else {
       QVERIFY2(warning.contains(message) && warning.startsWith("It is not possible to display"),
                qPrintable(warning));
+      QCOMPARE(written, warning + "\nIt was written to /tmp/" + file + ".");
+    }
   }
 };
 

@@ -336,6 +336,23 @@ private Q_SLOTS:
              QStringList{"refused.swf"});
   }
 
+  // Without a player the user is told where the animatic went, by its clean full path.
+  void noPlayerSaysWhereTheAnimaticIs() {
+    stillPanels({3, 2});
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    const QString path = freshPath("clip.swf");
+    const QString joined = QFileInfo(path).path() + "//clip.swf"; // as the dialog joins them
+    fixture::RecordingReport report;
+    QCOMPARE(int(exportAll(joined, report)), int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.warnings, QStringList{"It is not possible to display the generated animatic\n"
+                                          "because a Flash player was not found.\nIt was written "
+                                          "to " +
+                                          path + "."});
+    const swf::Movie m = swf::read(path);
+    QVERIFY(m.ok);
+    QCOMPARE(m.frameCount, 5);
+  }
+
   void failuresKeepTheOldFile_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");

@@ -198,6 +198,33 @@ private Q_SLOTS:
     QVERIFY(qGray(f[0].pixel(2, 2)) < 20);
   }
 
+  // Without a player the user is told where the movie went, by its clean full path.
+  void noPlayerSaysWhereTheMovieIs_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("player");
+    QTest::newRow("QuickTime") << "mov"
+                               << "a QuickTime player";
+    QTest::newRow("AVI") << "avi"
+                         << "an AVI player";
+  }
+  void noPlayerSaysWhereTheMovieIs() {
+    QFETCH(QString, ext);
+    QFETCH(QString, player);
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    const QString folder = m_dir.filePath("noplayer");
+    QDir().mkpath(folder);
+    fixture::RecordingReport report;
+    const auto result = ExportCmd::exportMovie(m_sb, folder + "//clip." + ext, 0, 3, 2,
+                                               ext == "mov", settings(nullptr, nullptr), report);
+    QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
+    const QString movie = folder + "/clip." + ext;
+    QCOMPARE(report.warnings,
+             QStringList{"It is not possible to display the generated animatic\nbecause " + player +
+                         " was not found.\nIt was written to " + movie + "."});
+    QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
+             QString("18"));
+  }
+
   void zeroFramesLeaveTheOldFile() {
     const QString path = oldMovie("empty.mov");
     fixture::RecordingReport report;
@@ -226,19 +253,35 @@ private Q_SLOTS:
     QVERIFY(fixture::stream(probed, "audio").isEmpty());
   }
 
+  // Each failure names the movie by its full path and gives the system's reason; no player
+  // window is blamed, since none holds the file.
   void failuresLeaveTheOldFile_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("missing folder") << "missing";
-    QTest::newRow("unwritable folder") << "unwritable";
-    QTest::newRow("disk full at once") << "full0";
-    QTest::newRow("disk full midway") << "full";
-    QTest::newRow("disk full in the sound") << "fullsound";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "missing"
+                                    << "No such file or directory";
+    QTest::newRow("unwritable folder") << "unwritable"
+                                       << "Permission denied";
+    // Refused to every user, the system's own included.
+    QTest::newRow("system folder") << "system"
+                                   << "Permission denied";
+    QTest::newRow("disk full at once") << "full0"
+                                       << "No space left on device";
+    QTest::newRow("disk full midway") << "full"
+                                      << "No space left on device";
+    QTest::newRow("disk full in the sound") << "fullsound"
+                                            << "No space left on device";
   }
   void failuresLeaveTheOldFile() {
     QFETCH(QString, how);
+    QFETCH(QString, reason);
     QString path = oldMovie("failing-" + how + ".mov");
     const QString folder = QFileInfo(path).path();
     if (how == "missing") path = folder + "/no/such/folder.mov";
+    if (how == "system") {
+      path = "/sys//failing.mov"; // as the dialogs join folder and name
+      if (QFile(path).open(QIODevice::WriteOnly)) QSKIP("/sys takes files here");
+    }
     if (how == "unwritable") {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
       QFile probeFile(folder + "/probe");
@@ -268,11 +311,11 @@ private Q_SLOTS:
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(int(result), int(ExportCmd::ExportResult::Failed));
     QCOMPARE(report.warnings.size(), 1);
-    QVERIFY2(report.warnings[0].startsWith("It is not possible to generate the "),
-             qPrintable(report.warnings[0]));
-    if (how.startsWith("full"))
-      QVERIFY2(report.warnings[0].contains("No space left on device"),
-               qPrintable(report.warnings[0]));
+    const QString said = report.warnings[0];
+    QVERIFY2(said.startsWith("It is not possible to generate the "), qPrintable(said));
+    QVERIFY2(said.endsWith("\nCannot write file " + QDir::cleanPath(path) + ":\n" + reason + "."),
+             qPrintable(said));
+    QVERIFY2(!said.contains("QuickTime player"), qPrintable(said));
     QVERIFY(m_opened.isEmpty());
     const QString old = folder + "/failing-" + how + ".mov";
     QCOMPARE(bytesOf(old), QByteArray("an older movie"));

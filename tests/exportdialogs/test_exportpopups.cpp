@@ -4,6 +4,7 @@
 
 #include "app/intlineedit.h"
 #include "app/progressdialogreporter.h"
+#include "export/exportcmd.h"
 #include "exportdialogs/exportpopups.h"
 #include "msgbox.h"
 
@@ -363,6 +364,50 @@ private slots:
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes[0].contains("The storyboard duration is 0 frames."), qPrintable(m_boxes[0]));
     QVERIFY(!QFileInfo::exists(folder("movies") + "/Untitled.avi"));
+  }
+
+  // A folder typed into "Save In:" takes the real movie; without a player the user hears where
+  // it went. A folder typed that is not there is refused, saying so, and nothing is written to
+  // the folder chosen before.
+  void typedFolderTakesTheMovie_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("folder"); // under the test's folder; "-" not made
+    QTest::addColumn<QString>("player");
+    QTest::newRow("QuickTime") << int(ExportAnimaticPopup::QuickTime) << "typed-mov"
+                               << "a QuickTime player";
+    QTest::newRow("AVI") << int(ExportAnimaticPopup::Avi) << "typed-avi"
+                         << "an AVI player";
+    QTest::newRow("missing folder") << int(ExportAnimaticPopup::QuickTime) << "-"
+                                    << "";
+  }
+  void typedFolderTakesTheMovie() {
+    QFETCH(int, format);
+    QFETCH(QString, folder);
+    QFETCH(QString, player);
+    storyBoard({{3}, {2}});
+    const QString typed = folder == "-" ? m_dir.filePath("not-made") : this->folder(folder);
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    ExportAnimaticPopup p(&m_model, ExportAnimaticPopup::AnimaticFormat(format));
+    open(p);
+    p.saveInField()->selectAll();
+    QTest::keyClicks(p.saveInField(), typed);
+    p.nameField()->setText("clip");
+    p.exportButton()->click();
+    ExportCmd::setDocumentOpener({});
+    const QString ext = format == ExportAnimaticPopup::Avi ? "avi" : "mov";
+    QCOMPARE(QDir(this->folder("movies")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    if (folder == "-") {
+      QCOMPARE(m_boxes, QStringList{"The folder " + typed + " does not exist."});
+      QVERIFY(p.isVisible());
+      QVERIFY(!QFileInfo::exists(typed));
+      return;
+    }
+    const QString movie = typed + "/clip." + ext;
+    QCOMPARE(m_boxes, QStringList{"It is not possible to display the generated animatic\nbecause " +
+                                  player + " was not found.\nIt was written to " + movie + "."});
+    QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
+             QString("5"));
+    QCOMPARE(TApp::instance()->getLastMovieExportFolder(), typed);
   }
 
   void flashUnavailable() {

@@ -124,8 +124,8 @@ private Q_SLOTS:
     QVERIFY(inFront);
   }
 
-  // A PDF written from the page layout with no PDF reader on the desktop is told, as the other
-  // exports tell it; with one, the file goes to it.
+  // A PDF written from the page layout with no PDF reader on the desktop is told, with where it
+  // went, as the other exports tell it; with one, the file goes to it.
   void pdfViewer_data() {
     QTest::addColumn<QString>("reader"); // the desktop's default for PDF; empty: none
     QTest::newRow("no reader") << "";
@@ -166,7 +166,8 @@ private Q_SLOTS:
     QVERIFY(QFileInfo(dir.filePath("pages.pdf")).size() > 0);
     if (reader.isEmpty()) {
       QCOMPARE(told, QStringList{"It is not possible to display the generated document\nbecause "
-                                 "a PDF reader was not found."});
+                                 "a PDF reader was not found.\nIt was written to " +
+                                 dir.filePath("pages.pdf") + "."});
     } else {
       QVERIFY(told.isEmpty());
       QTRY_VERIFY(QFileInfo::exists(m_bin.filePath("opened")));

@@ -223,7 +223,8 @@ private Q_SLOTS:
     PrintSeams::showDocument(path(QStringLiteral("x.txt"))); // not a PDF: nothing at all
     PrintSeams::setDocumentOpener(previous);
     QCOMPARE(m_messages, QStringList{"It is not possible to display the generated document\n"
-                                     "because a PDF reader was not found."});
+                                     "because a PDF reader was not found.\nIt was written to " +
+                                     path(QStringLiteral("x.pdf")) + "."});
   }
 
   void printCarriesTheDialogChoices() {

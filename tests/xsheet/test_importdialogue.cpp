@@ -143,23 +143,37 @@ private Q_SLOTS:
     QCOMPARE(track(0)->getElement(42).comment, QString());
   }
 
-  void fileWithoutLinesTouchesNothing() {
-    track(0)->addElement(45, "AH", "x");
-    QVERIFY(m_popup->init(write("empty.mpx", "Celvio\nno lines here\n1|A\n")));
-    QCOMPARE(m_popup->toEdit()->text(), QString("0"));
-    m_popup->onImportClicked();
-    QCOMPARE(track(0)->getElement(45).phoneme, QString("AH"));
-    QVERIFY(!TApp::instance()->getStoryBoardHandle()->isModified());
+  // A file that cannot be read, or holds no lip-sync line, is refused with the reason: no
+  // range is offered ("From 1 To 0"), nothing of the file read before is kept, and Import
+  // touches nothing.
+  void nothingToImport_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // its start; %1: the file
+    QTest::newRow("missing") << "missing.mpx" << int(DocumentStatus::CannotRead)
+                             << "Cannot read file %1:\n";
+    QTest::newRow("no lines") << "empty.mpx" << int(DocumentStatus::Invalid)
+                              << "The file %1 holds no lip-sync lines.";
+    QTest::newRow("empty file") << "nothing.mpx" << int(DocumentStatus::Invalid)
+                                << "The file %1 holds no lip-sync lines.";
   }
-
-  void unreadableFileKeepsNothing() {
+  void nothingToImport() {
+    QFETCH(QString, file);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    write("empty.mpx", "Celvio\nno lines here\n1|A\n");
+    write("nothing.mpx", "");
+    const QString path = m_dir.filePath(file);
     QVERIFY(m_popup->init(numbered(3)));
-    QVERIFY(!m_popup->init(m_dir.filePath("missing.mpx")));
-    QCOMPARE(m_popup->status().code(), DocumentStatus::CannotRead);
+    QVERIFY(!m_popup->init(path));
+    QCOMPARE(int(m_popup->status().code()), code);
+    QVERIFY2(m_popup->status().message().startsWith(message.arg(path)),
+             qPrintable(m_popup->status().message()));
     QVERIFY(!m_popup->info());
     track(0)->addElement(45, "AH", "x");
     m_popup->onImportClicked();
     QCOMPARE(track(0)->getElement(45).phoneme, QString("AH"));
+    QVERIFY(!TApp::instance()->getStoryBoardHandle()->isModified());
   }
 
   // The current page's scene taken out of the storyboard (its deletion still undoable): nothing

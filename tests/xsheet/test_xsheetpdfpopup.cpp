@@ -147,6 +147,18 @@ private Q_SLOTS:
     QCOMPARE(info(old.fileName(), "Pages"), QString("1"));
   }
 
+  // Without a PDF reader the user is told where the sheets went.
+  void noReaderSaysWhereThePdfIs() {
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    choose("sheets", 1, 1);
+    m_popup->onPrintClicked();
+    const QString pdf = m_dir.filePath("sheets.pdf");
+    QCOMPARE(m_messages, QStringList{"It is not possible to display the generated document\n"
+                                     "because a PDF reader was not found.\nIt was written to " +
+                                     pdf + "."});
+    QCOMPARE(info(pdf, "Pages"), QString("3"));
+  }
+
   void failedWriteIsToldAndNothingOpens() {
     FileOps::setStepHook([](FileOps::Step s, const QString &, QString *error) {
       if (s != FileOps::Step::Sync) return true;

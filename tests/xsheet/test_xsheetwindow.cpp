@@ -556,16 +556,38 @@ private Q_SLOTS:
     QCOMPARE(shown(), (QStringList{"&Undo " + step, "&Redo (off)"}));
   }
 
-  // An unreadable lip-sync file is told and changes nothing; no dialog opens.
-  void unreadableLipSyncFile() {
+  // A lip-sync file that cannot be read, or holds no line to import, is told and changes
+  // nothing; no dialog opens.
+  void lipSyncFileWithNothingToImport_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("told");       // %1: the file
+    QTest::newRow("unreadable") << QByteArray() << "Cannot read file %1:\n";
+    QTest::newRow("no lines") << QByteArray("Celvio\nno lines here\n1|A\n")
+                              << "The file %1 holds no lip-sync lines.";
+  }
+  void lipSyncFileWithNothingToImport() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
     showWindow();
     m_sb->getDialogue(0)->addElement(3, "AH", "x");
     QTemporaryDir dir;
-    m_fileAnswer = dir.filePath("gone"); // ".mpx" is added
+    const QString file = dir.filePath("lines.mpx");
+    if (!content.isEmpty()) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    m_fileAnswer = dir.filePath("lines"); // ".mpx" is added
+    bool opened = false;
+    answerLater([&] {
+      ImportDialoguePopup *popup = win()->getImportDialoguePopup();
+      opened = popup->isVisible();
+      if (opened) popup->reject();
+    });
     action("Import &Magpie File...")->trigger();
+    QVERIFY(!opened);
     QCOMPARE(m_questions.size(), 1);
-    QVERIFY2(m_questions[0].startsWith("Cannot read file " + dir.filePath("gone.mpx") + ":\n"),
-             qPrintable(m_questions[0]));
+    QVERIFY2(m_questions[0].startsWith(told.arg(file)), qPrintable(m_questions[0]));
     QCOMPARE(m_sb->getDialogue(0)->getElement(3).phoneme, QString("AH"));
     QCOMPARE(app()->getLastMagpieImportFolder(), dir.path());
     QVERIFY(!handle()->isModified());
