@@ -154,6 +154,20 @@ private:
   int m_startFrame, m_delta;
 };
 
+// The track's missing clips before and after (redo and undo only set them).
+class UndoSetMissingClips : public QUndoCommand {
+public:
+  UndoSetMissingClips(const QString &text, AudioTrack *track,
+                      const QList<AudioTrack::MissingClip> &after)
+      : QUndoCommand(text), m_track(track), m_before(track->getMissingClips()), m_after(after) {}
+  void redo() override { m_track->setMissingClips(m_after); }
+  void undo() override { m_track->setMissingClips(m_before); }
+
+private:
+  TSmartPointerT<AudioTrack> m_track;
+  QList<AudioTrack::MissingClip> m_before, m_after;
+};
+
 // Trims or deletes the track's clips, other than the one named, under the frames first..end: a
 // clip inside goes, one reaching past the end now begins there, one reaching in from before
 // now ends at the first frame. Clips that only touch the span stay.
@@ -224,10 +238,24 @@ void moveAudioTrackDown(AudioTrack *track) {
 }
 
 void clearAudioTrack(AudioTrack *strip) {
-  if (!strip || strip->getSoundSequenceCount() == 0) return;
+  if (!strip || (strip->getSoundSequenceCount() == 0 && strip->getMissingClips().isEmpty())) return;
   Undo::MacroGuard macro(trCmd("Clear Audio Track"));
   for (int i = strip->getSoundSequenceCount() - 1; i >= 0; --i)
     deleteSound(strip, strip->getSoundSequence(i));
+  if (!strip->getMissingClips().isEmpty())
+    Undo::push(new UndoSetMissingClips(trCmd("Clear Audio Track"), strip, {}));
+}
+
+void moveMissingClips(AudioTrack *strip, int from, int delta) {
+  if (!strip || delta == 0) return;
+  QList<AudioTrack::MissingClip> clips = strip->getMissingClips();
+  bool moved = false;
+  for (AudioTrack::MissingClip &clip : clips)
+    if (clip.firstFrame() >= from) {
+      clip.startFrame += delta;
+      moved = true;
+    }
+  if (moved) Undo::push(new UndoSetMissingClips(trCmd("Move Sound"), strip, clips));
 }
 
 UndoResizeSound::UndoResizeSound(SoundSequence *clip, int startDelta, int endDelta,

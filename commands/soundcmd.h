@@ -38,8 +38,11 @@ void removeAudioTrack(AudioTrack *track);
 // One place up or down among the audio tracks ("Move Audio Track"); nothing at either end.
 void moveAudioTrackUp(AudioTrack *track);
 void moveAudioTrackDown(AudioTrack *track);
-// Deletes every clip of the track as one step ("Clear Audio Track").
+// Deletes every clip of the track, missing ones too, as one step ("Clear Audio Track").
 void clearAudioTrack(AudioTrack *strip);
+// Moves the track's missing clips that start at the frame or later by delta frames ("Move
+// Sound"), as the clips after a panel's edge follow it.
+void moveMissingClips(AudioTrack *strip, int from, int delta);
 
 // Puts a new clip, its start frame already set, on the track ("Import Audio Clip").
 void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame);

@@ -557,10 +557,13 @@ void PlvReader::readSoundSequence() {
   QString message;
   const TSmartPointerT<SoundSequence> clip = SoundSequence::fromFile(
       path, startFrame, startOffset, endOffset, m_storyBoard->getSoundTrackCache(), &message);
-  if (clip)
+  if (clip) {
     m_audioTrack->putSoundSequence(clip.getPointer());
-  else if (!m_soundMessages.contains(message))
-    m_soundMessages.append(message);
+    return;
+  }
+  // Kept as it was read, for the saves to write back: the file may come back.
+  m_audioTrack->addMissingClip({path, startFrame, startOffset, endOffset});
+  if (!m_soundMessages.contains(message)) m_soundMessages.append(message);
 }
 
 void PlvReader::readDialogue() {

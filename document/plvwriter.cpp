@@ -241,6 +241,14 @@ void PlvWriter::writeXml(QIODevice *device) {
   const int audioCount = m_storyBoard->getAudioTrackCount();
   const int sceneCount = m_storyBoard->getSceneCount();
 
+  // A missing clip's file keeps its name in the folder: another sound copied there under it
+  // would be taken for the clip's when the document is next read.
+  m_missingAudio.clear();
+  for (int j = 0; j < audioCount; ++j)
+    for (const AudioTrack::MissingClip &clip : m_storyBoard->getAudioTrack(j)->getMissingClips())
+      if (!QFileInfo(clip.fileName).isFile())
+        m_missingAudio.insert(storableAudioName(clip.fileName));
+
   m_stream.setDevice(device);
   m_stream.writeStartDocument();
   m_stream.writeStartElement(PlvName::Storyboard);
@@ -323,9 +331,26 @@ void PlvWriter::writePanel(Larkmere::Panel *panel) {
 void PlvWriter::writeAudioTrack(AudioTrack *track) {
   if (!track) return;
   Plv::writeAudioStripStart(m_stream, *track);
-  for (int i = 0; i < track->getSoundSequenceCount(); ++i)
-    writeSoundSequence(track->getSoundSequence(i));
+  // Missing clips go among the others by first frame, as they were read.
+  const QList<AudioTrack::MissingClip> &missing = track->getMissingClips();
+  auto next = missing.cbegin();
+  for (int i = 0; i < track->getSoundSequenceCount(); ++i) {
+    SoundSequence *clip = track->getSoundSequence(i);
+    for (; next != missing.cend() && next->firstFrame() < clip->startFrame + clip->startOffset;
+         ++next)
+      writeMissingClip(*next);
+    writeSoundSequence(clip);
+  }
+  for (; next != missing.cend(); ++next)
+    writeMissingClip(*next);
   m_stream.writeEndElement();
+}
+
+void PlvWriter::writeMissingClip(const AudioTrack::MissingClip &clip) {
+  QString name = QFileInfo(clip.fileName).isFile() ? saveAudio(clip.fileName) : QString();
+  if (name.isEmpty()) name = storableAudioName(clip.fileName);
+  if (!name.isEmpty())
+    Plv::writeSoundSequence(m_stream, clip.startFrame, name, clip.startOffset, clip.endOffset);
 }
 
 void PlvWriter::writeSoundSequence(SoundSequence *clip) {
@@ -846,7 +871,7 @@ QString PlvWriter::placeAudio(const QString &name,
   for (int n = 1; n < kMaxNumberedNames; ++n) {
     const QString candidate = numberedName(name, n);
     const QString destination = m_folder + QLatin1Char('/') + candidate;
-    if (m_transaction.hasNewContent(destination)) continue;
+    if (m_transaction.hasNewContent(destination) || m_missingAudio.contains(candidate)) continue;
     if (!entryExists(destination)) {
       QString why;
       if (m_status.ok() && beginTransaction() && !write(m_transaction.stage(destination), &why))
@@ -874,7 +899,7 @@ QString PlvWriter::audioFromMemory(const QString &name, const TSoundTrackP &samp
   for (int n = 1; !name.isEmpty() && n < kMaxNumberedNames; ++n) {
     const QString candidate = numberedName(name, n);
     const QString destination = m_folder + QLatin1Char('/') + candidate;
-    if (m_transaction.hasNewContent(destination)) continue;
+    if (m_transaction.hasNewContent(destination) || m_missingAudio.contains(candidate)) continue;
     if (!entryExists(destination)) break;
     if (holds(destination)) return candidate;
   }

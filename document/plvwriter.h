@@ -3,6 +3,7 @@
 #include "document/companionfolder.h"
 #include "document/documentstatus.h"
 #include "document/savetransaction.h"
+#include "model/audiotrack.h"
 #include "model/layer.h"
 
 #include "tsound.h"
@@ -20,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-class AudioTrack;
 class DocumentProgress;
 class Dialogue;
 struct MotionTiming;
@@ -88,6 +88,9 @@ public:
   void writePanel(Larkmere::Panel *panel);
   void writeAudioTrack(AudioTrack *track);
   void writeSoundSequence(SoundSequence *clip);
+  // A clip whose file could not be read when the document was: named as it was read (or stored
+  // as any clip's once its file is back), without a word; the read told of it.
+  void writeMissingClip(const AudioTrack::MissingClip &clip);
   void writeDialogue(int index, Dialogue *dialogue);
   void writeAnimationStrip(int index, bool visible);
 
@@ -204,6 +207,7 @@ private:
   std::vector<PictureJob> m_jobs;
   std::vector<Follow> m_follow;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
+  QSet<QString> m_missingAudio;         // names of missing clips' files: no other sound takes them
   QStringList m_lostSounds;             // clips with neither a file nor samples
   QList<Layer *> m_lostLayers;          // layers whose picture went missing since the read
   QStringList m_lostPictures;           // and the files they read from

@@ -97,6 +97,22 @@ void AudioTrack::clear() {
     clip->release();
 }
 
+namespace {
+bool earlier(const AudioTrack::MissingClip &a, const AudioTrack::MissingClip &b) {
+  return a.firstFrame() < b.firstFrame();
+}
+} // namespace
+
+void AudioTrack::setMissingClips(QList<MissingClip> clips) {
+  std::stable_sort(clips.begin(), clips.end(), earlier);
+  m_missing = std::move(clips);
+}
+
+void AudioTrack::addMissingClip(const MissingClip &clip) {
+  // After those of the same first frame, so that they keep the order they were read in.
+  m_missing.insert(std::upper_bound(m_missing.begin(), m_missing.end(), clip, earlier), clip);
+}
+
 bool AudioTrack::soundFilenameExist(const QString &name) const {
   return std::any_of(m_clips.begin(), m_clips.end(),
                      [&](const SoundSequence *c) { return c->getFileNameOnly() == name; });

@@ -50,12 +50,33 @@ public:
   // being built, such as a document's.
   void putSoundSequence(SoundSequence *clip);
   void clear();
+
+  // A clip read from a document whose sound file could not be read (missing, or no sound in
+  // it), kept as the document held it: every save writes it back, so that the next open finds
+  // the file once it is back. It has no length until then; it is not played, mixed or exported.
+  struct MissingClip {
+    QString fileName; // full path, as a clip's
+    int startFrame = 0;
+    int startOffset = 0;
+    int endOffset = 0;
+    int firstFrame() const { return startFrame + startOffset; }
+    bool operator==(const MissingClip &o) const {
+      return fileName == o.fileName && startFrame == o.startFrame && startOffset == o.startOffset &&
+             endOffset == o.endOffset;
+    }
+  };
+  // Sorted by first frame, as the clips.
+  const QList<MissingClip> &getMissingClips() const { return m_missing; }
+  void setMissingClips(QList<MissingClip> clips);
+  void addMissingClip(const MissingClip &clip);
+
   // Whether a clip's file name, without folder, is the name.
   bool soundFilenameExist(const QString &name) const;
 
 private:
   QString m_name;
   QList<SoundSequence *> m_clips;
+  QList<MissingClip> m_missing;
   double m_volume = 1.0;
   bool m_visible = true;
   bool m_soundEnabled = true;

@@ -17,6 +17,8 @@
 #include "msgbox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QDataStream>
 #include <QDrag>
 #include <QFontMetricsF>
@@ -423,6 +425,8 @@ void AudioStrip::paintEvent(QPaintEvent *e) {
     drawSoundSequence(p, clip, from, to, 0, sel->isSelected(clip), false);
   }
   if (m_pressedClip) drawSoundSequence(p, m_pressedClip.getPointer(), from, to, 0, true, false);
+  for (const AudioTrack::MissingClip &clip : m_track->getMissingClips())
+    drawMissingClip(p, clip);
   if (t->isAudioDragOver()) {
     const int shift = t->getDragAudioStripOffset();
     for (int i = 0; i < t->getDraggedSoundCount(); ++i) {
@@ -519,4 +523,23 @@ void AudioStrip::drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from
   p.setPen(Qt::black);
   p.drawLine(x0 - 1, 0, x0 - 1, h - 1);
   p.drawLine(x1, 0, x1, h - 1);
+}
+
+void AudioStrip::drawMissingClip(QPainter &p, const AudioTrack::MissingClip &clip) {
+  TimeLine *t = m_timeLine;
+  const double x = double(clip.firstFrame()) * TimeLine::UnitsPerFrame * t->getScaleFactor() -
+                   double(t->transformedPos(0));
+  if (x > width() + 2) return;
+  QFont font = p.font();
+  font.setPointSize(8);
+  p.setFont(font);
+  const QFontMetricsF metrics(font);
+  const QString text = QCoreApplication::translate("AudioStrip", "%1 (missing)")
+                           .arg(QFileInfo(clip.fileName).fileName());
+  if (x + 6 + metrics.horizontalAdvance(text) < 0) return;
+  const int h = height() - 1;
+  p.setPen(QPen(headerAudioColor, 2, Qt::DashLine));
+  p.drawLine(QPointF(x + 1, 0), QPointF(x + 1, h - 1));
+  p.setPen(soundColor);
+  p.drawText(QPointF(x + 6, int(metrics.height() - 2)), text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/audiotrack.h"
 #include "timeline/timelinestrip.h"
 
 #include "tsmartobject.h"
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class AudioTrack;
 class QDrag;
 class QPainter;
 class SoundSequence;
@@ -59,6 +59,10 @@ public:
   // One clip between the units from and to, its frames shifted by offset.
   void drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from, qint64 to, int offset,
                          bool selected, bool ghost);
+
+  // A clip whose file could not be read: its length is unknown, so it shows as a mark at its
+  // first frame, named by its file.
+  void drawMissingClip(QPainter &p, const AudioTrack::MissingClip &clip);
 
   // How a clip drag runs; by default QDrag::exec with a move. Tests install their own.
   using DragRunner = std::function<Qt::DropAction(QDrag *)>;

@@ -432,6 +432,7 @@ void PanelStrip::clearDrag() {
   m_draggedTransition = nullptr;
   m_savedTimings.clear();
   m_movedClips.clear();
+  m_linkedShift = 0;
   m_timeLine->setAutoPanSpeed(0);
   m_button = Qt::NoButton;
 }
@@ -468,6 +469,7 @@ void PanelStrip::adjustAnimations(Sketch *sketch, int length, int delta, bool fr
 // Linked clips
 
 void PanelStrip::initSoundSequenceData(int frame) {
+  m_linkedFrame = frame;
   TimeLine *t = m_timeLine;
   const qint64 last = t->computeAudioStripsMaxFrame();
   if (last <= frame) return;
@@ -484,6 +486,7 @@ void PanelStrip::initSoundSequenceData(int frame) {
 }
 
 void PanelStrip::adjustSoundSequenceData(int delta) {
+  m_linkedShift += delta;
   for (MovedClip &m : m_movedClips) {
     m.clip->startFrame += delta;
     m.shift += delta;
@@ -503,6 +506,8 @@ void PanelStrip::adjustAudioStrips(bool ascending) {
     std::for_each(m_movedClips.begin(), m_movedClips.end(), record);
   else
     std::for_each(m_movedClips.rbegin(), m_movedClips.rend(), record);
+  for (int s = 0; AudioStrip *strip = m_timeLine->getAudioStrip(s); ++s)
+    SoundCmd::moveMissingClips(strip->getTrack(), m_linkedFrame, m_linkedShift);
 }
 
 // ---------------------------------------------------------------------------------------------

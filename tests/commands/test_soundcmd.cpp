@@ -405,23 +405,58 @@ private Q_SLOTS:
     QCOMPARE(scope.stack()->index(), 0);
   }
 
+  // Clips whose file is missing go too, and come back with the others; a track holding only
+  // such clips is cleared as well.
+  void clearTrackIsOneStep_data() {
+    QTest::addColumn<Spans>("clips");
+    QTest::newRow("clips and a missing clip") << Spans({{0, 4}, {5, 4}, {10, 4}});
+    QTest::newRow("only a missing clip") << Spans();
+  }
   void clearTrackIsOneStep() {
+    QFETCH(Spans, clips);
     TimeLineScope scope(fps);
-    AudioTrack *track = trackWith(scope, {{0, 4}, {5, 4}, {10, 4}});
-    const QList<SoundSequence *> clips{track->getSoundSequence(0), track->getSoundSequence(1),
-                                       track->getSoundSequence(2)};
+    AudioTrack *track = trackWith(scope, clips);
+    const AudioTrack::MissingClip missing{"/gone/voice.wav", 7, 1, 2};
+    track->addMissingClip(missing);
+    QList<SoundSequence *> held;
+    for (int i = 0; i < track->getSoundSequenceCount(); ++i)
+      held << track->getSoundSequence(i);
+    const Spans was = spans(track);
     SoundCmd::clearAudioTrack(track);
     QCOMPARE(track->getSoundSequenceCount(), 0);
+    QVERIFY(track->getMissingClips().isEmpty());
     QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Clear Audio Track"));
     scope.stack()->undo();
-    QCOMPARE(spans(track), Spans({{0, 4}, {5, 9}, {10, 14}}));
-    for (int i = 0; i < 3; ++i)
-      QCOMPARE(track->getSoundSequence(i), clips[i]);
+    QCOMPARE(spans(track), was);
+    for (int i = 0; i < held.size(); ++i)
+      QCOMPARE(track->getSoundSequence(i), held[i]);
+    QCOMPARE(track->getMissingClips(), QList<AudioTrack::MissingClip>{missing});
     // An empty track leaves no empty step.
     scope.stack()->redo();
     SoundCmd::clearAudioTrack(track);
     QCOMPARE(scope.stack()->count(), 1);
+  }
+
+  // Missing clips from the frame on move by the frames, as one step that undo gives back.
+  void moveMissingClips() {
+    TimeLineScope scope(fps);
+    AudioTrack *track = trackWith(scope, {});
+    // First frames 9, 10 and 30.
+    const QList<AudioTrack::MissingClip> was{
+        {"a.wav", 9, 0, 0}, {"b.wav", 8, 2, 0}, {"c.wav", 20, 10, 5}};
+    track->setMissingClips(was);
+    SoundCmd::moveMissingClips(track, 10, -4);
+    QCOMPARE(track->getMissingClips(),
+             (QList<AudioTrack::MissingClip>{
+                 {"b.wav", 4, 2, 0}, {"a.wav", 9, 0, 0}, {"c.wav", 16, 10, 5}}));
+    QCOMPARE(scope.stack()->count(), 1);
+    scope.stack()->undo();
+    QCOMPARE(track->getMissingClips(), was);
+    // Nothing from the frame on, or no move: no step.
+    SoundCmd::moveMissingClips(track, 31, 5);
+    SoundCmd::moveMissingClips(track, 0, 0);
+    QCOMPARE(scope.stack()->index(), 0);
   }
 
   // Without an undo stack the edit still happens.

@@ -1026,6 +1026,85 @@ private Q_SLOTS:
     QCOMPARE(fixture::current()->getPanelCount(), 3);
   }
 
+  // A clip whose sound file is missing, or holds no sound, when the document is opened is told
+  // of then and kept as it was read: the saves write it back without a word, so that once the
+  // file is back (in the folder of the document saved) the next open finds the clip on its
+  // track, in its place, with its trims, and a clip whose file is there plays as before.
+  void missingSoundIsKept_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("missing, saved") << "missing";
+    QTest::newRow("missing, saved as") << "missing as";
+    QTest::newRow("no sound in the file, saved") << "unreadable";
+    QTest::newRow("back before a save as: copied") << "back as";
+  }
+  void missingSoundIsKept() {
+    QFETCH(QString, how);
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    const QString voice = file("voice.wav"), music = file("music.wav");
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), voice));
+    QVERIFY(QFile::copy(fixture::soundFile("mix-a-44100.wav"), music));
+    QVERIFY(scope.timeLine()
+                ->addAudioStrip("Music", true, true, 1)
+                ->insertSoundSequence(0, music, 0, 0));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("Voice", false, true, 0.25);
+    QVERIFY(strip->insertSoundSequence(40, voice, 2, 1));
+    QVERIFY(strip->insertSoundSequence(200, music, 0, 3));
+    QVERIFY(save(m_path));
+    const auto everything = [](StoryBoard *b) { return fixture::dump(b) + fixture::dumpSounds(b); };
+    const QStringList stored = everything(m_sb);
+
+    const QString companion = m_folder + "/voice.wav", away = file("away.wav");
+    QVERIFY(QFile::rename(companion, away));
+    if (how == "unreadable") QVERIFY(FileOps::writeFile(companion, "no sound", nullptr));
+    QVERIFY(reload());
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains("voice.wav"), qPrintable(m_messages[0]));
+    QCOMPARE(fixture::current()->getAudioTrack(1)->getSoundSequenceCount(), 1);
+    if (how == "back as") QVERIFY(QFile::copy(away, companion));
+
+    const QString target = how.endsWith(" as") ? file("Other.plv") : m_path;
+    m_messages.clear();
+    QVERIFY(save(target));
+    QCOMPARE(m_messages, QStringList());
+    const QString back = QFileInfo(target).completeBaseName();
+    if (how != "back as") {
+      QFile::remove(file(back + "/voice.wav"));
+      QVERIFY(QFile::copy(away, file(back + "/voice.wav")));
+    }
+    m_path = target;
+    QVERIFY(reload());
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(everything(fixture::current()), stored);
+  }
+
+  // Another sound of the name of a missing clip's file, put on a track while it is missing, is
+  // stored under a name of its own: neither clip takes the other's sound once the file is back.
+  void missingSoundKeepsItsName() {
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    QVERIFY(QDir().mkpath(file("b")));
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), file("voice.wav")));
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-8000-float.wav"), file("b/voice.wav")));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("T", true, true, 1);
+    QVERIFY(strip->insertSoundSequence(0, file("voice.wav"), 0, 0));
+    QVERIFY(save(m_path));
+    const QStringList own = fixture::dumpSounds(m_sb);
+    QVERIFY(QFile::rename(m_folder + "/voice.wav", file("away.wav")));
+    QVERIFY(reload());
+    scope.timeLine()->getAudioStrip(0)->insertSoundSequence(100, file("b/voice.wav"), 0, 0);
+    QVERIFY(save(m_path));
+    QCOMPARE(names(m_folder), QStringList{"voice_2.wav"});
+    QVERIFY(QFile::rename(file("away.wav"), m_folder + "/voice.wav"));
+    m_messages.clear();
+    QVERIFY(reload());
+    QCOMPARE(m_messages, QStringList());
+    const QStringList sounds = fixture::dumpSounds(fixture::current());
+    QCOMPARE(sounds.size(), 2);
+    QCOMPARE(sounds[0], own.value(0));
+    QVERIFY(sounds[1] != sounds[0]);
+  }
+
   // Two audio files of one name are both kept; the same file is copied once.
   void audioFilesOfTheSameName() {
     fixture::TimeLineScope scope(24);

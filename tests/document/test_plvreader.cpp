@@ -721,6 +721,11 @@ private Q_SLOTS:
     QCOMPARE(clip->endOffset, 2);
     QCOMPARE(clip->fileName, folder + "/tone.wav");
     QVERIFY(clip->frameCount > 0); // timed on the storyboard's frame rate
+    // The clip of the missing file is kept as it was read, for a save to write back; those
+    // without a name or with a refused one are not.
+    QCOMPARE(voice->getMissingClips(),
+             QList<AudioTrack::MissingClip>({{folder + "/missing.wav", 0, 0, 0}}));
+    QVERIFY(bare->getMissingClips().isEmpty());
     // The missing file and the refused name are said once each.
     QCOMPARE(m_shown.size(), 2);
     QVERIFY(m_shown[0].contains(QStringLiteral("missing.wav")));

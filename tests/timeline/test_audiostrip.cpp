@@ -550,6 +550,25 @@ private Q_SLOTS:
     QVERIFY2(top <= 14 && top >= 11, qPrintable(QString::number(top)));
   }
 
+  // A clip whose file is missing shows as a mark at its first frame, over the clips; one far
+  // before the view draws nothing.
+  void paintsMissingClips() {
+    ShownTimeLine scope({});
+    TimeLine *t = scope.timeLine();
+    build(t, {{10}});
+    AudioStrip *strip = t->getAudioStrip(0);
+    strip->getTrack()->setMissingClips(
+        {{"/gone/voice.wav", 12, 3, 0}, {"/gone/early.wav", -100000, 0, 0}});
+    QImage image(strip->size(), QImage::Format_ARGB32);
+    strip->render(&image);
+    int marked = 0;
+    for (int y = 0; y < 48; ++y)
+      marked += QColor(image.pixel(151, y)) == headerAudioColor;
+    QVERIFY2(marked > 24, qPrintable(QString::number(marked)));
+    QCOMPARE(QColor(image.pixel(145, 45)), soundColor); // the clip under it
+    QCOMPARE(QColor(image.pixel(30, 45)), grey120);
+  }
+
   // Ghosts of the dragged clips show where they would land, on the tracks they would land on.
   void paintsGhosts() {
     ShownTimeLine scope({});

@@ -146,15 +146,29 @@ private Q_SLOTS:
     track->insertSoundSequence(0, straddling);
     track->insertSoundSequence(1, later);
     track->insertSoundSequence(2, last);
+    // Clips whose file is missing follow from the edge on too, also on a track of no other clip.
+    track->setMissingClips({{"before.wav", 9, 0, 0}, {"after.wav", 8, 2, 0}});
+    AudioTrack *gone = b.t->addAudioStrip("Gone", true, true, 1.0)->getTrack();
+    gone->setMissingClips({{"gone.wav", 12, 0, 0}});
+    const auto starts = [](const AudioTrack *t) {
+      QList<int> out;
+      for (const AudioTrack::MissingClip &c : t->getMissingClips())
+        out << c.startFrame;
+      return out;
+    };
     fixture::dragAlong(b.strip, 30, fixture::steps(100, {1, 2}));
     QCOMPARE(b.durations(), (QList<int>{13, 10, 10, 10}));
     QCOMPARE(straddling->startFrame, 5);
     QCOMPARE(later->startFrame, 23);
     QCOMPARE(last->startFrame, 33);
+    QCOMPARE(starts(track), (QList<int>{9, 11}));
+    QCOMPARE(starts(gone), QList<int>{15});
     b.scope.stack()->undo();
     QCOMPARE(b.durations(), (QList<int>{10, 10, 10, 10}));
     QCOMPARE(later->startFrame, 20);
     QCOMPARE(last->startFrame, 30);
+    QCOMPARE(starts(track), (QList<int>{9, 8}));
+    QCOMPARE(starts(gone), QList<int>{12});
   }
 
   // Panel 0 fades in (3); a dissolve joins panels 1 and 2 with 2 frames in panel 1 and 3 in
