@@ -211,6 +211,39 @@ private Q_SLOTS:
     m_frame.reset(); // the destructor waits as well
   }
 
+  // A new camera size shows at once as a frame made for it shows it (as on opening the
+  // storyboard again): the canvas of each view takes the camera's proportions and its drawing
+  // the same place and scale.
+  void cameraSizeShowsAtOnce_data() {
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<QSize>("camera");
+    for (bool columns : {true, false}) {
+      const char *frame = columns ? "columns" : "rows";
+      QTest::addRow("%s, 4:3 on a 16:9 canvas", frame) << columns << QSize(1024, 768);
+      QTest::addRow("%s, wider than the canvas", frame) << columns << QSize(2390, 1000);
+    }
+  }
+  void cameraSizeShowsAtOnce() {
+    QFETCH(bool, columns);
+    QFETCH(QSize, camera);
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    handle->setCanvasSize(QSize(1280, 720));
+    handle->setCameraSize(QSize(1280, 720));
+    build(m_sb, "ABC");
+    showFrame(columns);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    SketchArea *area = m_frame->getView(0)->getSketchArea();
+    const QRect wide = area->geometry();
+    handle->setCameraSize(camera);
+    auto reopened = std::move(m_frame);
+    showFrame(columns);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    const SketchArea *fresh = m_frame->getView(0)->getSketchArea();
+    QVERIFY(fresh->geometry() != wide);
+    QTRY_COMPARE(area->geometry(), fresh->geometry());
+    QCOMPARE(area->getMatrix(), fresh->getMatrix());
+  }
+
   // The frame lets go of every panel before the storyboard goes.
   void resetEmptiesTheViews() {
     build(m_sb, "ABCD");
