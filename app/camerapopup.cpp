@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -142,21 +143,25 @@ void CameraPopup::init() {
   initResListOm(size, storyBoard->getFieldAR());
 }
 
-void CameraPopup::initResListOm(const QSize &size, double ar) {
-  m_resolutionBox->clear();
-  m_resolutionBox->addItem(QStringLiteral("<custom>"));
-  int selected = 0;
+int CameraPopup::matchingEntry(const QSize &size, double ar) {
   int position = 0;
   for (const auto &entry : ResListManager::instance()->getResList()) {
     ++position;
     const ResListManager::Res &res = entry.second;
-    if (selected == 0 && res.xres == size.width() && res.yres == size.height() &&
-        res.ar - 0.0001 < ar && ar < res.ar + 0.0001)
-      selected = position;
-    m_resolutionBox->addItem(QString::fromStdString(entry.first));
+    if (res.xres == size.width() && res.yres == size.height() && res.ar - 0.0001 < ar &&
+        ar < res.ar + 0.0001)
+      return position;
   }
+  return 0;
+}
+
+void CameraPopup::initResListOm(const QSize &size, double ar) {
+  m_resolutionBox->clear();
+  m_resolutionBox->addItem(QStringLiteral("<custom>"));
+  for (const auto &entry : ResListManager::instance()->getResList())
+    m_resolutionBox->addItem(QString::fromStdString(entry.first));
   // Selecting an entry fills the fields through setCamera.
-  m_resolutionBox->setCurrentIndex(selected);
+  m_resolutionBox->setCurrentIndex(matchingEntry(size, ar));
 }
 
 void CameraPopup::setCamera(const QString &text) {
@@ -171,9 +176,16 @@ void CameraPopup::setCamera(const QString &text) {
 void CameraPopup::onCameraWidthChanged() {
   const double width = m_widthField->text().toDouble();
   const double height = m_heightField->text().toDouble();
-  if (height == 0) return;
-  m_ratioLabel->setText(ratioText(width / height));
-  if (layout()) layout()->update();
+  if (height != 0) {
+    m_ratioLabel->setText(ratioText(width / height));
+    if (layout()) layout()->update();
+  }
+  // The menu names the size typed as it will when the dialog opens again: an entry of that size
+  // and ratio, otherwise "<custom>". The fields already hold the entry's values.
+  const QSignalBlocker keepFields(m_resolutionBox);
+  m_resolutionBox->setCurrentIndex(
+      height != 0 ? matchingEntry(QSize(int(width), int(height)), m_ratioLabel->text().toDouble())
+                  : 0);
 }
 
 void CameraPopup::onCameraHeightChanged() { onCameraWidthChanged(); }

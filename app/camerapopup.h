@@ -49,6 +49,9 @@ public Q_SLOTS:
 private:
   friend class TestCameraPopup;
 
+  // The box index of the first entry of that size and ratio; 0 ("<custom>") for none.
+  static int matchingEntry(const QSize &size, double ar);
+
   QLineEdit *m_widthField;
   QLineEdit *m_heightField;
   QLabel *m_ratioLabel;

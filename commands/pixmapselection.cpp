@@ -99,8 +99,7 @@ public:
 
 private:
   void redoPixels() override {
-    for (const QPainterPath &path : after().state.paths)
-      PixelOps::deletePathWithoutUndo(path, acted(), after().layer.getPointer());
+    PixelOps::deletePathsWithoutUndo(after().state.paths, acted(), after().layer.getPointer());
   }
   void undoPixels() override {
     PixelOps::putBackWithoutUndo(m_under, boundingRectOf(after().state.paths).topLeft(), acted(),
@@ -169,8 +168,7 @@ public:
 private:
   void redoPixels() override {
     if (m_cleared.isNull()) return;
-    for (const QPainterPath &path : before().state.paths)
-      PixelOps::deletePathWithoutUndo(path, acted(), changed());
+    PixelOps::deletePathsWithoutUndo(before().state.paths, acted(), changed());
   }
   void undoPixels() override {
     PixelOps::putBackWithoutUndo(m_cleared, boundingRectOf(before().state.paths).topLeft(), acted(),
@@ -209,21 +207,21 @@ QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Laye
   return out;
 }
 
-void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer) {
-  if (path.isEmpty() || !layer) return;
+void clearPaths(const QList<QPainterPath> &paths, const Sketch *sketch, Layer *layer) {
+  if (paths.isEmpty() || !layer) return;
   FloatingPixelsOnLayer::liftOff(layer);
-  {
-    WholeCanvas whole(sketch, layer);
-    QImage image = layer->getImage();
-    QPainter p(&image);
-    if (layer->isBackground()) {
-      p.fillPath(path, Qt::white);
-    } else {
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.fillPath(path, Qt::transparent);
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-  }
+  WholeCanvas whole(sketch, layer);
+  QImage image = layer->getImage();
+  QPainter p(&image);
+  if (!layer->isBackground()) p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QColor cleared = layer->isBackground() ? QColor(Qt::white) : QColor(Qt::transparent);
+  for (const QPainterPath &path : paths)
+    p.fillPath(path, cleared);
+}
+
+void deletePathsWithoutUndo(const QList<QPainterPath> &paths, Sketch *sketch, Layer *layer) {
+  if (paths.isEmpty() || !layer) return;
+  clearPaths(paths, sketch, layer);
   notify(sketch);
 }
 
@@ -285,8 +283,7 @@ void makeFloatingWithoutUndo(QPixmap &image, const QList<QPainterPath> &paths, c
   if (!layer) return;
   copyPaths(image, paths, rect, sketch, layer);
   // Only after every piece is lifted: overlapping paths all read the original pixels.
-  for (const QPainterPath &path : paths)
-    deletePathWithoutUndo(path, sketch, layer);
+  deletePathsWithoutUndo(paths, sketch, layer);
 }
 
 } // namespace PixelOps
@@ -510,8 +507,8 @@ void PixmapSelection::doDelete() {
   const QRect r = boundingRect();
   if (!isFloating() && r.isValid()) {
     cleared = PixelOps::savedArea(r, sketch, layer);
-    for (const QPainterPath &path : std::as_const(m_paths))
-      PixelOps::deletePathWithoutUndo(path, sketch, layer);
+    // Announced once below, however many areas the outline has.
+    PixelOps::clearPaths(m_paths, sketch, layer);
   }
   Undo::push(new UndoDeleteSelection(this, sketch, layer, cleared, found));
   selectNone(false);

@@ -175,8 +175,11 @@ private:
 namespace PixelOps {
 // The layer's pixels under the path's bounding rectangle, transparent outside the path.
 QPixmap getPixmapFromRegion(const QPainterPath &path, const Sketch *sketch, Layer *layer);
-// White on a background layer, transparent elsewhere.
-void deletePathWithoutUndo(const QPainterPath &path, Sketch *sketch, Layer *layer);
+// Clears the paths' pixels, white on a background layer, transparent elsewhere, without
+// announcing it.
+void clearPaths(const QList<QPainterPath> &paths, const Sketch *sketch, Layer *layer);
+// The same, announced once for all the paths.
+void deletePathsWithoutUndo(const QList<QPainterPath> &paths, Sketch *sketch, Layer *layer);
 // A copy of the layer's pixels in the area (clear where the area leaves the layer), to put back
 // with putBackWithoutUndo.
 QImage savedArea(const QRect &area, const Sketch *sketch, Layer *layer);

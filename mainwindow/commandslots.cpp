@@ -253,6 +253,7 @@ void MainWindow::captionsEdited(bool changed, bool historyOutdated) {
     if (historyOutdated) m_documents->clearHistory();
     m_app->getStoryBoardHandle()->setModified(true);
   }
+  updateRemoveCaptionAction();
   updateCurrentView();
 }
 

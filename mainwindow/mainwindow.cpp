@@ -813,6 +813,12 @@ void MainWindow::onStoryBoardSwitched() {
   // otherwise they would do nothing.
   getAction("&Undo")->setEnabled(has && Undo::canUndo(m_undoStack, this));
   getAction("&Redo")->setEnabled(has && Undo::canRedo(m_undoStack, this));
+  updateRemoveCaptionAction();
+}
+
+void MainWindow::updateRemoveCaptionAction() {
+  const Larkmere::StoryBoard *sb = m_app->getStoryBoardHandle()->getStoryBoard();
+  getAction("&Remove Caption")->setEnabled(sb && sb->getCaptionCount() != 1);
 }
 
 void MainWindow::onSelectionSwitchedOrChanged() {
@@ -859,6 +865,7 @@ QMenu *MainWindow::getCaptionContextMenu() {
   getAction("Add &Sketch Note")->setEnabled(!(panel && panel->getSketchNote()));
   Larkmere::StoryBoard *sb = m_app->getStoryBoardHandle()->getStoryBoard();
   if (!sb) return nullptr;
+  updateRemoveCaptionAction();
   return m_contextCaptionIndex < sb->getCaptionTitles().size() ? m_captionMenu : m_sketchNoteMenu;
 }
 

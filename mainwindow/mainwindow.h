@@ -331,6 +331,8 @@ private:
   // the document modified and, when the steps recorded before it no longer fit the storyboard,
   // empties the history; rebuilds the shown frame's panels.
   void captionsEdited(bool changed, bool historyOutdated);
+  // Remove Caption is offered only where it removes something: never the last column.
+  void updateRemoveCaptionAction();
   void updateForbiddenCursor();
   // The timeline frame the layout shows; null in the other layouts and in full screen.
   TimeLineFrame *shownTimeLineFrame() const;

@@ -163,6 +163,9 @@ void PanelStripFrame::onPanelSwitched() {
   for (PanelView *view : m_views)
     if (!view->isCurrentPanel()) view->releaseCaptionFocus();
   if (Larkmere::Panel *current = TApp::instance()->getPanelHandle()->getPanel()) {
+    // Panels added while the frame was hidden are not yet in the scroll range, which would hold
+    // the scroll bar short of the current panel.
+    updateScrollBar();
     const int a = current->getGlobalIndex();
     if (a > m_firstIndex + 2)
       setFirstPanelIndex(std::max(0, a - 2), true);

@@ -293,6 +293,9 @@ void PanelView::setVectorObjectHidden(bool hidden) {
 }
 
 void PanelView::updateSketchAreaSize() {
+  // A canvas fitted to the width takes its height from the layout (heightForWidth), which is
+  // asked again for the new camera's proportions, as when a storyboard is opened.
+  m_sketchArea->updateGeometry();
   QResizeEvent e(m_sketchArea->size(), m_sketchArea->size());
   QCoreApplication::sendEvent(m_sketchArea, &e);
 }

@@ -29,20 +29,17 @@ void GestureRouter::press(const QMouseEvent *e, TTool *tool) {
   m_pressPos = e->position().toPoint();
   m_pressedButton = e->button();
   m_down = true;
-  if (!tool || (m_options.middlePressSkipsTool && m_pressedButton == Qt::MiddleButton)) {
-    m_tablet = false;
-    return;
-  }
+  if (!tool || (m_options.middlePressSkipsTool && m_pressedButton == Qt::MiddleButton)) return;
   tool->setViewer(m_viewer);
-  if (m_pressure > 0) m_tablet = true;
+  const bool pen = fromPen(e);
   if (!m_gestureTool) {
     // A gesture starts with its own press: nothing of the one before reaches it.
-    m_penGesture = m_tablet;
-    m_touchPressure = m_pressure;
+    m_penGesture = pen;
+    m_touchPressure = pen ? m_pressure : 0.0;
   }
-  const TMouseEvent te = makeEvent(e, m_tablet);
+  const TMouseEvent te = makeEvent(e, pen);
   const TPointD pos = m_toTool(m_pressPos);
-  if (m_tablet || m_pressedButton == Qt::LeftButton) {
+  if (pen || m_pressedButton == Qt::LeftButton) {
     // A press while a gesture is open (a second button) continues it rather than opening another.
     if (!m_gestureTool) {
       setGestureTool(tool);
@@ -52,7 +49,6 @@ void GestureRouter::press(const QMouseEvent *e, TTool *tool) {
     m_gestureEvent = te;
   }
   if (m_pressedButton == Qt::RightButton) tool->rightButtonDown(pos, te);
-  m_tablet = false;
 }
 
 void GestureRouter::move(const QMouseEvent *e, TTool *tool) {
@@ -62,27 +58,23 @@ void GestureRouter::move(const QMouseEvent *e, TTool *tool) {
     const TPointD p1 = m_viewer->winToWorld(at);
     m_viewer->pan(TPoint(int(p1.x - p0.x), int(p1.y - p0.y)));
     m_pressPos = at;
-    m_tablet = false;
     return;
   }
-  if (m_pressedButton == Qt::RightButton && m_options.rightDragKeepsPen) return;
-  if (m_pressedButton == Qt::RightButton || !tool) {
-    m_tablet = false;
-    return;
-  }
-  const TMouseEvent te = makeEvent(e, m_tablet);
+  if (m_pressedButton == Qt::RightButton || !tool) return;
+  const bool pen = fromPen(e);
+  const TMouseEvent te = makeEvent(e, pen);
   const TPointD pos = m_toTool(at);
-  if ((m_tablet && m_pressure > 0) || m_pressedButton == Qt::LeftButton) {
+  // A pen touching the tablet with no press seen gets neither a drag nor a hover.
+  if ((pen && m_pressure > 0) || m_pressedButton == Qt::LeftButton) {
     if (m_down && m_gestureTool == tool) {
       tool->leftButtonDrag(pos, te);
       m_gesturePos = pos;
       m_gestureEvent = te;
     }
-  } else if (m_pressure == 0) {
+  } else {
     tool->mouseMove(pos, te);
   }
   setViewerCursor(m_surface, tool);
-  m_tablet = false;
 }
 
 void GestureRouter::release(const QMouseEvent *e, TTool *tool) {
@@ -100,7 +92,6 @@ void GestureRouter::release(const QMouseEvent *e, TTool *tool) {
   }
   endGesture();
   m_pressedButton = Qt::NoButton;
-  m_tablet = false;
   m_pressure = 0;
 }
 
@@ -130,8 +121,18 @@ void GestureRouter::doubleClick(const QMouseEvent *e, TTool *tool) {
     tool->leftButtonDoubleClick(m_toTool(e->position().toPoint()), te);
 }
 
+bool GestureRouter::fromPen(const QMouseEvent *e) {
+  const QPointingDevice *device = e->pointingDevice();
+  if (!device) return false;
+  switch (device->type()) {
+  case QInputDevice::DeviceType::Stylus:
+  case QInputDevice::DeviceType::Airbrush:
+  case QInputDevice::DeviceType::Puck: return true;
+  default: return false;
+  }
+}
+
 bool GestureRouter::tablet(QTabletEvent *e) {
-  m_tablet = true;
   m_pressure = e->pressure();
   if (e->type() != QEvent::TabletRelease && m_pressure > 0) m_touchPressure = m_pressure;
   e->ignore();

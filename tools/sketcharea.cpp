@@ -79,12 +79,6 @@ QString droppedPicture(const QMimeData *data) {
   static const QStringList suffixes = {"gif", "png", "bmp", "tiff", "tif", "jpg", "psd"};
   return droppedLocalFile(data, suffixes, Qt::CaseSensitive);
 }
-// A middle press still reaches the tool.
-GestureRouter::Options gestureOptions() {
-  GestureRouter::Options o;
-  o.rightDragKeepsPen = true;
-  return o;
-}
 
 } // namespace
 
@@ -92,8 +86,9 @@ SketchArea::SketchArea(QWidget *parent)
     : QWidget(parent), m_toolHandle(TApp::instance()->getToolHandle()),
       m_panelHandle(TApp::instance()->getPanelHandle()),
       m_storyBoardHandle(TApp::instance()->getStoryBoardHandle()),
+      // A middle press still reaches the tool.
       m_gestures(
-          this, this, [this](const QPoint &p) { return winToWorld(p); }, gestureOptions()) {
+          this, this, [this](const QPoint &p) { return winToWorld(p); }, GestureRouter::Options()) {
   setAttribute(Qt::WA_KeyCompression);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);

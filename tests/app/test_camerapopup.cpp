@@ -227,15 +227,30 @@ private Q_SLOTS:
     QCOMPARE(popup.m_heightField->text(), QString("576"));
     QCOMPARE(popup.m_ratioLabel->text(), QString("1.25"));
 
-    // Typing recomputes the ratio from the fields and keeps the selection.
+    // Typing recomputes the ratio from the fields, and the menu follows the size typed, as it
+    // reads when the dialog opens again: "<custom>" for a size the list does not name, the
+    // entry again for its own, the fields as typed.
     popup.m_widthField->selectAll();
     QTest::keyClicks(popup.m_widthField, "1024");
     QCOMPARE(popup.m_ratioLabel->text(), QString("1.77778"));
-    QCOMPARE(popup.m_resolutionBox->currentIndex(), 1);
-    // A height of 0 gives no ratio: the label stays.
+    QCOMPARE(popup.m_resolutionBox->currentIndex(), 0);
+    popup.m_widthField->selectAll();
+    QTest::keyClicks(popup.m_widthField, "500");
+    popup.m_heightField->selectAll();
+    QTest::keyClicks(popup.m_heightField, "500");
+    QCOMPARE(popup.m_resolutionBox->currentIndex(), 2);
+    QCOMPARE(popup.m_heightField->text(), QString("500"));
+    popup.m_widthField->selectAll();
+    QTest::keyClicks(popup.m_widthField, "1024");
+    QCOMPARE(popup.m_resolutionBox->currentIndex(), 0);
+    // A height of 0 gives no ratio: the label stays, and no entry has that size.
+    popup.m_heightField->selectAll();
+    QTest::keyClicks(popup.m_heightField, "576");
+    QCOMPARE(popup.m_ratioLabel->text(), QString("1.77778"));
     popup.m_heightField->selectAll();
     QTest::keyClicks(popup.m_heightField, "0");
     QCOMPARE(popup.m_ratioLabel->text(), QString("1.77778"));
+    QCOMPARE(popup.m_resolutionBox->currentIndex(), 0);
     // Text put in by the program does not recompute the ratio.
     popup.m_heightField->setText("512");
     QCOMPARE(popup.m_ratioLabel->text(), QString("1.77778"));

@@ -121,7 +121,8 @@ private Q_SLOTS:
   }
 
   // Delete clears the paths' pixels (white on the background layer, transparent elsewhere) and
-  // nothing else; undo brings every pixel back, redo clears them again.
+  // nothing else, announced as one change however many areas it cleared; undo brings every
+  // pixel back, redo clears them again.
   void deleteAndUndo_data() {
     QTest::addColumn<bool>("background");
     QTest::addColumn<QList<QPainterPath>>("paths");
@@ -151,7 +152,9 @@ private Q_SLOTS:
     for (const QPainterPath &p : paths)
       sel()->selectPath(p);
     const int records = stack()->count();
+    QSignalSpy announced(f.sketch[0], &Sketch::sketchModified);
     sel()->doDelete();
+    QCOMPARE(announced.count(), 1);
     QVERIFY(sel()->isEmpty());
     QCOMPARE(stack()->count(), records + 1);
     QCOMPARE(stack()->text(records), QStringLiteral("Delete Selection"));

@@ -12,6 +12,7 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "mainwindow/captionlist.h"
+#include "mainwindow/documentcontroller.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/panelstripframe.h"
 #include "mainwindow/panelview.h"
@@ -19,6 +20,7 @@
 #include "model/layer.h"
 #include "model/sketch.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QRegularExpression>
@@ -354,6 +356,45 @@ private Q_SLOTS:
     m_w->setContextCaptionIndex(1);
     QVERIFY(QMetaObject::invokeMethod(m_w.get(), "onRemoveCaption"));
     QCOMPARE(Clipboard::instance()->getData(), layers);
+  }
+
+  // Remove Caption is greyed while the storyboard has one column, which it would not remove,
+  // and offered again once there are two: after adding and removing, undo and redo, and opening
+  // a document of one column or of more.
+  void removeCaptionOnlyWhereItRemoves() {
+    QAction *remove = m_w->getAction("&Remove Caption");
+    QAction *add = m_w->getAction("Add &Text Caption");
+    m_w->setContextCaptionIndex(0);
+    for (int columns = 4; columns > 1; --columns) {
+      QVERIFY(remove->isEnabled());
+      remove->trigger();
+      QCOMPARE(m_sb->getCaptionCount(), columns - 1);
+    }
+    QVERIFY(!remove->isEnabled());
+    QCOMPARE(m_w->getCaptionContextMenu(), m_w->getCaptionMenu());
+    QVERIFY(!remove->isEnabled());
+    add->trigger();
+    QVERIFY(remove->isEnabled());
+    remove->trigger();
+    QVERIFY(!remove->isEnabled());
+    doStep("add panel");
+    stack()->redo();
+    stack()->undo();
+    QVERIFY(!remove->isEnabled());
+
+    // Saved with one column, the document opens with the action greyed; another opens with it
+    // offered.
+    QVERIFY(m_w->doSave());
+    const QString oneColumn = m_w->getDocumentController()->currentFile();
+    QTemporaryDir other;
+    const QString four = fixture::copyDocument(
+        QStringLiteral(PLOTVANE_TEST_DATA "/columns/Columns.plv"), other.path());
+    QVERIFY(m_w->loadFile(four));
+    QVERIFY(remove->isEnabled());
+    QVERIFY(m_w->loadFile(oneColumn));
+    m_sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
+    QCOMPARE(m_sb->getCaptionCount(), 1);
+    QVERIFY(!remove->isEnabled());
   }
 
   // A sketch note removed takes with it the steps that act on it. Copied panels hold no note

@@ -115,15 +115,38 @@ private Q_SLOTS:
     QCOMPARE(m_frame->getCurrentPanelView(), m_frame->getView(0));
   }
 
-  // A hidden frame ignores changes and catches up when shown.
+  // A hidden frame ignores changes and catches up when shown: the current panel is in sight,
+  // also past the panels there were when the frame was last shown.
+  void hiddenFrameCatchesUpOnShow_data() {
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("expected");
+    for (bool columns : {true, false}) {
+      const char *frame = columns ? "columns" : "rows";
+      QTest::addRow("%s, another panel current", frame) << columns << QString() << 5 << "DEF";
+      QTest::addRow("%s, panels added", frame) << columns << "GHIJ" << 9 << "HIJ";
+      QTest::addRow("%s, panels added, one in sight", frame) << columns << "GHIJ" << 1 << "ABC";
+    }
+  }
   void hiddenFrameCatchesUpOnShow() {
+    QFETCH(bool, columns);
+    QFETCH(QString, added);
+    QFETCH(int, current);
+    QFETCH(QString, expected);
     build(m_sb, "ABCDEF");
-    showFrame(true);
+    showFrame(columns);
     m_frame->hide();
-    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(5));
+    if (!added.isEmpty()) {
+      build(m_sb, added);
+      emit TApp::instance()->getStoryBoardHandle()->storyBoardChanged();
+    }
+    TApp::instance()->getPanelHandle()->setPanel(m_sb->getPanel(current));
     QCOMPARE(shown(), QString("ABC"));
     m_frame->show();
-    QCOMPARE(shown(), QString("DEF"));
+    QCOMPARE(shown(), expected);
+    QVERIFY(m_frame->getCurrentPanelView());
+    QCOMPARE(m_frame->getScrollBar()->value(), m_frame->getFirstPanelIndex());
   }
 
   // Opening a caption item in one view opens it in the others; renaming and moving a caption
@@ -186,6 +209,39 @@ private Q_SLOTS:
       QCOMPARE(shown(), QString("---"));
     }
     m_frame.reset(); // the destructor waits as well
+  }
+
+  // A new camera size shows at once as a frame made for it shows it (as on opening the
+  // storyboard again): the canvas of each view takes the camera's proportions and its drawing
+  // the same place and scale.
+  void cameraSizeShowsAtOnce_data() {
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<QSize>("camera");
+    for (bool columns : {true, false}) {
+      const char *frame = columns ? "columns" : "rows";
+      QTest::addRow("%s, 4:3 on a 16:9 canvas", frame) << columns << QSize(1024, 768);
+      QTest::addRow("%s, wider than the canvas", frame) << columns << QSize(2390, 1000);
+    }
+  }
+  void cameraSizeShowsAtOnce() {
+    QFETCH(bool, columns);
+    QFETCH(QSize, camera);
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    handle->setCanvasSize(QSize(1280, 720));
+    handle->setCameraSize(QSize(1280, 720));
+    build(m_sb, "ABC");
+    showFrame(columns);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    SketchArea *area = m_frame->getView(0)->getSketchArea();
+    const QRect wide = area->geometry();
+    handle->setCameraSize(camera);
+    auto reopened = std::move(m_frame);
+    showFrame(columns);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    const SketchArea *fresh = m_frame->getView(0)->getSketchArea();
+    QVERIFY(fresh->geometry() != wide);
+    QTRY_COMPARE(area->geometry(), fresh->geometry());
+    QCOMPARE(area->getMatrix(), fresh->getMatrix());
   }
 
   // The frame lets go of every panel before the storyboard goes.

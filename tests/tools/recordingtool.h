@@ -51,20 +51,25 @@ private:
   int m_type;
 };
 
+// A mouse event from the device: the mouse, or a pen for the events Qt makes from a pen's.
 void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+          Qt::MouseButtons buttons,
+          const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+  QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier,
+                device);
   QApplication::sendEvent(w, &e);
 }
 
-void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
-  send(w, QEvent::MouseButtonPress, pos, b, b);
+void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
+           const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+  send(w, QEvent::MouseButtonPress, pos, b, b, device);
 }
 void move(QWidget *w, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {
   send(w, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
-void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
-  send(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
+void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
+             const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+  send(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton, device);
 }
 
 void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -88,8 +93,8 @@ struct TabletPen {
   }
 
   // A stroke of the pen's tip through the window points, pressed with the pressure, as a tablet
-  // delivers it: each tablet event before the mouse event Qt makes from it, and the lift with
-  // pressure 0. One point is a tap.
+  // delivers it: each tablet event before the mouse event Qt makes from it (with the pen as its
+  // device), and the lift with pressure 0. One point is a tap.
   void stroke(QWidget *w, const QList<QPointF> &points, double pressure) const {
     for (int i = 0; i < points.size(); ++i) {
       const QPointF &at = points[i];
@@ -102,6 +107,13 @@ struct TabletPen {
     mouse(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
   }
 
+  // A tablet event of the tip that no mouse event follows: the pen hovering at pressure 0, or a
+  // touch whose mouse event went elsewhere.
+  void alone(QWidget *w, double pressure) const {
+    send(w, &tip, pressure > 0 ? QEvent::TabletPress : QEvent::TabletMove, QPointF(10, 10),
+         pressure);
+  }
+
 private:
   static void send(QWidget *w, const QPointingDevice *end, QEvent::Type type, const QPointF &at,
                    double pressure) {
@@ -110,10 +122,10 @@ private:
                    type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, held);
     QApplication::sendEvent(w, &e);
   }
-  static void mouse(QWidget *w, QEvent::Type type, const QPointF &at, Qt::MouseButton button,
-                    Qt::MouseButtons held) {
+  void mouse(QWidget *w, QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+             Qt::MouseButtons held) const {
     QMouseEvent e(type, at, w->mapToGlobal(at), button,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : held, Qt::NoModifier);
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : held, Qt::NoModifier, &tip);
     QApplication::sendEvent(w, &e);
   }
 };

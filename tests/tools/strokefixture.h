@@ -48,7 +48,8 @@ inline TTool *useRasterTool(const QString &name, double size, double second) {
 inline const Polyline kEarlierStroke{{100, 100}, {130, 100}, {160, 100}};
 
 // How the end of a stroke looks, in the tools' pixels: a raster tool and its two property values,
-// the pressure of a pen stroke drawn first along kEarlierStroke (0 for none), the points (one
+// the pressure of a pen stroke drawn first along kEarlierStroke (0 for none), the pressure of a
+// pen's tablet event that no mouse event followed, sent next (-1 for none), the points (one
 // point is a click or a tap), whether the pen draws them (else the mouse) with which pressure,
 // and the width expected across the stroke's last pixel.
 inline void strokeEndRows() {
@@ -56,6 +57,7 @@ inline void strokeEndRows() {
   QTest::addColumn<double>("size");
   QTest::addColumn<double>("second");
   QTest::addColumn<double>("earlier");
+  QTest::addColumn<double>("alone");
   QTest::addColumn<Polyline>("points");
   QTest::addColumn<bool>("pen");
   QTest::addColumn<double>("pressure");
@@ -65,28 +67,37 @@ inline void strokeEndRows() {
       click{{200, 260}};
   // A mouse gesture has full pressure to its end.
   QTest::newRow("paintbrush, mouse, one move")
-      << "PaintBrush" << 20.0 << 100.0 << 0.0 << move << false << 1.0 << 20;
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << -1.0 << move << false << 1.0 << 20;
   QTest::newRow("paintbrush, mouse click")
-      << "PaintBrush" << 20.0 << 100.0 << 0.0 << click << false << 1.0 << 20;
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << -1.0 << click << false << 1.0 << 20;
   QTest::newRow("pencil, mouse, one move")
-      << "Pencil" << 4.0 << 20.0 << 0.0 << move << false << 1.0 << 4;
+      << "Pencil" << 4.0 << 20.0 << 0.0 << -1.0 << move << false << 1.0 << 4;
   QTest::newRow("pencil, mouse click")
-      << "Pencil" << 4.0 << 20.0 << 0.0 << click << false << 1.0 << 4;
+      << "Pencil" << 4.0 << 20.0 << 0.0 << -1.0 << click << false << 1.0 << 4;
   // A pen's gesture ends with the last pressure it pressed with, not its lift's 0.
   QTest::newRow("paintbrush, pen stroke")
-      << "PaintBrush" << 20.0 << 100.0 << 0.0 << stroke << true << 0.5 << 10;
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << -1.0 << stroke << true << 0.5 << 10;
   QTest::newRow("paintbrush, pen tap")
-      << "PaintBrush" << 20.0 << 100.0 << 0.0 << click << true << 0.5 << 10;
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << -1.0 << click << true << 0.5 << 10;
   QTest::newRow("pencil, pen stroke")
-      << "Pencil" << 4.0 << 20.0 << 0.0 << stroke << true << 1.0 << 4;
-  QTest::newRow("pencil, pen tap") << "Pencil" << 4.0 << 20.0 << 0.0 << click << true << 1.0 << 4;
+      << "Pencil" << 4.0 << 20.0 << 0.0 << -1.0 << stroke << true << 1.0 << 4;
+  QTest::newRow("pencil, pen tap")
+      << "Pencil" << 4.0 << 20.0 << 0.0 << -1.0 << click << true << 1.0 << 4;
   // Each gesture starts with its own press: nothing of the stroke before reaches it.
   QTest::newRow("paintbrush, pen tap at 0 after a stroke at 1")
-      << "PaintBrush" << 20.0 << 100.0 << 1.0 << click << true << 0.0 << 0;
+      << "PaintBrush" << 20.0 << 100.0 << 1.0 << -1.0 << click << true << 0.0 << 0;
   QTest::newRow("pencil, pen tap at 0 after a stroke at 1")
-      << "Pencil" << 4.0 << 20.0 << 1.0 << click << true << 0.0 << 0;
+      << "Pencil" << 4.0 << 20.0 << 1.0 << -1.0 << click << true << 0.0 << 0;
   QTest::newRow("paintbrush, mouse click after a pen stroke at 0.2")
-      << "PaintBrush" << 20.0 << 100.0 << 0.2 << click << false << 1.0 << 20;
+      << "PaintBrush" << 20.0 << 100.0 << 0.2 << -1.0 << click << false << 1.0 << 20;
+  // The mouse's gestures are the mouse's whatever the pen did last: a pen's event that no mouse
+  // event followed gives them no pressure.
+  QTest::newRow("paintbrush, mouse click after a lone pen hover")
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << 0.0 << click << false << 1.0 << 20;
+  QTest::newRow("pencil, mouse click after a lone pen hover")
+      << "Pencil" << 4.0 << 20.0 << 0.0 << 0.0 << click << false << 1.0 << 4;
+  QTest::newRow("paintbrush, mouse stroke after a lone pen touch at 0.3")
+      << "PaintBrush" << 20.0 << 100.0 << 0.0 << 0.3 << stroke << false << 1.0 << 20;
 }
 
 // The height of the run of mostly opaque pixels through the point, across a stroke drawn along x.

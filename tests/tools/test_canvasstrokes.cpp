@@ -322,6 +322,7 @@ private Q_SLOTS:
     QFETCH(double, size);
     QFETCH(double, second);
     QFETCH(double, earlier);
+    QFETCH(double, alone);
     QFETCH(Polyline, points);
     QFETCH(bool, pen);
     QFETCH(double, pressure);
@@ -329,6 +330,7 @@ private Q_SLOTS:
     this->tool(tool, size, second);
     const int steps = earlier > 0 ? 2 : 1;
     if (earlier > 0) recording::TabletPen().stroke(m_area.get(), fixture::kEarlierStroke, earlier);
+    if (alone >= 0) recording::TabletPen().alone(m_area.get(), alone);
     if (pen)
       recording::TabletPen().stroke(m_area.get(), points, pressure);
     else

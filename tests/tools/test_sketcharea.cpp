@@ -430,10 +430,10 @@ private slots:
     auto tablet = [&](const QPointingDevice *end, double pressure) {
       TabletPen::press(m_area.get(), end, pressure);
     };
-    // Half pressure reaches the tool as 127.
+    // Half pressure reaches the tool as 127, through the mouse events Qt makes from the pen's.
     tablet(&pen, 0.5);
-    press(m_area.get(), QPoint(10, 10));
-    release(m_area.get(), QPoint(10, 10));
+    press(m_area.get(), QPoint(10, 10), Qt::LeftButton, &pen);
+    release(m_area.get(), QPoint(10, 10), Qt::LeftButton, &pen);
     QCOMPARE(m_tool->calls, (QStringList{"down 20,20 127", "up 20,20 127"}));
 
     // The eraser end switches to the eraser; the tip switches back to the tool by name.

@@ -141,6 +141,7 @@ private Q_SLOTS:
     QFETCH(double, size);
     QFETCH(double, second);
     QFETCH(double, earlier);
+    QFETCH(double, alone);
     QFETCH(fixture::Polyline, points);
     QFETCH(bool, pen);
     QFETCH(double, pressure);
@@ -159,6 +160,7 @@ private Q_SLOTS:
     QVERIFY((view()->winToImage(shown.last().toPoint()) - points.last()).manhattanLength() < 1);
     const int steps = earlier > 0 ? 2 : 1;
     if (earlier > 0) TabletPen().stroke(port(), onScreen(fixture::kEarlierStroke), earlier);
+    if (alone >= 0) TabletPen().alone(port(), alone);
     if (pen) {
       TabletPen().stroke(port(), shown, pressure);
     } else {
@@ -210,8 +212,8 @@ private Q_SLOTS:
       TabletPen::press(port(), end, pressure);
     };
     tablet(&pen, 0.5);
-    press(port(), QPoint(100, 300));
-    release(port(), QPoint(100, 300));
+    press(port(), QPoint(100, 300), Qt::LeftButton, &pen);
+    release(port(), QPoint(100, 300), Qt::LeftButton, &pen);
     QCOMPARE(m_tool->calls, (QStringList{"down 84,57 127", "up 84,57 127"}));
     tablet(&eraser, 0.8);
     QCOMPARE(tools()->getTool(), m_eraser.get());
