@@ -1,9 +1,7 @@
 #include "app/preferencespopup.h"
 
 #include "app/popuputils.h"
-#include "app/storyboardhandle.h"
 #include "app/tapp.h"
-#include "model/storyboard.h"
 #include "app/coloredit.h"
 #include "app/settingskeys.h"
 
@@ -185,8 +183,6 @@ void PreferencesPopup::init() {
   m_markerIntervalField->setText(QString::number(app->getMarkerInterval()));
 
   m_durationField->setTimeCode(int(app->getTimeCode()));
-  if (Larkmere::StoryBoard *storyBoard = app->getStoryBoardHandle()->getStoryBoard())
-    m_durationField->setFPS(storyBoard->getFPS());
   m_durationField->setTime(app->getDefaultPanelDuration());
 }
 

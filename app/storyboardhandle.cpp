@@ -9,6 +9,7 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 
+#include "framerate.h"
 #include "timageio.h"
 #include "timecode.h"
 #include "texception.h"
@@ -39,6 +40,19 @@ QImage StoryBoardHandle::fitToCanvas(const QImage &image, const QSize &canvas) {
   const QSize size = toWidth ? QSize(canvas.width(), side(src.height(), canvas.height()))
                              : QSize(side(src.width(), canvas.width()), canvas.height());
   return src.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+StoryBoardHandle::StoryBoardHandle() {
+  // Made before any listener's, so that the time fields have the new rate before anyone hears
+  // of it. A new rate changes every time shown, as a new time-code form does. A document read
+  // announces its rate with the signal alone, so the signal is what is followed.
+  connect(this, &StoryBoardHandle::storyBoardSwitched, this, &StoryBoardHandle::followFPS);
+  connect(this, &StoryBoardHandle::FPSChanged, this, &StoryBoardHandle::followFPS);
+  connect(this, &StoryBoardHandle::FPSChanged, this, &StoryBoardHandle::timeCodeChanged);
+}
+
+void StoryBoardHandle::followFPS() {
+  if (m_storyBoard) FrameRate::current()->setFPS(m_storyBoard->getFPS());
 }
 
 void StoryBoardHandle::setStoryBoard(Larkmere::StoryBoard *storyBoard) {

@@ -18,7 +18,7 @@ class StoryBoard;
 class StoryBoardHandle : public QObject {
   Q_OBJECT
 public:
-  StoryBoardHandle() = default;
+  StoryBoardHandle();
 
   Larkmere::StoryBoard *getStoryBoard() const { return m_storyBoard; }
   // Takes ownership; the storyboard it replaces is deleted.
@@ -84,12 +84,15 @@ signals:
   void cameraSizeChanged();
   void storyBoardChanged();
   void storyBoardSwitched();
+  // How times are shown changed: the time-code preference, or the frame rate (after FPSChanged).
   void timeCodeChanged();
   void sceneNumberingChanged();
   void FPSChanged();
   void storyBoardHasToDelete();
 
 private:
+  void followFPS();
+
   Larkmere::StoryBoard *m_storyBoard = nullptr; // owned
   bool m_modified = false;
 };

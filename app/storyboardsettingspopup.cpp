@@ -5,6 +5,7 @@
 #include "app/tapp.h"
 #include "model/storyboard.h"
 
+#include "framerate.h"
 #include "timewidget.h"
 
 #include <QHBoxLayout>
@@ -61,6 +62,11 @@ StoryboardSettingsPopup::StoryboardSettingsPopup(bool isNew)
   m_fpsBox->setMaximumWidth(50);
   m_fpsBox->setFixedHeight(22);
   addWidget(tr("Frame Rate:"), m_fpsBox);
+  // The offset is a time code: typed before or after the rate, it keeps the time it shows and
+  // counts its frames at the rate the box shows.
+  m_rate = new FrameRate(m_fpsBox->value(), this);
+  m_offsetField->setFrameRate(m_rate, TimeWidget::KeepTime);
+  connect(m_fpsBox, &QSpinBox::valueChanged, m_rate, &FrameRate::setFPS);
 
   auto *resolutionRow = new QWidget(this);
   resolutionRow->setFixedHeight(22);
@@ -104,6 +110,8 @@ StoryboardSettingsPopup::StoryboardSettingsPopup(bool isNew)
 void StoryboardSettingsPopup::init(bool isNew) {
   Larkmere::StoryBoard *storyBoard = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   if (!storyBoard) return;
+  // The rate first: the offset is the storyboard's frames, shown at its rate.
+  m_fpsBox->setValue(storyBoard->getFPS());
   if (isNew) {
     m_offsetField->setTime(0);
   } else {
@@ -113,8 +121,6 @@ void StoryboardSettingsPopup::init(bool isNew) {
     m_episodeCodeField->setText(storyBoard->getEpisodeCode());
     m_offsetField->setTime(storyBoard->getFrameCountOffset());
   }
-  m_fpsBox->setValue(storyBoard->getFPS());
-  m_offsetField->setFPS(storyBoard->getFPS());
   if (storyBoard->getPrintHighRes())
     m_highButton->setChecked(true);
   else

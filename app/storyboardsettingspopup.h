@@ -7,6 +7,7 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class FrameRate;
 class QSpinBox;
 class TimeWidget;
 
@@ -46,6 +47,8 @@ private:
   QLineEdit *m_canvasWidthField;
   QLineEdit *m_canvasHeightField;
   QSpinBox *m_fpsBox;
+  // The rate the box shows: the offset is read at it while the dialog is open.
+  FrameRate *m_rate;
   QPushButton *m_okButton;
   QPushButton *m_cancelButton;
   bool m_isNew;

@@ -96,7 +96,6 @@ PanelView::PanelView(MainView *parent, bool vertical, bool single, Larkmere::Pan
   connect(m_bar->timeField(), &TimeWidget::timeChanged, this, &PanelView::onTimeChanged);
   connect(storyBoardHandle(), &StoryBoardHandle::timeCodeChanged, this,
           &PanelView::onTimeCodeChanged);
-  connect(storyBoardHandle(), &StoryBoardHandle::FPSChanged, this, &PanelView::onFPSChanged);
   connect(m_bar, &Bar::focusIn, this, &PanelView::onFocusIn);
   onTimeCodeChanged();
 
@@ -210,11 +209,15 @@ void PanelView::updatePanel(bool waitForBackground) {
   updateLayerTabs();
   updateToolBox();
   updateProperties();
-  if (Larkmere::Scene *scene = m_panel->getScene())
+  updateSceneDurationTip();
+  update();
+}
+
+void PanelView::updateSceneDurationTip() {
+  if (Larkmere::Scene *scene = m_panel ? m_panel->getScene() : nullptr)
     m_bar->timeField()->setToolTip(
         tr("Scene duration: ") +
         storyBoardHandle()->getTimeCodeString(scene->getFrameCount(), TApp::HHMMSSFF));
-  update();
 }
 
 void PanelView::updateProperties() {
@@ -493,11 +496,7 @@ void PanelView::onTimeChanged() {
 
 void PanelView::onTimeCodeChanged() {
   m_bar->timeField()->setTimeCode(TApp::instance()->getTimeCode());
-}
-
-void PanelView::onFPSChanged() {
-  if (Larkmere::StoryBoard *sb = storyBoardHandle()->getStoryBoard())
-    m_bar->timeField()->setFPS(sb->getFPS());
+  updateSceneDurationTip();
 }
 
 void PanelView::onFocusIn() {

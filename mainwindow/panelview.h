@@ -81,7 +81,6 @@ public slots:
 
   void onTimeCodeChanged();
   void onTimeChanged();
-  void onFPSChanged();
   // Focus the user or the program moves into the bar, the sketch area or the captions makes
   // this view's panel current; focus given back on the window's activation, a popup's close or
   // the menu bar's release does not.
@@ -105,6 +104,8 @@ private:
   void setDropHighlight(bool on);
   void fillTextCaptions(Larkmere::StoryBoard *sb, int titles);
   void syncSketchNote();
+  // The scene's running time in the duration field's tip, at the storyboard's rate.
+  void updateSceneDurationTip();
 
   QPixmap m_handle;
   // Not owned; followed, so that a panel destroyed while the view's frame is hidden (its undo

@@ -34,6 +34,7 @@ Previewer::Previewer(QWidget *parent)
   connect(handle, &StoryBoardHandle::storyBoardHasToDelete, this,
           &Previewer::onStoryBoardHasToDelete);
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &Previewer::onStoryBoardChanged);
+  connect(handle, &StoryBoardHandle::FPSChanged, this, &Previewer::onFPSChanged);
 }
 
 Previewer::~Previewer() { stopWorkers(); }
@@ -339,6 +340,13 @@ void Previewer::onTimeOut() {
   if (due <= m_currentFrame) return;
   advance(due - m_currentFrame);
   repaint();
+}
+
+// Playback keeps time at one rate: a new rate stops it, and the next play takes it.
+void Previewer::onFPSChanged() {
+  setIsPlaying(false);
+  if (m_storyBoard) m_fps = std::max(1, m_storyBoard->getFPS());
+  update();
 }
 
 // The host's storyboard is the one played; a replaced one stops playback before it goes.

@@ -136,6 +136,7 @@ private:
   AnimaticFrameLabels currentLabels() const;
   void onStoryBoardHasToDelete();
   void onStoryBoardChanged();
+  void onFPSChanged();
   bool holdsPanel(const Larkmere::Panel *panel) const;
 
   QTimer *m_timer = nullptr;

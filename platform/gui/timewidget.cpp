@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framerate.h"
 #include "timecode.h"
 
 TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width)
@@ -15,7 +16,7 @@ TimeWidget::TimeWidget(QWidget *parent, bool editable, int fontSize, int width)
   if (width > 0) setMinimumWidth(width);
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   connect(this, &QLineEdit::editingFinished, this, &TimeWidget::onEditingFinished);
-  updateText();
+  setFrameRate(nullptr);
 }
 
 void TimeWidget::setTimeCode(int mode) {
@@ -24,9 +25,27 @@ void TimeWidget::setTimeCode(int mode) {
   updateText();
 }
 
-void TimeWidget::setFPS(int fps) {
-  m_fps = fps < 1 ? 1 : fps;
-  updateText();
+void TimeWidget::setFrameRate(FrameRate *rate, RateChange keep) {
+  if (!rate) rate = FrameRate::current();
+  if (m_rate) disconnect(m_rate, nullptr, this, nullptr);
+  m_rate = rate;
+  m_keep = keep;
+  connect(rate, &FrameRate::changed, this, &TimeWidget::onRateChanged);
+  // A rate that goes leaves the field with the program's.
+  if (rate != FrameRate::current())
+    connect(rate, &QObject::destroyed, this, [this] { setFrameRate(nullptr, m_keep); });
+  onRateChanged();
+}
+
+int TimeWidget::getFPS() const { return m_rate->getFPS(); }
+
+void TimeWidget::onRateChanged() {
+  int frames = 0;
+  if (m_keep == KeepFrames) updateText();
+  // The time shown stays as it reads and the frames follow it; text still being typed that
+  // cannot be read is left to the end of the edit.
+  else if (TimeCode::parse(text(), getFPS(), frames))
+    m_value = frames;
 }
 
 void TimeWidget::setTime(int frames) {
@@ -35,7 +54,7 @@ void TimeWidget::setTime(int frames) {
 }
 
 // The whole form: what the field shows reads back as the value it holds.
-QString TimeWidget::valueText() const { return TimeCode::format(m_value, m_fps, m_timeCode); }
+QString TimeWidget::valueText() const { return TimeCode::format(m_value, getFPS(), m_timeCode); }
 
 void TimeWidget::updateText() {
   const qsizetype length = text().size();
@@ -57,7 +76,7 @@ void TimeWidget::onEditingFinished() {
   // Return or leaving the field without an edit keeps the value exactly.
   if (text() == valueText()) return;
   int frames = 0;
-  if (!TimeCode::parse(text(), m_fps, frames)) {
+  if (!TimeCode::parse(text(), getFPS(), frames)) {
     updateText(); // refuse what cannot be read: show the value kept
     return;
   }

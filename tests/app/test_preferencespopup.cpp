@@ -74,8 +74,8 @@ private Q_SLOTS:
   }
 
   void init() {
-    StoryBoard *sb = fixture::freshStoryBoard(m_stack);
-    sb->setFPS(12);
+    fixture::freshStoryBoard(m_stack);
+    m_app->getStoryBoardHandle()->setFPS(12);
     resetPreferences();
     setStoredLanguage(QVariant());
   }
@@ -178,7 +178,7 @@ private Q_SLOTS:
     QCOMPARE(popup.m_durationField->text(), QString("FF: 30"));
 
     // The duration is shown at the storyboard's frame rate, in the format chosen, at once.
-    m_app->getStoryBoardHandle()->getStoryBoard()->setFPS(24);
+    m_app->getStoryBoardHandle()->setFPS(24);
     popup.init();
     popup.m_timeCodeBox->setCurrentIndex(TApp::SSFF);
     QCOMPARE(popup.m_durationField->text(), QString("01:06"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
   // A 60-second default duration in "SS:FF" shows whole and survives Return: it came back as 0.
   void returnKeepsALongDefaultDuration() {
-    m_app->getStoryBoardHandle()->getStoryBoard()->setFPS(24);
+    m_app->getStoryBoardHandle()->setFPS(24);
     m_app->setTimeCode(TApp::SSFF);
     m_app->setDefaultPanelDuration(60 * 24);
     PreferencesPopup popup;
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
   void initWithoutStoryBoardKeepsTheFrameRate() {
     PreferencesPopup popup;
-    m_app->getStoryBoardHandle()->getStoryBoard()->setFPS(25);
+    m_app->getStoryBoardHandle()->setFPS(25);
     popup.init();
     QCOMPARE(popup.m_durationField->getFPS(), 25);
     m_app->getStoryBoardHandle()->setStoryBoard(nullptr);

@@ -115,8 +115,8 @@ private Q_SLOTS:
     popup.m_titleField->setText("T2");
     popup.m_episodeField->setText("Ep2");
     popup.m_episodeCodeField->setText("C2");
-    popup.m_offsetField->setTime(36);
     popup.m_fpsBox->setValue(30);
+    popup.m_offsetField->setTime(36);
     popup.m_normalButton->setChecked(true);
     popup.m_canvasWidthField->setText("2000");
     popup.m_canvasHeightField->setText("1000");

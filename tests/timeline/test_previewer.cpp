@@ -216,6 +216,26 @@ private Q_SLOTS:
     QVERIFY(!p.isPlaying());
   }
 
+  // A new rate is played at once, with no edit in between; playback under way stops for it.
+  void followsARateChange() {
+    storyBoard(m_stack, {48}, 12);
+    Player player;
+    Previewer &p = player.previewer;
+    p.init(true);
+    p.setIsPlaying(true);
+    QSignalSpy finished(&p, &Previewer::playFinished);
+    TApp::instance()->getStoryBoardHandle()->setFPS(24);
+    QVERIFY(!p.isPlaying());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(p.getFps(), 24);
+    QCOMPARE(p.getTimeCodeString(36), QStringLiteral("0:00:01:12"));
+    // Half a second is twelve frames now.
+    p.setIsPlaying(true);
+    player.clock->setElapsedUs(500000);
+    p.onTimeOut();
+    QCOMPARE(p.getCurrentFrame(), 12);
+  }
+
   // Looping starts again at the range's start without stopping.
   void loops() {
     storyBoard(m_stack, {5}, 25);

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "easeinout.h"
+#include "framerate.h"
 #include "lkdialog.h"
 #include "lksliderlineedit.h"
 #include "msgbox.h"
@@ -176,8 +177,9 @@ private Q_SLOTS:
     QFETCH(int, mode);
     QFETCH(int, frames);
     QFETCH(QString, text);
+    FrameRate rate(24);
     TimeWidget w(nullptr, true, 12, 60);
-    w.setFPS(24);
+    w.setFrameRate(&rate);
     w.setTimeCode(mode);
     w.setTime(frames);
     QCOMPARE(w.text(), text);
@@ -203,8 +205,9 @@ private Q_SLOTS:
   }
 
   void timeWidgetShowsAndReadsFrames() {
+    FrameRate rate(24);
     TimeWidget w(nullptr, true, 12, 60);
-    w.setFPS(24);
+    w.setFrameRate(&rate);
     w.setTimeCode(2);
     w.setTime(90);
     QCOMPARE(w.text(), QStringLiteral("03:18"));
@@ -224,9 +227,78 @@ private Q_SLOTS:
     QCOMPARE(w.m_value, 48); // kept
     QCOMPARE(w.text(), QStringLiteral("FF: 48"));
 
-    w.setFPS(0); // never divides by zero
+    rate.setFPS(0); // never divides by zero
     w.setTimeCode(0);
     QCOMPARE(w.text(), QStringLiteral("0:00:48:00"));
+  }
+
+  // A field follows its rate at once: a duration keeps its frames, a time code typed beside the
+  // rate keeps the time it shows; neither is an edit of the user's.
+  void timeWidgetFollowsItsRate_data() {
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("frames");
+    const int frames = TimeWidget::KeepFrames, time = TimeWidget::KeepTime;
+    QTest::newRow("duration, faster") << frames << 0 << "0:00:10:00" << 24 << "0:00:05:00" << 120;
+    QTest::newRow("duration, slower") << frames << 2 << "10:00" << 6 << "20:00" << 120;
+    QTest::newRow("duration in frames") << frames << 3 << "120" << 24 << "FF: 120" << 120;
+    QTest::newRow("time code, faster") << time << 0 << "0:00:10:00" << 24 << "0:00:10:00" << 240;
+    QTest::newRow("time code, slower") << time << 0 << "1:00:00:03" << 6 << "1:00:00:03" << 21603;
+    // Frames past the new second still read: ten seconds and five frames at 4.
+    QTest::newRow("time code, frames over") << time << 0 << "0:00:10:05" << 4 << "0:00:10:05" << 45;
+    QTest::newRow("time code in frames") << time << 3 << "120" << 24 << "FF: 120" << 120;
+  }
+  void timeWidgetFollowsItsRate() {
+    QFETCH(int, keep);
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(int, fps);
+    QFETCH(QString, text);
+    QFETCH(int, frames);
+    FrameRate rate(12);
+    TimeWidget w;
+    w.setTimeCode(mode);
+    w.setFrameRate(&rate, TimeWidget::RateChange(keep));
+    w.setText(typed);
+    Q_EMIT w.editingFinished();
+    QSignalSpy changed(&w, &TimeWidget::timeChanged);
+    rate.setFPS(fps);
+    QCOMPARE(w.getFPS(), fps);
+    QCOMPARE(w.text(), text);
+    QCOMPARE(w.getTime(), frames);
+    QCOMPARE(changed.count(), 0);
+    // Read back at the new rate.
+    Q_EMIT w.editingFinished();
+    QCOMPARE(w.getTime(), frames);
+    QCOMPARE(changed.count(), 0);
+  }
+
+  // Fields follow the program's rate unless given another, and go back to it when theirs goes.
+  void timeWidgetFollowsTheProgramRate() {
+    FrameRate *program = FrameRate::current();
+    const int before = program->getFPS();
+    TimeWidget w;
+    w.setTimeCode(0);
+    w.setTime(48);
+    program->setFPS(12);
+    QCOMPARE(w.text(), QStringLiteral("0:00:04:00"));
+    program->setFPS(24);
+    QCOMPARE(w.text(), QStringLiteral("0:00:02:00"));
+    {
+      FrameRate own(6);
+      w.setFrameRate(&own);
+      QCOMPARE(w.text(), QStringLiteral("0:00:08:00"));
+      program->setFPS(12);
+      QCOMPARE(w.text(), QStringLiteral("0:00:08:00"));
+    }
+    QCOMPARE(w.getFPS(), 12);
+    QCOMPARE(w.text(), QStringLiteral("0:00:04:00"));
+    program->setFPS(24);
+    QCOMPARE(w.text(), QStringLiteral("0:00:02:00"));
+    program->setFPS(before);
   }
 
   // Only the user's changes are signalled: what the program shows is shown silently, also when

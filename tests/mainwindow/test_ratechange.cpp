@@ -1,0 +1,139 @@
+#include "testmain.h"
+
+#include "windowfixture.h"
+
+#include "../app/settingsfixture.h"
+#include "app/storyboardsettingspopup.h"
+#include "frames/mainview.h"
+#include "frames/timedisplays.h"
+#include "mainwindow/panelbar.h"
+#include "mainwindow/panelitem.h"
+#include "mainwindow/panelview.h"
+#include "mainwindow/singleviewframe.h"
+#include "mainwindow/thumbnailsscene.h"
+#include "timeline/timeline.h"
+
+#include "timecode.h"
+#include "timewidget.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+// A storyboard's frame rate changed through Storyboard Settings, with the time-code offset typed
+// before or after it or in a later visit: the offset is read at the rate the dialog shows, and
+// every time the window shows counts at the new rate at once.
+class TestRateChange : public QObject {
+  Q_OBJECT
+  TemporarySettings m_settings;
+  std::unique_ptr<MainWindow> m_w;
+  Larkmere::StoryBoard *m_sb = nullptr;
+
+  TApp *app() { return TApp::instance(); }
+
+  // Opens Storyboard Settings from its menu entry, runs the steps on the dialog as a user types
+  // them ("rate 24", "offset 0:00:10:00"), each finished with Tab, and clicks OK; or, with no
+  // steps, gives what the offset field shows and cancels.
+  QString settings(const QStringList &steps) {
+    QString shown;
+    bool done = false;
+    std::function<void()> type;
+    type = [&] {
+      auto *dialog = qobject_cast<StoryboardSettingsPopup *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isActiveWindow()) {
+        QTimer::singleShot(10, this, type);
+        return;
+      }
+      auto *offset = dialog->findChild<TimeWidget *>();
+      auto *rate = dialog->findChild<QSpinBox *>();
+      for (const QString &step : steps) {
+        const QString value = step.section(' ', 1);
+        QWidget *field = step.startsWith("rate") ? static_cast<QWidget *>(rate) : offset;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Tab);
+      }
+      shown = offset->text();
+      for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == (steps.isEmpty() ? "Cancel" : "OK"))
+          QTest::mouseClick(button, Qt::LeftButton);
+      done = true;
+    };
+    QTimer::singleShot(0, this, type);
+    m_w->getAction("&Storyboard Settings...")->trigger();
+    [&] { QVERIFY(done); }();
+    return shown;
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_settings.clear();
+    m_w = std::make_unique<MainWindow>();
+    // Panels of 30 and 18 frames in a storyboard read at 12 frames per second.
+    m_sb = fixture::openStoryBoard(m_w.get(), {{30, 18}});
+    app()->getStoryBoardHandle()->setFPS(12);
+    app()->setTimeCode(TApp::SSFF);
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
+    m_w->resize(1024, 560);
+    m_w->show();
+    m_w->setOneViewLayout();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+  }
+  void cleanup() { fixture::closeWindow(m_w); }
+
+  void timesAfterARateChange_data() {
+    QTest::addColumn<int>("storedOffset");
+    QTest::addColumn<QStringList>("visits"); // one dialog each, its steps split by ", "
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rate, then offset")
+        << 0 << QStringList{"rate 24, offset 0:00:10:00"} << 24 << 240 << "0:00:10:00";
+    QTest::newRow("offset, then rate")
+        << 0 << QStringList{"offset 0:00:10:00, rate 24"} << 24 << 240 << "0:00:10:00";
+    QTest::newRow("offset alone") << 0 << QStringList{"offset 0:00:10:00"} << 12 << 120
+                                  << "0:00:10:00";
+    QTest::newRow("rate, offset in a later visit")
+        << 0 << QStringList{"rate 24", "offset 0:00:10:00"} << 24 << 240 << "0:00:10:00";
+    // The offset is a time: a new rate keeps the time it shows.
+    QTest::newRow("rate alone") << 120 << QStringList{"rate 25"} << 25 << 250 << "0:00:10:00";
+    QTest::newRow("slower, frames over")
+        << 0 << QStringList{"offset 1:00:00:11, rate 6"} << 6 << 6 * 3600 + 11 << "1:00:01:05";
+  }
+  void timesAfterARateChange() {
+    QFETCH(int, storedOffset);
+    QFETCH(QStringList, visits);
+    QFETCH(int, fps);
+    QFETCH(int, offset);
+    QFETCH(QString, shown);
+    m_sb->setFrameCountOffset(storedOffset);
+    for (const QString &visit : visits)
+      settings(visit.split(", "));
+    QCOMPARE(m_sb->getFPS(), fps);
+    QCOMPARE(m_sb->getFrameCountOffset(), offset);
+    QCOMPARE(settings({}), shown);
+
+    // Every time the window shows, at the new rate, with no other change.
+    auto *frame = static_cast<SingleViewFrame *>(m_w->getViewFrame(MainWindow::OneViewLayout));
+    const auto at = [fps](int frames, int mode) { return TimeCode::format(frames, fps, mode); };
+    QCOMPARE(frame->getPanelView()->getBar()->timeField()->text(), at(30, TApp::SSFF));
+    QCOMPARE(frame->getPanelView()->getBar()->timeField()->toolTip(),
+             "Scene duration: " + at(48, TApp::HHMMSSFF));
+    PanelItem *item = m_w->getThumbnailsScene()->getItem(1);
+    QVERIFY(item);
+    QCOMPARE(item->getDurationText(), at(18, TApp::SSFF));
+    QCOMPARE(frame->findChild<CurrentTime *>()->getText(), at(30, TApp::HHMMSSFF));
+    QCOMPARE(frame->findChild<TotalTime *>()->getText(), at(48, TApp::HHMMSSFF));
+    QCOMPARE(app()->getTimeLine()->getFps(), fps);
+    // So do the views of a layout shown only now.
+    m_w->setVerticalLayout();
+    auto *columns = static_cast<MainView *>(m_w->getViewFrame(MainWindow::VerticalLayout));
+    QVERIFY(columns->getCurrentPanelView());
+    QCOMPARE(columns->getCurrentPanelView()->getBar()->timeField()->text(), at(30, TApp::SSFF));
+  }
+};
+
+PLOTVANE_TEST_MAIN(TestRateChange)
+#include "test_ratechange.moc"
