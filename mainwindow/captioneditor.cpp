@@ -268,29 +268,10 @@ void LkTextEdit::saveFont() {
 
 // --- Keys
 
-namespace {
-// The window's redo key, the editor's own redo while it types.
-bool redoes(const QKeyEvent *e) {
-  return e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier;
-}
-} // namespace
-
-bool LkTextEdit::event(QEvent *e) {
-  if (e->type() == QEvent::ShortcutOverride && redoes(static_cast<QKeyEvent *>(e))) {
-    e->accept();
-    return true;
-  }
-  return SafeTextEdit::event(e);
-}
-
+// A key held with Alt, Ctrl or Meta is a command, never a character of the text (the text box
+// would type Alt+E as "e"). Alt with a menu's letter opens that menu, as in the other fields. The
+// window's undo and redo keys are the editor's own (FieldKeys).
 void LkTextEdit::keyPressEvent(QKeyEvent *e) {
-  if (redoes(e)) {
-    redo();
-    e->accept();
-    return;
-  }
-  // A key held with Alt, Ctrl or Meta is a command, never a character of the text (the text box
-  // would type Alt+E as "e"). Alt with a menu's letter opens that menu, as in the other fields.
   const Qt::KeyboardModifiers commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
   if ((e->modifiers() & commands) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
     if (Typing::openMenuOfKey(this, e->key(), e->modifiers() & ~Qt::KeypadModifier)) {
