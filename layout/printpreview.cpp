@@ -12,6 +12,7 @@
 #include "app/tapp.h"
 #include "app/toolhandle.h"
 #include "commands/undo.h"
+#include "fieldkeys.h"
 #include "filedialogs.h"
 #include "lkicons.h"
 #include "lksliderlineedit.h"
@@ -146,6 +147,8 @@ void PrintPreview::createActions() {
     a->setIcon(QIcon());
     QWidget::addAction(a);
   }
+  // While a field of the window types (the grid size), Undo's and Redo's keys are its own.
+  new FieldKeys(this, m_undoAct, m_redoAct);
   for (QAction *&recent : m_recentActs) {
     recent = new QAction(this);
     recent->setVisible(false);

@@ -269,38 +269,25 @@ void LkTextEdit::saveFont() {
 // --- Keys
 
 namespace {
-// The window's redo key, the editor's own redo while it types.
-bool redoes(const QKeyEvent *e) {
-  return e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier;
+// A key held with Alt or Meta whose text is the key's own Latin letter or digit (Alt+E gives "e"
+// on the desktop) is a command. The layout's other characters type: Option+G gives "©", AltGr+Q
+// "@", whatever key the desktop names for them.
+bool isCommandChord(const QKeyEvent *e) {
+  if (!(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) || e->text().size() != 1)
+    return false;
+  const char16_t c = e->text().at(0).toUpper().unicode();
+  return ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) && c == e->key();
 }
 } // namespace
 
-bool LkTextEdit::event(QEvent *e) {
-  if (e->type() == QEvent::ShortcutOverride && redoes(static_cast<QKeyEvent *>(e))) {
-    e->accept();
-    return true;
-  }
-  return SafeTextEdit::event(e);
-}
-
+// Ctrl and Ctrl+Shift are the text box's own commands; every character the layout gives types,
+// AltGr's (Ctrl+Alt on some desktops) and Option's included. A command chord types nothing: Alt
+// with a menu's letter opens that menu, as in the other fields. The window's undo and redo keys
+// are the editor's own (FieldKeys).
 void LkTextEdit::keyPressEvent(QKeyEvent *e) {
-  if (redoes(e)) {
-    redo();
-    e->accept();
+  if (isCommandChord(e)) {
+    e->setAccepted(Typing::openMenuOfKey(this, e->key(), e->modifiers() & ~Qt::KeypadModifier));
     return;
-  }
-  // A key held with Alt, Ctrl or Meta is a command, never a character of the text (the text box
-  // would type Alt+E as "e"). Alt with a menu's letter opens that menu, as in the other fields.
-  const Qt::KeyboardModifiers commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
-  if ((e->modifiers() & commands) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
-    if (Typing::openMenuOfKey(this, e->key(), e->modifiers() & ~Qt::KeypadModifier)) {
-      e->accept();
-      return;
-    }
-    if (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-      e->ignore();
-      return;
-    }
   }
   SafeTextEdit::keyPressEvent(e);
 }

@@ -81,7 +81,6 @@ public slots:
   void onButtonMousePressed();
 
 protected:
-  bool event(QEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;

@@ -1,5 +1,6 @@
 #include "mainwindow/captionlist.h"
 
+#include "fieldkeys.h"
 #include "lkicons.h"
 #include "mainwindow/captioneditor.h"
 
@@ -126,6 +127,8 @@ void LkToolBoxTab::paintEvent(QPaintEvent *) {
 LkToolBox::LkToolBox(QWidget *parent, bool vertical)
     : QWidget(parent), m_renameField(new LkNameEdit), m_vertical(vertical) {
   m_renameField->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  // Shown over the title, it has the keys of the list's window while it types.
+  FieldKeys::setShownOver(m_renameField, this);
   m_renameField->hide();
   connect(m_renameField, &QLineEdit::editingFinished, this, &LkToolBox::updateLabelName);
   connect(m_renameField, &LkNameEdit::editingCancelled, this, &LkToolBox::cancelRename);

@@ -57,6 +57,7 @@
 #include "xsheet/exportxsheetpdfpopup.h"
 #include "xsheet/xsheetwindow.h"
 
+#include "fieldkeys.h"
 #include "filedialogs.h"
 #include "lkicons.h"
 #include "msgbox.h"
@@ -448,6 +449,9 @@ void MainWindow::createFileAndEditActions() {
     action->setShortcut(key(shortcut));
     m_actions.insert(QByteArray(text), action);
   }
+  // While a field of the window types, Undo's and Redo's keys are its own; a key it leaves to the
+  // window ends its typing, with the focus back on the current panel.
+  new FieldKeys(this, undo, redo, [](QWidget *) { Typing::end(); });
 
   makeAction(this, "&Cut", QKeySequence::Cut, nullptr, &MainWindow::doCut, false);
   makeAction(this, "&Copy", QKeySequence::Copy, nullptr, &MainWindow::doCopy, false);

@@ -44,7 +44,7 @@ Bar::Bar(PanelView *view) : QWidget(view), m_panelView(view) {
   connect(m_time, &TimeWidget::timeChanged, this, &Bar::onTimeChanged);
   connect(m_time, &TimeWidget::focusIn, this, &Bar::focusIn);
   for (LkLineEdit *field : {m_note1, m_note2, static_cast<LkLineEdit *>(m_time)})
-    holdKeysWhileTyping(field);
+    endTypingOnReturnOrEscape(field);
 
   layout->addWidget(m_sceneNumber);
   layout->addLayout(notes, 2);
@@ -78,9 +78,9 @@ void Bar::storeNote(LkLineEdit *field) {
   TApp::instance()->getStoryBoardHandle()->setModified(true);
 }
 
-// Called once the field's storing handlers are connected: Return stores what was typed first.
-void Bar::holdKeysWhileTyping(LkLineEdit *field) {
-  Typing::putAsideTakenShortcutsWhileFocused(field);
+// Called once the field's storing handlers are connected: Return stores what was typed first. The
+// window's keys are the field's own meanwhile, as in any field of the window.
+void Bar::endTypingOnReturnOrEscape(LkLineEdit *field) {
   field->setEscapeCancels(true);
   connect(field, &LkLineEdit::editingCancelled, this, [this, field] { cancelEdit(field); });
   // Finished while the field keeps the focus: Return or Enter, after which the keys go back to

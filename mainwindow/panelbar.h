@@ -43,7 +43,7 @@ protected:
   void focusInEvent(QFocusEvent *e) override;
 
 private:
-  void holdKeysWhileTyping(LkLineEdit *field);
+  void endTypingOnReturnOrEscape(LkLineEdit *field);
   void cancelEdit(LkLineEdit *field);
   void storeNote(LkLineEdit *field);
 

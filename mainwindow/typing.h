@@ -2,11 +2,12 @@
 
 // A field hands what was typed into it (a panel's note or duration, a layer's, caption column's
 // or track's name, a track's volume) to the storyboard when its editing finishes: on Tab or
-// Return, or when the keyboard focus leaves it. A caption takes every key at once, but keeps the
-// keys, and the menus greyed, until the focus leaves it; the notes and the duration of a panel's
-// bar keep the keys they take, which no menu item offers meanwhile, and give them back on Return
-// and Escape too. So every command that reads, writes or replaces the storyboard, and every panel
-// command, ends the typing first.
+// Return, or when the keyboard focus leaves it. While a field of the window types, the window's
+// FieldKeys make its undo and redo keys the field's own, keep the keys the field takes from the
+// menus, and end the typing before any other key of the window acts; a caption also greys the
+// menus until the focus leaves it, and the notes and the duration of a panel's bar end their
+// typing on Return and Escape too. So every command that reads, writes or replaces the
+// storyboard, and every panel command, ends the typing first, also when a menu item is clicked.
 #include <Qt>
 
 class QWidget;
@@ -32,12 +33,6 @@ void end();
 // menus come back as soon as neither has the focus, however the focus moved on (to another widget
 // or window, also while a menu was open over the field), or when the field is hidden or deleted.
 void greyMenusWhileFocused(QWidget *field);
-// Does the same for a line field in the main window's own bars, the one way that keeps its other
-// keys working: meanwhile the menu items whose shortcuts it takes for itself (Ctrl+Z, Ctrl+Y, Cut,
-// Copy, Paste, Delete, Add Panel's Ctrl+A) offer none, and do what they name only when clicked;
-// Ctrl+S, Ctrl+L and the other keys the field leaves alone go on reaching their items, which end
-// the typing first. The shortcuts come back as the menus do.
-void putAsideTakenShortcutsWhileFocused(QWidget *field);
 
 // A key with Alt that opens a menu of the main window's menu bar (Alt+E its Edit menu) pressed in
 // a field of that window whose menus are greyed while it types: the typing ends, as a click on

@@ -7,6 +7,7 @@
 #include "timeline/audiostrip.h"
 #include "timeline/timeline.h"
 
+#include "fieldkeys.h"
 #include "lkicons.h"
 #include "lksliderlineedit.h"
 
@@ -58,6 +59,8 @@ QRect Header::computeTextRect(int w, int h, const QFontMetrics &metrics, const Q
 SimpleHeader::SimpleHeader(TimeLineHeader *column, int width, int height)
     : Header(column, width, height), m_editor(std::make_unique<LkNameEdit>()) {
   m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  // Shown over the header, it has the keys of the header's window while it types.
+  FieldKeys::setShownOver(m_editor.get(), this);
   m_editor->hide();
   connect(m_editor.get(), &QLineEdit::editingFinished, this, &SimpleHeader::updateText);
   connect(m_editor.get(), &LkNameEdit::editingCancelled, this, &SimpleHeader::cancelRename);

@@ -23,6 +23,7 @@
 #include "xsheet/thumbnailspopup.h"
 #include "xsheet/xsheetviewer.h"
 
+#include "fieldkeys.h"
 #include "filedialogs.h"
 #include "lkdoubletoolbutton.h"
 #include "lkicons.h"
@@ -186,6 +187,9 @@ void XSheetWindow::createActions() {
     m_actions.insert(QString::fromLatin1(text), action);
     addAction(action);
   }
+  // While a field of the window types (the scene and page numbers, the tool options), Undo's and
+  // Redo's keys are its own.
+  new FieldKeys(this, undo, redo);
 
   makeAction(this, QT_TR_NOOP("&Cut"), QKeySequence::Cut, &XSheetWindow::doCut);
   makeAction(this, QT_TR_NOOP("&Copy"), QKeySequence::Copy, &XSheetWindow::doCopy);

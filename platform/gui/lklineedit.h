@@ -7,9 +7,7 @@
 // A line edit that announces when it gains the keyboard focus. Where Escape takes the edit back
 // (setEscapeCancels), Escape is the field's own while it has the focus, so that no shortcut of
 // the window takes it, and it is announced as editingCancelled; elsewhere Escape goes on to the
-// dialog or window around the field, as for any line edit. Ctrl+Y redoes the field's own typing,
-// as Ctrl+Shift+Z does: beside its Ctrl+Z it is the redo the program's windows name, which must
-// not redo a step of the window under what is being typed.
+// dialog or window around the field, as for any line edit.
 class LkLineEdit : public QLineEdit {
   Q_OBJECT
 public:
@@ -23,21 +21,13 @@ signals:
 
 protected:
   bool event(QEvent *e) override {
-    if (e->type() == QEvent::ShortcutOverride) {
-      const auto *key = static_cast<QKeyEvent *>(e);
-      if (cancels(key) || redoes(key)) {
-        e->accept();
-        return true;
-      }
+    if (e->type() == QEvent::ShortcutOverride && cancels(static_cast<QKeyEvent *>(e))) {
+      e->accept();
+      return true;
     }
     return QLineEdit::event(e);
   }
   void keyPressEvent(QKeyEvent *e) override {
-    if (redoes(e)) {
-      e->accept();
-      if (!isReadOnly()) redo();
-      return;
-    }
     if (!cancels(e)) {
       QLineEdit::keyPressEvent(e);
       return;
@@ -51,9 +41,6 @@ protected:
   }
 
 private:
-  static bool redoes(const QKeyEvent *e) {
-    return e->key() == Qt::Key_Y && e->modifiers() == Qt::ControlModifier;
-  }
   bool cancels(const QKeyEvent *e) const {
     return m_escapeCancels && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier;
   }

@@ -195,12 +195,11 @@ private Q_SLOTS:
     QCOMPARE(ink() == unstroked, !timeStep);
   }
 
-  // Opened over a field that keeps the keys meanwhile (one whose typing a menu does not end),
-  // the Edit menu shows what it offers: Undo with no Ctrl+Z. Closed, the menu leaves the field
-  // the keys; once the field lets go, Undo offers Ctrl+Z again.
+  // Opened over a field of the window that keeps the keys meanwhile (one whose typing a menu does
+  // not end), the Edit menu shows what it offers: Undo with no Ctrl+Z. Closed, the menu leaves
+  // the field the keys; once the field lets go, Undo offers Ctrl+Z again.
   void anOpenedMenuShowsWhatTheFieldHolds() {
     auto *edit = new LkLineEdit(m_w->centralWidget());
-    Typing::putAsideTakenShortcutsWhileFocused(edit);
     edit->show();
     click(edit, edit->rect().center());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit));
@@ -314,10 +313,7 @@ private Q_SLOTS:
     auto *typing = new LkLineEdit(m_w->centralWidget());
     auto *idle = new LkLineEdit(m_w->centralWidget());
     for (LkLineEdit *edit : {typing, idle}) {
-      if (greys)
-        Typing::greyMenusWhileFocused(edit);
-      else
-        Typing::putAsideTakenShortcutsWhileFocused(edit);
+      if (greys) Typing::greyMenusWhileFocused(edit);
       edit->show();
     }
     const auto held = [&] {

@@ -332,41 +332,59 @@ private Q_SLOTS:
     QVERIFY2(wrong.isEmpty(), qPrintable("\n" + wrong.join("\n")));
   }
 
-  // Alt with a menu's letter in a caption types nothing: the typing ends, what was typed stays,
-  // and the menu opens, as in the other fields. Alt or Ctrl with another letter types nothing.
+  // A caption types every character the keyboard layout gives, as the desktop reports it: AltGr
+  // as Ctrl+Alt (Windows) or as a group switch (X11), Option as Alt (macOS), each with the
+  // character as the key's text, and the key named by its letter or by the character. A key held
+  // with Alt whose text is its own letter is a command: with a menu's letter the typing ends,
+  // what was typed stays, and the menu opens, as in the other fields; with another letter nothing
+  // happens. Ctrl is the text box's own.
   void altKeysInACaption_data() {
     QTest::addColumn<QKeyCombination>("keys");
-    QTest::addColumn<bool>("opensMenu");
-    QTest::newRow("Alt+E") << QKeyCombination(Qt::AltModifier, Qt::Key_E) << true;
-    QTest::newRow("Alt+F") << QKeyCombination(Qt::AltModifier, Qt::Key_F) << true;
-    QTest::newRow("Alt+Q") << QKeyCombination(Qt::AltModifier, Qt::Key_Q) << false;
-    QTest::newRow("Alt+Shift+E") << QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_E)
-                                 << false;
-    QTest::newRow("Ctrl+Alt+E") << QKeyCombination(Qt::AltModifier | Qt::ControlModifier, Qt::Key_E)
-                                << false;
-    QTest::newRow("Ctrl+Q") << QKeyCombination(Qt::ControlModifier, Qt::Key_Q) << false;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("menu");
+    const auto row = [](const char *name, Qt::KeyboardModifiers modifiers, Qt::Key key,
+                        const QString &text, const QString &typed, const QString &menu) {
+      QTest::newRow(name) << QKeyCombination(modifiers, key) << text << typed << menu;
+    };
+    const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+    row("Alt+E", Qt::AltModifier, Qt::Key_E, "e", "", "&Edit");
+    row("Alt+F", Qt::AltModifier, Qt::Key_F, "f", "", "&File");
+    row("Alt+Q", Qt::AltModifier, Qt::Key_Q, "q", "", "");
+    row("Alt+Shift+E", Qt::AltModifier | Qt::ShiftModifier, Qt::Key_E, "E", "", "");
+    row("Ctrl+Q", Qt::ControlModifier, Qt::Key_Q, "q", "", "");
+    row("AltGr+Q, Windows", altGr, Qt::Key_Q, "@", "@", "");
+    row("AltGr+E, Windows", altGr, Qt::Key_E, "\u20ac", "\u20ac", "");
+    row("AltGr+Q, Windows, the character's key", altGr, Qt::Key_At, "@", "@", "");
+    row("AltGr+E, Windows, the character's key", altGr, Qt::Key(0x20ac), "\u20ac", "\u20ac", "");
+    row("AltGr+Q, X11", Qt::GroupSwitchModifier, Qt::Key_At, "@", "@", "");
+    row("Option+G, macOS", Qt::AltModifier, Qt::Key_G, "\u00a9", "\u00a9", "");
+    row("Option+L, macOS", Qt::AltModifier, Qt::Key_L, "@", "@", "");
+    row("Option+E, macOS", Qt::AltModifier, Qt::Key_E, "\u20ac", "\u20ac", "");
   }
   void altKeysInACaption() {
     QFETCH(QKeyCombination, keys);
-    QFETCH(bool, opensMenu);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(QString, menu);
     typeInto("caption", "Hello");
     if (QTest::currentTestFailed()) return;
     QVERIFY(!m_w->menuBar()->isEnabled());
-    key(keys);
-    QCOMPARE(held("caption"), QString("Hello"));
-    if (!opensMenu) {
-      QCOMPARE(fieldText("caption"), QString("Hello"));
+    QTest::sendKeyEvent(QTest::Click, window(), keys.key(), text, keys.keyboardModifiers());
+    // A caption hands on every character as it is typed.
+    QCOMPARE(held("caption"), "Hello" + typed);
+    if (menu.isEmpty()) {
+      QCOMPARE(fieldText("caption"), "Hello" + typed);
       QCOMPARE(QApplication::focusWidget(), field("caption"));
       QVERIFY(!QApplication::activePopupWidget());
       return;
     }
     QVERIFY(!Typing::field());
     QVERIFY(m_w->menuBar()->isEnabled());
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    QCOMPARE(menu->menuAction()->text(),
-             keys.key() == Qt::Key_E ? QString("&Edit") : QString("&File"));
-    QTest::keyClick(menu, Qt::Key_Escape);
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(opened);
+    QCOMPARE(opened->menuAction()->text(), menu);
+    QTest::keyClick(opened, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(held("caption"), QString("Hello"));
   }
