@@ -281,18 +281,21 @@ void TimeLine::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TimeLine::reset(bool force) {
   if (!currentStoryBoard()) return;
+  const int framesBefore = m_laidOutFrames;
   updateAnimationStrips();
   updatePanels(force);
   updateTotalFrames();
-  keepCurrentFrameWithin();
+  keepCurrentFrameWithin(framesBefore);
   updateHeight();
 }
 
-void TimeLine::keepCurrentFrameWithin() {
+void TimeLine::keepCurrentFrameWithin(int framesBefore) {
+  // A frame the user put past the end stays there (the ruler offers those frames); only one that
+  // the change left behind the new end comes back to the last frame.
+  if (m_currentFrame >= framesBefore || m_currentFrame < m_totalFrames) return;
   // Quietly: the frame that shows the timeline brings the previewer and the canvas along, and
   // playback is not stopped as a scrub stops it.
-  const int last = std::max(0, m_totalFrames - 1);
-  if (m_currentFrame > last) setCurrentFrame(last);
+  setCurrentFrame(std::max(0, m_totalFrames - 1));
 }
 
 void TimeLine::updateAnimationStrips() {
@@ -760,7 +763,7 @@ void TimeLine::updatePanels(bool force) {
 
 void TimeLine::updateTotalFrames() {
   if (const Larkmere::StoryBoard *sb = currentStoryBoard())
-    m_totalFrames = sb->getTotalFrameCount();
+    m_totalFrames = m_laidOutFrames = sb->getTotalFrameCount();
   updateWidth(true);
   viewport()->update();
 }

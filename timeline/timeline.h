@@ -299,8 +299,9 @@ protected:
 private:
   // The panel laid out at i, as the storyboard holds it now; null out of range.
   Larkmere::Panel *laidOutPanel(int i) const;
-  // Past the storyboard's last frame after an edit shortened it, the cursor comes back to it.
-  void keepCurrentFrameWithin();
+  // The cursor comes back to the last frame when the change just laid out made the storyboard
+  // shorter than it: inside the frames before, past the end now.
+  void keepCurrentFrameWithin(int framesBefore);
   void moveMarkerTo(int x);
   void endRulerDrag();
   // The current frame's drag on the ruler, which the tool handle hears of.
@@ -313,6 +314,8 @@ private:
 
   QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
   int m_totalFrames = 0;
+  // The storyboard's length as last laid out; a panel edge's live drag leaves it.
+  int m_laidOutFrames = 0;
   int m_currentFrame = 0;
   double m_scaleFactor = 1.0;
   bool m_dragging = false;

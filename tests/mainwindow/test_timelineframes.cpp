@@ -6,7 +6,7 @@
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
-#include "../timeline/timelinefixture.h"
+#include "../timeline/stripfixture.h"
 
 #include "app/clipboard.h"
 #include "app/toolhandle.h"
@@ -478,17 +478,32 @@ private Q_SLOTS:
     }
   }
 
-  // The ruler and the player after edits that shorten and lengthen the storyboard, their undo
-  // and redo: both show one frame, inside the storyboard, and a click on the ruler moves both.
-  // Panels of 5 frames, the third added last.
+  // The ruler and the player after edits that shorten and lengthen the storyboard or keep its
+  // length, their undo and redo: both show one frame inside the storyboard, and a click on the
+  // ruler moves both. Only an edit that leaves the frame behind the new end brings it back; a
+  // frame the user put past the end stays there, where Timeline Sketch has no canvas. Panels of
+  // 5 frames, the third added last.
   void rulerAndPlayerAgree_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("frames"); // the frame shown after each step
-    const QStringList steps{"click 13", "undo", "redo", "click 13", "delete last", "undo"};
-    const QList<int> frames{13, 9, 9, 13, 9, 9};
+    const struct {
+      const char *name;
+      QStringList steps;
+      QList<int> frames;
+    } rows[] = {
+        {"shorter",
+         {"click 13", "undo", "redo", "click 13", "delete last", "undo"},
+         {13, 9, 9, 13, 9, 9}},
+        {"same length",
+         {"click 17", "clear layer", "rename caption", "undo", "undo", "redo"},
+         {17, 17, 17, 17, 17, 17}},
+        {"past the end already", {"click 17", "delete last", "undo", "redo"}, {17, 17, 17, 17}},
+        {"shorter by a drag", {"click 14", "drag end -3", "undo"}, {14, 11, 11}},
+    };
     for (const char *layout : {"preview", "sketch"})
-      QTest::addRow("%s", layout) << layout << steps << frames;
+      for (const auto &r : rows)
+        QTest::addRow("%s, %s", layout, r.name) << layout << r.steps << r.frames;
   }
   void rulerAndPlayerAgree() {
     QFETCH(QString, layout);
@@ -497,15 +512,32 @@ private Q_SLOTS:
     m_sb = openStoryBoard(m_w.get(), {{5, 5}});
     PanelCmd::createPanel({0, 2});
     QCOMPARE(m_sb->getTotalFrameCount(), 15);
+    // Something on the last panel for Clear Layer to clear.
+    paintPanel(m_sb->getPanel(2), Qt::red);
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(2));
     showLayout(layout);
     for (int k = 0; k < steps.size(); ++k) {
       const QStringList words = steps[k].split(' ');
+      const int count = m_w->getUndoStack()->count();
       if (words[0] == "click") clickRuler(words[1].toInt());
       if (words[0] == "undo") m_w->getAction("&Undo")->trigger();
       if (words[0] == "redo") m_w->getAction("&Redo")->trigger();
       if (steps[k] == "delete last") PanelCmd::deletePanel({0, m_sb->getPanelCount() - 1});
+      if (steps[k] == "clear layer") m_w->getAction("Clear Layer")->trigger();
+      if (steps[k] == "rename caption") PanelCmd::renameCaption(0, QStringLiteral("Shot"));
+      if (words[0] == "drag") {
+        // The last panel's end edge on the panel strip, by whole frames.
+        const int end = int(timeLine()->frameToX(15) - timeLine()->transformedPos(0));
+        dragAlong(timeLine()->getPanelStrip(), 30, fixture::steps(end, {words[2].toInt()}));
+      }
+      if (words[0] == "clear" || words[0] == "rename" || words[0] == "drag")
+        QVERIFY2(m_w->getUndoStack()->count() == count + 1, qPrintable(steps[k]));
       QVERIFY2(timeLine()->getCurrentFrame() == frames[k], qPrintable(steps[k]));
-      expectFramesAgree(steps[k]);
+      if (frames[k] < m_sb->getTotalFrameCount())
+        expectFramesAgree(steps[k]);
+      else if (layout == "sketch")
+        QVERIFY2(!sketchFrame()->getCurrentPanel() && !sketchFrame()->getSketchArea()->isVisible(),
+                 qPrintable(steps[k]));
       if (QTest::currentTestFailed()) return;
     }
   }
