@@ -170,6 +170,12 @@ TimeLineStrip *TimeLineFrame::getCurrentStrip() const {
   return t ? t->getStrip(m_currentStripIndex) : nullptr;
 }
 
+Larkmere::Panel *TimeLineFrame::getPanelAtCurrentFrame() const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const TimeLine *t = timeLine();
+  return sb && t ? sb->getPanelByFrame(t->getCurrentFrame()) : nullptr;
+}
+
 void TimeLineFrame::updateCurrentStripIndex() {
   if (m_currentStripIndex >= 0 && timeLineHeader())
     timeLineHeader()->setCurrentStripIndex(m_currentStripIndex, true);
