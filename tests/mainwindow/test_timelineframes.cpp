@@ -688,6 +688,48 @@ private Q_SLOTS:
     QCOMPARE(m_w->getUndoStack()->count(), int(twoPanel) * 3 + int(fades) * 4);
   }
 
+  // A dissolve from the Transition menu between two panels of 12 frames with pictures: the strip
+  // on screen shows its box from 3 frames before the cut, over the first panel's picture (the
+  // frames the player dissolves), after the command, after its Undo and Redo, and after the strip
+  // is built again, its pictures landing and each painted again alone. Probed on the window's
+  // backing store, not on a fresh grab().
+  void dissolveBoxOverThePictureBefore_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("preview") << "preview";
+    QTest::newRow("sketch") << "sketch";
+  }
+  void dissolveBoxOverThePictureBefore() {
+    QFETCH(QString, layout);
+    m_sb = openStoryBoard(m_w.get(), {{12, 12}});
+    paintPanel(m_sb->getPanel(0), Qt::red);
+    paintPanel(m_sb->getPanel(1), Qt::green);
+    showLayout(layout);
+    clickRuler(14);
+    pickFromMenu(openTransitionMenu("Dissolve"));
+    QCOMPARE(lastUndoText(), QStringLiteral("Dissolve Transition"));
+    PanelStrip *strip = timeLine()->getPanelStrip();
+    // The box's part before the cut, clear of its diagonal: frames 9 to 12 in the top rows.
+    const auto boxBeforeCut = [&] {
+      settledThumbnails();
+      QCoreApplication::processEvents();
+      const QPoint origin = strip->mapTo(m_w.get(), QPoint(0, 0));
+      const int x = int(timeLine()->frameToX(9) - timeLine()->transformedPos(0));
+      return m_w->screen()
+          ->grabWindow(m_w->winId())
+          .toImage()
+          .copy(QRect(origin + QPoint(x + 1, 1), QSize(27, 4)));
+    };
+    const QImage afterCommand = boxBeforeCut();
+    QCOMPARE(afterCommand.pixelColor(0, 0), transitionColor);
+    QCOMPARE(afterCommand.pixelColor(26, 3), transitionColor);
+    m_w->getAction("&Undo")->trigger();
+    m_w->getAction("&Redo")->trigger();
+    QCOMPARE(boxBeforeCut(), afterCommand);
+    showLayout(layout == "sketch" ? "preview" : "sketch");
+    showLayout(layout);
+    QCOMPARE(boxBeforeCut(), afterCommand);
+  }
+
   // Opening a document, whatever layout is shown, keeps its audio tracks in the storyboard and on
   // the timeline, also when another document was open before. A timeline layout shows its panels'
   // thumbnails with no edit or layout switch to ask for them.
