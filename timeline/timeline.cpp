@@ -784,23 +784,6 @@ Larkmere::Panel *TimeLine::laidOutPanel(int i) const {
 
 QImage TimeLine::getPanelImage(int i) { return m_thumbnails->image(laidOutPanel(i)); }
 
-bool TimeLine::hasPanelImage(int i) const {
-  const Larkmere::Panel *panel = laidOutPanel(i);
-  return panel && m_thumbnails->has(panel);
-}
-
-bool TimeLine::isPanelImageCurrent(int i) const {
-  const Larkmere::Panel *panel = laidOutPanel(i);
-  return panel && m_thumbnails->isCurrent(panel);
-}
-
-void TimeLine::replacePanelImage(int i, const QImage &image) {
-  Larkmere::Panel *panel = laidOutPanel(i);
-  if (!panel) return;
-  m_thumbnails->replace(panel, image);
-  m_panelStrip->updateThumbnail(i);
-}
-
 void TimeLine::resetPanelImages() {
   m_thumbnails->clear();
   m_panelStrip->update();
