@@ -19,6 +19,7 @@
 #include "timeline/motionstrip.h"
 #include "timeline/panelstrip.h"
 #include "timeline/timeline.h"
+#include "timeline/timelinetestseam.h"
 
 #include <QScrollBar>
 
@@ -217,7 +218,7 @@ int main(int argc, char *argv[]) {
   QList<QImage> thumbnails;
   for (int i = 0; i < kPanels; ++i) {
     thumbnails << thumbnail(i);
-    t.replacePanelImage(i, thumbnails.last());
+    TimeLineTestSeam::replacePanelImage(t, i, thumbnails.last());
   }
   const Bands b = bandsOf(t);
   QImage image(kWidth, b.height, QImage::Format_ARGB32_Premultiplied);

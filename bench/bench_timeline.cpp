@@ -19,8 +19,8 @@
 #include "model/sketch.h"
 #include "model/storyboard.h"
 #include "timeline/panelstrip.h"
-#include "timeline/panelthumbnails.h"
 #include "timeline/timeline.h"
+#include "timeline/timelinetestseam.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -56,7 +56,7 @@ void buildStoryBoard() {
 int filled(const TimeLine *t) {
   int count = 0;
   for (int i = 0; i < t->getPanelCount(); ++i)
-    count += t->hasPanelImage(i);
+    count += TimeLineTestSeam::hasPanelImage(*t, i);
   return count;
 }
 
@@ -96,14 +96,14 @@ struct Edit {
 
 bool allCurrent(const TimeLine *t) {
   for (int i = 0; i < t->getPanelCount(); ++i)
-    if (!t->isPanelImageCurrent(i)) return false;
+    if (!TimeLineTestSeam::isPanelImageCurrent(*t, i)) return false;
   return true;
 }
 
 // The change, the timeline laid out again, and the strip painted until every thumbnail shows
 // its panel's drawing as it is.
 Edit afterEdit(TimeLine *t, const std::function<void()> &change) {
-  const int before = t->getPanelThumbnails()->drawCount();
+  const int before = TimeLineTestSeam::drawCount(*t);
   QElapsedTimer clock;
   clock.start();
   change();
@@ -117,7 +117,7 @@ Edit afterEdit(TimeLine *t, const std::function<void()> &change) {
   });
   beat.start();
   loop.exec();
-  return {t->getPanelThumbnails()->drawCount() - before, clock.nsecsElapsed() / 1e6};
+  return {TimeLineTestSeam::drawCount(*t) - before, clock.nsecsElapsed() / 1e6};
 }
 
 void printEdits(TimeLine *t) {

@@ -60,16 +60,6 @@ std::string currentToolName() {
   return tool ? tool->getName() : std::string();
 }
 
-// The two neighbours a dissolve or wipe joins: the first selected panel and the one before it.
-// Null when nothing is selected or the first selected panel is the storyboard's first.
-std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionPanels() {
-  const std::set<int> &indices = app()->getPanelSelection()->getIndices();
-  Larkmere::StoryBoard *sb = storyBoard();
-  if (!sb || indices.empty() || *indices.begin() <= 0) return {nullptr, nullptr};
-  const int i = *indices.begin();
-  return {sb->getPanel(i - 1), sb->getPanel(i)};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -297,36 +287,60 @@ void MainWindow::onRemoveSketchCaption() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Transitions
+// Transitions: each goes to the panel the user sees current, whatever is selected. A timeline
+// layout shows the panel under the timeline's current frame (in the player or on the canvas),
+// which neither a click on the ruler nor the arrow keys make the current panel or select;
+// elsewhere it is the current panel.
+
+Larkmere::Panel *MainWindow::transitionPanel() const {
+  if (TimeLineFrame *frame = shownTimeLineFrame()) return frame->getPanelAtCurrentFrame();
+  return currentPanel();
+}
+
+// A dissolve or wipe joins that panel to the one before it: never a panel with itself or with
+// one far away. Null for the first panel, which has none before it.
+std::pair<Larkmere::Panel *, Larkmere::Panel *> MainWindow::transitionNeighbours() const {
+  Larkmere::Panel *panel = transitionPanel();
+  Larkmere::StoryBoard *sb = storyBoard();
+  Larkmere::Panel *previous = panel && sb ? sb->getPanel(panel->getGlobalIndex() - 1) : nullptr;
+  return previous ? std::pair{previous, panel} : std::pair{nullptr, nullptr};
+}
+
+void MainWindow::updateTransitionActions() {
+  const bool panel = m_transitionsOffered && transitionPanel();
+  setActionsEnabled({"Fade In (Black)", "Fade Out (Black)", "Fade In (White)", "Fade Out (White)"},
+                    panel);
+  setActionsEnabled({"Dissolve", "Wipe Left", "Wipe Right"}, panel && transitionNeighbours().first);
+}
 
 void MainWindow::onAddFadeInBlack() {
-  if (Larkmere::Panel *panel = currentPanel()) TransitionCmd::addFadeInTransition(panel, Qt::black);
+  if (Larkmere::Panel *panel = transitionPanel())
+    TransitionCmd::addFadeInTransition(panel, Qt::black);
 }
 void MainWindow::onAddFadeOutBlack() {
-  if (Larkmere::Panel *panel = currentPanel())
+  if (Larkmere::Panel *panel = transitionPanel())
     TransitionCmd::addFadeOutTransition(panel, Qt::black);
 }
 void MainWindow::onAddFadeInWhite() {
-  if (Larkmere::Panel *panel = currentPanel()) TransitionCmd::addFadeInTransition(panel, Qt::white);
+  if (Larkmere::Panel *panel = transitionPanel())
+    TransitionCmd::addFadeInTransition(panel, Qt::white);
 }
 void MainWindow::onAddFadeOutWhite() {
-  if (Larkmere::Panel *panel = currentPanel())
+  if (Larkmere::Panel *panel = transitionPanel())
     TransitionCmd::addFadeOutTransition(panel, Qt::white);
 }
 
-// A dissolve or wipe always joins two neighbours: the first selected panel and the one before it,
-// never the current panel with itself or with a panel far away.
 void MainWindow::onAddDissolve() {
-  auto [previous, next] = transitionPanels();
-  if (previous && next) TransitionCmd::addDissolveTransition(previous, next);
+  auto [previous, next] = transitionNeighbours();
+  if (previous) TransitionCmd::addDissolveTransition(previous, next);
 }
 void MainWindow::onAddWipeLeft() {
-  auto [previous, next] = transitionPanels();
-  if (previous && next) TransitionCmd::addWipeTransition(previous, next, true);
+  auto [previous, next] = transitionNeighbours();
+  if (previous) TransitionCmd::addWipeTransition(previous, next, true);
 }
 void MainWindow::onAddWipeRight() {
-  auto [previous, next] = transitionPanels();
-  if (previous && next) TransitionCmd::addWipeTransition(previous, next, false);
+  auto [previous, next] = transitionNeighbours();
+  if (previous) TransitionCmd::addWipeTransition(previous, next, false);
 }
 
 // ---------------------------------------------------------------------------------------------

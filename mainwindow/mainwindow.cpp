@@ -631,9 +631,14 @@ void MainWindow::createMenus() {
   addActions(bar->addMenu(tr("&Audio")),
              {"Import Clip...", nullptr, "Add Track", "Remove Track", "Clear Track", nullptr,
               "Move Track Up", "Move Track Down", nullptr, "Split Clip", nullptr});
-  addActions(bar->addMenu(tr("&Transition")),
-             {"Dissolve", "Wipe Left", "Wipe Right", nullptr, "Fade In (Black)", "Fade In (White)",
-              "Fade Out (Black)", "Fade Out (White)"});
+  QMenu *transitions = bar->addMenu(tr("&Transition"));
+  addActions(transitions, {"Dissolve", "Wipe Left", "Wipe Right", nullptr, "Fade In (Black)",
+                           "Fade In (White)", "Fade Out (Black)", "Fade Out (White)"});
+  // The panel under the frame changes as the frame moves, also quietly while the animatic plays
+  // or after an edit: the menu looks again when it opens.
+  connect(transitions, &QMenu::aboutToShow, this, &MainWindow::updateTransitionActions);
+  if (TimeLine *timeLine = m_app->getTimeLine())
+    connect(timeLine, &TimeLine::currentFrameChanged, this, &MainWindow::updateTransitionActions);
   addActions(bar->addMenu(tr("&Window")),
              {"&Notepad", "Page &Layout", "&Exposure Sheet Editor", "&Preview"});
   addActions(bar->addMenu(tr("&Help")), {"Plotvane &Online", "Plotvane PRO User &Guide", "&About"});
@@ -846,9 +851,8 @@ void MainWindow::setSoundActionEnabled(bool enabled) {
 }
 
 void MainWindow::setTransitionActionEnabled(bool enabled) {
-  setActionsEnabled({"Fade In (Black)", "Fade Out (Black)", "Fade In (White)", "Fade Out (White)",
-                     "Dissolve", "Wipe Left", "Wipe Right"},
-                    enabled);
+  m_transitionsOffered = enabled;
+  updateTransitionActions();
 }
 
 bool MainWindow::showsSketch(const Sketch *sketch) const {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class AboutPopup;
 class AudioStrip;
@@ -52,6 +53,9 @@ class ToolOptions;
 class UpdateChecker;
 class VerticalViewFrame;
 class XSheetWindow;
+namespace Larkmere {
+class Panel;
+}
 
 // The program's one main window. It builds every long-lived piece of the editor: the main undo
 // stack, the colour chooser and tool options bar, the shared timeline, the thumbnails scene, the
@@ -336,6 +340,13 @@ private:
   void updateForbiddenCursor();
   // The timeline frame the layout shows; null in the other layouts and in full screen.
   TimeLineFrame *shownTimeLineFrame() const;
+  // The panel a transition goes to, the one the user sees current; null past the last panel.
+  Larkmere::Panel *transitionPanel() const;
+  // That panel and the one before it, which a dissolve or wipe joins; both null when there is
+  // none before it.
+  std::pair<Larkmere::Panel *, Larkmere::Panel *> transitionNeighbours() const;
+  // While a timeline frame offers the transitions: greys those that have no panel to go to.
+  void updateTransitionActions();
 
   TApp *m_app;
   QStackedWidget *m_stackedWidget = nullptr;
@@ -388,6 +399,8 @@ private:
   XSheetWindow *m_xsheetWindow = nullptr;
   QUndoStack *m_undoStack = nullptr;
   bool m_vectorObjectHidden = false;
+  // A shown timeline frame offers the transition actions.
+  bool m_transitionsOffered = false;
   // The forbidden cursor this window put over the application while symbols are hidden.
   bool m_forbiddenCursor = false;
   QMenu *m_recentFilesMenu = nullptr;

@@ -82,6 +82,11 @@ qint64 PanelStrip::panelEnd(int i) const {
 
 qint64 PanelStrip::x(qint64 frame) const { return m_timeLine->frameToX(frame); }
 
+qint64 PanelStrip::drawnStart(int i) const {
+  const Transition *t = m_timeLine->getStartTransition(i);
+  return panelStart(i) - (t && t->isTwoPanel() ? std::max(0, t->getStartDuration()) : 0);
+}
+
 Transition *PanelStrip::transitionAt(qint64 cx, int y, int i) const {
   if (y > TopBand || i < 0) return nullptr;
   if (Transition *t = m_timeLine->getStartTransition(i)) {
@@ -545,7 +550,7 @@ void PanelStrip::paintArea(QPainter &p, const QRect &exposed, const BlockPaint &
     // From the panel left of the exposed area: its block reaches a little past its end.
     const qint64 first = t->xToFrame(t->transformedPos(exposed.left())) * TimeLine::UnitsPerFrame;
     for (int i = std::max(0, t->getPanelAt(first) - 1); i < t->getPanelCount(); ++i) {
-      if (x(panelStart(i)) - t->transformedPos(0) > exposed.right()) break;
+      if (x(drawnStart(i)) - t->transformedPos(0) > exposed.right()) break;
       paintPanel(p, i, exposed, paint);
     }
   }

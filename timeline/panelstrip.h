@@ -78,6 +78,9 @@ private:
   // Panel i's start and end in frames.
   qint64 panelStart(int i) const;
   qint64 panelEnd(int i) const;
+  // Where panel i's drawing starts: its block, or a dissolve or wipe it begins with, drawn over
+  // the panel before (its picture included), whatever part of the strip is painted again.
+  qint64 drawnStart(int i) const;
   // The x of a frame in content pixels.
   qint64 x(qint64 frame) const;
   // Whether a transition zone in the top band of panel i holds x: its transition, else null.

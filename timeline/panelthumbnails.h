@@ -34,12 +34,6 @@ public:
   // The panel's picture, null while none was drawn. While its drawing has changed, the picture
   // before is given and a new one is asked for, as it is for a panel without one.
   QImage image(Larkmere::Panel *panel);
-  // Whether the panel has a picture, of its drawing as it is or as it was.
-  bool has(const Larkmere::Panel *panel) const;
-  // Whether the panel has a picture that shows its drawing as it is.
-  bool isCurrent(const Larkmere::Panel *panel) const;
-  // Stores a picture of the panel as it is now.
-  void replace(Larkmere::Panel *panel, const QImage &image);
   // Only the pictures of these panels are kept; each panel that went takes its own along.
   void keepOnly(const QList<Larkmere::Panel *> &panels);
   // Drops every picture and request; what is drawing now is dropped when it lands.
@@ -48,8 +42,6 @@ public:
   void cancel();
   // Whether pictures are asked for and have not landed yet.
   bool isDrawing() const;
-  // How many pictures were asked to be drawn since the cache was made.
-  int drawCount() const { return m_drawCount; }
 
 signals:
   // A new picture of the panel landed.
@@ -58,6 +50,18 @@ signals:
   void outdated(Larkmere::Panel *panel);
 
 private:
+  // Tests and benchmarks look into the pictures through it (timeline/timelinetestseam.h), which
+  // alone calls the four below.
+  friend struct TimeLineTestSeam;
+  // Whether the panel has a picture, of its drawing as it is or as it was.
+  bool has(const Larkmere::Panel *panel) const;
+  // Whether the panel has a picture that shows its drawing as it is.
+  bool isCurrent(const Larkmere::Panel *panel) const;
+  // Stores a picture of the panel as it is now.
+  void replace(Larkmere::Panel *panel, const QImage &image);
+  // How many pictures were asked to be drawn since the cache was made.
+  int drawCount() const { return m_drawCount; }
+
   struct Entry {
     QPointer<Larkmere::Panel> panel; // null once the panel is gone: its address may be reused
     const Sketch *sketch = nullptr;  // the drawing followed

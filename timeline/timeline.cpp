@@ -281,18 +281,21 @@ void TimeLine::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TimeLine::reset(bool force) {
   if (!currentStoryBoard()) return;
+  const int framesBefore = m_laidOutFrames;
   updateAnimationStrips();
   updatePanels(force);
   updateTotalFrames();
-  keepCurrentFrameWithin();
+  keepCurrentFrameWithin(framesBefore);
   updateHeight();
 }
 
-void TimeLine::keepCurrentFrameWithin() {
+void TimeLine::keepCurrentFrameWithin(int framesBefore) {
+  // A frame the user put past the end stays there (the ruler offers those frames); only one that
+  // the change left behind the new end comes back to the last frame.
+  if (m_currentFrame >= framesBefore || m_currentFrame < m_totalFrames) return;
   // Quietly: the frame that shows the timeline brings the previewer and the canvas along, and
   // playback is not stopped as a scrub stops it.
-  const int last = std::max(0, m_totalFrames - 1);
-  if (m_currentFrame > last) setCurrentFrame(last);
+  setCurrentFrame(std::max(0, m_totalFrames - 1));
 }
 
 void TimeLine::updateAnimationStrips() {
@@ -760,7 +763,7 @@ void TimeLine::updatePanels(bool force) {
 
 void TimeLine::updateTotalFrames() {
   if (const Larkmere::StoryBoard *sb = currentStoryBoard())
-    m_totalFrames = sb->getTotalFrameCount();
+    m_totalFrames = m_laidOutFrames = sb->getTotalFrameCount();
   updateWidth(true);
   viewport()->update();
 }
@@ -780,23 +783,6 @@ Larkmere::Panel *TimeLine::laidOutPanel(int i) const {
 }
 
 QImage TimeLine::getPanelImage(int i) { return m_thumbnails->image(laidOutPanel(i)); }
-
-bool TimeLine::hasPanelImage(int i) const {
-  const Larkmere::Panel *panel = laidOutPanel(i);
-  return panel && m_thumbnails->has(panel);
-}
-
-bool TimeLine::isPanelImageCurrent(int i) const {
-  const Larkmere::Panel *panel = laidOutPanel(i);
-  return panel && m_thumbnails->isCurrent(panel);
-}
-
-void TimeLine::replacePanelImage(int i, const QImage &image) {
-  Larkmere::Panel *panel = laidOutPanel(i);
-  if (!panel) return;
-  m_thumbnails->replace(panel, image);
-  m_panelStrip->updateThumbnail(i);
-}
 
 void TimeLine::resetPanelImages() {
   m_thumbnails->clear();

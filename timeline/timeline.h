@@ -243,17 +243,12 @@ public:
   // The thumbnail of the panel at i; a null image while none is drawn, the one before while the
   // panel's drawing changed (either way a drawing is asked for).
   QImage getPanelImage(int i);
-  bool hasPanelImage(int i) const;
-  // Whether the panel at i has a thumbnail of its drawing as it is.
-  bool isPanelImageCurrent(int i) const;
-  void replacePanelImage(int i, const QImage &image);
   // Drops every thumbnail; each is drawn again when next asked for.
   void resetPanelImages();
   // Cancels a thumbnail drawing and waits for it: nothing of the storyboard is read after it.
   void cancelThumbnails();
   // Whether thumbnails are asked for and not yet drawn.
   bool isDrawingThumbnail() const;
-  PanelThumbnails *getPanelThumbnails() const { return m_thumbnails.get(); }
 
 public slots:
   // Takes the frame rate of the current storyboard; nothing without one.
@@ -297,10 +292,14 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
 
 private:
+  // Tests and benchmarks look into the thumbnails through it (timeline/timelinetestseam.h).
+  friend struct TimeLineTestSeam;
+
   // The panel laid out at i, as the storyboard holds it now; null out of range.
   Larkmere::Panel *laidOutPanel(int i) const;
-  // Past the storyboard's last frame after an edit shortened it, the cursor comes back to it.
-  void keepCurrentFrameWithin();
+  // The cursor comes back to the last frame when the change just laid out made the storyboard
+  // shorter than it: inside the frames before, past the end now.
+  void keepCurrentFrameWithin(int framesBefore);
   void moveMarkerTo(int x);
   void endRulerDrag();
   // The current frame's drag on the ruler, which the tool handle hears of.
@@ -313,6 +312,8 @@ private:
 
   QPointer<Larkmere::StoryBoard> m_storyBoard; // the one whose tracks are followed
   int m_totalFrames = 0;
+  // The storyboard's length as last laid out; a panel edge's live drag leaves it.
+  int m_laidOutFrames = 0;
   int m_currentFrame = 0;
   double m_scaleFactor = 1.0;
   bool m_dragging = false;

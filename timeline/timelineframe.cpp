@@ -170,6 +170,12 @@ TimeLineStrip *TimeLineFrame::getCurrentStrip() const {
   return t ? t->getStrip(m_currentStripIndex) : nullptr;
 }
 
+Larkmere::Panel *TimeLineFrame::getPanelAtCurrentFrame() const {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  const TimeLine *t = timeLine();
+  return sb && t ? sb->getPanelByFrame(t->getCurrentFrame()) : nullptr;
+}
+
 void TimeLineFrame::updateCurrentStripIndex() {
   if (m_currentStripIndex >= 0 && timeLineHeader())
     timeLineHeader()->setCurrentStripIndex(m_currentStripIndex, true);
@@ -206,7 +212,8 @@ void TimeLineFrame::updatePanels(bool force) {
 }
 
 // After an edit the ruler and the previewer show one frame: the one played, else the timeline's,
-// which the timeline keeps within the storyboard.
+// which the timeline brings back inside when the edit shortened the storyboard past it. Past the
+// end the previewer keeps the frame it shows, as after a click there on the ruler.
 void TimeLineFrame::alignCurrentFrames(TimeLine *t) {
   if (m_previewer->isPlaying())
     t->setCurrentFrame(m_previewer->getCurrentFrame());

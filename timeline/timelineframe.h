@@ -16,6 +16,9 @@ class QVBoxLayout;
 class TimeLine;
 class TimeLineHeader;
 class TimeLineStrip;
+namespace Larkmere {
+class Panel;
+}
 
 // What the two timeline layouts share. The frame shown holds the application's one timeline and
 // its header column; hiding it gives them up and stops playback. Its bottom tool bar carries the
@@ -36,6 +39,9 @@ public:
   // tracks lead the strip list, so this is the current track.
   AudioStrip *getCurrentAudioStrip() const;
   TimeLineStrip *getCurrentStrip() const;
+  // The panel under the timeline's current frame, whose picture the layout shows; null past the
+  // last panel or without a storyboard.
+  Larkmere::Panel *getPanelAtCurrentFrame() const;
   int getCurrentStripIndex() const { return m_currentStripIndex; }
   // Hands the current strip index, when there is one, back to the header column, which echoes it
   // through the timeline and so refreshes the action enabling.

@@ -139,10 +139,11 @@ private Q_SLOTS:
         {"fade out black, no panel", "onAddFadeOutBlack", -1, "", "Pencil", ""},
         {"fade out black", "onAddFadeOutBlack", 1, "", "Pencil", "Fade Out Transition"},
         {"fade out white", "onAddFadeOutWhite", 1, "", "Pencil", "Fade Out Transition"},
-        {"dissolve, nothing selected", "onAddDissolve", 1, "", "Pencil", ""},
-        {"dissolve, first panel selected", "onAddDissolve", 0, "panels:0", "Pencil", ""},
+        {"dissolve, no panel", "onAddDissolve", -1, "panels:2", "Pencil", ""},
+        {"dissolve, nothing selected", "onAddDissolve", 1, "", "Pencil", "Dissolve Transition"},
+        {"dissolve, first panel current", "onAddDissolve", 0, "panels:2", "Pencil", ""},
         {"dissolve", "onAddDissolve", 2, "panels:2", "Pencil", "Dissolve Transition"},
-        {"wipe left, first panel selected", "onAddWipeLeft", 0, "panels:0", "Pencil", ""},
+        {"wipe left, first panel current", "onAddWipeLeft", 0, "panels:0", "Pencil", ""},
         {"wipe left", "onAddWipeLeft", 1, "panels:1", "Pencil", "Wipe Transition"},
         {"wipe right", "onAddWipeRight", 1, "panels:1", "Pencil", "Wipe Transition"},
         {"delete selected panels", "doDelete", -1, "panels:3", "Pencil", "Delete Panel"},
@@ -179,27 +180,28 @@ private Q_SLOTS:
     }
   }
 
-  // A dissolve or wipe joins the first selected panel with the one before it, whichever panel
-  // is current: never the current panel with itself, never two panels far apart.
+  // A dissolve or wipe joins the current panel, the one the user sees, with the one before it,
+  // whatever is selected: never a panel with itself, never two panels far apart.
   void twoPanelTransitionsJoinNeighbours_data() {
     QTest::addColumn<int>("current");
-    QTest::addColumn<int>("firstSelected");
-    QTest::newRow("current is the selected one") << 2 << 2;
-    QTest::newRow("current before the previous one") << 0 << 2;
-    QTest::newRow("current is the previous one") << 1 << 2;
-    QTest::newRow("current far behind") << 4 << 2;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("current is the selected one") << 2 << "panels:2";
+    QTest::newRow("selection before and after it") << 2 << "panels:0,4";
+    QTest::newRow("nothing selected") << 2 << "";
+    QTest::newRow("selection far behind") << 4 << "panels:1";
   }
   void twoPanelTransitionsJoinNeighbours() {
     QFETCH(int, current);
-    QFETCH(int, firstSelected);
+    QFETCH(QString, selected);
     app()->getPanelHandle()->setPanel(panel(current));
-    select(QStringLiteral("panels:%1,4").arg(firstSelected));
+    select(selected);
     invoke("onAddDissolve");
     QCOMPARE(stack()->count(), 1);
-    Transition *t = panel(firstSelected - 1)->getEndTransition();
+    Transition *t = panel(current - 1)->getEndTransition();
     QVERIFY(t);
-    QCOMPARE(t->getFirstPanel(), panel(firstSelected - 1));
-    QCOMPARE(t->getSecondPanel(), panel(firstSelected));
+    QCOMPARE(t->getFirstPanel(), panel(current - 1));
+    QCOMPARE(t->getSecondPanel(), panel(current));
+    QCOMPARE(panel(current)->getStartTransition(), t);
   }
 
   // The edit keys belong to the window whose undo stack is current.

@@ -18,6 +18,7 @@
 #include "model/scene.h"
 #include "model/sketch.h"
 #include "model/xsheetpage.h"
+#include "timeline/timeline.h"
 #include "tools/colorchooser.h"
 #include "tools/presetchooser.h"
 #include "app/tool.h"
@@ -607,12 +608,17 @@ private Q_SLOTS:
         {"after full screen", "&New...", true},
         {"after full screen", "&Columns", true},
         {"after full screen", "Reverse Animation", true},
-        {"timeline preview", "Dissolve", true},
+        {"timeline preview", "Dissolve", false}, // the first panel: none before it
         {"timeline preview", "Fade Out (White)", true},
+        {"timeline preview, second panel", "Dissolve", true},
+        {"timeline preview, past the end", "Fade Out (White)", false},
+        {"timeline preview, past the end", "Dissolve", false},
         {"timeline preview", "Add Track", true},
         {"timeline preview", "Remove Track", false}, // no current audio track
         {"timeline preview", "Import Clip...", false},
-        {"timeline sketch", "Wipe Left", true},
+        {"timeline sketch", "Wipe Left", false},
+        {"timeline sketch", "Fade In (Black)", true},
+        {"timeline sketch, second panel", "Wipe Left", true},
         {"timeline sketch", "Add Track", true},
         {"timeline then rows", "Dissolve", false},
         {"timeline then rows", "Add Track", false},
@@ -651,7 +657,11 @@ private Q_SLOTS:
       QVERIFY(!m_w->getExportMenu()->isEnabled());
     }
     if (state.startsWith("timeline")) m_w->setTimelineLayout();
-    if (state == "timeline sketch") m_w->setTimelineDrawLayout();
+    if (state.startsWith("timeline sketch")) m_w->setTimelineDrawLayout();
+    // The transitions go to the panel under the timeline's frame: the first, the second (from
+    // frame 24) or none past the end (72).
+    if (state.endsWith("second panel")) TApp::instance()->getTimeLine()->setCurrentFrame(30, true);
+    if (state.endsWith("past the end")) TApp::instance()->getTimeLine()->setCurrentFrame(80, true);
     if (state == "timeline then rows") m_w->setHorizontalLayout();
     if (state == "camera tool") action("Camera (C)")->trigger();
     if (state == "edit tool") action("Edit (D)")->trigger();

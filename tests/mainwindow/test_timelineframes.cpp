@@ -2,11 +2,12 @@
 
 #include "canvasinput.h"
 #include "documentcopy.h"
+#include "menufixture.h"
 #include "soundfixture.h"
 #include "windowfixture.h"
 
 #include "../app/settingsfixture.h"
-#include "../timeline/timelinefixture.h"
+#include "../timeline/stripfixture.h"
 
 #include "app/clipboard.h"
 #include "app/toolhandle.h"
@@ -19,10 +20,12 @@
 #include "commands/transitionselection.h"
 #include "app/selectionhandle.h"
 #include "model/audiotrack.h"
+#include "model/camera.h"
 #include "model/layer.h"
 #include "model/palette.h"
 #include "model/sketch.h"
 #include "model/soundsequence.h"
+#include "model/transition.h"
 #include "playback/playbackclock.h"
 #include "timeline/audiostrip.h"
 #include "timeline/previewer.h"
@@ -40,6 +43,8 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 #include <QStackedWidget>
 
@@ -141,6 +146,66 @@ class TestTimeLineFrames : public QObject {
     QVERIFY2(std::abs(c.red() - corner.red()) <= 8 && std::abs(c.green() - corner.green()) <= 8 &&
                  std::abs(c.blue() - corner.blue()) <= 8,
              qPrintable(c.name()));
+  }
+  // A storyboard as a morning's work leaves it: three scenes of ten panels of assorted lengths,
+  // camera moves on some, a fade in at the start and a fade out at the end, and two sound clips,
+  // the last one placed still selected on its track, so that no panel is selected.
+  void openMorning() {
+    m_sb = openStoryBoard(m_w.get(), {{12, 20, 8, 15, 24, 10, 30, 6, 18, 12},
+                                      {16, 14, 9, 25, 11, 20, 7, 13, 22, 10},
+                                      {12, 12, 12, 18, 6, 24, 10, 9, 14, 30}});
+    for (int i : {3, 5, 10, 14, 15, 21}) {
+      Camera *camera = m_sb->getPanel(i)->getSketch()->getCamera();
+      camera->hasStart = camera->hasEnd = true;
+      camera->setEndPos(camera->getStartPos() + QPointF(40, 20));
+    }
+    TransitionCmd::addFadeInTransition(m_sb->getPanel(0), Qt::black);
+    TransitionCmd::addFadeOutTransition(m_sb->getPanel(29), Qt::black);
+    const char *sounds[] = {"mix-a-44100.wav", "mix-b-44100.wav"};
+    for (int k = 0; k < 2; ++k) {
+      AudioStrip *track = timeLine()->addAudioStrip(QString(), true, true, 1.0);
+      QVERIFY(track->insertSoundSequence(40 + 200 * k, soundFile(sounds[k]), 0, 0));
+    }
+    SoundSelection *clips = timeLine()->getSoundSelection();
+    clips->selectAt({{1, 0}}, true);
+    clips->makeCurrent();
+    QVERIFY(app()->getPanelSelection()->isEmpty());
+    m_w->getUndoStack()->clear();
+  }
+  // Brings panel i under the timeline's frame as the user does: "strip" clicks its block on the
+  // panel strip, "ruler" clicks the ruler inside it, "keys" steps into it with the arrow key
+  // from the last frame of the panel before.
+  void pickPanel(int i, const QString &how) {
+    TimeLine *t = timeLine();
+    const int start = m_sb->getFrameByPanel(i - 1);
+    t->setZoomFactor(0, start);
+    if (how == "strip") {
+      const int x = int(t->frameToX(start + 2) - t->transformedPos(0));
+      QTest::mouseClick(t->getPanelStrip(), Qt::LeftButton, {}, QPoint(x, 30));
+    } else if (how == "ruler") {
+      clickRuler(start + 2);
+    } else {
+      clickRuler(start - 1);
+      QTest::keyClick(t, Qt::Key_Right);
+    }
+  }
+  // Opens the Transition menu from the menu bar; the entry, as the open menu shows it.
+  QAction *openTransitionMenu(const char *entry) {
+    QMenu *menu = fixture::menuByTitle(*m_w, tr("&Transition"));
+    QMenuBar *bar = m_w->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return nullptr;
+    return m_w->getAction(entry);
+  }
+  // Clicks the entry of the open Transition menu; a greyed one leaves the menu open, which
+  // Escape then closes.
+  void pickFromMenu(QAction *entry) {
+    QMenu *menu = fixture::menuByTitle(*m_w, tr("&Transition"));
+    const QPoint on = menu->actionGeometry(entry).center();
+    QTest::mouseMove(menu->windowHandle(), on);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, on);
+    if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
   }
   QString lastUndoText() const {
     const QUndoStack *stack = m_w->getUndoStack();
@@ -478,17 +543,32 @@ private Q_SLOTS:
     }
   }
 
-  // The ruler and the player after edits that shorten and lengthen the storyboard, their undo
-  // and redo: both show one frame, inside the storyboard, and a click on the ruler moves both.
-  // Panels of 5 frames, the third added last.
+  // The ruler and the player after edits that shorten and lengthen the storyboard or keep its
+  // length, their undo and redo: both show one frame inside the storyboard, and a click on the
+  // ruler moves both. Only an edit that leaves the frame behind the new end brings it back; a
+  // frame the user put past the end stays there, where Timeline Sketch has no canvas. Panels of
+  // 5 frames, the third added last.
   void rulerAndPlayerAgree_data() {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("frames"); // the frame shown after each step
-    const QStringList steps{"click 13", "undo", "redo", "click 13", "delete last", "undo"};
-    const QList<int> frames{13, 9, 9, 13, 9, 9};
+    const struct {
+      const char *name;
+      QStringList steps;
+      QList<int> frames;
+    } rows[] = {
+        {"shorter",
+         {"click 13", "undo", "redo", "click 13", "delete last", "undo"},
+         {13, 9, 9, 13, 9, 9}},
+        {"same length",
+         {"click 17", "clear layer", "rename caption", "undo", "undo", "redo"},
+         {17, 17, 17, 17, 17, 17}},
+        {"past the end already", {"click 17", "delete last", "undo", "redo"}, {17, 17, 17, 17}},
+        {"shorter by a drag", {"click 14", "drag end -3", "undo"}, {14, 11, 11}},
+    };
     for (const char *layout : {"preview", "sketch"})
-      QTest::addRow("%s", layout) << layout << steps << frames;
+      for (const auto &r : rows)
+        QTest::addRow("%s, %s", layout, r.name) << layout << r.steps << r.frames;
   }
   void rulerAndPlayerAgree() {
     QFETCH(QString, layout);
@@ -497,17 +577,157 @@ private Q_SLOTS:
     m_sb = openStoryBoard(m_w.get(), {{5, 5}});
     PanelCmd::createPanel({0, 2});
     QCOMPARE(m_sb->getTotalFrameCount(), 15);
+    // Something on the last panel for Clear Layer to clear.
+    paintPanel(m_sb->getPanel(2), Qt::red);
+    app()->getPanelHandle()->setPanel(m_sb->getPanel(2));
     showLayout(layout);
     for (int k = 0; k < steps.size(); ++k) {
       const QStringList words = steps[k].split(' ');
+      const int count = m_w->getUndoStack()->count();
       if (words[0] == "click") clickRuler(words[1].toInt());
       if (words[0] == "undo") m_w->getAction("&Undo")->trigger();
       if (words[0] == "redo") m_w->getAction("&Redo")->trigger();
       if (steps[k] == "delete last") PanelCmd::deletePanel({0, m_sb->getPanelCount() - 1});
+      if (steps[k] == "clear layer") m_w->getAction("Clear Layer")->trigger();
+      if (steps[k] == "rename caption") PanelCmd::renameCaption(0, QStringLiteral("Shot"));
+      if (words[0] == "drag") {
+        // The last panel's end edge on the panel strip, by whole frames.
+        const int end = int(timeLine()->frameToX(15) - timeLine()->transformedPos(0));
+        dragAlong(timeLine()->getPanelStrip(), 30, fixture::steps(end, {words[2].toInt()}));
+      }
+      if (words[0] == "clear" || words[0] == "rename" || words[0] == "drag")
+        QVERIFY2(m_w->getUndoStack()->count() == count + 1, qPrintable(steps[k]));
       QVERIFY2(timeLine()->getCurrentFrame() == frames[k], qPrintable(steps[k]));
-      expectFramesAgree(steps[k]);
+      if (frames[k] < m_sb->getTotalFrameCount())
+        expectFramesAgree(steps[k]);
+      else if (layout == "sketch")
+        QVERIFY2(!sketchFrame()->getCurrentPanel() && !sketchFrame()->getSketchArea()->isVisible(),
+                 qPrintable(steps[k]));
       if (QTest::currentTestFailed()) return;
     }
+  }
+
+  // Transitions on a storyboard of a morning's work, where no panel is selected: panels 15, 16
+  // and 6 picked in a timeline layout by a click on the panel strip, on the ruler or with the
+  // arrow key, then an entry of the Transition menu clicked. Each transition goes to the panel
+  // the layout shows, a dissolve or wipe joining it with the one before, as one step.
+  void transitionsGoToThePanelShown_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("pick");
+    for (const char *layout : {"preview", "sketch"})
+      for (const char *pick : {"strip", "ruler", "keys"})
+        QTest::addRow("%s, %s", layout, pick) << layout << pick;
+  }
+  void transitionsGoToThePanelShown() {
+    QFETCH(QString, layout);
+    QFETCH(QString, pick);
+    openMorning();
+    showLayout(layout);
+    QTRY_VERIFY(timeLine()->getPanelStrip()->isVisible());
+    const struct {
+      const char *entry, *step;
+      int type;
+    } transitions[] = {{"Dissolve", "Dissolve Transition", Transition::DissolveType},
+                       {"Wipe Left", "Wipe Transition", Transition::WipeLeftType},
+                       {"Fade In (White)", "Fade In Transition", Transition::FadeInType}};
+    for (int i : {14, 15, 5}) {
+      pickPanel(i, pick);
+      Larkmere::Panel *panel = m_sb->getPanel(i), *previous = m_sb->getPanel(i - 1);
+      QCOMPARE(frameOf(layout)->getPanelAtCurrentFrame(), panel);
+      if (layout == "sketch")
+        QCOMPARE(sketchFrame()->getSketchArea()->getSketch(), panel->getSketch());
+      for (const auto &tr : transitions) {
+        const QString what = QStringLiteral("panel %1, %2").arg(i + 1).arg(tr.entry);
+        QAction *entry = openTransitionMenu(tr.entry);
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(what));
+        const int index = m_w->getUndoStack()->index();
+        pickFromMenu(entry);
+        QVERIFY2(m_w->getUndoStack()->index() == index + 1, qPrintable(what));
+        QCOMPARE(lastUndoText(), QString(tr.step));
+        const Transition *t = panel->getStartTransition();
+        QVERIFY2(t && t->getType() == tr.type, qPrintable(what));
+        if (t->isTwoPanel()) {
+          QCOMPARE(t->getFirstPanel(), previous);
+          QCOMPARE(previous->getEndTransition(), t);
+        }
+        m_w->getAction("&Undo")->trigger();
+        QVERIFY2(!panel->getStartTransition() && !previous->getEndTransition(), qPrintable(what));
+        QCOMPARE(frameOf(layout)->getPanelAtCurrentFrame(), panel);
+      }
+    }
+  }
+
+  // The Transition menu greys what has no panel to go to: a dissolve or wipe on the first panel,
+  // which has none before it, and every transition past the last panel.
+  void transitionMenuGreysWhatHasNoPanel_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<bool>("twoPanel"); // Dissolve, Wipe Left and Wipe Right enabled
+    QTest::addColumn<bool>("fades");
+    for (const char *layout : {"preview", "sketch"}) {
+      QTest::addRow("%s, first panel", layout) << layout << 3 << false << true;
+      QTest::addRow("%s, second panel", layout) << layout << 30 << true << true;
+      QTest::addRow("%s, past the end", layout) << layout << 80 << false << false;
+    }
+  }
+  void transitionMenuGreysWhatHasNoPanel() {
+    QFETCH(QString, layout);
+    QFETCH(int, frame);
+    QFETCH(bool, twoPanel);
+    QFETCH(bool, fades);
+    openDocument();
+    showLayout(layout);
+    clickRuler(frame);
+    for (const char *entry : {"Dissolve", "Wipe Left", "Wipe Right", "Fade In (Black)",
+                              "Fade In (White)", "Fade Out (Black)", "Fade Out (White)"}) {
+      QAction *a = openTransitionMenu(entry);
+      QVERIFY(a);
+      QVERIFY2(a->isEnabled() == (QByteArray(entry).startsWith("Fade") ? fades : twoPanel), entry);
+      pickFromMenu(a);
+    }
+    QCOMPARE(m_w->getUndoStack()->count(), int(twoPanel) * 3 + int(fades) * 4);
+  }
+
+  // A dissolve from the Transition menu between two panels of 12 frames with pictures: the strip
+  // on screen shows its box from 3 frames before the cut, over the first panel's picture (the
+  // frames the player dissolves), after the command, after its Undo and Redo, and after the strip
+  // is built again, its pictures landing and each painted again alone. Probed on the window's
+  // backing store, not on a fresh grab().
+  void dissolveBoxOverThePictureBefore_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("preview") << "preview";
+    QTest::newRow("sketch") << "sketch";
+  }
+  void dissolveBoxOverThePictureBefore() {
+    QFETCH(QString, layout);
+    m_sb = openStoryBoard(m_w.get(), {{12, 12}});
+    paintPanel(m_sb->getPanel(0), Qt::red);
+    paintPanel(m_sb->getPanel(1), Qt::green);
+    showLayout(layout);
+    clickRuler(14);
+    pickFromMenu(openTransitionMenu("Dissolve"));
+    QCOMPARE(lastUndoText(), QStringLiteral("Dissolve Transition"));
+    PanelStrip *strip = timeLine()->getPanelStrip();
+    // The box's part before the cut, clear of its diagonal: frames 9 to 12 in the top rows.
+    const auto boxBeforeCut = [&] {
+      settledThumbnails();
+      QCoreApplication::processEvents();
+      const QPoint origin = strip->mapTo(m_w.get(), QPoint(0, 0));
+      const int x = int(timeLine()->frameToX(9) - timeLine()->transformedPos(0));
+      return m_w->screen()
+          ->grabWindow(m_w->winId())
+          .toImage()
+          .copy(QRect(origin + QPoint(x + 1, 1), QSize(27, 4)));
+    };
+    const QImage afterCommand = boxBeforeCut();
+    QCOMPARE(afterCommand.pixelColor(0, 0), transitionColor);
+    QCOMPARE(afterCommand.pixelColor(26, 3), transitionColor);
+    m_w->getAction("&Undo")->trigger();
+    m_w->getAction("&Redo")->trigger();
+    QCOMPARE(boxBeforeCut(), afterCommand);
+    showLayout(layout == "sketch" ? "preview" : "sketch");
+    showLayout(layout);
+    QCOMPARE(boxBeforeCut(), afterCommand);
   }
 
   // Opening a document, whatever layout is shown, keeps its audio tracks in the storyboard and on

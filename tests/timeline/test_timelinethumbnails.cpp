@@ -3,6 +3,7 @@
 #include "timelinefixture.h"
 
 #include "commands/panelcmd.h"
+#include "commands/transitioncmd.h"
 #include "model/layer.h"
 #include "model/palette.h"
 #include "timeline/panelstrip.h"
@@ -59,20 +60,25 @@ private Q_SLOTS:
 
   // What the screen shows once thumbnails have landed, each by a repaint of its own place only:
   // the pictures in their frames, the blocks, edges, scene numbers and cursor around them as a
-  // full paint draws them. Probed on the window's backing store, not on a fresh grab().
+  // full paint draws them, and a dissolve over the end of the picture before it. Probed on the
+  // window's backing store, not on a fresh grab().
   void landedThumbnailsOnScreen_data() {
-    QTest::addColumn<int>("scroll"); // frames scrolled before the thumbnails land
-    QTest::newRow("at the start") << 0;
-    QTest::newRow("scrolled") << 5;
+    QTest::addColumn<int>("scroll");    // frames scrolled before the thumbnails land
+    QTest::addColumn<bool>("dissolve"); // from the 12-frame panel into the next
+    QTest::newRow("at the start") << 0 << false;
+    QTest::newRow("scrolled") << 5 << false;
+    QTest::newRow("a dissolve over a picture") << 0 << true;
   }
   void landedThumbnailsOnScreen() {
     QFETCH(int, scroll);
+    QFETCH(bool, dissolve);
     ShownTimeLine scope({24, 12, 24, 24}, 600);
     TimeLine *t = scope.timeLine();
     Larkmere::StoryBoard *sb = currentStoryBoard();
     const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
     for (int i = 0; i < 4; ++i)
       repaint(sb->getPanel(i), colours[i]);
+    if (dissolve) TransitionCmd::addDissolveTransition(sb->getPanel(1), sb->getPanel(2));
     t->setCurrentFrame(6);
     t->horizontalScrollBar()->setValue(scroll * TimeLine::UnitsPerFrame);
     t->updatePanels(true);
@@ -102,8 +108,9 @@ private Q_SLOTS:
     QCOMPARE(fresh.pixelColor(px(24), 30), QColor(Qt::black)); // an edge
     QCOMPARE(fresh.pixelColor(px(30), 0), grey150);            // the picture's frame
     QCOMPARE(fresh.pixelColor(px(30), 48), grey150);
-    QCOMPARE(fresh.pixelColor(px(30), 49), cellColor);        // below it
-    QCOMPARE(fresh.pixelColor(px(6), 25), QColor(Qt::white)); // the cursor
+    if (dissolve) QCOMPARE(fresh.pixelColor(px(33.2), 2), transitionColor); // over the picture
+    QCOMPARE(fresh.pixelColor(px(30), 49), cellColor);                      // below it
+    QCOMPARE(fresh.pixelColor(px(6), 25), QColor(Qt::white));               // the cursor
   }
 
   void mergedLayersWithoutHiddenOnes() {
