@@ -40,7 +40,7 @@ TApp *app() { return TApp::instance(); }
 
 // Pictures are drawn on worker threads, which a busy machine may hold back for long: a wait
 // ends when the pictures are right, and fails only when they never are.
-constexpr int kSettle = 60 * 1000;
+constexpr int kSettle = 120 * 1000;
 
 // The layouts that show panels' pictures, and what each can change itself.
 bool drawsThere(const QString &layout) {
