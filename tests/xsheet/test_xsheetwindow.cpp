@@ -37,6 +37,8 @@
 #include <QXmlStreamReader>
 
 #include <deque>
+#include <memory>
+#include <optional>
 
 namespace {
 TApp *app() { return TApp::instance(); }
@@ -578,14 +580,17 @@ private Q_SLOTS:
       f.write(content);
     }
     m_fileAnswer = dir.filePath("lines"); // ".mpx" is added
-    bool opened = false;
-    answerLater([&] {
+    // Answered inside the dialog if it opens, else right after: never in a later test.
+    auto opened = std::make_shared<std::optional<bool>>();
+    answerLater([this, opened] {
       ImportDialoguePopup *popup = win()->getImportDialoguePopup();
-      opened = popup->isVisible();
-      if (opened) popup->reject();
+      *opened = popup->isVisible();
+      if (popup->isVisible()) popup->reject();
     });
     action("Import &Magpie File...")->trigger();
-    QVERIFY(!opened);
+    while (!opened->has_value())
+      QCoreApplication::processEvents();
+    QVERIFY(!**opened);
     QCOMPARE(m_questions.size(), 1);
     QVERIFY2(m_questions[0].startsWith(told.arg(file)), qPrintable(m_questions[0]));
     QCOMPARE(m_sb->getDialogue(0)->getElement(3).phoneme, QString("AH"));
