@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "patience.h"
+
 // The application every test case runs in; the case's own work is run(argc, argv).
 int plotvaneRunTestCase(int argc, char *argv[], int (*run)(int, char **));
 
