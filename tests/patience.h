@@ -4,6 +4,7 @@
 // waited for, are given a minute rather than QtTest's five seconds unless the test names its own
 // time. A condition that holds returns at once; only a failing test waits the whole time.
 
+#include <QByteArray>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -12,7 +13,36 @@
 
 namespace plotvane_test {
 constexpr int kPatienceMs = 60 * 1000;
+
+// Worker threads (pictures, mixing, preloading) and the window manager answer late on a busy
+// machine: a test that waits on them waits this long. Every other wait keeps QtTest's own.
+constexpr int kBackgroundWaitMs = 30 * 1000;
+
+// The test function in which a background wait last ran out.
+inline QByteArray &backgroundTimedOutIn() {
+  static QByteArray function;
+  return function;
 }
+
+// Polls the predicate for up to kBackgroundWaitMs. Once such a wait has run out in a test
+// function, later ones in the same function (the rest of its table) look once and do not wait,
+// so a broken view fails each of its rows in seconds, not a long wait each.
+template <typename Functor> bool waitForBackground(Functor predicate) {
+  const QByteArray function = QTest::currentTestFunction();
+  if (backgroundTimedOutIn() == function) return predicate();
+  if (QTest::qWaitFor(predicate, kBackgroundWaitMs)) return true;
+  backgroundTimedOutIn() = function;
+  return false;
+}
+inline bool waitForWindowActive(QWidget *widget) {
+  return waitForBackground([widget] { return widget->isActiveWindow(); });
+}
+inline bool waitForWindowExposed(QWidget *widget) {
+  return waitForBackground([widget] {
+    return widget->windowHandle() && widget->windowHandle()->isExposed();
+  });
+}
+} // namespace plotvane_test
 
 namespace QTest {
 template <typename Functor>
