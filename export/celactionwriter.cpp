@@ -5,6 +5,7 @@
 #include "document/plvcommon.h"
 #include "document/plvnames.h"
 #include "document/plvvalues.h"
+#include "export/exportcmd.h"
 #include "export/exportreporter.h"
 #include "model/arrow.h"
 #include "model/audiotrack.h"
@@ -89,6 +90,9 @@ bool CelActionWriter::write() {
   }
   if (!m_failures.isEmpty() && m_reporter)
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
+  else if (const QString closing = ExportCmd::withLeftOutSounds(QString(), m_leftOutSounds);
+           !closing.isEmpty() && m_reporter)
+    m_reporter->warning(closing);
   return m_failures.isEmpty();
 }
 
@@ -108,6 +112,7 @@ bool CelActionWriter::placeFile(const QString &target,
 
 bool CelActionWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
+  m_leftOutSounds.clear();
   if (!m_storyBoard) return false;
   QDir().mkpath(m_folder);
   const int sceneCount = m_storyBoard->getSceneCount();
@@ -259,6 +264,11 @@ void CelActionWriter::writeAudioStrip(AudioTrack *track) {
 
 void CelActionWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
+  if (!clip->hasSound()) {
+    if (!m_leftOutSounds.contains(clip->getFileNameOnly()))
+      m_leftOutSounds << clip->getFileNameOnly();
+    return;
+  }
   const QString name = saveAudio(clip->fileName);
   if (!name.isEmpty()) Plv::writeSoundSequence(m_stream, *clip, name);
 }

@@ -51,7 +51,8 @@ public:
 
   // The export: refusal checked, pictures and sounds written, then the document at the file's
   // path. False when anything failed; failures() then names each file and reason, and the
-  // reporter has been told them in one warning.
+  // reporter has been told them in one warning. Clips without sound (their files missing) are
+  // left out; once written, the reporter is told which.
   bool write();
   const QStringList &failures() const { return m_failures; }
 
@@ -101,4 +102,5 @@ private:
   QHash<Layer *, QString> m_names; // picture file name of every layer, by the naming rule
   QHash<QString, QString> m_audioNames;
   QStringList m_failures;
+  QStringList m_leftOutSounds; // clips without sound, by file name: not written
 };

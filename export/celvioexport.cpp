@@ -294,7 +294,11 @@ ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
     report.warning(failures.first().message());
     return ExportResult::Failed;
   }
-  return cancelled ? ExportResult::Cancelled : ExportResult::Done;
+  if (cancelled) return ExportResult::Cancelled;
+  const QString closing =
+      withLeftOutSounds(QString(), leftOutSceneSounds(sb, from, to, settings.mix));
+  if (!closing.isEmpty()) report.warning(closing);
+  return ExportResult::Done;
 }
 
 } // namespace ExportCmd

@@ -49,6 +49,15 @@ TRaster32P pixmapToRaster(QPixmap pixmap) { return imageToRaster(pixmap.toImage(
 
 QColor labelBoxColor() { return QColor(100, 100, 100, 140); }
 
+QString withLeftOutSounds(const QString &closing, const QStringList &names) {
+  if (names.isEmpty()) return closing;
+  const QString note =
+      QCoreApplication::translate("ExportCmd", "These sound files are missing, so their clips "
+                                               "were left out:\n%1")
+          .arg(names.join(QLatin1Char('\n')));
+  return closing.isEmpty() ? note : closing + QStringLiteral("\n\n") + note;
+}
+
 namespace {
 
 void drawLabel(QPainter *p, const QRect &box, const QPoint &baseline, const QString &text) {

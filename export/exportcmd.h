@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,6 +32,10 @@ TRaster32P pixmapToRaster(QPixmap pixmap);
 
 // The label box fill: grey 100, alpha 140.
 QColor labelBoxColor();
+
+// An export's closing message followed by the names of the clips it left out because their
+// sound files are missing; either alone when the other is empty.
+QString withLeftOutSounds(const QString &closing, const QStringList &names);
 
 // Burns the information labels into a frame of the given size: text 1 (time code) centred,
 // text 2 (scene number) at the right, text 3 (episode code) left of it, text 4 (scene time code)

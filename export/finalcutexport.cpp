@@ -1,6 +1,7 @@
 #include "export/finalcutexport.h"
 
 #include "document/fileops.h"
+#include "export/exportcmd.h"
 #include "export/exportreporter.h"
 #include "export/finalcutwriter.h"
 #include "model/panel.h"
@@ -166,6 +167,9 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
     report.warning(cannotWrite(file.absoluteFilePath(), why));
     return ExportResult::Failed;
   }
+  const QString closing =
+      withLeftOutSounds(QString(), leftOutSceneSounds(sb, first, last, settings.mix));
+  if (!closing.isEmpty()) report.warning(closing);
   return ExportResult::Done;
 }
 

@@ -156,8 +156,9 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
-  if (!noViewer.isEmpty()) report.warning(noViewer);
+  const QString closing = withLeftOutSounds(showWrittenDocument(target.absoluteFilePath()),
+                                            leftOutSounds(sb, from, to, settings.mix));
+  if (!closing.isEmpty()) report.warning(closing);
   return ExportResult::Done;
 }
 

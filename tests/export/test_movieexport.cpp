@@ -4,6 +4,7 @@
 
 #include "export/exportcmd.h"
 #include "export/movieexport.h"
+#include "playback/soundmixer.h"
 #include "tlevelwriter.h"
 #include "toutputproperties.h"
 
@@ -223,6 +224,46 @@ private Q_SLOTS:
                          " was not found.\nIt was written to " + movie + "."});
     QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
              QString("18"));
+  }
+
+  // A clip whose sound file is missing is left out of the movie's sound, and the message given
+  // when the export is done names it: only one under the panels exported, on a track heard.
+  // Panels 0, 1, 2 cover frames 0..9, 10..12, 13..17.
+  void missingSoundsAreNamed_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<int>("from"); // the first panel exported
+    QTest::addColumn<int>("tone"); // frames of a clip heard after the missing one
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("QuickTime, its only clip missing") << "mov" << 0 << 0 << QStringList{"a.wav"};
+    QTest::newRow("AVI, beside a clip heard") << "avi" << 0 << 12 << QStringList{"a.wav"};
+    QTest::newRow("before the panels exported") << "mov" << 1 << 12 << QStringList();
+  }
+  void missingSoundsAreNamed() {
+    QFETCH(QString, ext);
+    QFETCH(int, from);
+    QFETCH(int, tone);
+    QFETCH(QStringList, named);
+    fixture::addTrackWithMissingClip(m_sb, "a.wav", 2, true, tone);
+    fixture::addTrackWithMissingClip(m_sb, "off.wav", 0, false);
+    StoryBoardSoundMix mix;
+    fixture::RecordingReport report;
+    const QString path = m_dir.filePath("missing." + ext);
+    QCOMPARE(int(ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov",
+                                        settings(nullptr, &mix), report)),
+             int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.warnings,
+             named.isEmpty() ? QStringList() : QStringList(fixture::leftOutNote(named)));
+    // No sound at all makes no sound stream; a clip heard is there.
+    QCOMPARE(fixture::stream(fixture::probe(path), "audio").isEmpty(), tone == 0);
+    // Without a player, both: where it went, then what it left out.
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    report.warnings.clear();
+    ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov", settings(nullptr, &mix), report);
+    QCOMPARE(report.warnings.size(), 1);
+    QVERIFY2(report.warnings[0].contains("It was written to ") &&
+                 report.warnings[0].endsWith(
+                     named.isEmpty() ? QString(".") : "\n\n" + fixture::leftOutNote(named)),
+             qPrintable(report.warnings[0]));
   }
 
   void zeroFramesLeaveTheOldFile() {
