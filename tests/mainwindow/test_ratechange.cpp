@@ -11,9 +11,13 @@
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
+#include "playback/playbackclock.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
+#include "timeline/timelineviewframe.h"
 
 #include "timecode.h"
+#include "tsoundoutputdevice.h"
 #include "timewidget.h"
 
 #include <QAction>
@@ -169,6 +173,39 @@ private Q_SLOTS:
     QVERIFY(sb != m_sb);
     QCOMPARE(sb->getFPS(), 24);
     QCOMPARE(sb->getFrameCountOffset(), 18);
+  }
+
+  // Only a new rate stops playback; OK with the values as they were changes nothing at all.
+  void okStopsPlaybackOnlyForANewRate_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("nothing changed") << QStringList{} << "OK" << true << false;
+    QTest::newRow("rate retyped as it was") << QStringList{"rate 12"} << "OK" << true << false;
+    QTest::newRow("title") << QStringList{"title Pilot"} << "OK" << true << true;
+    QTest::newRow("offset") << QStringList{"offset 0:00:01:00"} << "OK" << true << true;
+    QTest::newRow("new rate") << QStringList{"rate 24"} << "OK" << false << true;
+    QTest::newRow("new rate, cancelled") << QStringList{"rate 24"} << "Cancel" << true << false;
+  }
+  void okStopsPlaybackOnlyForANewRate() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(bool, playing);
+    QFETCH(bool, modified);
+    m_w->setTimelineLayout();
+    auto *frame = static_cast<TimeLineViewFrame *>(m_w->getViewFrame(MainWindow::TimelineLayout));
+    Previewer *previewer = frame->getPreviewer();
+    // Stands still on a clock moved by hand: it plays until something stops it.
+    previewer->setClock(std::make_unique<ManualClock>());
+    previewer->setSoundDeviceFactory([] { return nullptr; });
+    frame->getPlaybackAction(PlaybackControls::Play)->trigger();
+    QVERIFY(previewer->isPlaying());
+    app()->getStoryBoardHandle()->setModified(false);
+    settings(steps, button);
+    QCOMPARE(previewer->isPlaying(), playing);
+    QCOMPARE(app()->getStoryBoardHandle()->isModified(), modified);
+    frame->getPlaybackAction(PlaybackControls::Pause)->trigger();
   }
 };
 
