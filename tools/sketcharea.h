@@ -102,6 +102,7 @@ public:
   void resetRotation() override;
   int getHeight() const override { return height(); }
   double getScaleFactor() const override;
+  double getDevicePixelRatio() const override { return devicePixelRatioF(); }
   QRect getDrawingArea() const override { return m_drawingArea; }
   TPointD winToWorld(const QPoint &point) const override;
   QPixmap *getSketchWorkPixmap() override { return &m_workPixmap; }
