@@ -87,8 +87,11 @@ bool CelActionWriter::write() {
         return FileOps::writeFile(path, buffer.data(), error);
       });
   }
-  if (!m_failures.isEmpty() && m_reporter)
+  if (!m_reporter) return m_failures.isEmpty();
+  if (!m_failures.isEmpty())
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
+  else
+    m_reporter->done(ExportClosing(document, m_folder));
   return m_failures.isEmpty();
 }
 

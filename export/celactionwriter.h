@@ -51,7 +51,8 @@ public:
 
   // The export: refusal checked, pictures and sounds written, then the document at the file's
   // path. False when anything failed; failures() then names each file and reason, and the
-  // reporter has been told them in one warning.
+  // reporter has been told them in one warning. Once done, the reporter's closing names the
+  // document and the folder.
   bool write();
   const QStringList &failures() const { return m_failures; }
 

@@ -294,7 +294,9 @@ ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
     report.warning(failures.first().message());
     return ExportResult::Failed;
   }
-  return cancelled ? ExportResult::Cancelled : ExportResult::Done;
+  if (cancelled) return ExportResult::Cancelled;
+  report.done(ExportClosing(paths.projectFolder.getQString()));
+  return ExportResult::Done;
 }
 
 } // namespace ExportCmd

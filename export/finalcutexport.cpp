@@ -138,7 +138,8 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
   }
   const QFileInfo file(path);
   // A folder that exists already is fine; one that cannot be made shows with the first clip.
-  QDir(file.absolutePath()).mkdir(file.baseName() + QStringLiteral("_bin"));
+  const QString bin = FinalCutWriter::binFolder(file);
+  QDir().mkdir(bin);
   AnimaticLabelSettings labels = settings.labels;
   labels.timeCode = false;
   Larkmere::Scene *firstScene = sb->getScene(first);
@@ -166,6 +167,7 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
     report.warning(cannotWrite(file.absoluteFilePath(), why));
     return ExportResult::Failed;
   }
+  report.done(ExportClosing(file.absoluteFilePath(), bin));
   return ExportResult::Done;
 }
 
