@@ -73,10 +73,11 @@ bool CelActionWriter::write() {
   if (!m_storyBoard) return false;
   m_failures.clear();
   const QString document = m_fileInfo.absoluteFilePath();
-  if (const QString why = refusal(); !why.isEmpty()) {
+  QString why = refusal();
+  if (!why.isEmpty()) {
     fail(document, why);
-  } else if (!QDir().mkpath(m_folder)) {
-    fail(m_folder, tr("The folder cannot be made"));
+  } else if (!FileOps::makeFolder(m_folder, &why)) {
+    fail(m_folder, why);
   } else {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

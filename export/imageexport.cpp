@@ -1,5 +1,6 @@
 #include "export/imageexport.h"
 
+#include "document/fileops.h"
 #include "export/exportreporter.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -40,7 +41,10 @@ struct ImageExportRun {
   void write(Sketch *sketch, const QString &path, bool includeObjects) {
     const QImage picture = sketch->getOverallImage(false, includeObjects, Qt::white, 1.0, true);
     QString reason;
-    if (TImageWriter::save(TFilePath(path), TRaster32Factory::fromQImage(picture), &reason)) {
+    QByteArray bytes;
+    // Written beside its name and put in its place: complete, or the old picture as it was.
+    if (TImageWriter::encode(TRaster32Factory::fromQImage(picture), "png", &bytes, &reason) &&
+        FileOps::replaceFile(path, bytes, &reason)) {
       ++written;
       return;
     }

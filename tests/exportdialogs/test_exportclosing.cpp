@@ -1,6 +1,7 @@
 // Every export ends with the one closing message: where it wrote, so that the user finds it.
 // Each export runs from its dialog with its real writer, and what the message names is read back
-// by another tool.
+// by another tool. A destination an export cannot write is refused with the system's reason, and
+// nothing half-written is left there.
 
 #include "testmain.h"
 
@@ -9,24 +10,69 @@
 #include "pdftools.h"
 #include "pilreader.h"
 
+#include "app/progressdialogreporter.h"
+#include "document/fileops.h"
+#include "export/celactionwriter.h"
+#include "export/celvioexport.h"
 #include "export/exportcmd.h"
+#include "export/imageexport.h"
 #include "exportdialogs/clipexportrunner.h"
 #include "exportdialogs/exportpopups.h"
+#include "exportdialogs/movieexportrunner.h"
 #include "msgbox.h"
 #include "pagelayout/pagelayoutservices.h"
+#include "tproject.h"
 #include "xsheet/exportxsheetpdfpopup.h"
 
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A box as the user sees it: its kind and its text.
 using Box = QPair<int, QString>;
 
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What the system says when a file, and a folder, is made in the folder; empty where it takes
+// them.
+QStringList refusals(const QString &folder) {
+  QStringList said;
+  const QByteArray file = QFile::encodeName(folder + "/.plotvane-probe");
+  const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(file.constData());
+  } else {
+    said << reason(errno);
+  }
+  if (::mkdir(file.constData(), 0777) == 0)
+    ::rmdir(file.constData());
+  else
+    said << reason(errno);
+  return said;
+}
+
 QStringList entries(const QString &folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray bytesOf(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
 }
 
 // xmllint's verdict on an XML file (against the DTD when one is given): empty when it reads.
@@ -118,6 +164,34 @@ class TestExportClosing : public QObject {
     }
   }
 
+  // Runs the export into the folder without its dialog, which would refuse a folder that is not
+  // there: as the dialogs join folder and name.
+  void runInto(const QString &kind, const QString &folder) {
+    const int end = m_sb->getPanelCount();
+    if (kind == "Sketches") {
+      const auto report = ExportProgress::makeReporter();
+      ExportCmd::exportSketchImages(m_sb, folder, "Image", 0, 1, false, nullptr, *report);
+    } else if (kind == "Celvio") {
+      const CelvioProjectPaths paths(folder, "Film", "Sc");
+      TProjectP project(new TProject);
+      QVERIFY(ExportCmd::setUpCelvioProject(project.getPointer(), paths, QString(), nullptr));
+      const auto report = ExportProgress::makeReporter();
+      ExportCmd::exportCelvioProject(m_sb, project.getPointer(), paths, 0, 1, {}, *report, {});
+    } else if (kind == "CelAction") {
+      ProgressDialogReporter report(nullptr, false);
+      CelActionWriter writer(m_sb, QFileInfo(folder + "//Story.c2D"));
+      writer.setReporter(&report);
+      writer.write();
+    } else if (kind == "Final Cut") {
+      ExportCmd::exportFinalCut(folder + "//cut.xml", 0, 1, 1, true);
+    } else if (kind == "Flash") {
+      ExportCmd::exportFlash(folder + "//clip.swf", 0, end);
+    } else {
+      runMovieExport(folder + "//clip." + (kind == "AVI" ? "avi" : "mov"), 0, end, 1,
+                     kind == "QuickTime");
+    }
+  }
+
   // What the closing message names, read back by another tool.
   void readBack(const QString &kind, const QString &written) {
     if (kind == "Sketches") {
@@ -177,6 +251,7 @@ private slots:
     m_boxes.clear();
     storyBoard();
   }
+  void cleanup() { FileOps::setStepHook({}); }
   void cleanupTestCase() {
     setMsgBoxHandler({});
     ExportCmd::setDocumentOpener({});
@@ -249,6 +324,78 @@ private slots:
     QVERIFY(QFileInfo::exists(path));
     if (!files.isEmpty()) QVERIFY(QFileInfo(folder + "/" + files).isDir());
     readBack(kind, path);
+  }
+
+  // A destination the export cannot write: one warning with the system's reason for it, and
+  // nothing half-written left there.
+  void refusedWithTheSystemsReason_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("destination");
+    const QStringList kinds{"Sketches",  "Celvio", "CelAction", "Final Cut",
+                            "QuickTime", "AVI",    "Flash"};
+    for (const QString &kind : kinds)
+      for (const char *destination :
+           {"a folder the system refuses", "a folder without write permission", "a missing folder",
+            "a file where the folder is"})
+        QTest::addRow("%s, %s", qPrintable(kind), destination) << kind << QString(destination);
+    // The folder an export makes beside its file.
+    for (const char *kind : {"Celvio", "CelAction", "Final Cut"})
+      QTest::addRow("%s, a file where its own folder goes", kind)
+          << QString(kind) << QString("a file where its own folder goes");
+  }
+  void refusedWithTheSystemsReason() {
+    QFETCH(QString, kind);
+    QFETCH(QString, destination);
+    const QString parent = newFolder();
+    QString folder = parent + "/dest";
+    QStringList reasons;
+    QStringList left; // what the parent holds afterwards
+    if (destination == "a folder the system refuses") {
+      // Refused to every user, the system's own included.
+      folder = "/sys";
+      reasons = refusals(folder);
+      if (reasons.size() < 2) QSKIP("/sys takes files here");
+    } else if (destination == "a folder without write permission") {
+      // As the system refuses it to a user who may not write there (root may): every file or
+      // folder the checked file operations would make in it.
+      QDir().mkpath(folder);
+      reasons << reason(EACCES);
+      FileOps::setStepHook([folder](FileOps::Step, const QString &path, QString *error) {
+        if (QFileInfo(path).absolutePath() != folder) return true;
+        if (error) *error = reason(EACCES);
+        return false;
+      });
+      left << "dest";
+    } else if (destination == "a missing folder") {
+      reasons << reason(ENOENT);
+    } else if (destination == "a file where the folder is") {
+      writeBytes(folder, "a file");
+      reasons << reason(ENOTDIR);
+      left << "dest";
+    } else {
+      QDir().mkpath(folder);
+      const QString own = kind == "Celvio" ? "Film" : kind == "CelAction" ? "Story" : "cut_bin";
+      writeBytes(folder + "/" + own, "a file");
+      reasons << reason(EEXIST);
+      left << "dest";
+    }
+    runInto(kind, folder);
+    FileOps::setStepHook({});
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].first, int(LkWarning));
+    QStringList alternatives;
+    for (const QString &r : reasons)
+      alternatives << QRegularExpression::escape(r);
+    const QRegularExpression said("Cannot write file " + QRegularExpression::escape(folder) +
+                                  "[^\n]*:\n(" + alternatives.join('|') + ")\\.");
+    QVERIFY2(said.match(m_boxes[0].second).hasMatch(), qPrintable(m_boxes[0].second));
+    // Nothing made in the place of what was there, nothing left half-written.
+    QCOMPARE(entries(parent), left);
+    if (destination == "a file where the folder is")
+      QCOMPARE(bytesOf(folder), QByteArray("a file"));
+    if (destination == "a folder without write permission")
+      QCOMPARE(entries(folder), QStringList());
+    if (destination == "a file where its own folder goes") QCOMPARE(entries(folder).size(), 1);
   }
 };
 
