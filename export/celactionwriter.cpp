@@ -73,10 +73,11 @@ bool CelActionWriter::write() {
   if (!m_storyBoard) return false;
   m_failures.clear();
   const QString document = m_fileInfo.absoluteFilePath();
-  if (const QString why = refusal(); !why.isEmpty()) {
+  QString why = refusal();
+  if (!why.isEmpty()) {
     fail(document, why);
-  } else if (!QDir().mkpath(m_folder)) {
-    fail(m_folder, tr("The folder cannot be made"));
+  } else if (!FileOps::makeFolder(m_folder, &why)) {
+    fail(m_folder, why);
   } else {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -87,8 +88,11 @@ bool CelActionWriter::write() {
         return FileOps::writeFile(path, buffer.data(), error);
       });
   }
-  if (!m_failures.isEmpty() && m_reporter)
+  if (!m_reporter) return m_failures.isEmpty();
+  if (!m_failures.isEmpty())
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
+  else
+    m_reporter->done(ExportClosing(document, m_folder));
   return m_failures.isEmpty();
 }
 

@@ -49,9 +49,10 @@ public:
   // write over.
   QString refusal() const;
 
-  // The export: refusal checked, pictures and sounds written, then the document at the file's
-  // path. False when anything failed; failures() then names each file and reason, and the
-  // reporter has been told them in one warning.
+  // The export: refusal checked, the folder made beside the file (whose own folder must be
+  // there), pictures and sounds written, then the document at the file's path. False when
+  // anything failed; failures() then names each file and reason, and the reporter has been told
+  // them in one warning. Once done, the reporter's closing names the document and the folder.
   bool write();
   const QStringList &failures() const { return m_failures; }
 

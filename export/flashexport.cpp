@@ -156,8 +156,7 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
-  if (!noViewer.isEmpty()) report.warning(noViewer);
+  report.done(showWrittenDocument(target.absoluteFilePath()));
   return ExportResult::Done;
 }
 

@@ -138,8 +138,7 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
-  if (!noViewer.isEmpty()) report.warning(noViewer);
+  report.done(showWrittenDocument(target.absoluteFilePath()));
   return ExportResult::Done;
 }
 

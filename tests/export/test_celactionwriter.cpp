@@ -38,10 +38,11 @@ namespace {
 
 class Reporter : public ExportReporter {
 public:
-  QStringList warnings;
+  QStringList warnings, closings;
   int maximum = -1;
   QList<int> values;
   void warning(const QString &text) override { warnings << text; }
+  void done(const ExportClosing &closing) override { closings << closing.message(); }
   void startProgress(const QString &, int max) override { maximum = max; }
   bool setProgress(int value) override {
     values << value;

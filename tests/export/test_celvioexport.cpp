@@ -367,8 +367,7 @@ private Q_SLOTS:
     fixture::RecordingReport report;
     QCOMPARE(exportInto(out, nullptr, 1, 2, {}, &report), ExportCmd::ExportResult::Failed);
     QCOMPARE(report.warnings.size(), 1);
-    QVERIFY2(report.warnings[0].startsWith("Cannot write file " + out + "/Film/scenes:\n"),
-             qPrintable(report.warnings[0]));
+    QCOMPARE(report.warnings[0], "Cannot write file " + out + "/Film:\nFile exists.");
     QCOMPARE(bytesOf(out + "/Film"), QByteArray("not a folder"));
   }
 };

@@ -344,7 +344,8 @@ private Q_SLOTS:
     const QString joined = QFileInfo(path).path() + "//clip.swf"; // as the dialog joins them
     fixture::RecordingReport report;
     QCOMPARE(int(exportAll(joined, report)), int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings, QStringList{"It is not possible to display the generated animatic\n"
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings, QStringList{"It is not possible to display the generated animatic\n"
                                           "because a Flash player was not found.\nIt was written "
                                           "to " +
                                           path + "."});

@@ -218,7 +218,8 @@ private Q_SLOTS:
                                                ext == "mov", settings(nullptr, nullptr), report);
     QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
     const QString movie = folder + "/clip." + ext;
-    QCOMPARE(report.warnings,
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings,
              QStringList{"It is not possible to display the generated animatic\nbecause " + player +
                          " was not found.\nIt was written to " + movie + "."});
     QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
