@@ -5,7 +5,6 @@
 #include "document/plvcommon.h"
 #include "document/plvnames.h"
 #include "document/plvvalues.h"
-#include "export/exportcmd.h"
 #include "export/exportreporter.h"
 #include "model/arrow.h"
 #include "model/audiotrack.h"
@@ -74,10 +73,11 @@ bool CelActionWriter::write() {
   if (!m_storyBoard) return false;
   m_failures.clear();
   const QString document = m_fileInfo.absoluteFilePath();
-  if (const QString why = refusal(); !why.isEmpty()) {
+  QString why = refusal();
+  if (!why.isEmpty()) {
     fail(document, why);
-  } else if (!QDir().mkpath(m_folder)) {
-    fail(m_folder, tr("The folder cannot be made"));
+  } else if (!FileOps::makeFolder(m_folder, &why)) {
+    fail(m_folder, why);
   } else {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -88,12 +88,15 @@ bool CelActionWriter::write() {
         return FileOps::writeFile(path, buffer.data(), error);
       });
   }
-  if (!m_failures.isEmpty() && m_reporter)
+  if (!m_reporter) return m_failures.isEmpty();
+  if (!m_failures.isEmpty()) {
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
-  else if (const QString closing = ExportCmd::withLeftOutSounds(QString(), m_leftOutSounds);
-           !closing.isEmpty() && m_reporter)
-    m_reporter->warning(closing);
-  return m_failures.isEmpty();
+    return false;
+  }
+  ExportClosing closing(document, m_folder);
+  closing.addLeftOutSounds(m_leftOutSounds);
+  m_reporter->done(closing);
+  return true;
 }
 
 bool CelActionWriter::placeFile(const QString &target,

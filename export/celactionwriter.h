@@ -49,10 +49,11 @@ public:
   // write over.
   QString refusal() const;
 
-  // The export: refusal checked, pictures and sounds written, then the document at the file's
-  // path. False when anything failed; failures() then names each file and reason, and the
-  // reporter has been told them in one warning. Clips without sound (their files missing) are
-  // left out; once written, the reporter is told which.
+  // The export: refusal checked, the folder made beside the file (whose own folder must be
+  // there), pictures and sounds written, then the document at the file's path. False when
+  // anything failed; failures() then names each file and reason, and the reporter has been told
+  // them in one warning. Clips without sound (their files missing) are left out. Once done, the
+  // reporter's closing names the document, the folder and the clips left out.
   bool write();
   const QStringList &failures() const { return m_failures; }
 

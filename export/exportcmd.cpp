@@ -49,15 +49,6 @@ TRaster32P pixmapToRaster(QPixmap pixmap) { return imageToRaster(pixmap.toImage(
 
 QColor labelBoxColor() { return QColor(100, 100, 100, 140); }
 
-QString withLeftOutSounds(const QString &closing, const QStringList &names) {
-  if (names.isEmpty()) return closing;
-  const QString note =
-      QCoreApplication::translate("ExportCmd", "These sound files are missing, so their clips "
-                                               "were left out:\n%1")
-          .arg(names.join(QLatin1Char('\n')));
-  return closing.isEmpty() ? note : closing + QStringLiteral("\n\n") + note;
-}
-
 namespace {
 
 void drawLabel(QPainter *p, const QRect &box, const QPoint &baseline, const QString &text) {
@@ -137,17 +128,10 @@ QString warningText(const char *text) {
   return QCoreApplication::translate("ExportCmd", text, "WARNING");
 }
 
-} // namespace
+bool openInViewer(const QString &path) { return opener() ? opener()(path) : systemOpener(path); }
 
-DocumentOpener setDocumentOpener(DocumentOpener o) {
-  std::swap(opener(), o);
-  return o;
-}
-
-QString showDocument(const TFilePath &file) {
-  const QString path = file.getQString();
-  const bool opened = opener() ? opener()(path) : systemOpener(path);
-  if (opened) return QString();
+// What the user is told when no viewer takes a file of the path's type; empty for other types.
+QString noViewerWarning(const QString &path) {
   const QString type = QFileInfo(path).suffix().toLower();
   if (type == QLatin1String("swf"))
     return warningText("It is not possible to display the generated animatic\nbecause a Flash "
@@ -164,13 +148,24 @@ QString showDocument(const TFilePath &file) {
   return QString();
 }
 
-QString showWrittenDocument(const QString &path) {
-  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  const QString noViewer = showDocument(TFilePath(file));
-  if (noViewer.isEmpty()) return QString();
-  return noViewer + QLatin1Char('\n') +
-         QCoreApplication::translate("ExportCmd", "It was written to %1.", "WARNING")
-             .arg(QDir::toNativeSeparators(file));
+} // namespace
+
+DocumentOpener setDocumentOpener(DocumentOpener o) {
+  std::swap(opener(), o);
+  return o;
+}
+
+QString showDocument(const TFilePath &file) {
+  const QString path = file.getQString();
+  return openInViewer(path) ? QString() : noViewerWarning(path);
+}
+
+ExportClosing showWrittenDocument(const QString &path) {
+  ExportClosing closing;
+  closing.written = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  closing.shown = openInViewer(closing.written);
+  if (!closing.shown) closing.noViewer = noViewerWarning(closing.written);
+  return closing;
 }
 
 } // namespace ExportCmd

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "export/exportclosing.h"
 #include "tfilepath.h"
 #include "timage.h"
 
 #include <QImage>
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -33,10 +33,6 @@ TRaster32P pixmapToRaster(QPixmap pixmap);
 // The label box fill: grey 100, alpha 140.
 QColor labelBoxColor();
 
-// An export's closing message followed by the names of the clips it left out because their
-// sound files are missing; either alone when the other is empty.
-QString withLeftOutSounds(const QString &closing, const QStringList &names);
-
 // Burns the information labels into a frame of the given size: text 1 (time code) centred,
 // text 2 (scene number) at the right, text 3 (episode code) left of it, text 4 (scene time code)
 // at the left; along the bottom edge for position 0, the top one otherwise. Label 1 uses the
@@ -52,8 +48,8 @@ DocumentOpener setDocumentOpener(DocumentOpener opener);
 // Opens the file; when no viewer takes it, returns the warning for the user that its type calls
 // for ("swf", "mov", "3gp", "avi", "pdf"), else an empty text.
 QString showDocument(const TFilePath &file);
-// Opens a file an export has just written; when no viewer takes it, the warning of showDocument
-// followed by the file's full path, so that the user knows where it went.
-QString showWrittenDocument(const QString &path);
+// Opens a file an export has just written in the system's viewer. The export's closing: shown,
+// or with the warning of showDocument when no viewer takes it.
+ExportClosing showWrittenDocument(const QString &path);
 
 } // namespace ExportCmd

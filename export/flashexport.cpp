@@ -156,9 +156,9 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  const QString closing = withLeftOutSounds(showWrittenDocument(target.absoluteFilePath()),
-                                            leftOutSounds(sb, from, to, settings.mix));
-  if (!closing.isEmpty()) report.warning(closing);
+  ExportClosing closing = showWrittenDocument(target.absoluteFilePath());
+  closing.addLeftOutSounds(leftOutSounds(sb, from, to, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

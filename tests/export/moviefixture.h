@@ -136,6 +136,8 @@ private:
 class RecordingReport : public ExportReporter {
 public:
   void warning(const QString &text) override { warnings << text; }
+  // The closing message of each export done (empty where the viewer shows the file).
+  void done(const ExportClosing &closing) override { closings << closing.message(); }
   void startProgress(const QString &l, int maximum) override {
     label = l;
     this->maximum = maximum;
@@ -145,7 +147,7 @@ public:
     return cancelAt < 0 || value < cancelAt;
   }
   void endProgress() override { ended = true; }
-  QStringList warnings;
+  QStringList warnings, closings;
   QString label;
   int maximum = -1, last = -1, cancelAt = -1;
   bool ended = false;
@@ -155,6 +157,7 @@ public:
 class SilentReport : public ExportReporter {
 public:
   void warning(const QString &text) override { qWarning("  warning: %s", qPrintable(text)); }
+  void done(const ExportClosing &) override {}
   void startProgress(const QString &, int) override {}
   bool setProgress(int) override { return true; }
   void endProgress() override {}

@@ -38,10 +38,11 @@ namespace {
 
 class Reporter : public ExportReporter {
 public:
-  QStringList warnings;
+  QStringList warnings, closings;
   int maximum = -1;
   QList<int> values;
   void warning(const QString &text) override { warnings << text; }
+  void done(const ExportClosing &closing) override { closings << closing.message(); }
   void startProgress(const QString &, int max) override { maximum = max; }
   bool setProgress(int value) override {
     values << value;
@@ -353,8 +354,11 @@ private Q_SLOTS:
     CelActionWriter writer(m_sb, QFileInfo(document));
     writer.setReporter(&report);
     QVERIFY(writer.write());
-    QCOMPARE(report.warnings,
-             QStringList("These sound files are missing, so their clips were left out:\ngone.wav"));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith(
+                 "\nThese sound files are missing, so their clips were left out:\ngone.wav"),
+             qPrintable(report.closings[0]));
     QCOMPARE(xpath(document, QStringLiteral("count(//SoundSequence)")), QStringLiteral("1"));
     QCOMPARE(xpath(document, QStringLiteral("//SoundSequence/fileName")),
              QStringLiteral("clip.wav"));

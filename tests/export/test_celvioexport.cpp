@@ -273,7 +273,10 @@ private Q_SLOTS:
     StoryBoardSoundMix mix;
     fixture::RecordingReport report;
     QCOMPARE(exportInto(out, &mix, 1, 1, {}, &report), ExportCmd::ExportResult::Done);
-    QCOMPARE(report.warnings, QStringList(fixture::leftOutNote({"voice.wav"})));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith("\n" + fixture::leftOutNote({"voice.wav"})),
+             qPrintable(report.closings[0]));
     QVERIFY(!QFile::exists(scenes(out) + "/Sc_002/Sc_002.wav"));
   }
 
@@ -380,8 +383,7 @@ private Q_SLOTS:
     fixture::RecordingReport report;
     QCOMPARE(exportInto(out, nullptr, 1, 2, {}, &report), ExportCmd::ExportResult::Failed);
     QCOMPARE(report.warnings.size(), 1);
-    QVERIFY2(report.warnings[0].startsWith("Cannot write file " + out + "/Film/scenes:\n"),
-             qPrintable(report.warnings[0]));
+    QCOMPARE(report.warnings[0], "Cannot write file " + out + "/Film:\nFile exists.");
     QCOMPARE(bytesOf(out + "/Film"), QByteArray("not a folder"));
   }
 };

@@ -196,14 +196,14 @@ private Q_SLOTS:
   void missingSoundIsNamed_data() {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
-    QTest::addColumn<QStringList>("warnings");
-    QTest::newRow("its scene") << 2 << 3 << QStringList(fixture::leftOutNote({"voice.wav"}));
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("its scene") << 2 << 3 << QStringList{"voice.wav"};
     QTest::newRow("other scenes") << 0 << 1 << QStringList();
   }
   void missingSoundIsNamed() {
     QFETCH(int, first);
     QFETCH(int, last);
-    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, named);
     fixture::addTrackWithMissingClip(m_sb, "voice.wav", 20);
     StoryBoardSoundMix mix;
     fixture::RecordingReport report;
@@ -211,7 +211,11 @@ private Q_SLOTS:
     QCOMPARE(int(ExportCmd::exportFinalCut(m_sb, path, first, last, 2, true, settings(&mix, true),
                                            report)),
              int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings, warnings);
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(named.isEmpty() ? !report.closings[0].contains("left out")
+                             : report.closings[0].endsWith("\n" + fixture::leftOutNote(named)),
+             qPrintable(report.closings[0]));
   }
 
   void clipFramesCarryNoTimeCode() {

@@ -302,7 +302,9 @@ private Q_SLOTS:
     const QString path = freshPath("missing.swf");
     fixture::RecordingReport report;
     QCOMPARE(int(exportAll(path, report, &mix)), int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings, QStringList(fixture::leftOutNote({"voice.wav"})));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings, QStringList("It was written to " + path + ".\n" +
+                                          fixture::leftOutNote({"voice.wav"})));
     const swf::Movie m = swf::read(path);
     QVERIFY(m.ok);
     QVERIFY(!m.soundHead);
@@ -360,7 +362,8 @@ private Q_SLOTS:
     const QString joined = QFileInfo(path).path() + "//clip.swf"; // as the dialog joins them
     fixture::RecordingReport report;
     QCOMPARE(int(exportAll(joined, report)), int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings, QStringList{"It is not possible to display the generated animatic\n"
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings, QStringList{"It is not possible to display the generated animatic\n"
                                           "because a Flash player was not found.\nIt was written "
                                           "to " +
                                           path + "."});

@@ -219,7 +219,8 @@ private Q_SLOTS:
                                                ext == "mov", settings(nullptr, nullptr), report);
     QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
     const QString movie = folder + "/clip." + ext;
-    QCOMPARE(report.warnings,
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings,
              QStringList{"It is not possible to display the generated animatic\nbecause " + player +
                          " was not found.\nIt was written to " + movie + "."});
     QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
@@ -251,19 +252,23 @@ private Q_SLOTS:
     QCOMPARE(int(ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov",
                                         settings(nullptr, &mix), report)),
              int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings,
-             named.isEmpty() ? QStringList() : QStringList(fixture::leftOutNote(named)));
+    // Shown by the viewer, the movie is named with what it left out; with nothing left out the
+    // viewer says all.
+    const QString where = "It was written to " + QDir::toNativeSeparators(path) + ".";
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings,
+             QStringList(named.isEmpty() ? QString() : where + "\n" + fixture::leftOutNote(named)));
     // No sound at all makes no sound stream; a clip heard is there.
     QCOMPARE(fixture::stream(fixture::probe(path), "audio").isEmpty(), tone == 0);
-    // Without a player, both: where it went, then what it left out.
+    // Without a player: the warning, where it went, then what it left out.
     ExportCmd::setDocumentOpener([](const QString &) { return false; });
-    report.warnings.clear();
+    report.closings.clear();
     ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov", settings(nullptr, &mix), report);
-    QCOMPARE(report.warnings.size(), 1);
-    QVERIFY2(report.warnings[0].contains("It was written to ") &&
-                 report.warnings[0].endsWith(
-                     named.isEmpty() ? QString(".") : "\n\n" + fixture::leftOutNote(named)),
-             qPrintable(report.warnings[0]));
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith(named.isEmpty()
+                                             ? "\n" + where
+                                             : "\n" + where + "\n" + fixture::leftOutNote(named)),
+             qPrintable(report.closings[0]));
   }
 
   void zeroFramesLeaveTheOldFile() {
