@@ -89,11 +89,14 @@ bool CelActionWriter::write() {
       });
   }
   if (!m_reporter) return m_failures.isEmpty();
-  if (!m_failures.isEmpty())
+  if (!m_failures.isEmpty()) {
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
-  else
-    m_reporter->done(ExportClosing(document, m_folder));
-  return m_failures.isEmpty();
+    return false;
+  }
+  ExportClosing closing(document, m_folder);
+  closing.addLeftOutSounds(m_leftOutSounds);
+  m_reporter->done(closing);
+  return true;
 }
 
 bool CelActionWriter::placeFile(const QString &target,
@@ -112,6 +115,7 @@ bool CelActionWriter::placeFile(const QString &target,
 
 bool CelActionWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
+  m_leftOutSounds.clear();
   if (!m_storyBoard) return false;
   QDir().mkpath(m_folder);
   const int sceneCount = m_storyBoard->getSceneCount();
@@ -263,6 +267,11 @@ void CelActionWriter::writeAudioStrip(AudioTrack *track) {
 
 void CelActionWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
+  if (!clip->hasSound()) {
+    if (!m_leftOutSounds.contains(clip->getFileNameOnly()))
+      m_leftOutSounds << clip->getFileNameOnly();
+    return;
+  }
   const QString name = saveAudio(clip->fileName);
   if (!name.isEmpty()) Plv::writeSoundSequence(m_stream, *clip, name);
 }

@@ -296,7 +296,9 @@ ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  report.done(ExportClosing(paths.projectFolder.getQString()));
+  ExportClosing closing(paths.projectFolder.getQString());
+  closing.addLeftOutSounds(leftOutSceneSounds(sb, from, to, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

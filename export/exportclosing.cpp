@@ -29,3 +29,10 @@ QString ExportClosing::message() const {
   lines << where(*this) << notices;
   return lines.join(QLatin1Char('\n'));
 }
+
+void ExportClosing::addLeftOutSounds(const QStringList &files) {
+  if (files.isEmpty()) return;
+  notices << QCoreApplication::translate("ExportCmd", "These sound files are missing, so their "
+                                                      "clips were left out:\n%1")
+                 .arg(files.join(QLatin1Char('\n')));
+}

@@ -22,6 +22,10 @@ struct ExportClosing {
   // Lines told after where it wrote, each on its own: what the export left out, say.
   QStringList notices;
 
+  // A notice naming the files of the clips the export left out because those sound files are
+  // missing; none when there are none.
+  void addLeftOutSounds(const QStringList &files);
+
   // The no-viewer warning, where it wrote and each notice, a line each. Empty when the viewer
   // shows the file and there is nothing more to tell.
   QString message() const;

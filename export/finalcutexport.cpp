@@ -171,7 +171,9 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
     report.warning(cannotWrite(file.absoluteFilePath(), why));
     return ExportResult::Failed;
   }
-  report.done(ExportClosing(file.absoluteFilePath(), bin));
+  ExportClosing closing(file.absoluteFilePath(), bin);
+  closing.addLeftOutSounds(leftOutSceneSounds(sb, first, last, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

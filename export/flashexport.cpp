@@ -156,7 +156,9 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  report.done(showWrittenDocument(target.absoluteFilePath()));
+  ExportClosing closing = showWrittenDocument(target.absoluteFilePath());
+  closing.addLeftOutSounds(leftOutSounds(sb, from, to, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

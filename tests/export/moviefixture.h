@@ -7,10 +7,12 @@
 
 #include "export/exportreporter.h"
 #include "export/soundmix.h"
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/layer.h"
 #include "model/placement.h"
 #include "model/sketch.h"
+#include "model/soundsequence.h"
 #include "model/transition.h"
 
 #include <QFileInfo>
@@ -74,6 +76,40 @@ inline void animaticStoryBoard(Larkmere::StoryBoard *sb, const QSize &camera, in
   fadeOut->setDuration(2);
   p[2]->setEndTransition(fadeOut);
   sb->update();
+}
+
+// A new audio track of the storyboard, its sound on or off, holding a clip whose sound file is
+// missing at the frame, as a document's read leaves it, and when asked a clip of a 440 Hz tone
+// of the frames after it.
+inline AudioTrack *addTrackWithMissingClip(Larkmere::StoryBoard *sb, const QString &file, int frame,
+                                           bool soundOn = true, int toneFrames = 0) {
+  auto *track = new AudioTrack(file);
+  track->setSoundEnabled(soundOn);
+  if (toneFrames > 0) {
+    const int rate = 48000;
+    TSmartPointerT<SoundSequence> tone(new SoundSequence(0, 0));
+    tone->soundTrack =
+        TSoundTrack::create(TSoundTrackFormat(rate, 16, 1, true), toneFrames * rate / sb->getFPS());
+    auto *s = reinterpret_cast<qint16 *>(tone->soundTrack->getRawData());
+    for (int i = 0; i < tone->soundTrack->getSampleCount(); ++i)
+      s[i] = qint16(std::lround(16384 * std::sin(2 * M_PI * 440 * i / rate)));
+    tone->duration = tone->soundTrack->getDuration();
+    tone->fileName = "/sounds/tone.wav";
+    tone->startFrame = frame + 1;
+    tone->computeValues();
+    track->putSoundSequence(tone.getPointer());
+  }
+  TSmartPointerT<SoundSequence> missing(new SoundSequence(0, 0));
+  missing->startFrame = frame;
+  missing->fileName = "/gone/" + file;
+  track->putSoundSequence(missing.getPointer());
+  sb->insertAudioTrack(sb->getAudioTrackCount(), track);
+  return track;
+}
+
+// What an export says when it is done, having left out the clips of these files.
+inline QString leftOutNote(const QStringList &files) {
+  return "These sound files are missing, so their clips were left out:\n" + files.join('\n');
 }
 
 // A 440 Hz tone of peak 0.5 under the storyboard, handed out by frames.

@@ -341,6 +341,30 @@ private Q_SLOTS:
     QVERIFY(!back.isNull());
   }
 
+  // A clip whose sound file is missing is left out of the document and its folder, and named
+  // once the export is written.
+  void missingSoundIsLeftOutAndNamed() {
+    auto *missing = new SoundSequence(0, 0);
+    missing->startFrame = 0;
+    missing->fileName = file(QStringLiteral("Story/gone.wav"));
+    m_sb->getAudioTrack(0)->putSoundSequence(missing);
+    QCOMPARE(m_sb->getAudioTrack(0)->getSoundSequenceCount(), 2);
+    const QString document = file(QStringLiteral("shot.take"));
+    Reporter report;
+    CelActionWriter writer(m_sb, QFileInfo(document));
+    writer.setReporter(&report);
+    QVERIFY(writer.write());
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith(
+                 "\nThese sound files are missing, so their clips were left out:\ngone.wav"),
+             qPrintable(report.closings[0]));
+    QCOMPARE(xpath(document, QStringLiteral("count(//SoundSequence)")), QStringLiteral("1"));
+    QCOMPARE(xpath(document, QStringLiteral("//SoundSequence/fileName")),
+             QStringLiteral("clip.wav"));
+    QVERIFY(!QFile::exists(file(QStringLiteral("shot/gone.wav"))));
+  }
+
   // The document's own companion folder is refused before anything is written there.
   void ownFolderRefused() {
     const QString saved = file(QStringLiteral("Story.plv"));

@@ -3,6 +3,7 @@
 #include "moviefixture.h"
 
 #include "export/celvioexport.h"
+#include "playback/soundmixer.h"
 
 #include "celvioscene.h"
 #include "tproject.h"
@@ -262,6 +263,21 @@ private Q_SLOTS:
     QVERIFY(QFile::exists(scenes(out) + "/Sc_002/Sc_002_001_0.png"));
     QVERIFY(!QFile::exists(scenes(out) + "/Sc_002/Sc_002.wav"));
     QVERIFY(!bytesOf(scenes(out) + "/Sc_002.cvo").contains("type=\"sound\""));
+  }
+
+  // A clip whose sound file is missing is left out of the scenes' sound, and named when the
+  // export is done.
+  void missingSoundIsNamed() {
+    const QString out = outFolder();
+    fixture::addTrackWithMissingClip(m_sb, "voice.wav", 4);
+    StoryBoardSoundMix mix;
+    fixture::RecordingReport report;
+    QCOMPARE(exportInto(out, &mix, 1, 1, {}, &report), ExportCmd::ExportResult::Done);
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith("\n" + fixture::leftOutNote({"voice.wav"})),
+             qPrintable(report.closings[0]));
+    QVERIFY(!QFile::exists(scenes(out) + "/Sc_002/Sc_002.wav"));
   }
 
   // Cancelling stops before the next scene; the scenes done stay complete.

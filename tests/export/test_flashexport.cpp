@@ -6,6 +6,7 @@
 #include "document/fileops.h"
 #include "export/exportcmd.h"
 #include "export/flashexport.h"
+#include "playback/soundmixer.h"
 #include "model/camera.h"
 #include "tflash.h"
 
@@ -290,6 +291,23 @@ private Q_SLOTS:
     QVERIFY(fixture::soxStat(wav, seconds, peak));
     QVERIFY2(qAbs(seconds - 2.0) < 0.01, qPrintable(QString::number(seconds)));
     QVERIFY2(qAbs(peak - 0.5) < 0.02, qPrintable(QString::number(peak)));
+  }
+
+  // A clip whose sound file is missing is left out, and named when the export is done; the
+  // animatic of no other clip has no sound.
+  void missingSoundIsNamed() {
+    stillPanels({24, 24});
+    fixture::addTrackWithMissingClip(m_sb, "voice.wav", 30);
+    StoryBoardSoundMix mix;
+    const QString path = freshPath("missing.swf");
+    fixture::RecordingReport report;
+    QCOMPARE(int(exportAll(path, report, &mix)), int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings, QStringList("It was written to " + path + ".\n" +
+                                          fixture::leftOutNote({"voice.wav"})));
+    const swf::Movie m = swf::read(path);
+    QVERIFY(m.ok);
+    QVERIFY(!m.soundHead);
   }
 
   void cancelWritesTheFramesSoFar() {
