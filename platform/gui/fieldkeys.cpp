@@ -102,11 +102,15 @@ void FieldKeys::follow() {
   if (field == m_field) return;
   letGo();
   if (field) hold(field);
+  emit fieldChanged(field);
 }
 
 void FieldKeys::hold(QWidget *field) {
   m_field = field;
-  m_fieldGone = connect(field, &QObject::destroyed, this, &FieldKeys::letGo);
+  m_fieldGone = connect(field, &QObject::destroyed, this, [this] {
+    letGo();
+    emit fieldChanged(nullptr);
+  });
   // Watches the field's keys, and the shortcuts the keys it leaves reach.
   qApp->installEventFilter(this);
   QList<QAction *> items;

@@ -45,6 +45,11 @@ public:
   // what was typed. Nothing happens when the focus has already left it.
   static void endTyping(QWidget *field);
 
+signals:
+  // The field the keys are kept for has changed: the one that now types, or null once none does.
+  // The window's other rules for a typing field follow it, so that one watch follows the focus.
+  void fieldChanged(QWidget *field);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *e) override;
 

@@ -27,6 +27,7 @@ class TestFieldKeys : public QObject {
   std::unique_ptr<QMainWindow> m_window;
   QAction *m_undo = nullptr, *m_redo = nullptr, *m_copy = nullptr, *m_own = nullptr;
   QPushButton *m_button = nullptr;
+  FieldKeys *m_keys = nullptr;
   std::unique_ptr<QWidget> m_loose;
   // Whether a field still had the focus when the window's own key acted.
   QList<bool> m_ownUnderTyping;
@@ -124,7 +125,7 @@ private Q_SLOTS:
       const QWidget *focus = QApplication::focusWidget();
       m_ownUnderTyping << (focus && focus->testAttribute(Qt::WA_InputMethodEnabled));
     });
-    new FieldKeys(m_window.get(), m_undo, m_redo);
+    m_keys = new FieldKeys(m_window.get(), m_undo, m_redo);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
   }
@@ -192,7 +193,8 @@ private Q_SLOTS:
     QCOMPARE(redone.count(), 1);
   }
 
-  // The menu offers the keys again however the field lets go of the focus.
+  // The menu offers the keys again however the field lets go of the focus, and the window hears
+  // that no field types any more.
   void keysComeBack_data() {
     QTest::addColumn<QString>("away");
     for (const char *away : {"another field", "hidden", "deleted", "window closed"})
@@ -200,9 +202,13 @@ private Q_SLOTS:
   }
   void keysComeBack() {
     QFETCH(QString, away);
+    QSignalSpy told(m_keys, &FieldKeys::fieldChanged);
     QWidget *field = makeField("line edit");
     QVERIFY(field);
     QVERIFY(keysPutAside());
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last().at(0).value<QWidget *>(), field);
+    told.clear();
     if (away == "another field")
       m_button->setFocus();
     else if (away == "hidden")
@@ -212,6 +218,8 @@ private Q_SLOTS:
     else
       m_window->close();
     QTRY_VERIFY(keysBack());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.last().at(0).value<QWidget *>(), nullptr);
   }
 };
 
