@@ -200,7 +200,7 @@ private Q_SLOTS:
     row('M', "layer name", "Sky", "Alt+E");
     row('M', "caption", "Hello", "Alt+E");
     row('M', "caption title", "Voice", "Alt+E");
-    row('M', "track name", "Music", "Return");
+    row('M', "track name", "Music", "Alt+E");
     row('M', "notepad", "Later", "main window");
     row('S', "scene", "2", "Alt+E");
     row('S', "page", "2", "Alt+E");

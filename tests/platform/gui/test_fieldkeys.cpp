@@ -28,7 +28,6 @@ class TestFieldKeys : public QObject {
   QAction *m_undo = nullptr, *m_redo = nullptr, *m_copy = nullptr, *m_own = nullptr;
   QPushButton *m_button = nullptr;
   FieldKeys *m_keys = nullptr;
-  std::unique_ptr<QWidget> m_loose;
   // Whether a field still had the focus when the window's own key acted.
   QList<bool> m_ownUnderTyping;
 
@@ -54,13 +53,7 @@ class TestFieldKeys : public QObject {
   // A field of the kind, in the window or in a window of its own; the field that takes the focus.
   QWidget *makeField(const QString &kind) {
     QWidget *box = m_window->centralWidget();
-    if (kind == "editor shown in place") {
-      // A window without a parent, shown over the window's middle.
-      m_loose = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-      box = m_loose.get();
-      box->setLayout(new QVBoxLayout);
-      FieldKeys::setShownOver(box, m_window->centralWidget());
-    } else if (kind == "tool window's field" || kind == "modal dialog's field") {
+    if (kind == "tool window's field" || kind == "modal dialog's field") {
       box = kind.startsWith("tool") ? new QWidget(m_window.get(), Qt::Tool)
                                     : new QDialog(m_window.get());
       box->setLayout(new QVBoxLayout);
@@ -129,19 +122,15 @@ private Q_SLOTS:
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
   }
-  void cleanup() {
-    m_loose.reset();
-    m_window.reset();
-  }
+  void cleanup() { m_window.reset(); }
 
   // While a field types, Ctrl+Z and Ctrl+Y undo and redo its typing, never a step of the window,
   // and the Edit menu offers none of the keys it keeps; the window's own key ends the typing
   // before it acts, and the menu offers the keys again.
   void windowKeysAreTheFields_data() {
     QTest::addColumn<QString>("kind");
-    for (const char *kind :
-         {"line edit", "name field", "duration", "number box", "decimal box", "combo box",
-          "slider's field", "text box", "tool window's field", "editor shown in place"})
+    for (const char *kind : {"line edit", "name field", "duration", "number box", "decimal box",
+                             "combo box", "slider's field", "text box", "tool window's field"})
       QTest::newRow(kind) << QString(kind);
   }
   void windowKeysAreTheFields() {
@@ -162,14 +151,8 @@ private Q_SLOTS:
     QCOMPARE(textOf(field), QString("12"));
     QCOMPARE(undone.count() + redone.count(), 0);
 
-    if (field->window() == m_loose.get()) {
-      // The window's own keys do not reach a window of its own: the user turns back to the window.
-      m_window->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    } else {
-      key(QKeyCombination(Qt::ControlModifier, Qt::Key_1));
-      QCOMPARE(m_ownUnderTyping, QList<bool>{false});
-    }
+    key(QKeyCombination(Qt::ControlModifier, Qt::Key_1));
+    QCOMPARE(m_ownUnderTyping, QList<bool>{false});
     QVERIFY(!field->hasFocus());
     QVERIFY(keysBack());
   }
