@@ -95,7 +95,7 @@ void PanelItem::setPanel(Larkmere::Panel *panel, Shown shown) {
   if (sketch != m_sketch) {
     if (m_sketch) disconnect(m_sketch, nullptr, this, nullptr);
     m_sketch = sketch;
-    if (m_sketch) connect(m_sketch, &Sketch::sketchModified, this, &PanelItem::updateImage);
+    if (m_sketch) connect(m_sketch, &Sketch::versionChanged, this, &PanelItem::updateImage);
   }
   if (m_panel && !m_following)
     m_following =

@@ -137,8 +137,9 @@ public:
 public slots:
   // The panel changed: its texts are made again before the item is next painted or asked.
   void updatePanel();
-  // The drawing changed: the picture shown stays until the scene has read the new one, which it
-  // does at once while the item is in sight and otherwise once it comes into sight.
+  // The drawing, its view or its framing changed (a new version): the picture shown stays until
+  // the scene has read the new one, which it does at once while the item is in sight and
+  // otherwise once it comes into sight.
   void updateImage();
 
 protected:

@@ -80,16 +80,44 @@ quint64 nextVersion() {
   static std::atomic<quint64> last{0};
   return ++last;
 }
+
+// How many times the framing of the pictures changed.
+std::atomic<quint64> framingCount{0};
 } // namespace
 
-Sketch::Sketch() : m_version(nextVersion()) {}
+Sketch::Sketch() { renewVersion(); }
 
-Sketch::Sketch(Larkmere::Panel *panel)
-    : m_panel(panel), m_isXSheet(false), m_version(nextVersion()) {}
+Sketch::Sketch(Larkmere::Panel *panel) : m_panel(panel), m_isXSheet(false) { renewVersion(); }
+
+void Sketch::renewVersion() const {
+  m_framing = framingCount;
+  m_version = nextVersion();
+}
+
+quint64 Sketch::getVersion() const {
+  // A sketch out of the storyboard's panels (held by an undo record, say) was not told of the
+  // framing change: it learns when asked.
+  if (m_framing != framingCount) renewVersion();
+  return m_version;
+}
 
 void Sketch::notifySketchModified() {
-  m_version = nextVersion();
+  renewVersion();
+  emit versionChanged();
   emit sketchModified();
+}
+
+void Sketch::announceVersion() {
+  renewVersion();
+  emit versionChanged();
+}
+
+void Sketch::notifyViewChanged() { announceVersion(); }
+
+void Sketch::notifyFramingChanged(const std::vector<Sketch *> &shown) {
+  ++framingCount;
+  for (Sketch *sketch : shown)
+    sketch->announceVersion();
 }
 
 Sketch::~Sketch() {
@@ -540,7 +568,7 @@ void Sketch::drawOverallImage(QImage &out, bool view, bool objects, const QColor
 Sketch::Snapshot Sketch::takeSnapshot() const {
   Snapshot snapshot;
   snapshot.mainMatrix = m_mainMatrix;
-  snapshot.version = m_version;
+  snapshot.version = getVersion();
   snapshot.layers.reserve(m_layers.size());
   for (Layer *l : m_layers)
     snapshot.layers.push_back({l, l->getCurrentMatrix(), l->getTopLeftCorner(), l->isHidden()});

@@ -86,10 +86,18 @@ public:
   void startDrawing();
   // Announces a change of the drawing, and counts it.
   void notifySketchModified();
-  // Which state of the drawing it is: a new number at each announced change, never one another
-  // sketch had, so a picture made at a version shows the drawing as it is while the version stays
-  // (also when a sketch is made at a gone one's address).
-  quint64 getVersion() const { return m_version; }
+  // Announces that the view the sketch's pictures are drawn through (the main matrix) changed,
+  // the drawing not: counted, but no edit. The canvas calls it once a gesture's view changes end.
+  void notifyViewChanged();
+  // The framing every sketch's pictures are drawn through changed: the current storyboard's
+  // camera size, fit, default camera size or canvas size. Every sketch, wherever it is kept (an
+  // undo record too), has a new version from now on; the ones given announce it.
+  static void notifyFramingChanged(const std::vector<Sketch *> &shown);
+  // Which state of what the sketch's pictures are drawn from it is: the drawing, its view and the
+  // framing. A new number at each announced change, never one another sketch had, so a picture
+  // made at a version shows the sketch as it is while the version stays (also when a sketch is
+  // made at a gone one's address). GUI thread.
+  quint64 getVersion() const;
 
   // The drawing layer of an exposure-sheet page, blank or read from a file.
   void createXSheetLayer(const QSize &size);
@@ -145,7 +153,8 @@ public:
   // however the panel's length has changed since.
   void restoreCamera(Camera *camera);
 
-  // The canvas view (pan, zoom, rotation) of this sketch.
+  // The canvas view (pan, zoom, rotation) of this sketch. Setting it announces nothing: its
+  // changes come in steps, announced once they end (notifyViewChanged, notifySketchModified).
   const QTransform &getMainMatrix() const { return m_mainMatrix; }
   void setMainMatrix(const QTransform &m) { m_mainMatrix = m; }
 
@@ -234,6 +243,10 @@ public:
   QImage getDissolveImage(DissolveTransition *t, bool view, bool objects) const;
 
 signals:
+  // A new version: every picture made before shows the sketch as it was. Comes with each change
+  // of the drawing (before sketchModified), of its view and of the framing.
+  void versionChanged();
+  // The drawing changed: an edit.
   void sketchModified();
   void layerChanged();
 
@@ -244,6 +257,9 @@ private:
   void drawObjects(QPainter &painter) const;
   void releaseCamera();
   void installCamera(Camera *camera);
+  void renewVersion() const;
+  // A new version, announced to the pictures only.
+  void announceVersion();
 
   QList<Layer *> m_layers;         // one reference each
   QList<VectorObject *> m_objects; // one reference each
@@ -252,5 +268,7 @@ private:
   Larkmere::Panel *m_panel = nullptr; // not owned
   int m_currentLayerIndex = 0;
   bool m_isXSheet = true;
-  quint64 m_version;
+  // Renewed at each announced change and, when asked, after a framing change.
+  mutable quint64 m_version = 0;
+  mutable quint64 m_framing = 0; // the framing count m_version was taken at
 };

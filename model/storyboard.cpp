@@ -48,7 +48,9 @@ std::atomic<int> s_lostScenePlaces{0};
 
 StoryBoard::StoryBoard() : m_serial(nextSerial()), m_canvasSize(-1, -1), m_cameraSize(-1, -1) {
   const ModelServices *services = ModelServices::instance();
-  setCanvasSize(services->defaultCanvasSize());
+  m_canvasSize = services->defaultCanvasSize();
+  if (m_canvasSize.height() != 0)
+    m_canvasAspect = double(m_canvasSize.width()) / double(m_canvasSize.height());
   m_cameraSize = services->defaultCameraSize();
   m_verticalFit = services->defaultCameraVerticalFit();
   m_defaultCameraSize = services->defaultCameraScale();
@@ -74,12 +76,37 @@ StoryBoard::~StoryBoard() {
 }
 
 void StoryBoard::setCanvasSize(const QSize &size) {
+  if (size == m_canvasSize) return;
   m_canvasSize = size;
   if (size.height() != 0) m_canvasAspect = double(size.width()) / double(size.height());
+  framingChanged();
+}
+
+void StoryBoard::setCameraSize(const QSize &size) {
+  if (size == m_cameraSize) return;
+  m_cameraSize = size;
+  framingChanged();
+}
+
+void StoryBoard::setVerticalFit(bool on) {
+  if (on == m_verticalFit) return;
+  m_verticalFit = on;
+  framingChanged();
 }
 
 void StoryBoard::setDefaultCameraSize(double size) {
-  if (size >= 0.0 && size <= 1.0) m_defaultCameraSize = size; // NaN fails both tests
+  // NaN fails both tests.
+  if (!(size >= 0.0 && size <= 1.0) || size == m_defaultCameraSize) return;
+  m_defaultCameraSize = size;
+  framingChanged();
+}
+
+void StoryBoard::framingChanged() const {
+  std::vector<Sketch *> sketches;
+  sketches.reserve(m_panels.size());
+  for (Panel *panel : m_panels)
+    if (Sketch *sketch = panel->getSketch()) sketches.push_back(sketch);
+  Sketch::notifyFramingChanged(sketches);
 }
 
 double StoryBoard::getCameraAspectRatio() const {

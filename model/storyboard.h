@@ -48,6 +48,8 @@ public:
   void setEpisode(const QString &s) { m_episode = s; }
   const QString &getEpisodeCode() const { return m_episodeCode; }
   void setEpisodeCode(const QString &s) { m_episodeCode = s; }
+  // The canvas size, the camera size, the fit and the default camera size frame every panel's
+  // picture: a change of any makes every picture out of date (Sketch::notifyFramingChanged).
   const QSize &getCanvasSize() const { return m_canvasSize; }
   // Also the canvas aspect, unless the height is 0.
   void setCanvasSize(const QSize &size);
@@ -55,9 +57,9 @@ public:
   const QSize &getCameraSize() const { return m_cameraSize; }
   // Width over height of the camera; the usual 1.33333 for a camera without height.
   double getCameraAspectRatio() const;
-  void setCameraSize(const QSize &size) { m_cameraSize = size; }
+  void setCameraSize(const QSize &size);
   bool getVerticalFit() const { return m_verticalFit; }
-  void setVerticalFit(bool on) { m_verticalFit = on; }
+  void setVerticalFit(bool on);
   bool getPrintHighRes() const { return m_printHighRes; }
   void setPrintHighRes(bool on) { m_printHighRes = on; }
   double getFieldAR() const { return m_fieldAR; }
@@ -196,6 +198,8 @@ signals:
   void audioTrackMoved(int from, int to);
 
 private:
+  // The panels' pictures are framed anew.
+  void framingChanged() const;
   static int pagesNeeded(const Scene *scene, int framesPerPage);
   // Tells the scenes from the index on their places.
   void placeScenes(int from);

@@ -104,6 +104,18 @@ void XSheetPage::updateThumbnailPixmaps() {
   }
 }
 
+std::vector<Sketch *> XSheetPage::getShownSketches() const {
+  std::vector<Sketch *> shown;
+  for (int i = 0; i < getVectorObjectCount(); ++i) {
+    VectorObject *o = getVectorObject(i);
+    if (o->getType() != VectorObject::XSheetThumbType) continue;
+    Sketch *sketch = static_cast<XSheetThumb *>(o)->getShownSketch();
+    if (sketch && std::find(shown.begin(), shown.end(), sketch) == shown.end())
+      shown.push_back(sketch);
+  }
+  return shown;
+}
+
 void XSheetPage::resetThumbnailPixmaps() {
   for (int i = 0; i < getVectorObjectCount(); ++i) {
     VectorObject *o = getVectorObject(i);
@@ -293,6 +305,12 @@ Larkmere::Panel *XSheetThumb::panelShown(int &frame) const {
   Larkmere::Panel *panel = scene->getPanelByFrame(int(sceneFrame), panelStart);
   frame = int(sceneFrame) - panelStart;
   return panel;
+}
+
+Sketch *XSheetThumb::getShownSketch() const {
+  int frame = 0;
+  Larkmere::Panel *panel = panelShown(frame);
+  return panel ? panel->getSketch() : nullptr;
 }
 
 QImage XSheetThumb::renderPanel() const {

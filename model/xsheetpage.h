@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <memory>
+#include <vector>
 
 class Sketch;
 class XSheetThumb;
@@ -48,6 +49,9 @@ public:
   // Only the current page keeps the thumbnails' pictures.
   void updateThumbnailPixmaps();
   void resetThumbnailPixmaps();
+  // The panels' drawings the thumbnails show, in object order, each once: a new version of any
+  // (Sketch::versionChanged) makes the page's pictures out of date.
+  std::vector<Sketch *> getShownSketches() const;
 
   void clearThumbnails();
   // One thumbnail for every panel that starts on this page, unless it starts within the previous
@@ -107,6 +111,8 @@ public:
 
   // The cached picture; null when none.
   const QImage *getImage() const { return m_image.get(); }
+  // The drawing of the panel shown at the thumbnail's row; null when the row has none.
+  Sketch *getShownSketch() const;
   // Renders the picture unless the one cached shows the panel's drawing as it is now, at the
   // same frame and size.
   void updatePixmap();
@@ -135,8 +141,9 @@ private:
   Larkmere::Panel *panelShown(int &frame) const;
   // The picture of the panel shown at the thumbnail's row; null when the row has no panel.
   QImage renderPanel() const;
-  // What the cached picture shows: the drawing's version (Sketch::getVersion), the frame of the
-  // panel and its length (the layers move over it), the size and whether symbols are drawn.
+  // What the cached picture shows: the drawing's version (Sketch::getVersion, which its view and
+  // the framing renew too), the frame of the panel and its length (the layers move over it), the
+  // size and whether symbols are drawn.
   struct Rendered {
     quint64 version = 0;
     int frame = 0;

@@ -79,8 +79,8 @@ void PanelThumbnails::follow(Entry &entry, Larkmere::Panel *panel) {
   const Sketch *sketch = panel->getSketch();
   entry.sketch = sketch;
   if (!sketch) return;
-  entry.follow = connect(sketch, &Sketch::sketchModified, this,
-                         [this, panel, sketch] { onSketchModified(panel, sketch); });
+  entry.follow = connect(sketch, &Sketch::versionChanged, this,
+                         [this, panel, sketch] { onVersionChanged(panel, sketch); });
 }
 
 PanelThumbnails::Entries::iterator PanelThumbnails::erase(Entries::iterator it) {
@@ -88,7 +88,7 @@ PanelThumbnails::Entries::iterator PanelThumbnails::erase(Entries::iterator it) 
   return m_entries.erase(it);
 }
 
-void PanelThumbnails::onSketchModified(const Larkmere::Panel *panel, const Sketch *sketch) {
+void PanelThumbnails::onVersionChanged(const Larkmere::Panel *panel, const Sketch *sketch) {
   const auto it = m_entries.find(panel);
   if (it == m_entries.end() || it->sketch != sketch || !it->panel) return;
   // The picture stays shown until the new one lands; one asked for before shows the drawing

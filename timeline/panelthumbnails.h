@@ -19,9 +19,10 @@ class Panel;
 }
 
 // The timeline's small pictures of the panels, each kept with its panel: wherever the panel
-// moves, its picture goes with it, and it is drawn again only when its drawing changes. Pictures
-// are drawn on a pool of threads from snapshots taken here, on the GUI thread; a picture of a
-// drawing that has changed since, or of a panel let go of, is dropped when it lands.
+// moves, its picture goes with it, and it is drawn again only when its drawing has a new version
+// (Sketch::getVersion, the one key of every panel picture). Pictures are drawn on a pool of
+// threads from snapshots taken here, on the GUI thread; a picture of a drawing that has changed
+// since, or of a panel let go of, is dropped when it lands.
 class PanelThumbnails : public QObject {
   Q_OBJECT
 public:
@@ -46,7 +47,8 @@ public:
 signals:
   // A new picture of the panel landed.
   void landed(Larkmere::Panel *panel);
-  // The panel's drawing changed: its picture is old and is drawn again when next asked for.
+  // The panel's drawing has a new version: its picture is old and is drawn again when next asked
+  // for.
   void outdated(Larkmere::Panel *panel);
 
 private:
@@ -94,7 +96,7 @@ private:
   using Entries = QHash<const Larkmere::Panel *, Entry>;
   Entries::iterator erase(Entries::iterator it);
   void request(Entry &entry);
-  void onSketchModified(const Larkmere::Panel *panel, const Sketch *sketch);
+  void onVersionChanged(const Larkmere::Panel *panel, const Sketch *sketch);
   // Hands the pictures asked for since the last job to the pool as one job.
   void start();
   void take(int begin, int end);

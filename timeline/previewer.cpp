@@ -37,6 +37,7 @@ Previewer::Previewer(QWidget *parent)
   connect(handle, &StoryBoardHandle::FPSChanged, this, &Previewer::onFPSChanged);
   // The time code shown counts from the storyboard's offset.
   connect(handle, &StoryBoardHandle::timeCodeChanged, this, qOverload<>(&QWidget::update));
+  connect(handle, &StoryBoardHandle::cameraSizeChanged, this, &Previewer::onCameraSizeChanged);
 }
 
 Previewer::~Previewer() { stopWorkers(); }
@@ -348,6 +349,15 @@ void Previewer::onTimeOut() {
 void Previewer::onFPSChanged() {
   setIsPlaying(false);
   if (m_storyBoard) m_fps = std::max(1, m_storyBoard->getFPS());
+  update();
+}
+
+void Previewer::onCameraSizeChanged() {
+  if (!m_storyBoard) return;
+  m_cameraSize = m_storyBoard->getCameraSize();
+  m_labelFont = AnimaticRenderer::labelFont(m_cameraSize.height());
+  m_composer->clear();
+  updateFitMatrix();
   update();
 }
 

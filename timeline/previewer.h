@@ -137,6 +137,8 @@ private:
   void onStoryBoardHasToDelete();
   void onStoryBoardChanged();
   void onFPSChanged();
+  // Camera Settings: the frame takes the camera's new size and framing at once.
+  void onCameraSizeChanged();
   bool holdsPanel(const Larkmere::Panel *panel) const;
 
   QTimer *m_timer = nullptr;

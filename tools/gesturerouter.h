@@ -43,6 +43,8 @@ public:
   static bool fromPen(const QMouseEvent *e);
   // Ends a gesture still open at its latest point.
   void endGesture();
+  // Whether a button pressed on the surface is still down.
+  bool isPressed() const { return m_down; }
 
 private:
   // The tool the open gesture goes to, or null when none is open.

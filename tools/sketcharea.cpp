@@ -145,6 +145,7 @@ void SketchArea::setSketch(Sketch *sketch) {
   if (!m_workPixmap.isNull()) m_workPixmap.fill(Qt::transparent);
   m_backupImage = m_sketch->getCurrentImageCopy();
   m_showsCurrentPanel = m_sketch->getPanel() && m_sketch->getPanel() == m_panelHandle->getPanel();
+  connect(m_sketch.data(), &Sketch::versionChanged, this, &SketchArea::onVersionChanged);
   connect(m_sketch.data(), &Sketch::sketchModified, this, &SketchArea::onSketchModified);
   connect(m_sketch.data(), &Sketch::layerChanged, this, &SketchArea::onLayerChanged);
   if (isVisible()) update();
@@ -157,11 +158,16 @@ void SketchArea::refreshBackup() {
 
 void SketchArea::onSketchModified() {
   m_storyBoardHandle->setModified(true);
-  if (m_sketch) m_viewMatrix = m_sketch->getMainMatrix();
   if (isVisible() && !m_drawing) {
     refreshBackup();
     update();
   }
+}
+
+void SketchArea::onVersionChanged() {
+  if (!m_sketch) return;
+  m_viewMatrix = m_sketch->getMainMatrix();
+  if (isVisible() && !m_drawing) update();
 }
 
 void SketchArea::onLayerChanged() {
@@ -295,7 +301,9 @@ void SketchArea::resizeEvent(QResizeEvent *e) {
 }
 
 void SketchArea::storeViewMatrix() {
-  if (m_sketch) m_sketch->setMainMatrix(m_viewMatrix);
+  if (!m_sketch) return;
+  m_sketch->setMainMatrix(m_viewMatrix);
+  m_viewChanges.changed(m_sketch);
 }
 
 void SketchArea::quickRepaint() {
@@ -733,14 +741,16 @@ void SketchArea::mouseMoveEvent(QMouseEvent *e) { m_gestures.move(e, enabledTool
 void SketchArea::mouseReleaseEvent(QMouseEvent *e) {
   m_gestures.release(e, enabledTool());
   rollBackStroke();
+  m_viewChanges.end();
 }
 
 // Ends a gesture still open (its tool's leftButtonUp at the latest point), then takes back a
-// stroke that the tool left unrecorded. Called at releases and before the tool, panel or sketch
-// changes.
+// stroke that the tool left unrecorded, and tells the pictures of a view changed. Called at
+// releases and before the tool, panel or sketch changes, a save, an undo or a change of layout.
 void SketchArea::endGesture() {
   m_gestures.endGesture();
   rollBackStroke();
+  m_viewChanges.end();
 }
 
 void SketchArea::mouseDoubleClickEvent(QMouseEvent *e) { m_gestures.doubleClick(e, enabledTool()); }

@@ -2,6 +2,7 @@
 
 #include "app/tool.h"
 #include "tools/gesturerouter.h"
+#include "tools/viewchanges.h"
 #include "tools/viewerinput.h"
 
 #include <QCursor>
@@ -26,10 +27,11 @@ class ToolHandle;
 
 // The widget that shows one panel's sketch at the camera's aspect and lets the application's
 // current tool work on it. World coordinates are canvas pixels; the view matrix (pan, zoom,
-// rotation, stored in the sketch) followed by the fit matrix (scale and centre the canvas in the
-// widget) maps them onto the widget. A raster stroke shows live through two images: a copy of
-// the current layer from before the stroke (the backup) and a transparent pixmap the stroke
-// draws into at partial opacity (the work pixmap).
+// rotation, stored in the sketch at each step and told to its pictures once a gesture ends)
+// followed by the fit matrix (scale and centre the canvas in the widget) maps them onto the
+// widget. A raster stroke shows live through two images: a copy of the current layer from before
+// the stroke (the backup) and a transparent pixmap the stroke draws into at partial opacity (the
+// work pixmap).
 //
 // Several canvases may exist at once; all serve the one current tool. A press of the left button
 // opens a gesture that always ends with the tool's leftButtonUp: at the release of any button, or
@@ -123,6 +125,8 @@ signals:
 
 public slots:
   void onSketchModified();
+  // A new version of the sketch: its view may have changed in another canvas.
+  void onVersionChanged();
   void onLayerChanged();
   void onToolSwitched();
 
@@ -215,4 +219,6 @@ private:
   bool m_strokeObjectsKnown = false;
 
   GestureRouter m_gestures;
+  // The view's steps, told to the sketch's pictures once per gesture.
+  ViewChanges m_viewChanges{[this] { return m_gestures.isPressed(); }};
 };

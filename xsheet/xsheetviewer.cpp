@@ -31,6 +31,7 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -164,6 +165,21 @@ void XSheetViewer::onSketchModified() {
   invalidateAll();
 }
 
+void XSheetViewer::followShownSketches() {
+  const std::vector<Sketch *> shown = m_page ? m_page->getShownSketches() : std::vector<Sketch *>();
+  const bool same =
+      std::equal(shown.begin(), shown.end(), m_shownSketches.begin(), m_shownSketches.end(),
+                 [](const Sketch *a, const QPointer<Sketch> &b) { return a == b.data(); });
+  if (same) return;
+  for (const QMetaObject::Connection &c : m_shownFollows)
+    disconnect(c);
+  m_shownFollows.clear();
+  m_shownSketches.assign(shown.begin(), shown.end());
+  for (Sketch *sketch : shown)
+    m_shownFollows.push_back(
+        connect(sketch, &Sketch::versionChanged, viewport(), qOverload<>(&QWidget::update)));
+}
+
 // --- Mappings
 
 QPointF XSheetViewer::winToImage(const QPoint &p) const {
@@ -274,6 +290,7 @@ void XSheetViewer::drawCurrentPage(QPainter *p, QRect area, bool innerFrame, boo
   if (m_page) {
     // The panels' pictures as their drawings are now, whichever window changed them.
     m_page->updateThumbnailPixmaps();
+    followShownSketches();
     p->save();
     p->setTransform(offsetMatrix, true);
     const int selected = getSelectedObjectIndex();

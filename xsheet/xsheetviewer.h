@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <vector>
+
 #include "model/xsheetpage.h"
 
 class QUndoStack;
@@ -124,6 +126,8 @@ private:
   void rollBackStroke();
   void eraserEnd(bool touching);
   QRect imageRectToWin(const QRect &r) const;
+  // Paints the page again at each new version of a drawing its pictures show.
+  void followShownSketches();
 
   XSheetWindow *m_window;
   QPointer<XSheetPage> m_page;
@@ -137,4 +141,7 @@ private:
   QPixmap m_workPixmap;
   QRect m_drawingArea;
   GestureRouter m_gestures;
+  // The drawings the page's pictures showed when last painted, and the following of each.
+  std::vector<QPointer<Sketch>> m_shownSketches;
+  std::vector<QMetaObject::Connection> m_shownFollows;
 };

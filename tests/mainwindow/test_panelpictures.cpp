@@ -6,6 +6,7 @@
 
 #include "../app/settingsfixture.h"
 #include "../tools/strokefixture.h"
+#include "app/camerapopup.h"
 #include "app/selectionhandle.h"
 #include "app/toolhandle.h"
 #include "commands/panelcmd.h"
@@ -23,14 +24,26 @@
 #include "timeline/panelstrip.h"
 #include "timeline/timeline.h"
 #include "timeline/timelinesketchviewframe.h"
+#include "timeline/timelinetestseam.h"
 #include "tools/sketcharea.h"
+#include "tools/viewchanges.h"
+#include "tools/viewtools.h"
 #include "xsheet/xsheetviewer.h"
 #include "xsheet/xsheetwindow.h"
 
 #include "lktabbar.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace fixture;
 
@@ -38,17 +51,24 @@ namespace {
 
 TApp *app() { return TApp::instance(); }
 
-// Pictures are drawn on worker threads, which a busy machine may hold back for long: a wait
-// ends when the pictures are right, and fails only when they never are.
-constexpr int kSettle = 120 * 1000;
-
 // The layouts that show panels' pictures, and what each can change itself.
 bool drawsThere(const QString &layout) {
   return layout == "strip" || layout == "sketch" || layout == "columns" || layout == "rows";
 }
+// The changes of what a picture is drawn through: the storyboard's camera in Camera Settings, and
+// the canvas's view. Neither is an undo step.
+bool isCameraSetting(const QString &change) {
+  return change == "camera size" || change == "camera fit" || change == "default camera size";
+}
+bool isViewGesture(const QString &change) {
+  return change == "zoom" || change == "pan" || change == "turn";
+}
+bool isFraming(const QString &change) { return isCameraSetting(change) || isViewGesture(change); }
+// The changes made on a panel's canvas.
 bool isDrawing(const QString &change) {
   return change == "stroke" || change == "erase" || change == "clear layer" ||
-         change == "added layer stroke" || change == "selection delete" || change == "hide layer";
+         change == "added layer stroke" || change == "selection delete" || change == "hide layer" ||
+         isViewGesture(change);
 }
 
 // A picture's pixels alike within a few levels a channel.
@@ -62,14 +82,22 @@ bool near(QRgb a, QRgb b) {
 // Every view of the panels' pictures (the Thumbnails grid, the Single Panel strip, both timeline
 // strips, Columns, Rows and the exposure sheet's panel pictures) shows each panel's drawing as it
 // is after a change made in that view's own layout or in another, and after its Undo and Redo:
-// each picture in sight is compared with a fresh drawing of its panel. The views are looked at
-// before the change, so that whatever they read then is what they must read again.
+// each picture in sight is compared with a fresh drawing of its panel. The changes include what
+// the pictures are drawn through (Camera Settings, the canvas's zoom, pan and turn). The views are
+// looked at before the change, so that whatever they read then is what they must read again, and
+// after it without a layout switch wherever the change can be made in the view's own layout (a
+// switch reads again by itself); the exposure sheet's window, open beside the main one, as it
+// paints itself.
 class TestPanelPictures : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
   std::unique_ptr<MainWindow> m_w;
   Larkmere::StoryBoard *m_sb = nullptr;
   QString m_failure; // why the last look found a picture wrong
+  QSize m_cameraSize;
+  bool m_verticalFit = true;
+  double m_defaultCameraSize = 1.0;
+  bool m_symbols = false;
 
   TimeLine *timeLine() const { return app()->getTimeLine(); }
   ThumbnailsScene *thumbnails() const { return m_w->getThumbnailsScene(); }
@@ -178,6 +206,12 @@ class TestPanelPictures : public QObject {
       emit tabs->hideChanged(0);
       QVERIFY(panel->getSketch()->getLayer(0)->isHidden());
       return; // no step
+    } else if (isCameraSetting(change)) {
+      cameraSettings(change);
+      return; // no step
+    } else if (isViewGesture(change)) {
+      viewGesture(change, canvasOf(layout, panel));
+      return; // no step
     } else if (change == "delete panel" || change == "paste panels") {
       app()->getPanelHandle()->setPanel(panel);
       selectPanels(QString::number(panel->getGlobalIndex()));
@@ -205,6 +239,93 @@ class TestPanelPictures : public QObject {
     } else {
       PanelCmd::movePanels({0}, panel->getGlobalIndex() + 1);
     }
+  }
+
+  // Camera Settings as the user fills it in: a 16:9 camera (the storyboard's is 4:3), the
+  // horizontal fit, or a default size of 60 %; then OK.
+  void cameraSettings(const QString &change) {
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto *dialog = qobject_cast<CameraPopup *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll.stop();
+      answered = true;
+      // Width, height and default size, in the dialog's order.
+      const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+      const auto type = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+      };
+      if (change == "camera size" && fields.size() == 3) {
+        type(fields[0], "1280");
+        type(fields[1], "720");
+      } else if (change == "default camera size" && fields.size() == 3) {
+        type(fields[2], "60");
+      } else if (change == "camera fit") {
+        const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
+        for (QComboBox *box : boxes)
+          if (box->findText("Horizontal") >= 0) box->setCurrentIndex(box->findText("Horizontal"));
+      }
+      for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == "OK") QTest::mouseClick(button, Qt::LeftButton);
+      // A dialog left open would hold the test.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start(10);
+    m_w->getAction("&Camera Settings...")->trigger();
+    QVERIFY2(answered, "no dialog was answered");
+    const Larkmere::StoryBoard *sb = m_sb;
+    if (change == "camera size") QCOMPARE(sb->getCameraSize(), QSize(1280, 720));
+    if (change == "camera fit") QVERIFY(!sb->getVerticalFit());
+    if (change == "default camera size") QCOMPARE(sb->getDefaultCameraSize(), 0.6);
+  }
+
+  // Window points about the canvas's middle, as a hand on the pointer moves.
+  static QList<QPoint> around(SketchArea *canvas, const QList<QPointF> &offsets) {
+    QList<QPoint> points;
+    const QPointF middle = QRectF(canvas->rect()).center();
+    for (const QPointF &o : offsets)
+      points << canvas->mapTo(canvas->window(), (middle + o).toPoint());
+    return points;
+  }
+  // The view changed as the user changes it on the canvas: wheel steps, a drag of the Hand tool
+  // or of the Rotate tool. The tools take a step only after some time; the clock lets it pass.
+  void viewGesture(const QString &gesture, SketchArea *canvas) {
+    QVERIFY(canvas);
+    const QTransform before = canvas->getSketch()->getMainMatrix();
+    if (gesture == "zoom") {
+      for (int step = 0; step < 3; ++step) {
+        const QPointF at = QRectF(canvas->rect()).center();
+        QWheelEvent e(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+        QCoreApplication::processEvents();
+      }
+    } else {
+      app()->getToolHandle()->setTool(gesture == "pan" ? QStringLiteral("Pan")
+                                                       : QStringLiteral("Rotate"));
+      qint64 now = 0;
+      ToolStopWatch::setClock([&now] { return now += 100; });
+      const auto normalClock = qScopeGuard([] { ToolStopWatch::setClock({}); });
+      QList<QPointF> path;
+      for (int k = 0; k <= 6; ++k) {
+        const double a = k * 0.15;
+        path << (gesture == "pan" ? QPointF(-30 + 10 * k, 5 * k)
+                                  : QPointF(60 * std::cos(a), -60 * std::sin(a)));
+      }
+      const QList<QPoint> points = around(canvas, path);
+      QWindow *window = m_w->windowHandle();
+      QTest::mouseMove(window, points.first());
+      QTest::mousePress(window, Qt::LeftButton, {}, points.first());
+      for (const QPoint &p : points.mid(1))
+        QTest::mouseMove(window, p);
+      QTest::mouseRelease(window, Qt::LeftButton, {}, points.last());
+      // The Rotate tool marks its pivot across the canvas.
+      app()->getToolHandle()->setTool(QStringLiteral("Pencil"));
+    }
+    QVERIFY2(canvas->getSketch()->getMainMatrix() != before, "the view did not change");
   }
 
   // A fresh drawing of the panel as each view draws it.
@@ -278,10 +399,13 @@ class TestPanelPictures : public QObject {
       if (!panel) continue;
       SketchArea *canvas = view->getSketchArea();
       if (canvas->getSketch() != panel->getSketch()) return fail(QString("canvas %1").arg(k));
+      // Through the sketch's view, wherever it was changed.
+      if (canvas->getViewMatrix() != panel->getSketch()->getMainMatrix())
+        return fail(QString("canvas %1's view").arg(k));
       const QImage shown = paintedAnew(canvas);
-      QImage fresh;
-      const QSize size = panel->getSketch()->getLayer(0)->getImage().size();
-      Sketch::drawSmallImage(panel->getSketch()->takeSnapshot(), fresh, size, Qt::white);
+      // The layers at the sketch's point, which the canvas shows through its view.
+      const QImage fresh = Sketch::getOverallImage(panel->getSketch()->takeSnapshot(), false);
+      const QSize size = fresh.size();
       const QPointF middle(size.width() / 2.0, size.height() / 2.0);
       if (!near(shown.pixel(canvas->getMatrix().map(middle).toPoint()),
                 fresh.pixel(middle.toPoint())))
@@ -291,7 +415,7 @@ class TestPanelPictures : public QObject {
   }
   bool sheetRight() {
     XSheetViewer *viewer = sheets()->getViewer();
-    paintedAnew(viewer->viewport());
+    // What the sheet painted by itself: nothing paints it anew here.
     XSheetPage *page = viewer->getXSheetPage();
     for (int i = 0; page && i < page->getVectorObjectCount(); ++i) {
       auto *thumb = dynamic_cast<XSheetThumb *>(page->getVectorObject(i));
@@ -327,14 +451,51 @@ class TestPanelPictures : public QObject {
     return picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() / 2);
   }
   void expectView(const QString &view, const QString &when) {
-    show(view);
-    const bool right = QTest::qWaitFor([&] { return viewRight(view); }, kSettle);
+    // The sheet's window, open beside the main one, is looked at as it is: activating it would
+    // paint it anew.
+    if (view != "sheet" || !sheets()->isVisible()) show(view);
+    const bool right = plotvane_test::waitForBackground([&] { return viewRight(view); });
     QVERIFY2(right, qPrintable(when + ": " + m_failure));
+  }
+
+  // The steps of a gesture on the canvas: wheel steps coming one after the other, or a drag of the
+  // Hand or Rotate tool that pauses on the way. `now` is the tools' clock, which the steps move on
+  // by less than the wheel's gap between steps, and a drag's by more.
+  void gestureSteps(const QString &gesture, SketchArea *canvas, qint64 &now) {
+    const QList<QPoint> points =
+        around(canvas, {{-40, 0}, {-20, -15}, {0, -25}, {20, -30}, {40, -32}});
+    QWindow *window = m_w->windowHandle();
+    if (gesture != "wheel") {
+      app()->getToolHandle()->setTool(gesture == "hand" ? QStringLiteral("Pan")
+                                                        : QStringLiteral("Rotate"));
+      QTest::mouseMove(window, points.first());
+      QTest::mousePress(window, Qt::LeftButton, {}, points.first());
+    }
+    for (int step = 0; step < 5; ++step) {
+      if (gesture == "wheel") {
+        now += ViewChanges::kGapMs / 10;
+        const QPointF at = canvas->mapFrom(canvas->window(), points[step]);
+        QWheelEvent e(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+      } else {
+        now += 2 * ViewChanges::kGapMs;
+        QTest::mouseMove(window, points[step]);
+      }
+      // Time for the views to read a picture, were one announced, and for the gap to pass.
+      if (step == 2) QTest::qWait(ViewChanges::kGapMs + 100);
+      QCoreApplication::processEvents();
+    }
   }
 
 private Q_SLOTS:
   void init() {
     m_settings.clear();
+    // Camera Settings makes its values the preferences of new storyboards.
+    m_cameraSize = app()->getCameraSize();
+    m_verticalFit = app()->getCameraVerticalFit();
+    m_defaultCameraSize = app()->getDefaultCameraSize();
+    m_symbols = app()->getIncludeSymbols();
     m_w = std::make_unique<MainWindow>();
     m_w->resize(1200, 800);
     m_w->show();
@@ -344,6 +505,10 @@ private Q_SLOTS:
     app()->getToolHandle()->setTool(QStringLiteral("Pencil"));
     if (sheets()->isVisible()) sheets()->close();
     closeWindow(m_w);
+    app()->setCameraSize(m_cameraSize);
+    app()->setCameraVerticalFit(m_verticalFit);
+    app()->setDefaultCameraSize(m_defaultCameraSize);
+    app()->setIncludeSymbols(m_symbols);
   }
 
   void picturesFollowEveryChange_data() {
@@ -352,11 +517,25 @@ private Q_SLOTS:
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("where");
     const QStringList views{"grid", "strip", "preview", "sketch", "columns", "rows", "sheet"};
-    const QStringList changes{
-        "stroke",     "erase",        "clear layer", "added layer stroke", "selection delete",
-        "hide layer", "delete panel", "move panel",  "add panel",          "paste panels"};
-    // Many panels for the changes that move pictures between places, one for the drawing alone.
-    const QStringList many{"stroke", "delete panel", "move panel", "paste panels"};
+    const QStringList changes{"stroke",
+                              "erase",
+                              "clear layer",
+                              "added layer stroke",
+                              "selection delete",
+                              "hide layer",
+                              "delete panel",
+                              "move panel",
+                              "add panel",
+                              "paste panels",
+                              "camera size",
+                              "camera fit",
+                              "default camera size",
+                              "zoom",
+                              "pan",
+                              "turn"};
+    // Many panels for the changes that move pictures between places or change every picture,
+    // one for the drawing alone.
+    const QStringList many{"stroke", "delete panel", "move panel", "paste panels", "camera size"};
     const QStringList one{"stroke", "clear layer", "hide layer", "add panel"};
     for (int panels : {2, 1, 40})
       for (const QString &view : views)
@@ -365,6 +544,8 @@ private Q_SLOTS:
             continue;
           const QString other = view == "columns" ? "rows" : "columns";
           QStringList places{other};
+          // A view is looked at where the change is made when it can be: no layout switch reads
+          // its pictures again.
           if (view != "sheet" && (drawsThere(view) || !isDrawing(change))) places.prepend(view);
           for (const QString &where : places)
             QTest::addRow("%d panels, %s, %s in %s", panels, qPrintable(view), qPrintable(change),
@@ -382,13 +563,15 @@ private Q_SLOTS:
     // every other.
     const bool places = change.endsWith("panel") || change.endsWith("panels");
     Larkmere::Panel *target = m_sb->getPanel(places && change != "move panel" ? 0 : panels - 1);
+    // The exposure sheet's pictures show the camera with the symbols.
+    if (isFraming(change)) app()->setIncludeSymbols(true);
     expectView(view, "before");
     if (QTest::currentTestFailed()) return;
     show(where);
     this->change(change, where, target);
     if (QTest::currentTestFailed()) return;
     expectView(view, change);
-    if (QTest::currentTestFailed()) return;
+    if (QTest::currentTestFailed() || isFraming(change)) return;
     // Its only layer hidden, the panel shows the white page its canvas shows.
     if (change == "hide layer") {
       QVERIFY2(middleOf(view, target) == qRgb(255, 255, 255),
@@ -401,6 +584,54 @@ private Q_SLOTS:
       expectView(view, QString(step).mid(1));
       if (QTest::currentTestFailed()) return;
     }
+  }
+
+  // A gesture that changes the canvas's view (wheel steps while they keep coming, a drag of the
+  // Hand or the Rotate tool, pauses and all) makes one new picture in each view, once it ends: the
+  // panel's drawing has one new version, announced once, and the timeline draws it once.
+  void oneGestureOnePicture_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("gesture");
+    for (const char *view : {"strip", "sketch", "sheet"})
+      for (const char *gesture : {"wheel", "hand", "rotate"})
+        QTest::addRow("%s, %s", view, gesture) << QString(view) << QString(gesture);
+  }
+  void oneGestureOnePicture() {
+    QFETCH(QString, view);
+    QFETCH(QString, gesture);
+    openDocument(2);
+    app()->setIncludeSymbols(true);
+    Larkmere::Panel *panel = m_sb->getPanel(1);
+    expectView(view, "before");
+    if (QTest::currentTestFailed()) return;
+    // The canvas of the view's own layout; the sheet lies beside the Columns.
+    const QString where = view == "sheet" ? "columns" : view;
+    show(where);
+    SketchArea *canvas = canvasOf(where, panel);
+    QVERIFY(canvas);
+    Sketch *sketch = panel->getSketch();
+    const QTransform before = sketch->getMainMatrix();
+    const quint64 version = sketch->getVersion();
+    QSignalSpy announced(sketch, &Sketch::versionChanged);
+    const int drawn = TimeLineTestSeam::drawCount(*timeLine());
+    qint64 now = 0;
+    ToolStopWatch::setClock([&now] { return now; });
+    const auto normalClock = qScopeGuard([] { ToolStopWatch::setClock({}); });
+    gestureSteps(gesture, canvas, now);
+    QVERIFY(sketch->getMainMatrix() != before);
+    // Under way: the view is stored, the pictures wait.
+    QCOMPARE(announced.count(), 0);
+    QCOMPARE(sketch->getVersion(), version);
+    if (gesture == "wheel")
+      now += ViewChanges::kGapMs; // the steps stop
+    else
+      QTest::mouseRelease(m_w->windowHandle(), Qt::LeftButton, {},
+                          canvas->mapTo(m_w.get(), canvas->rect().center()));
+    QVERIFY(plotvane_test::waitForBackground([&] { return announced.count() > 0; }));
+    expectView(view, "after");
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(announced.count(), 1);
+    if (view == "sketch") QCOMPARE(TimeLineTestSeam::drawCount(*timeLine()) - drawn, 1);
   }
 };
 

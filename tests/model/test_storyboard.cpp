@@ -442,6 +442,47 @@ private Q_SLOTS:
     QCOMPARE(m_sb->getDefaultCameraSize(), 0.0);
   }
 
+  // The canvas size, the camera size, the fit and the default camera size frame every panel's
+  // picture: a change gives every sketch a new version, announced by the storyboard's panels as
+  // no edit, and reaching a sketch outside the storyboard (an undo record's) when it is asked.
+  // The same value again changes nothing.
+  void framingRenewsEveryPicture_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("changed");
+    for (const char *setting : {"canvas size", "camera size", "fit", "default camera size"})
+      for (bool changed : {true, false})
+        QTest::addRow("%s%s", setting, changed ? "" : ", the same again")
+            << QString(setting) << changed;
+  }
+  void framingRenewsEveryPicture() {
+    QFETCH(QString, setting);
+    QFETCH(bool, changed);
+    fixture::addScene(m_sb, {5, 3});
+    Sketch *a = m_sb->getPanel(0)->getSketch();
+    Sketch *b = m_sb->getPanel(1)->getSketch();
+    TSmartPointerT<Sketch> outside(new Sketch());
+    const quint64 before[] = {a->getVersion(), b->getVersion(), outside->getVersion()};
+    QSignalSpy announced(a, &Sketch::versionChanged), edited(a, &Sketch::sketchModified);
+    QSignalSpy announcedB(b, &Sketch::versionChanged);
+    if (setting == "canvas size")
+      m_sb->setCanvasSize(changed ? QSize(320, 180) : m_sb->getCanvasSize());
+    if (setting == "camera size")
+      m_sb->setCameraSize(changed ? QSize(1280, 720) : m_sb->getCameraSize());
+    if (setting == "fit") m_sb->setVerticalFit(changed != m_sb->getVerticalFit());
+    if (setting == "default camera size")
+      m_sb->setDefaultCameraSize(changed ? 0.6 : m_sb->getDefaultCameraSize());
+    QCOMPARE(announced.count(), changed ? 1 : 0);
+    QCOMPARE(announcedB.count(), changed ? 1 : 0);
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(a->getVersion() != before[0], changed);
+    QCOMPARE(b->getVersion() != before[1], changed);
+    QCOMPARE(outside->getVersion() != before[2], changed);
+    // Asked again, the versions stay until the next change.
+    const quint64 after = outside->getVersion();
+    QCOMPARE(outside->getVersion(), after);
+    QVERIFY(a->getVersion() != b->getVersion());
+  }
+
   void moveScene() {
     Scene *a = fixture::addScene(m_sb, {1});
     Scene *b = fixture::addScene(m_sb, {1});

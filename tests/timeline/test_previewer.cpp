@@ -430,20 +430,24 @@ private Q_SLOTS:
   }
 
   // A panel is framed alike in the previewer, whatever size it is shown at, and in the movie: by
-  // its camera, or, in a document of an older version that stores none, by the default camera.
+  // its camera, or, in a document of an older version that stores none, by the default camera;
+  // also when Camera Settings changes the camera while the previewer shows it.
   void framedAsTheMovieFramesIt_data() {
     QTest::addColumn<bool>("cameras"); // cameras added on the lower right quarter
     QTest::addColumn<QSize>("cameraSize");
     QTest::addColumn<int>("shrink");
-    QTest::newRow("without cameras") << false << QSize(320, 240) << 1;
-    QTest::newRow("without cameras, movie shrunk") << false << QSize(320, 240) << 2;
-    QTest::newRow("without cameras, camera under canvas") << false << QSize(160, 120) << 1;
-    QTest::newRow("with cameras") << true << QSize(320, 240) << 1;
+    QTest::addColumn<bool>("whileShown"); // the camera set after the previewer showed a 16:9 one
+    QTest::newRow("without cameras") << false << QSize(320, 240) << 1 << false;
+    QTest::newRow("without cameras, movie shrunk") << false << QSize(320, 240) << 2 << false;
+    QTest::newRow("without cameras, camera under canvas") << false << QSize(160, 120) << 1 << false;
+    QTest::newRow("with cameras") << true << QSize(320, 240) << 1 << false;
+    QTest::newRow("with cameras, changed while shown") << true << QSize(320, 240) << 1 << true;
   }
   void framedAsTheMovieFramesIt() {
     QFETCH(bool, cameras);
     QFETCH(QSize, cameraSize);
     QFETCH(int, shrink);
+    QFETCH(bool, whileShown);
     const QString data = QStringLiteral(PLOTVANE_TEST_DATA "/nocamera/");
     QVERIFY(openDocument(data + "NoCamera.plv", m_stack));
     Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
@@ -458,19 +462,28 @@ private Q_SLOTS:
       sb->getPanel(i)->getSketch()->setCamera(camera);
       framing = camera->getStartRect();
     }
-    TApp::instance()->getStoryBoardHandle()->setCameraSize(cameraSize);
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    handle->setCameraSize(cameraSize);
     QTemporaryDir dir;
     const QList<QImage> movie = exportedFrames(sb, dir.filePath("framed.mov"), shrink);
     QCOMPARE(movie.size(), 24);
 
     Previewer p;
     p.resize(960, 540);
+    if (whileShown) handle->setCameraSize(QSize(320, 180));
     p.init(true);
+    if (whileShown) {
+      p.setCurrentFrame(12);
+      QVERIFY(!p.currentFrameImage().isNull());
+      handle->setCameraSize(cameraSize);
+    }
     for (int panel = 0; panel < 2; ++panel) {
       const QImage picture(data + QString("NoCamera/NoCamera_1_%1_1.png").arg(panel + 1));
       p.setCurrentFrame(panel * 12);
       const QImage shown = p.currentFrameImage();
       QCOMPARE(shown.height(), 540);
+      // The camera's proportions, which the movie's scaling below would hide.
+      QCOMPARE(shown.width(), qRound(540.0 * cameraSize.width() / cameraSize.height()));
       const QImage exported = movie[panel * 12];
       // Pixel for pixel at the movie's size, edges aside; probed at the quarters' centres.
       const auto d =
