@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO_WARNINGS
@@ -43,11 +45,6 @@ using Larkmere::Scene;
 using Larkmere::StoryBoard;
 
 namespace {
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray sumOf(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "moviefixture.h"
 
 #include "export/celvioexport.h"
@@ -20,16 +22,6 @@ namespace {
 
 const QSize Canvas(160, 90);
 const int Fps = 24;
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
-}
 
 QStringList filesUnder(const QString &folder) {
   QStringList out;

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "moviefixture.h"
 
 #include "export/finalcutexport.h"
@@ -18,11 +20,6 @@ namespace {
 
 const QSize CameraSize(64, 48);
 const int Fps = 24;
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // xmlstarlet's value of an XPath expression in the file.
 QString xpath(const QString &file, const QString &expression) {

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "moviefixture.h"
 #include "swfreader.h"
 
@@ -20,11 +22,6 @@ namespace {
 
 const QSize CameraSize(160, 120);
 const int Fps = 24;
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Where the SWF's placement puts a canvas pixel on the stage, in pixels.
 QPointF placed(const swf::Matrix &m, const QSize &canvas, const QPointF &p) {

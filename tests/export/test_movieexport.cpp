@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "moviefixture.h"
 
 #include "export/exportcmd.h"
@@ -18,11 +20,6 @@ namespace {
 
 const QSize CameraSize(160, 120);
 const int Fps = 24;
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void setString(TPropertyGroup *g, const char *name, const std::wstring &value) {
   static_cast<TStringProperty *>(g->getProperty(name))->setValue(value);

@@ -5,6 +5,8 @@
 
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "export/moviefixture.h"
 #include "export/swfreader.h"
 #include "pdftools.h"
@@ -63,16 +65,6 @@ QStringList refusals(const QString &folder) {
 
 QStringList entries(const QString &folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
 }
 
 // xmllint's verdict on an XML file (against the DTD when one is given): empty when it reads.

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "filebytes.h"
+
 #include "export/moviefixture.h"
 
 #include "app/intlineedit.h"
@@ -31,17 +33,6 @@ public:
 private:
   fixture::RecordingReport *m_r;
 };
-
-QByteArray bytesOf(const QString &path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 // The picture as another decoder reads it: straight RGBA bytes, rows top first.
 QByteArray readByPil(const QString &path) {
