@@ -38,10 +38,6 @@ namespace {
 
 TApp *app() { return TApp::instance(); }
 
-// Pictures are drawn on worker threads, which a busy machine may hold back for long: a wait
-// ends when the pictures are right, and fails only when they never are.
-constexpr int kSettle = 120 * 1000;
-
 // The layouts that show panels' pictures, and what each can change itself.
 bool drawsThere(const QString &layout) {
   return layout == "strip" || layout == "sketch" || layout == "columns" || layout == "rows";
@@ -328,7 +324,8 @@ class TestPanelPictures : public QObject {
   }
   void expectView(const QString &view, const QString &when) {
     show(view);
-    const bool right = QTest::qWaitFor([&] { return viewRight(view); }, kSettle);
+    // The grid's and the strips' pictures are drawn on worker threads.
+    const bool right = plotvane_test::waitForBackground([&] { return viewRight(view); });
     QVERIFY2(right, qPrintable(when + ": " + m_failure));
   }
 
