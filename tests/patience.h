@@ -22,18 +22,21 @@ inline QByteArray &backgroundTimedOutIn() {
   return function;
 }
 
+// QtTest's own wait (the default of QTRY_*, qWaitFor and the window waits).
+constexpr int kQtTestWaitMs = 5 * 1000;
+
 // Runs wait(timeout) with kBackgroundWaitMs. Once such a wait has run out in a test function,
-// later ones in the same function (the rest of its table, its next init) get no time: they take
-// the events already due and look once, so that a broken view fails each of its rows in seconds,
-// not after a long wait each.
+// later ones in the same function (the rest of its table, its next init) get QtTest's own time
+// only: a broken view fails each of its rows in seconds, not after a long wait each, while a
+// view that works still shows in time.
 template <typename Wait> bool waitInBackgroundTime(Wait wait) {
   const QByteArray function = QTest::currentTestFunction();
   const bool ranOut = backgroundTimedOutIn() == function;
-  if (wait(ranOut ? 0 : kBackgroundWaitMs)) return true;
+  if (wait(ranOut ? kQtTestWaitMs : kBackgroundWaitMs)) return true;
   if (!ranOut) {
     qWarning("A wait on worker threads or the window manager ran out after %d ms: the rest of "
-             "%s() does not wait.",
-             kBackgroundWaitMs, function.constData());
+             "%s() waits %d ms at most.",
+             kBackgroundWaitMs, function.constData(), kQtTestWaitMs);
     backgroundTimedOutIn() = function;
   }
   return false;
