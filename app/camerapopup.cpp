@@ -143,16 +143,16 @@ void CameraPopup::init() {
   initResListOm(size, storyBoard->getFieldAR());
 }
 
-int CameraPopup::matchingEntry(const QSize &size, double ar) {
-  int position = 0;
+int CameraPopup::matchingEntry(const QSize &size, double ar, bool anyRatio) {
+  int position = 0, sameSize = 0;
   for (const auto &entry : ResListManager::instance()->getResList()) {
     ++position;
     const ResListManager::Res &res = entry.second;
-    if (res.xres == size.width() && res.yres == size.height() && res.ar - 0.0001 < ar &&
-        ar < res.ar + 0.0001)
-      return position;
+    if (res.xres != size.width() || res.yres != size.height()) continue;
+    if (res.ar - 0.0001 < ar && ar < res.ar + 0.0001) return position;
+    if (anyRatio && sameSize == 0) sameSize = position;
   }
-  return 0;
+  return sameSize;
 }
 
 void CameraPopup::initResListOm(const QSize &size, double ar) {
@@ -176,16 +176,22 @@ void CameraPopup::setCamera(const QString &text) {
 void CameraPopup::onCameraWidthChanged() {
   const double width = m_widthField->text().toDouble();
   const double height = m_heightField->text().toDouble();
-  if (height != 0) {
-    m_ratioLabel->setText(ratioText(width / height));
-    if (layout()) layout()->update();
-  }
-  // The menu names the size typed as it will when the dialog opens again: an entry of that size
-  // and ratio, otherwise "<custom>". The fields already hold the entry's values.
+  // The menu names the size typed as it will when the dialog opens again: an entry of that
+  // size, otherwise "<custom>". The fields already hold the entry's values.
   const QSignalBlocker keepFields(m_resolutionBox);
-  m_resolutionBox->setCurrentIndex(
-      height != 0 ? matchingEntry(QSize(int(width), int(height)), m_ratioLabel->text().toDouble())
-                  : 0);
+  if (height == 0) {
+    m_resolutionBox->setCurrentIndex(0);
+    return;
+  }
+  // A size of square pixels takes its own ratio; a named size whose pixels are not square takes
+  // its entry's, as choosing it from the menu does (PAL's 720 x 576 is a 4/3 picture).
+  const int index = matchingEntry(QSize(int(width), int(height)), width / height, true);
+  const ResListManager::Res *res =
+      index > 0 ? ResListManager::instance()->getRes(m_resolutionBox->itemText(index).toStdString())
+                : nullptr;
+  m_ratioLabel->setText(ratioText(res ? res->ar : width / height));
+  if (layout()) layout()->update();
+  m_resolutionBox->setCurrentIndex(index);
 }
 
 void CameraPopup::onCameraHeightChanged() { onCameraWidthChanged(); }

@@ -49,8 +49,9 @@ public Q_SLOTS:
 private:
   friend class TestCameraPopup;
 
-  // The box index of the first entry of that size and ratio; 0 ("<custom>") for none.
-  static int matchingEntry(const QSize &size, double ar);
+  // The box index of the first entry of that size and ratio; failing that, with anyRatio, of
+  // the first entry of that size; 0 ("<custom>") for none.
+  static int matchingEntry(const QSize &size, double ar, bool anyRatio = false);
 
   QLineEdit *m_widthField;
   QLineEdit *m_heightField;

@@ -12,6 +12,11 @@ ProgressDialogReporter::~ProgressDialogReporter() = default;
 
 void ProgressDialogReporter::warning(const QString &text) { MsgBox(LkWarning, text); }
 
+void ProgressDialogReporter::done(const ExportClosing &closing) {
+  const QString text = closing.message();
+  if (!text.isEmpty()) MsgBox(closing.isWarning() ? LkWarning : LkInformation, text);
+}
+
 void ProgressDialogReporter::startProgress(const QString &label, int maximum) {
   m_dialog =
       std::make_unique<ProgressBox>(m_parent, TApp::instance()->getApplicationTitle(), label, 0,

@@ -10,13 +10,14 @@
 class QWidget;
 
 // An export's progress as the application-modal progress dialog with a Cancel button (without
-// cancel: a window-modal one without a button), and its warnings as message boxes captioned with
-// the application title.
+// cancel: a window-modal one without a button), its warnings and its closing message as message
+// boxes captioned with the application title.
 class ProgressDialogReporter : public ExportReporter {
 public:
   explicit ProgressDialogReporter(QWidget *parent, bool cancellable = true);
   ~ProgressDialogReporter() override;
   void warning(const QString &text) override;
+  void done(const ExportClosing &closing) override;
   void startProgress(const QString &label, int maximum) override;
   void setProgressLabel(const QString &label) override;
   bool setProgress(int value) override;

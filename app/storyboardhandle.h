@@ -84,7 +84,8 @@ signals:
   void cameraSizeChanged();
   void storyBoardChanged();
   void storyBoardSwitched();
-  // How times are shown changed: the time-code preference, or the frame rate (after FPSChanged).
+  // How times are shown changed: the time-code preference, the frame rate (after FPSChanged) or
+  // the storyboard's time-code offset.
   void timeCodeChanged();
   void sceneNumberingChanged();
   void FPSChanged();

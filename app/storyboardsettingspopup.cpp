@@ -34,6 +34,13 @@ QLineEdit *makeCanvasField(QWidget *parent, bool enabled) {
   field->setEnabled(enabled);
   return field;
 }
+// Gives the storyboard's field the value the dialog shows; true when that is a change.
+template <typename T, typename Get, typename Set>
+bool assign(Larkmere::StoryBoard *sb, Get get, Set set, const T &value) {
+  if ((sb->*get)() == value) return false;
+  (sb->*set)(value);
+  return true;
+}
 } // namespace
 
 StoryboardSettingsPopup::StoryboardSettingsPopup(bool isNew)
@@ -144,16 +151,8 @@ void StoryboardSettingsPopup::onOkClicked() {
   TApp *app = TApp::instance();
   StoryBoardHandle *handle = app->getStoryBoardHandle();
   Larkmere::StoryBoard *storyBoard = handle->getStoryBoard();
-  if (storyBoard) {
-    storyBoard->setTitle(m_titleField->text());
-    storyBoard->setProduction(m_productionField->text());
-    storyBoard->setEpisode(m_episodeField->text());
-    storyBoard->setEpisodeCode(m_episodeCodeField->text());
-    storyBoard->setFrameCountOffset(m_offsetField->m_value);
-  }
-  handle->setFPS(m_fpsBox->value());
+  if (storyBoard) applyTo(storyBoard);
   app->setFPS(m_fpsBox->value());
-  if (storyBoard) storyBoard->setPrintHighRes(m_highButton->isChecked());
 
   if (m_isNew) {
     // An empty, zero or too large field keeps the size it replaces; the fields then show it, so
@@ -161,10 +160,31 @@ void StoryboardSettingsPopup::onOkClicked() {
     const QSize previous = storyBoard ? storyBoard->getCanvasSize() : app->getCanvasSize();
     const QSize size(PopupUtils::intFieldValue(m_canvasWidthField, previous.width()),
                      PopupUtils::intFieldValue(m_canvasHeightField, previous.height()));
-    handle->setCanvasSize(size);
+    if (size != previous) handle->setCanvasSize(size);
     app->setCanvasSize(size);
   }
   accept();
+}
+
+// Only what differs is a change: OK with the values as they were leaves the storyboard
+// unmodified and playback going; only a new rate stops playback, as every time shown moves.
+void StoryboardSettingsPopup::applyTo(Larkmere::StoryBoard *sb) {
+  using SB = Larkmere::StoryBoard;
+  bool changed = assign(sb, &SB::getTitle, &SB::setTitle, m_titleField->text());
+  changed |= assign(sb, &SB::getProduction, &SB::setProduction, m_productionField->text());
+  changed |= assign(sb, &SB::getEpisode, &SB::setEpisode, m_episodeField->text());
+  changed |= assign(sb, &SB::getEpisodeCode, &SB::setEpisodeCode, m_episodeCodeField->text());
+  changed |= assign(sb, &SB::getPrintHighRes, &SB::setPrintHighRes, m_highButton->isChecked());
+  const bool offsetChanged =
+      assign(sb, &SB::getFrameCountOffset, &SB::setFrameCountOffset, getFrameCountOffset());
+  StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+  if (sb->getFPS() != m_fpsBox->value()) {
+    handle->setFPS(m_fpsBox->value()); // marks the storyboard modified
+    return;
+  }
+  if (changed || offsetChanged) handle->setModified(true);
+  // The times counted from the offset (the ruler's, the animatic's) move with it.
+  if (offsetChanged) handle->notifyTimeCodeChanged();
 }
 
 void StoryboardSettingsPopup::onCancelClicked() { reject(); }

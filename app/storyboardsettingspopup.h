@@ -4,6 +4,10 @@
 
 #include <QSize>
 
+namespace Larkmere {
+class StoryBoard;
+}
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +40,9 @@ public Q_SLOTS:
 
 private:
   friend class TestStoryboardSettingsPopup;
+
+  // Writes the dialog's values into the storyboard; only a change marks it modified.
+  void applyTo(Larkmere::StoryBoard *sb);
 
   QLineEdit *m_productionField;
   QLineEdit *m_titleField;

@@ -58,6 +58,8 @@ public:
     virtual void resetRotation() {}
     virtual int getHeight() const = 0;
     virtual double getScaleFactor() const = 0;
+    // Screen pixels per window pixel where the viewer is shown (2 on a screen at 200 %).
+    virtual double getDevicePixelRatio() const = 0;
     virtual QRect getDrawingArea() const = 0;
     virtual TPointD winToWorld(const QPoint &point) const = 0;
     virtual Sketch *getSketch() const = 0;

@@ -26,6 +26,7 @@
 class SilentReport : public ExportReporter {
 public:
   void warning(const QString &text) override { std::printf("  warning: %s\n", qPrintable(text)); }
+  void done(const ExportClosing &) override {}
   void startProgress(const QString &, int) override {}
   bool setProgress(int) override { return true; }
   void endProgress() override {}

@@ -729,9 +729,10 @@ void moveCaption(int from, int to) {
   Undo::push(new UndoMoveCaption(from, to, sb));
 }
 
+// A title left as it was (also one typed back to it) is no step of the storyboard's.
 void renameCaption(int index, const QString &title) {
   StoryBoard *sb = currentStoryBoard();
-  if (!sb || !isCaptionIndex(sb, index)) return;
+  if (!sb || !isCaptionIndex(sb, index) || sb->getCaptionTitle(index) == title) return;
   Undo::push(new UndoRenameCaption(sb, index, title));
 }
 

@@ -84,7 +84,8 @@ void mergePanels(Larkmere::Panel *target, const std::set<int> &panels);
 
 // A caption column moved in the title list and in every panel ("Move Caption").
 void moveCaption(int from, int to);
-// A caption column renamed in the title list and in every panel ("Rename Caption").
+// A caption column renamed in the title list and in every panel ("Rename Caption"); the title
+// it already has records nothing.
 void renameCaption(int index, const QString &title);
 // The formats merged into every caption of the panels, of every panel for an empty set, the
 // block format only with mergeBlock ("Set Captions Style").

@@ -16,11 +16,6 @@
 namespace {
 QString trCmd(const char *text) { return QCoreApplication::translate("SoundCmd", text); }
 
-int firstFrame(const SoundSequence *clip) { return clip->startFrame + clip->startOffset; }
-int endFrame(const SoundSequence *clip) {
-  return clip->startFrame + clip->getFrameCount() - clip->endOffset;
-}
-
 // Deleting or splitting a clip that is not on the track would let an undo put it there.
 bool isOnTrack(const AudioTrack *strip, SoundSequence *clip) {
   return strip && clip && strip->getSoundSequenceIndex(clip) >= 0;
@@ -154,29 +149,17 @@ private:
   int m_startFrame, m_delta;
 };
 
-// The track's missing clips before and after (redo and undo only set them).
-class UndoSetMissingClips : public QUndoCommand {
-public:
-  UndoSetMissingClips(const QString &text, AudioTrack *track,
-                      const QList<AudioTrack::MissingClip> &after)
-      : QUndoCommand(text), m_track(track), m_before(track->getMissingClips()), m_after(after) {}
-  void redo() override { m_track->setMissingClips(m_after); }
-  void undo() override { m_track->setMissingClips(m_before); }
-
-private:
-  TSmartPointerT<AudioTrack> m_track;
-  QList<AudioTrack::MissingClip> m_before, m_after;
-};
-
 // Trims or deletes the track's clips, other than the one named, under the frames first..end: a
 // clip inside goes, one reaching past the end now begins there, one reaching in from before
-// now ends at the first frame. Clips that only touch the span stay.
+// now ends at the first frame. A clip without sound under them goes too: it cannot be trimmed.
+// Clips that only touch the span stay.
 void clearSpan(AudioTrack *strip, int first, int end, SoundSequence *except, QUndoStack *stack) {
   QList<SoundSequence *> covered = strip->getSoundSequences(first, end);
   covered.removeAll(except);
   for (SoundSequence *other : covered) {
-    const int otherFirst = firstFrame(other), otherEnd = endFrame(other);
-    if (otherEnd <= end && otherFirst >= first)
+    const int otherFirst = other->firstFrame(), otherEnd = other->endFrame();
+    if (!other->hasSound() ? otherEnd > first && otherFirst < end
+                           : otherEnd <= end && otherFirst >= first)
       SoundCmd::deleteSound(strip, other);
     else if (end >= otherEnd)
       pushOn(stack, new SoundCmd::UndoResizeSound(other, 0, otherEnd - first, strip));
@@ -189,7 +172,7 @@ void clearSpan(AudioTrack *strip, int first, int end, SoundSequence *except, QUn
 // clears its new span, as one step.
 void placeMoved(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta) {
   Undo::MacroGuard macro(trCmd("Move Sound"));
-  const int first = firstFrame(clip) + delta;
+  const int first = clip->firstFrame() + delta;
   if (SoundSequence *under = to->getSoundSequenceByFrame(first); under && under != clip)
     SoundCmd::splitSound(to, under, first);
   Undo::push(new UndoMoveSound(from, to, clip, delta));
@@ -238,24 +221,10 @@ void moveAudioTrackDown(AudioTrack *track) {
 }
 
 void clearAudioTrack(AudioTrack *strip) {
-  if (!strip || (strip->getSoundSequenceCount() == 0 && strip->getMissingClips().isEmpty())) return;
+  if (!strip || strip->getSoundSequenceCount() == 0) return;
   Undo::MacroGuard macro(trCmd("Clear Audio Track"));
   for (int i = strip->getSoundSequenceCount() - 1; i >= 0; --i)
     deleteSound(strip, strip->getSoundSequence(i));
-  if (!strip->getMissingClips().isEmpty())
-    Undo::push(new UndoSetMissingClips(trCmd("Clear Audio Track"), strip, {}));
-}
-
-void moveMissingClips(AudioTrack *strip, int from, int delta) {
-  if (!strip || delta == 0) return;
-  QList<AudioTrack::MissingClip> clips = strip->getMissingClips();
-  bool moved = false;
-  for (AudioTrack::MissingClip &clip : clips)
-    if (clip.firstFrame() >= from) {
-      clip.startFrame += delta;
-      moved = true;
-    }
-  if (moved) Undo::push(new UndoSetMissingClips(trCmd("Move Sound"), strip, clips));
 }
 
 UndoResizeSound::UndoResizeSound(SoundSequence *clip, int startDelta, int endDelta,
@@ -302,14 +271,17 @@ void deleteSound(AudioTrack *strip, SoundSequence *clip) {
 }
 
 void splitSound(AudioTrack *strip, SoundSequence *clip, int frame) {
-  // A frame outside the clip would leave one part empty and the other a copy of the clip.
-  if (!isOnTrack(strip, clip) || frame <= firstFrame(clip) || frame >= endFrame(clip)) return;
+  // A frame outside the clip would leave one part empty and the other a copy of the clip; a clip
+  // without sound has no frames of its own to share.
+  if (!isOnTrack(strip, clip) || !clip->hasSound() || frame <= clip->firstFrame() ||
+      frame >= clip->endFrame())
+    return;
   Undo::push(new UndoSplitSound(strip, clip, frame));
 }
 
 void adjustSoundSequences(AudioTrack *strip, SoundSequence *clip, QUndoStack *stack) {
   if (!strip || !clip) return;
-  clearSpan(strip, firstFrame(clip), endFrame(clip), clip, stack);
+  clearSpan(strip, clip->firstFrame(), clip->endFrame(), clip, stack);
 }
 
 void moveSound(AudioTrack *strip, SoundSequence *clip, int delta) {
@@ -323,7 +295,7 @@ void moveSound(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta)
 }
 
 void resizeSound(AudioTrack *strip, SoundSequence *clip, int startDelta, int endDelta) {
-  if (!isOnTrack(strip, clip) || (startDelta == 0 && endDelta == 0)) return;
+  if (!isOnTrack(strip, clip) || !clip->hasSound() || (startDelta == 0 && endDelta == 0)) return;
   // The timeline has trimmed the clip already: take the trim back so that the record applies it.
   clip->setOffsets(clip->startOffset - startDelta, clip->endOffset - endDelta);
   const int oldStart = clip->startOffset, oldEnd = clip->endOffset;
@@ -332,9 +304,9 @@ void resizeSound(AudioTrack *strip, SoundSequence *clip, int startDelta, int end
   pushOn(stack, new UndoResizeSound(clip, startDelta, endDelta, strip));
   // Only what the clip has grown over is cleared; shrinking touches no other clip.
   if (clip->startOffset < oldStart)
-    clearSpan(strip, firstFrame(clip), clip->startFrame + oldStart, clip, stack);
+    clearSpan(strip, clip->firstFrame(), clip->startFrame + oldStart, clip, stack);
   if (clip->endOffset < oldEnd)
-    clearSpan(strip, clip->startFrame + clip->getFrameCount() - oldEnd, endFrame(clip), clip,
+    clearSpan(strip, clip->startFrame + clip->getFrameCount() - oldEnd, clip->endFrame(), clip,
               stack);
 }
 

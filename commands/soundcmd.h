@@ -10,7 +10,8 @@ class QUndoStack;
 
 // Undoable edits of the clips on audio tracks, pushed on the application's current undo stack.
 // Clips of one track never overlap: a clip put somewhere first splits the clip under its first
-// frame, then trims or deletes what it covers.
+// frame, then trims or deletes what it covers. A clip without sound (its file missing) is never
+// split or trimmed: a clip put over any of it deletes it.
 namespace SoundCmd {
 
 // Changes a clip's trims by two deltas, applied to the trims the clip has when it is redone;
@@ -38,11 +39,8 @@ void removeAudioTrack(AudioTrack *track);
 // One place up or down among the audio tracks ("Move Audio Track"); nothing at either end.
 void moveAudioTrackUp(AudioTrack *track);
 void moveAudioTrackDown(AudioTrack *track);
-// Deletes every clip of the track, missing ones too, as one step ("Clear Audio Track").
+// Deletes every clip of the track as one step ("Clear Audio Track").
 void clearAudioTrack(AudioTrack *strip);
-// Moves the track's missing clips that start at the frame or later by delta frames ("Move
-// Sound"), as the clips after a panel's edge follow it.
-void moveMissingClips(AudioTrack *strip, int from, int delta);
 
 // Puts a new clip, its start frame already set, on the track ("Import Audio Clip").
 void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame);
@@ -52,14 +50,16 @@ void addSound(AudioTrack *strip, SoundSequence *clip, int startFrame);
 void putSound(AudioTrack *strip, SoundSequence *clip, int first, QUndoCommand *record);
 // Takes the clip off the track ("Delete Audio Clip").
 void deleteSound(AudioTrack *strip, SoundSequence *clip);
-// Splits the clip in two at a frame strictly inside it ("Split Audio Clip").
+// Splits the clip in two at a frame strictly inside it ("Split Audio Clip"); not a clip without
+// sound.
 void splitSound(AudioTrack *strip, SoundSequence *clip, int frame);
 // Moves a clip in time along its track, or to another track, and clears its new place
 // ("Move Sound"). A move along the track by 0 frames does nothing.
 void moveSound(AudioTrack *strip, SoundSequence *clip, int delta);
 void moveSound(AudioTrack *from, AudioTrack *to, SoundSequence *clip, int delta);
 // Records trims of the clip by the deltas that the timeline has already made while the user
-// dragged an edge, and clears what the clip has grown over ("Edit Audio Clip").
+// dragged an edge, and clears what the clip has grown over ("Edit Audio Clip"); not a clip
+// without sound.
 void resizeSound(AudioTrack *strip, SoundSequence *clip, int startDelta, int endDelta);
 // Trims or deletes the track's other clips under the clip's visible frames, pushing on the stack
 // (the application's current one when null).

@@ -87,6 +87,15 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error) {
   return true;
 }
 
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error) {
+  BesideFile temp(path);
+  if (!temp.isValid()) {
+    if (error) *error = temp.errorString();
+    return false;
+  }
+  return writeFile(temp.fileName(), bytes, error) && temp.commit(error);
+}
+
 bool copyFile(const QString &from, const QString &to, QString *error) {
   QFile source(from);
   if (!source.open(QIODevice::ReadOnly)) return fileFailure(source, error);
@@ -135,6 +144,18 @@ bool remove(const QString &path, QString *error) {
   return true;
 }
 
+bool makeFolder(const QString &path, QString *error) {
+  if (!allowed(Step::MakeFolder, path, error)) return false;
+  const QByteArray name = QFile::encodeName(path);
+  if (::mkdir(name.constData(), 0777) == 0) return true;
+  const int reason = errno;
+  struct stat there;
+  if (reason == EEXIST && ::stat(name.constData(), &there) == 0 && S_ISDIR(there.st_mode))
+    return true;
+  errno = reason;
+  return systemFailure(error);
+}
+
 bool syncFile(const QString &path, QString *error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite)) return fileFailure(file, error);
@@ -176,6 +197,7 @@ BesideFile::BesideFile(const QString &target, const QString &suffix)
       unique += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     const QString path = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                          QLatin1Char('.') + unique + suffix;
+    if (!allowed(Step::Write, path, &m_error)) return;
     // Made as every new file of the user is: the umask decides, not a private 0600.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

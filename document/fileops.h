@@ -10,7 +10,7 @@
 // only, so that tests can make any single step fail, or stop the process there.
 namespace FileOps {
 
-enum class Step { Write, Flush, Sync, Close, Rename, Link, Remove };
+enum class Step { Write, Flush, Sync, Close, Rename, Link, Remove, MakeFolder };
 
 // Asked before every step with the file the step acts on; false makes the step fail with the
 // reason it gives. Runs on the thread doing the step (pictures are written on worker threads).
@@ -21,6 +21,9 @@ StepHook setStepHook(StepHook hook);
 // Writes a new file (replacing any file of that name) with the bytes, synced to the disk.
 // A file left incomplete by a failure is removed.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
+// Writes the bytes beside the path (a BesideFile) and puts them in its place: the file at the
+// path is then complete, or as it was before.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error);
 // Copies a file to a new one the same way, in pieces, so a large file is never held whole.
 bool copyFile(const QString &from, const QString &to, QString *error);
 // Gives the file a second name in the same file system (a hard link: no data is copied, and the
@@ -33,6 +36,9 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error);
 bool rename(const QString &from, const QString &to, QString *error);
 // Removes a file; a file that is not there is no failure.
 bool remove(const QString &path, QString *error);
+// Makes the folder in its parent, which must be there; a folder there already is no failure. The
+// system's reason when it cannot be made (a file of its name included: "File exists").
+bool makeFolder(const QString &path, QString *error);
 // Makes a file written by another writer durable: synced to the disk and closed, checked.
 bool syncFile(const QString &path, QString *error);
 // Makes the folder's entries (files made, renamed or removed in it) durable.
@@ -45,7 +51,8 @@ bool fitsFileSystem(const QString &path);
 // A new empty file beside a target, under a hidden name of its own (".<target's name>.XXXXXX"
 // and the suffix), to be written and then put in the target's place with commit(). It is made
 // as any new file of the user is (0666 less the umask), not private as temporary files are; a
-// target it replaces gives it its own mode. Removed when it goes, unless committed.
+// target it replaces gives it its own mode. Making it is a Write step on its own name. Removed
+// when it goes, unless committed.
 class BesideFile {
 public:
   explicit BesideFile(const QString &target, const QString &suffix = QString());

@@ -33,6 +33,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using Larkmere::Panel;
 using Larkmere::Scene;
@@ -533,6 +534,10 @@ void PlvReader::readAudioStrip() {
     readSoundSequence();
     return true;
   });
+  // After the clips with sound, so that each takes the frames up to the next clip without
+  // changing any of them.
+  for (const TSmartPointerT<SoundSequence> &clip : std::exchange(m_soundless, {}))
+    m_audioTrack->putSoundSequence(clip.getPointer());
   addProgress();
 }
 
@@ -561,8 +566,13 @@ void PlvReader::readSoundSequence() {
     m_audioTrack->putSoundSequence(clip.getPointer());
     return;
   }
-  // Kept as it was read, for the saves to write back: the file may come back.
-  m_audioTrack->addMissingClip({path, startFrame, startOffset, endOffset});
+  // A clip without sound, kept as it was read for the saves to write back: the file may come
+  // back.
+  TSmartPointerT<SoundSequence> soundless(new SoundSequence(startOffset, endOffset));
+  soundless->startFrame = startFrame;
+  soundless->fileName = path;
+  m_soundless.append(soundless);
+  m_storyBoard->addMissingSoundFile(path);
   if (!m_soundMessages.contains(message)) m_soundMessages.append(message);
 }
 

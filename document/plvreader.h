@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,7 @@ struct MotionTiming;
 class Placement;
 class QIODevice;
 class Sketch;
+class SoundSequence;
 class Transition;
 class XSheetPage;
 namespace Larkmere {
@@ -133,6 +135,8 @@ private:
   Sketch *m_sketchNote = nullptr;
   Sketch *m_pageSketch = nullptr;
   AudioTrack *m_audioTrack = nullptr;
+  // The current track's clips without sound, put on it when the track ends.
+  QList<TSmartPointerT<SoundSequence>> m_soundless;
   // A dissolve or wipe read from a panel's end, waiting for the next panel's start.
   TSmartPointerT<Transition> m_pendingTransition;
   QFileInfo m_fileInfo;

@@ -138,16 +138,11 @@ void writeAudioStripStart(QXmlStreamWriter &s, const AudioTrack &track) {
 }
 
 void writeSoundSequence(QXmlStreamWriter &s, const SoundSequence &clip, const QString &fileName) {
-  writeSoundSequence(s, clip.startFrame, fileName, clip.startOffset, clip.endOffset);
-}
-
-void writeSoundSequence(QXmlStreamWriter &s, int startFrame, const QString &fileName,
-                        int startOffset, int endOffset) {
   s.writeStartElement(PlvName::SoundSequence);
-  writeText(s, PlvName::startFrame, number(startFrame));
+  writeText(s, PlvName::startFrame, number(clip.startFrame));
   writeText(s, PlvName::fileName, fileName);
-  writeText(s, PlvName::startOffset, number(startOffset));
-  writeText(s, PlvName::endOffset, number(endOffset));
+  writeText(s, PlvName::startOffset, number(clip.startOffset));
+  writeText(s, PlvName::endOffset, number(clip.endOffset));
   s.writeEndElement();
 }
 

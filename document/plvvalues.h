@@ -47,8 +47,6 @@ void writeSettings(QXmlStreamWriter &s, const Larkmere::StoryBoard &sb, bool wit
 void writeAudioStripStart(QXmlStreamWriter &s, const AudioTrack &track);
 // "SoundSequence" of the clip, its audio file stored under the name.
 void writeSoundSequence(QXmlStreamWriter &s, const SoundSequence &clip, const QString &fileName);
-void writeSoundSequence(QXmlStreamWriter &s, int startFrame, const QString &fileName,
-                        int startOffset, int endOffset);
 void writeAnimationStrip(QXmlStreamWriter &s, int index, bool visible);
 
 } // namespace Plv

@@ -241,13 +241,7 @@ void PlvWriter::writeXml(QIODevice *device) {
   const int audioCount = m_storyBoard->getAudioTrackCount();
   const int sceneCount = m_storyBoard->getSceneCount();
 
-  // A missing clip's file keeps its name in the folder: another sound copied there under it
-  // would be taken for the clip's when the document is next read.
-  m_missingAudio.clear();
-  for (int j = 0; j < audioCount; ++j)
-    for (const AudioTrack::MissingClip &clip : m_storyBoard->getAudioTrack(j)->getMissingClips())
-      if (!QFileInfo(clip.fileName).isFile())
-        m_missingAudio.insert(storableAudioName(clip.fileName));
+  holdMissingSoundNames();
 
   m_stream.setDevice(device);
   m_stream.writeStartDocument();
@@ -328,34 +322,33 @@ void PlvWriter::writePanel(Larkmere::Panel *panel) {
   m_stream.writeEndElement();
 }
 
+void PlvWriter::holdMissingSoundNames() {
+  QStringList files = m_storyBoard->getMissingSoundFiles();
+  for (int j = 0; j < m_storyBoard->getAudioTrackCount(); ++j) {
+    const AudioTrack *track = m_storyBoard->getAudioTrack(j);
+    for (int i = 0; i < track->getSoundSequenceCount(); ++i)
+      if (const SoundSequence *clip = track->getSoundSequence(i); !clip->hasSound())
+        files << clip->fileName;
+  }
+  m_missingAudio.clear();
+  for (const QString &file : std::as_const(files))
+    if (!QFileInfo(file).isFile()) m_missingAudio.insert(storableAudioName(file));
+}
+
 void PlvWriter::writeAudioTrack(AudioTrack *track) {
   if (!track) return;
   Plv::writeAudioStripStart(m_stream, *track);
-  // Missing clips go among the others by first frame, as they were read.
-  const QList<AudioTrack::MissingClip> &missing = track->getMissingClips();
-  auto next = missing.cbegin();
-  for (int i = 0; i < track->getSoundSequenceCount(); ++i) {
-    SoundSequence *clip = track->getSoundSequence(i);
-    for (; next != missing.cend() && next->firstFrame() < clip->startFrame + clip->startOffset;
-         ++next)
-      writeMissingClip(*next);
-    writeSoundSequence(clip);
-  }
-  for (; next != missing.cend(); ++next)
-    writeMissingClip(*next);
+  for (int i = 0; i < track->getSoundSequenceCount(); ++i)
+    writeSoundSequence(track->getSoundSequence(i));
   m_stream.writeEndElement();
-}
-
-void PlvWriter::writeMissingClip(const AudioTrack::MissingClip &clip) {
-  QString name = QFileInfo(clip.fileName).isFile() ? saveAudio(clip.fileName) : QString();
-  if (name.isEmpty()) name = storableAudioName(clip.fileName);
-  if (!name.isEmpty())
-    Plv::writeSoundSequence(m_stream, clip.startFrame, name, clip.startOffset, clip.endOffset);
 }
 
 void PlvWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
-  const QString name = saveAudio(clip->fileName, clip->soundTrack);
+  QString name = saveAudio(clip->fileName, clip->soundTrack);
+  // A clip without sound is named as it was read, without a word (the read told of it), unless
+  // its file is back and stored as any clip's: the next open finds it once the file is back.
+  if (name.isEmpty() && !clip->hasSound()) name = storableAudioName(clip->fileName);
   if (!name.isEmpty()) {
     Plv::writeSoundSequence(m_stream, *clip, name);
     return;

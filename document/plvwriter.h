@@ -3,7 +3,6 @@
 #include "document/companionfolder.h"
 #include "document/documentstatus.h"
 #include "document/savetransaction.h"
-#include "model/audiotrack.h"
 #include "model/layer.h"
 
 #include "tsound.h"
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class AudioTrack;
 class DocumentProgress;
 class Dialogue;
 struct MotionTiming;
@@ -88,9 +88,6 @@ public:
   void writePanel(Larkmere::Panel *panel);
   void writeAudioTrack(AudioTrack *track);
   void writeSoundSequence(SoundSequence *clip);
-  // A clip whose file could not be read when the document was: named as it was read (or stored
-  // as any clip's once its file is back), without a word; the read told of it.
-  void writeMissingClip(const AudioTrack::MissingClip &clip);
   void writeDialogue(int index, Dialogue *dialogue);
   void writeAnimationStrip(int index, bool visible);
 
@@ -147,6 +144,10 @@ private:
   void writeText(const QString &name, const QString &text);
 
   void writeXml(QIODevice *device);
+  // The names of sound files missing since the read (the storyboard's, and those of clips
+  // without sound on its tracks) that are still away: no other sound is stored under them, or
+  // it would be taken for the missing one's when the document is next read.
+  void holdMissingSoundNames();
   // The layers whose picture file is gone, other than those the read told of: each is named
   // again as it was, so that the document shows it again when its file comes back.
   void findLostPictures();
@@ -207,7 +208,7 @@ private:
   std::vector<PictureJob> m_jobs;
   std::vector<Follow> m_follow;
   QHash<QString, QString> m_audioNames; // source -> stored name, this save
-  QSet<QString> m_missingAudio;         // names of missing clips' files: no other sound takes them
+  QSet<QString> m_missingAudio;         // names of missing sound files: no other sound takes them
   QStringList m_lostSounds;             // clips with neither a file nor samples
   QList<Layer *> m_lostLayers;          // layers whose picture went missing since the read
   QStringList m_lostPictures;           // and the files they read from

@@ -73,10 +73,11 @@ bool CelActionWriter::write() {
   if (!m_storyBoard) return false;
   m_failures.clear();
   const QString document = m_fileInfo.absoluteFilePath();
-  if (const QString why = refusal(); !why.isEmpty()) {
+  QString why = refusal();
+  if (!why.isEmpty()) {
     fail(document, why);
-  } else if (!QDir().mkpath(m_folder)) {
-    fail(m_folder, tr("The folder cannot be made"));
+  } else if (!FileOps::makeFolder(m_folder, &why)) {
+    fail(m_folder, why);
   } else {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -87,9 +88,15 @@ bool CelActionWriter::write() {
         return FileOps::writeFile(path, buffer.data(), error);
       });
   }
-  if (!m_failures.isEmpty() && m_reporter)
+  if (!m_reporter) return m_failures.isEmpty();
+  if (!m_failures.isEmpty()) {
     m_reporter->warning(m_failures.join(QStringLiteral("\n\n")));
-  return m_failures.isEmpty();
+    return false;
+  }
+  ExportClosing closing(document, m_folder);
+  closing.addLeftOutSounds(m_leftOutSounds);
+  m_reporter->done(closing);
+  return true;
 }
 
 bool CelActionWriter::placeFile(const QString &target,
@@ -108,6 +115,7 @@ bool CelActionWriter::placeFile(const QString &target,
 
 bool CelActionWriter::writeFile(QIODevice *device, bool onlyModified) {
   m_onlyModified = onlyModified;
+  m_leftOutSounds.clear();
   if (!m_storyBoard) return false;
   QDir().mkpath(m_folder);
   const int sceneCount = m_storyBoard->getSceneCount();
@@ -259,6 +267,11 @@ void CelActionWriter::writeAudioStrip(AudioTrack *track) {
 
 void CelActionWriter::writeSoundSequence(SoundSequence *clip) {
   if (!clip) return;
+  if (!clip->hasSound()) {
+    if (!m_leftOutSounds.contains(clip->getFileNameOnly()))
+      m_leftOutSounds << clip->getFileNameOnly();
+    return;
+  }
   const QString name = saveAudio(clip->fileName);
   if (!name.isEmpty()) Plv::writeSoundSequence(m_stream, *clip, name);
 }

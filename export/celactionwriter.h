@@ -49,9 +49,11 @@ public:
   // write over.
   QString refusal() const;
 
-  // The export: refusal checked, pictures and sounds written, then the document at the file's
-  // path. False when anything failed; failures() then names each file and reason, and the
-  // reporter has been told them in one warning.
+  // The export: refusal checked, the folder made beside the file (whose own folder must be
+  // there), pictures and sounds written, then the document at the file's path. False when
+  // anything failed; failures() then names each file and reason, and the reporter has been told
+  // them in one warning. Clips without sound (their files missing) are left out. Once done, the
+  // reporter's closing names the document, the folder and the clips left out.
   bool write();
   const QStringList &failures() const { return m_failures; }
 
@@ -101,4 +103,5 @@ private:
   QHash<Layer *, QString> m_names; // picture file name of every layer, by the naming rule
   QHash<QString, QString> m_audioNames;
   QStringList m_failures;
+  QStringList m_leftOutSounds; // clips without sound, by file name: not written
 };

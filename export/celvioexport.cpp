@@ -1,5 +1,6 @@
 #include "export/celvioexport.h"
 
+#include "document/fileops.h"
 #include "export/celviokeys.h"
 #include "export/exportcmd.h"
 #include "export/exportreporter.h"
@@ -258,12 +259,12 @@ ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
                                  const std::function<CelvioReplace(const QString &)> &ask) {
   QList<DocumentStatus> failures;
   QString why;
-  if (!TSystem::mkDir(paths.scenesFolder)) {
-    failures << DocumentStatus::cannotWrite(paths.scenesFolder.getQString(),
-                                            tr("The folder cannot be created"));
-  } else if (!project->save(paths.projectFile, &why)) {
+  // In the chosen folder as it is: a folder that went away is told, not made again.
+  for (const TFilePath &folder : {paths.projectFolder, paths.scenesFolder})
+    if (failures.isEmpty() && !FileOps::makeFolder(folder.getQString(), &why))
+      failures << DocumentStatus::cannotWrite(folder.getQString(), why);
+  if (failures.isEmpty() && !project->save(paths.projectFile, &why))
     failures << DocumentStatus::cannotWrite(paths.projectFile.getQString(), why);
-  }
   const int count = to - from + 1;
   bool cancelled = false;
   if (failures.isEmpty()) {
@@ -294,7 +295,11 @@ ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
     report.warning(failures.first().message());
     return ExportResult::Failed;
   }
-  return cancelled ? ExportResult::Cancelled : ExportResult::Done;
+  if (cancelled) return ExportResult::Cancelled;
+  ExportClosing closing(paths.projectFolder.getQString());
+  closing.addLeftOutSounds(leftOutSceneSounds(sb, from, to, settings.mix));
+  report.done(closing);
+  return ExportResult::Done;
 }
 
 } // namespace ExportCmd

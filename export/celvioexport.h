@@ -68,7 +68,9 @@ bool isReferenceProject(const QString &reference);
 
 // Writes the project file and storyboard scenes from to to (0-based, both included) under a
 // progress that can be cancelled between scenes. Existing scene files are replaced as answered.
-// Files that could not be written are reported once at the end ("Cannot write file %1:\n%2.").
+// The project and scenes folders are made in the chosen folder, which must be there. Files that
+// could not be written are reported once at the end ("Cannot write file %1:\n%2."); once done,
+// the closing names the project folder.
 ExportResult exportCelvioProject(Larkmere::StoryBoard *sb, TProject *project,
                                  const CelvioProjectPaths &paths, int from, int to,
                                  const CelvioExportSettings &settings, ExportReporter &report,

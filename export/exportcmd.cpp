@@ -128,17 +128,10 @@ QString warningText(const char *text) {
   return QCoreApplication::translate("ExportCmd", text, "WARNING");
 }
 
-} // namespace
+bool openInViewer(const QString &path) { return opener() ? opener()(path) : systemOpener(path); }
 
-DocumentOpener setDocumentOpener(DocumentOpener o) {
-  std::swap(opener(), o);
-  return o;
-}
-
-QString showDocument(const TFilePath &file) {
-  const QString path = file.getQString();
-  const bool opened = opener() ? opener()(path) : systemOpener(path);
-  if (opened) return QString();
+// What the user is told when no viewer takes a file of the path's type; empty for other types.
+QString noViewerWarning(const QString &path) {
   const QString type = QFileInfo(path).suffix().toLower();
   if (type == QLatin1String("swf"))
     return warningText("It is not possible to display the generated animatic\nbecause a Flash "
@@ -155,13 +148,24 @@ QString showDocument(const TFilePath &file) {
   return QString();
 }
 
-QString showWrittenDocument(const QString &path) {
-  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  const QString noViewer = showDocument(TFilePath(file));
-  if (noViewer.isEmpty()) return QString();
-  return noViewer + QLatin1Char('\n') +
-         QCoreApplication::translate("ExportCmd", "It was written to %1.", "WARNING")
-             .arg(QDir::toNativeSeparators(file));
+} // namespace
+
+DocumentOpener setDocumentOpener(DocumentOpener o) {
+  std::swap(opener(), o);
+  return o;
+}
+
+QString showDocument(const TFilePath &file) {
+  const QString path = file.getQString();
+  return openInViewer(path) ? QString() : noViewerWarning(path);
+}
+
+ExportClosing showWrittenDocument(const QString &path) {
+  ExportClosing closing;
+  closing.written = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  closing.shown = openInViewer(closing.written);
+  if (!closing.shown) closing.noViewer = noViewerWarning(closing.written);
+  return closing;
 }
 
 } // namespace ExportCmd

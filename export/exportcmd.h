@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/exportclosing.h"
 #include "tfilepath.h"
 #include "timage.h"
 
@@ -47,8 +48,8 @@ DocumentOpener setDocumentOpener(DocumentOpener opener);
 // Opens the file; when no viewer takes it, returns the warning for the user that its type calls
 // for ("swf", "mov", "3gp", "avi", "pdf"), else an empty text.
 QString showDocument(const TFilePath &file);
-// Opens a file an export has just written; when no viewer takes it, the warning of showDocument
-// followed by the file's full path, so that the user knows where it went.
-QString showWrittenDocument(const QString &path);
+// Opens a file an export has just written in the system's viewer. The export's closing: shown,
+// or with the warning of showDocument when no viewer takes it.
+ExportClosing showWrittenDocument(const QString &path);
 
 } // namespace ExportCmd

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "export/exportclosing.h"
+
 #include <QString>
 
-// What an export tells the window that runs it: warnings for the user and its progress, through
-// which the user can cancel. The window decides how each is shown.
+// What an export tells the window that runs it: warnings for the user, its progress, through
+// which the user can cancel, and its closing once it is done. The window decides how each is
+// shown.
 class ExportReporter {
 public:
   virtual ~ExportReporter() = default;
   virtual void warning(const QString &text) = 0;
+  // The export is done: where it wrote and what else to tell (ExportClosing::message).
+  virtual void done(const ExportClosing &closing) = 0;
   // Progress from 0 to maximum under the label.
   virtual void startProgress(const QString &label, int maximum) = 0;
   // A new label for the progress under way.

@@ -116,11 +116,9 @@ QString writeXml(Larkmere::StoryBoard *sb, const QFileInfo &file, int first, int
   writer.setClipSuffix(quickTime ? QStringLiteral("mov") : QStringLiteral("avi"));
   writer.setAudio(audio);
   writer.writeFile(&buffer);
-  FileOps::BesideFile temp(file.absoluteFilePath());
-  if (!temp.isValid()) return temp.errorString();
   QString why;
-  if (!FileOps::writeFile(temp.fileName(), buffer.data(), &why) || !temp.commit(&why)) return why;
-  return QString();
+  if (FileOps::replaceFile(file.absoluteFilePath(), buffer.data(), &why)) return QString();
+  return why;
 }
 
 } // namespace
@@ -137,8 +135,15 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
     return ExportResult::Failed;
   }
   const QFileInfo file(path);
-  // A folder that exists already is fine; one that cannot be made shows with the first clip.
-  QDir(file.absolutePath()).mkdir(file.baseName() + QStringLiteral("_bin"));
+  // Made before any frame, so that a folder that cannot take it is told at once, with the
+  // system's reason; one that exists already is fine.
+  const QString bin = FinalCutWriter::binFolder(file);
+  QString why;
+  if (!FileOps::makeFolder(bin, &why)) {
+    report.warning(warningText("It is not possible to generate movie clips.\n") +
+                   cannotWrite(bin, why));
+    return ExportResult::Failed;
+  }
   AnimaticLabelSettings labels = settings.labels;
   labels.timeCode = false;
   Larkmere::Scene *firstScene = sb->getScene(first);
@@ -161,11 +166,14 @@ ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int f
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;
-  const QString why = writeXml(sb, file, first, last, quickTime, settings.audioStrips);
+  why = writeXml(sb, file, first, last, quickTime, settings.audioStrips);
   if (!why.isEmpty()) {
     report.warning(cannotWrite(file.absoluteFilePath(), why));
     return ExportResult::Failed;
   }
+  ExportClosing closing(file.absoluteFilePath(), bin);
+  closing.addLeftOutSounds(leftOutSceneSounds(sb, first, last, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

@@ -18,7 +18,8 @@ namespace ExportCmd {
 // "<base>_bin" beside the path, then writes the Final Cut file at the path listing them. Each
 // file is written beside its name and takes its place only when complete; the file at the path
 // is written last, and not at all when a clip failed or the user cancelled. Scenes without
-// frames get no clip. Opens nothing.
+// frames get no clip. A bin folder that cannot be made stops the export before any frame, with
+// the system's reason. Opens nothing; once done, the closing names the file and the bin folder.
 ExportResult exportFinalCut(Larkmere::StoryBoard *sb, const QString &path, int first, int last,
                             int shrink, bool quickTime, const FinalCutExportSettings &settings,
                             ExportReporter &report);

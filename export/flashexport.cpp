@@ -156,8 +156,9 @@ ExportResult exportFlash(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
-  if (!noViewer.isEmpty()) report.warning(noViewer);
+  ExportClosing closing = showWrittenDocument(target.absoluteFilePath());
+  closing.addLeftOutSounds(leftOutSounds(sb, from, to, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

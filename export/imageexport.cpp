@@ -1,5 +1,6 @@
 #include "export/imageexport.h"
 
+#include "document/fileops.h"
 #include "export/exportreporter.h"
 #include "model/panel.h"
 #include "model/scene.h"
@@ -27,7 +28,7 @@ struct ImageExportRun {
   explicit ImageExportRun(const OverwriteQuestion &a) : ask(a) {}
   const OverwriteQuestion &ask;
   OverwriteAnswer answer = OverwriteAnswer::Yes;
-  int failed = 0;
+  int failed = 0, written = 0;
   QString firstFailure, firstReason;
 
   bool mayWrite(const QString &path, const QString &fileName) {
@@ -40,7 +41,13 @@ struct ImageExportRun {
   void write(Sketch *sketch, const QString &path, bool includeObjects) {
     const QImage picture = sketch->getOverallImage(false, includeObjects, Qt::white, 1.0, true);
     QString reason;
-    if (TImageWriter::save(TFilePath(path), TRaster32Factory::fromQImage(picture), &reason)) return;
+    QByteArray bytes;
+    // Written beside its name and put in its place: complete, or the old picture as it was.
+    if (TImageWriter::encode(TRaster32Factory::fromQImage(picture), "png", &bytes, &reason) &&
+        FileOps::replaceFile(path, bytes, &reason)) {
+      ++written;
+      return;
+    }
     if (failed++ == 0) firstFailure = path, firstReason = reason;
   }
 };
@@ -78,7 +85,10 @@ ExportResult exportSketchImages(Larkmere::StoryBoard *sb, const QString &folder,
                    text("%n picture(s) could not be written.", run.failed));
     return ExportResult::Failed;
   }
-  return cancelled ? ExportResult::Cancelled : ExportResult::Done;
+  if (cancelled) return ExportResult::Cancelled;
+  // Pictures all kept as they were leave nothing to find.
+  if (run.written > 0) report.done(ExportClosing(folder));
+  return ExportResult::Done;
 }
 
 } // namespace ExportCmd

@@ -28,8 +28,8 @@ using OverwriteQuestion = std::function<OverwriteAnswer(const QString &fileName)
 // size, over white with the vector objects when includeObjects. Progress counts scenes and is
 // looked at between them, so cancelling stops after the current scene. Each file is complete or
 // not there; pictures that could not be written are told in one warning after the loop (the
-// first failure and their count), the others stay. Done, Cancelled, or Failed when any picture
-// could not be written.
+// first failure and their count), the others stay. Done, its closing naming the folder when a
+// picture was written; Cancelled; or Failed when any picture could not be written.
 ExportResult exportSketchImages(Larkmere::StoryBoard *sb, const QString &folder,
                                 const QString &name, int from, int to, bool includeObjects,
                                 const OverwriteQuestion &ask, ExportReporter &report);

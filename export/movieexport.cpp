@@ -5,6 +5,7 @@
 #include "export/exportreporter.h"
 #include "export/soundmix.h"
 #include "model/panel.h"
+#include "model/scene.h"
 #include "model/storyboard.h"
 #include "texception.h"
 #include "tlevelwriter.h"
@@ -27,6 +28,11 @@ QString warningText(const char *text) {
 QString cannotWrite(const char *text, const QFileInfo &target, const QString &why) {
   return warningText(text) +
          cannotWriteFileMessage(QDir::toNativeSeparators(target.absoluteFilePath()), why);
+}
+
+// The storyboard frame where the sound of panels from on starts.
+int soundStart(Larkmere::StoryBoard *sb, int from) {
+  return from == 0 ? 0 : sb->getFrameByPanel(from - 1);
 }
 
 // The storyboard frame where the panel with the global index begins.
@@ -76,9 +82,22 @@ struct Run {
 
 } // namespace
 
+QStringList leftOutSounds(Larkmere::StoryBoard *sb, int from, int to, SoundMix *mix) {
+  return mix ? mix->getLeftOutSounds(soundStart(sb, from), sb->getFrameByPanel(to - 1))
+             : QStringList();
+}
+
+QStringList leftOutSceneSounds(Larkmere::StoryBoard *sb, int first, int last, SoundMix *mix) {
+  Larkmere::Scene *a = sb ? sb->getScene(first) : nullptr;
+  Larkmere::Scene *b = sb ? sb->getScene(last) : nullptr;
+  if (!mix || !a || !b) return QStringList();
+  return mix->getLeftOutSounds(sb->getSceneStartFrame(a),
+                               sb->getSceneStartFrame(b) + b->getFrameCount());
+}
+
 void addMovieSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix,
                    TLevelWriter &writer) {
-  const int start = from == 0 ? 0 : sb->getFrameByPanel(from - 1);
+  const int start = soundStart(sb, from);
   const int end = sb->getFrameByPanel(to - 1);
   const int chunk = 250;
   for (int s = start; s < end; s += chunk)
@@ -138,8 +157,9 @@ ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from
     return ExportResult::Failed;
   }
   if (run.cancelled) return ExportResult::Cancelled;
-  const QString noViewer = showWrittenDocument(target.absoluteFilePath());
-  if (!noViewer.isEmpty()) report.warning(noViewer);
+  ExportClosing closing = showWrittenDocument(target.absoluteFilePath());
+  closing.addLeftOutSounds(leftOutSounds(sb, from, to, settings.mix));
+  report.done(closing);
   return ExportResult::Done;
 }
 

@@ -3,6 +3,7 @@
 #include "export/animaticrenderer.h"
 
 #include <QString>
+#include <QStringList>
 
 class ExportReporter;
 class SoundMix;
@@ -35,6 +36,12 @@ enum class ExportResult { Done, Cancelled, Failed };
 ExportResult exportMovie(Larkmere::StoryBoard *sb, const QString &path, int from, int to,
                          int shrink, bool quickTime, const MovieExportSettings &settings,
                          ExportReporter &report);
+
+// The names of the clips under panels from up to to that the mix leaves out because their sound
+// files are missing; none without a mix.
+QStringList leftOutSounds(Larkmere::StoryBoard *sb, int from, int to, SoundMix *mix);
+// The same for the scenes first to last, both included.
+QStringList leftOutSceneSounds(Larkmere::StoryBoard *sb, int first, int last, SoundMix *mix);
 
 // Appends the mix under panels from up to to to the movie, in chunks of 250 frames.
 void addMovieSound(Larkmere::StoryBoard *sb, int from, int to, SoundMix &mix, TLevelWriter &writer);

@@ -87,7 +87,7 @@ void LkTextEditButton::mousePressEvent(QMouseEvent *e) {
 // ---------------------------------------------------------------------------------------------
 
 LkTextEdit::LkTextEdit(QWidget *parent) : SafeTextEdit(parent) {
-  Typing::greyMenusWhileFocused(this);
+  Typing::greyMenusWhileTyping(this);
   setMouseTracking(true);
   createActions();
   createMiniToolBar();

@@ -125,10 +125,9 @@ void LkToolBoxTab::paintEvent(QPaintEvent *) {
 // ---------------------------------------------------------------------------------------------
 
 LkToolBox::LkToolBox(QWidget *parent, bool vertical)
-    : QWidget(parent), m_renameField(new LkNameEdit), m_vertical(vertical) {
-  m_renameField->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-  // Shown over the title, it has the keys of the list's window while it types.
-  FieldKeys::setShownOver(m_renameField, this);
+    : QWidget(parent), m_renameField(new LkNameEdit(this)), m_vertical(vertical) {
+  // A field of the list's window, as the layer tabs' is: the window's keys end its typing as they
+  // end any other field's.
   m_renameField->hide();
   connect(m_renameField, &QLineEdit::editingFinished, this, &LkToolBox::updateLabelName);
   connect(m_renameField, &LkNameEdit::editingCancelled, this, &LkToolBox::cancelRename);
@@ -144,7 +143,7 @@ LkToolBox::LkToolBox(QWidget *parent, bool vertical)
   setAcceptDrops(true);
 }
 
-LkToolBox::~LkToolBox() { delete m_renameField; }
+LkToolBox::~LkToolBox() = default;
 
 void LkToolBox::addItem(QWidget *widget, const QString &title, bool movable, bool renamable,
                         bool expandsOnDoubleClick, int index) {
@@ -361,11 +360,11 @@ void LkToolBox::onRenameLabel(int index) {
   LkToolBoxTab *tab = m_tabs.at(index);
   m_renameField->setFont(tab->m_labelFont);
   m_renameField->setText(tab->m_title);
-  m_renameField->move(tab->mapToGlobal(tab->m_labelRect.topLeft()));
-  m_renameField->resize(tab->m_labelRect.size());
+  m_renameField->setGeometry(
+      QRect(tab->mapTo(this, tab->m_labelRect.topLeft()), tab->m_labelRect.size()));
+  m_renameField->raise();
   m_renameField->show();
-  m_renameField->activateWindow();
-  m_renameField->setFocus(Qt::ActiveWindowFocusReason);
+  m_renameField->setFocus(Qt::MouseFocusReason);
   m_renameField->selectAll();
 }
 
@@ -379,7 +378,7 @@ void LkToolBox::updateLabelName() {
     m_tabs.at(index)->m_title = text;
     m_tabs.at(index)->update();
   }
-  m_renameField->hide();
+  closeRenameField();
   emit itemTitleChanged(index, text);
 }
 
@@ -387,6 +386,14 @@ void LkToolBox::updateLabelName() {
 void LkToolBox::cancelRename() {
   if (m_renameIndex < 0) return;
   m_renameIndex = -1;
+  closeRenameField();
+}
+
+// Return and Escape leave the keys with the window, not with the next field in it; the editing
+// is over already.
+void LkToolBox::closeRenameField() {
+  const QSignalBlocker over(m_renameField);
+  FieldKeys::endTyping(m_renameField);
   m_renameField->hide();
 }
 

@@ -137,12 +137,13 @@ private:
   void appendToColumns(LkToolBoxTab *tab);
   void clearDropTargets();
   bool anotherExpanded(int index) const;
+  void closeRenameField();
 
   QList<LkToolBoxTab *> m_tabs;
   QBoxLayout *m_layout;
   std::vector<QVBoxLayout *> m_columns;
   int m_renameIndex = -1;
-  LkNameEdit *m_renameField; // owned, a window of its own
+  LkNameEdit *m_renameField; // over the title being renamed
   bool m_vertical;
   int m_itemsPerColumn = 2;
   bool m_hasSketchCaption = false;

@@ -451,7 +451,7 @@ void MainWindow::createFileAndEditActions() {
   }
   // While a field of the window types, Undo's and Redo's keys are its own; a key it leaves to the
   // window ends its typing, with the focus back on the current panel.
-  new FieldKeys(this, undo, redo, [](QWidget *) { Typing::end(); });
+  Typing::followFields(new FieldKeys(this, undo, redo, [](QWidget *) { Typing::end(); }));
 
   makeAction(this, "&Cut", QKeySequence::Cut, nullptr, &MainWindow::doCut, false);
   makeAction(this, "&Copy", QKeySequence::Copy, nullptr, &MainWindow::doCopy, false);

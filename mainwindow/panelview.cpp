@@ -39,6 +39,9 @@
 
 namespace {
 const QString kPanelMime = QStringLiteral("panel/index");
+// Beside the sketch, the captions keep room for their titles and for typing whatever the
+// camera's proportions: a wide camera's sketch takes what is left.
+constexpr int kCaptionsBesideMinWidth = 240;
 
 // The reason of the focus change under way. Qt tells it only to the widget that gets the focus,
 // and the view hears of that through its parts' signals; the application sees the event first.
@@ -148,6 +151,7 @@ void PanelView::buildLayout() {
     outer->setContentsMargins(10, 0, 10, 0);
   } else {
     outer->setContentsMargins(0, 10, 0, 10);
+    m_captionList->setMinimumWidth(kCaptionsBesideMinWidth);
   }
   outer->addSpacing(20);
   outer->addWidget(centre);

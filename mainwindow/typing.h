@@ -5,11 +5,12 @@
 // Return, or when the keyboard focus leaves it. While a field of the window types, the window's
 // FieldKeys make its undo and redo keys the field's own, keep the keys the field takes from the
 // menus, and end the typing before any other key of the window acts; a caption also greys the
-// menus until the focus leaves it, and the notes and the duration of a panel's bar end their
+// menus while it types, and the notes and the duration of a panel's bar end their
 // typing on Return and Escape too. So every command that reads, writes or replaces the
 // storyboard, and every panel command, ends the typing first, also when a menu item is clicked.
 #include <Qt>
 
+class FieldKeys;
 class QWidget;
 
 namespace Typing {
@@ -26,13 +27,17 @@ QWidget *field();
 // happens while there is no such field.
 void end();
 
-// Greys the main window's menu bar while the field has the keyboard focus: the field takes keys
-// (Ctrl+Z, Ctrl+C, Delete, letters) that menu items would otherwise offer for what they name. A
-// menu opened over the field leaves it the focus; a popup the field opened itself (a caption's
-// format bar) counts as the field while the focus is in it, since the typing goes on after it. The
-// menus come back as soon as neither has the focus, however the focus moved on (to another widget
-// or window, also while a menu was open over the field), or when the field is hidden or deleted.
-void greyMenusWhileFocused(QWidget *field);
+// Greys the main window's menu bar while the field types: the field takes keys (Ctrl+Z, Ctrl+C,
+// Delete, letters) that menu items would otherwise offer for what they name. A popup the field
+// opened (a caption's format bar) counts as the field while one of its fields types, since the
+// typing goes on after it. The menus come back as soon as neither types, however the focus moved
+// on (to another widget or window, also while a menu was open over the field), or when the field
+// is hidden or deleted.
+void greyMenusWhileTyping(QWidget *field);
+
+// The main window's rules for a typing field follow the field its keys are kept for: the window
+// watches the focus once, through its FieldKeys.
+void followFields(FieldKeys *keys);
 
 // A key with Alt that opens a menu of the main window's menu bar (Alt+E its Edit menu) pressed in
 // a field of that window whose menus are greyed while it types: the typing ends, as a click on

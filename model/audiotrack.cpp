@@ -8,17 +8,12 @@
 #include <utility>
 
 namespace {
-int firstFrame(const SoundSequence *clip) { return clip->startFrame + clip->startOffset; }
-// The first frame after the clip.
-int endFrame(const SoundSequence *clip) {
-  return clip->startFrame + clip->getFrameCount() - clip->endOffset;
-}
 // By first visible frame; of two clips starting together the shorter comes first. A clip put on
 // the track starts where the clip it covers starts, and that one is then trimmed to begin at the
 // new clip's end: the list stays in order without sorting again.
 bool lessThan(const SoundSequence *a, const SoundSequence *b) {
-  const int fa = firstFrame(a), fb = firstFrame(b);
-  return fa < fb || (fa == fb && endFrame(a) < endFrame(b));
+  const int fa = a->firstFrame(), fb = b->firstFrame();
+  return fa < fb || (fa == fb && a->endFrame() < b->endFrame());
 }
 } // namespace
 
@@ -36,14 +31,14 @@ SoundSequence *AudioTrack::getSoundSequence(int index) const {
 
 SoundSequence *AudioTrack::getSoundSequenceByFrame(int frame) const {
   for (SoundSequence *clip : m_clips)
-    if (firstFrame(clip) <= frame && frame < endFrame(clip)) return clip;
+    if (clip->firstFrame() <= frame && frame < clip->endFrame()) return clip;
   return nullptr;
 }
 
 QList<SoundSequence *> AudioTrack::getSoundSequences(int from, int to) const {
   QList<SoundSequence *> clips;
   for (SoundSequence *clip : m_clips)
-    if (firstFrame(clip) <= to && endFrame(clip) > from) clips.append(clip);
+    if (clip->firstFrame() <= to && clip->endFrame() > from) clips.append(clip);
   return clips;
 }
 
@@ -60,8 +55,14 @@ void AudioTrack::sortSoundSequences() {
 
 void AudioTrack::putSoundSequence(SoundSequence *clip) {
   if (!clip || m_clips.contains(clip)) return;
-  const int first = firstFrame(clip), end = endFrame(clip);
-  if (SoundSequence *under = getSoundSequenceByFrame(first); under && first > firstFrame(under)) {
+  if (!clip->hasSound()) {
+    fitPlaceholder(clip);
+    insertSoundSequence(m_clips.size(), clip);
+    return;
+  }
+  const int first = clip->firstFrame(), end = clip->endFrame();
+  if (SoundSequence *under = getSoundSequenceByFrame(first);
+      under && under->hasSound() && first > under->firstFrame()) {
     // The part from the split on is a clone; the clip keeps the frames before.
     TSmartPointerT<SoundSequence> second(under->clone());
     second->computeValues();
@@ -73,8 +74,8 @@ void AudioTrack::putSoundSequence(SoundSequence *clip) {
   insertSoundSequence(m_clips.size(), clip);
   for (SoundSequence *other : getSoundSequences(first, end)) {
     if (other == clip) continue;
-    const int otherFirst = firstFrame(other), otherEnd = endFrame(other);
-    if (otherEnd <= end && otherFirst >= first)
+    const int otherFirst = other->firstFrame(), otherEnd = other->endFrame();
+    if (!other->hasSound() ? otherFirst < end : otherEnd <= end && otherFirst >= first)
       removeSoundSequence(other);
     else if (end < otherEnd) // now begins where the clip ends
       other->setStartOffset(other->startOffset + end - otherFirst);
@@ -82,6 +83,18 @@ void AudioTrack::putSoundSequence(SoundSequence *clip) {
       other->setEndOffset(other->endOffset + otherEnd - first);
   }
   sortSoundSequences();
+}
+
+void AudioTrack::fitPlaceholder(SoundSequence *clip) const {
+  const int first = clip->firstFrame();
+  int room = SoundSequence::PlaceholderFrames;
+  for (const SoundSequence *other : m_clips) {
+    if (other->firstFrame() > first)
+      room = std::min(room, other->firstFrame() - first);
+    else if (other->endFrame() > first)
+      room = 1; // lies on a clip already: as little of it as can be
+  }
+  clip->placeholderFrames = std::max(1, room);
 }
 
 void AudioTrack::removeSoundSequence(SoundSequence *clip) {
@@ -95,22 +108,6 @@ void AudioTrack::clear() {
   const QList<SoundSequence *> clips = std::exchange(m_clips, {});
   for (SoundSequence *clip : clips)
     clip->release();
-}
-
-namespace {
-bool earlier(const AudioTrack::MissingClip &a, const AudioTrack::MissingClip &b) {
-  return a.firstFrame() < b.firstFrame();
-}
-} // namespace
-
-void AudioTrack::setMissingClips(QList<MissingClip> clips) {
-  std::stable_sort(clips.begin(), clips.end(), earlier);
-  m_missing = std::move(clips);
-}
-
-void AudioTrack::addMissingClip(const MissingClip &clip) {
-  // After those of the same first frame, so that they keep the order they were read in.
-  m_missing.insert(std::upper_bound(m_missing.begin(), m_missing.end(), clip, earlier), clip);
 }
 
 bool AudioTrack::soundFilenameExist(const QString &name) const {

@@ -46,37 +46,24 @@ public:
   void sortSoundSequences();
   // Puts a clip on the track so that no two clips overlap: the clip under its first frame is
   // split there, clips it covers whole are taken off, and a clip reaching past its end is
-  // trimmed to begin there, one reaching into its start to end there. Not undoable: for tracks
-  // being built, such as a document's.
+  // trimmed to begin there, one reaching into its start to end there; a clip without sound it
+  // meets, which can be neither split nor trimmed, is taken off. A clip without sound changes
+  // no other clip: it shows the frames up to the next clip's first frame, at most its nominal
+  // length and at least one frame (over a clip that already lies at its first frame, as a
+  // document may hold them). Not undoable: for tracks being built, such as a document's, whose
+  // clips without sound go on last.
   void putSoundSequence(SoundSequence *clip);
   void clear();
-
-  // A clip read from a document whose sound file could not be read (missing, or no sound in
-  // it), kept as the document held it: every save writes it back, so that the next open finds
-  // the file once it is back. It has no length until then; it is not played, mixed or exported.
-  struct MissingClip {
-    QString fileName; // full path, as a clip's
-    int startFrame = 0;
-    int startOffset = 0;
-    int endOffset = 0;
-    int firstFrame() const { return startFrame + startOffset; }
-    bool operator==(const MissingClip &o) const {
-      return fileName == o.fileName && startFrame == o.startFrame && startOffset == o.startOffset &&
-             endOffset == o.endOffset;
-    }
-  };
-  // Sorted by first frame, as the clips.
-  const QList<MissingClip> &getMissingClips() const { return m_missing; }
-  void setMissingClips(QList<MissingClip> clips);
-  void addMissingClip(const MissingClip &clip);
 
   // Whether a clip's file name, without folder, is the name.
   bool soundFilenameExist(const QString &name) const;
 
 private:
+  // Gives a clip without sound the frames up to the next clip, as putSoundSequence says.
+  void fitPlaceholder(SoundSequence *clip) const;
+
   QString m_name;
   QList<SoundSequence *> m_clips;
-  QList<MissingClip> m_missing;
   double m_volume = 1.0;
   bool m_visible = true;
   bool m_soundEnabled = true;

@@ -128,6 +128,11 @@ void SoundSequence::getValueAtPixel(int column, std::pair<double, double> &out) 
   out = {valueScale * low, valueScale * high};
 }
 
+int SoundSequence::endFrame() const {
+  if (!hasSound()) return firstFrame() + std::max(1, placeholderFrames);
+  return startFrame + getFrameCount() - endOffset;
+}
+
 int SoundSequence::getFrameCount() const {
   const int fps = timeLineFps();
   const double frames = (fps > 0 ? fps * duration : duration);
@@ -137,17 +142,17 @@ int SoundSequence::getFrameCount() const {
 }
 
 void SoundSequence::setStartOffset(int s) {
-  if (s >= 0 && s <= getFrameCount() - endOffset - 1) startOffset = s;
+  if (hasSound() && s >= 0 && s <= getFrameCount() - endOffset - 1) startOffset = s;
 }
 
 void SoundSequence::setEndOffset(int e) {
-  if (e >= 0 && getFrameCount() - e >= startOffset + 1) endOffset = e;
+  if (hasSound() && e >= 0 && getFrameCount() - e >= startOffset + 1) endOffset = e;
 }
 
 void SoundSequence::setOffsets(int s, int e) {
   // A negative e keeps the end trim, so s must fit with the kept one.
   const int end = e >= 0 ? e : endOffset;
-  if (s < 0 || s > getFrameCount() - end - 1) return;
+  if (!hasSound() || s < 0 || s > getFrameCount() - end - 1) return;
   startOffset = s;
   endOffset = end;
 }
@@ -162,8 +167,15 @@ SoundSequence *SoundSequence::clone() const {
   c->fileName = fileName;
   c->samplesPerFrame = samplesPerFrame;
   c->frameCount = frameCount;
-  c->setStartOffset(startOffset);
-  c->setEndOffset(endOffset);
+  c->placeholderFrames = placeholderFrames;
+  if (hasSound()) {
+    c->setStartOffset(startOffset);
+    c->setEndOffset(endOffset);
+  } else {
+    // Kept as read: the trims of a sound whose length is unknown pass no rule.
+    c->startOffset = startOffset;
+    c->endOffset = endOffset;
+  }
   return c;
 }
 

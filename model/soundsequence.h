@@ -16,11 +16,21 @@ using SoundTrackCache = QMap<QString, TSoundTrackP>;
 
 // An audio clip on an audio track: a decoded sound, the file it came from, the timeline frame of
 // its untrimmed start, and the frames trimmed from its head and tail. Times are whole frames of
-// the current storyboard's frame rate. The clip covers the frames startFrame + startOffset up to
-// startFrame + getFrameCount() - endOffset - 1. Fields are public: tracks, commands and the
-// document read and set them directly.
+// the current storyboard's frame rate. The clip covers the frames firstFrame() up to
+// endFrame() - 1. Fields are public: tracks, commands and the document read and set them
+// directly.
+//
+// A clip read from a document whose sound file is missing, or holds no sound, has no sound: it
+// keeps its file and trims as the document held them, so that saves write it back and the next
+// open finds it once the file is back. It is a clip of its track like the others (picked,
+// moved, deleted, copied), but it is not played, mixed or exported, and its trims cannot change:
+// its length is unknown. It shows as placeholderFrames frames from its first frame.
 class SoundSequence : public TSmartObject {
 public:
+  // The frames a clip without sound shows when nothing lies after it: a second at the usual
+  // rate, room for its name.
+  static constexpr int PlaceholderFrames = 24;
+
   SoundSequence(int startOffset, int endOffset);
 
   TSoundTrackP soundTrack;
@@ -34,6 +44,14 @@ public:
   double peak = 0;         // largest absolute sample of channel 0
   int samplesPerPixel = 0; // whole samples per waveform column, 10 columns a frame
   double valueScale = 0;   // 12 / peak: the loudest sample draws 12 pixels high
+  // Frames shown by a clip without sound, at least 1; never stored in the document.
+  int placeholderFrames = PlaceholderFrames;
+
+  bool hasSound() const { return bool(soundTrack); }
+  int firstFrame() const { return startFrame + startOffset; }
+  // The first frame after the clip: after its sound's last visible frame, or after its
+  // placeholder for a clip without sound.
+  int endFrame() const;
 
   // Reads the file. On success the clip takes the track, its duration and the path; when the
   // file cannot be read or holds no samples the clip stays as it was and, when asked, error gets
@@ -59,11 +77,10 @@ public:
   // a frame lasts a second.
   int getFrameCount() const;
   int distanceFromFirstFrame(int frame) const { return frame - startOffset - startFrame; }
-  int distanceFromLastFrame(int frame) const {
-    return startFrame + getFrameCount() - endOffset - frame;
-  }
+  int distanceFromLastFrame(int frame) const { return endFrame() - frame; }
 
-  // Trims are refused when negative or when they would leave less than one frame.
+  // Trims are refused when negative or when they would leave less than one frame, and always on
+  // a clip without sound (which has no frames of its own to keep).
   void setStartOffset(int s);
   void setEndOffset(int e);
   // Sets s when it fits with e, then e unless it is negative (which keeps the old end trim).
@@ -71,8 +88,8 @@ public:
 
   QString getFileNameOnly() const;
 
-  // A new clip sharing the sound, with the same timing and trims; its waveform values stay 0
-  // until computeValues().
+  // A new clip sharing the sound, with the same timing and trims (a clip without sound: the same
+  // trims as read and placeholder); its waveform values stay 0 until computeValues().
   SoundSequence *clone() const;
 };
 

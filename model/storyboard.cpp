@@ -404,6 +404,10 @@ void StoryBoard::moveAudioTrack(int from, int to) {
   emit audioTrackMoved(from, to);
 }
 
+void StoryBoard::addMissingSoundFile(const QString &path) {
+  if (!m_missingSoundFiles.contains(path)) m_missingSoundFiles.append(path);
+}
+
 bool StoryBoard::isAnimationStripVisible(int i) const {
   return i >= 0 && i < m_animationStripVisible.size() && m_animationStripVisible[i];
 }

@@ -165,6 +165,12 @@ public:
   // Sounds decoded for this storyboard's clips.
   SoundTrackCache &getSoundTrackCache() { return m_soundTracks; }
   const SoundTrackCache &getSoundTrackCache() const { return m_soundTracks; }
+  // The sound files this storyboard's document named that could not be read when it was opened:
+  // the clips of them have no sound, on a track or in what Undo and the clipboard hold. Saves
+  // keep each name free in the companion folder while its file is away, so that no other sound
+  // stored there is taken for the clip's once the file is back.
+  const QStringList &getMissingSoundFiles() const { return m_missingSoundFiles; }
+  void addMissingSoundFile(const QString &path);
   // Those sounds converted to the format the tracks are mixed in; shared with mixing workers.
   const std::shared_ptr<TSoundConversionCache> &getConvertedSounds() const {
     return m_convertedSounds;
@@ -218,6 +224,7 @@ private:
   QList<Dialogue *> m_dialogues;     // one reference each
   QList<AudioTrack *> m_audioTracks; // one reference each
   SoundTrackCache m_soundTracks;
+  QStringList m_missingSoundFiles;
   std::shared_ptr<TSoundConversionCache> m_convertedSounds =
       std::make_shared<TSoundConversionCache>();
   QString m_notes;

@@ -27,16 +27,6 @@ void copyGeometry(PrintLayout *to, const PrintLayout *from) {
   to->m_pageTopLeft = from->m_pageTopLeft;
 }
 
-// Written under a hidden name beside the target, which it then replaces.
-bool writeBeside(const QString &path, const QByteArray &bytes, QString *why) {
-  FileOps::BesideFile temp(path);
-  if (!temp.isValid()) {
-    *why = temp.errorString();
-    return false;
-  }
-  return FileOps::writeFile(temp.fileName(), bytes, why) && temp.commit(why);
-}
-
 } // namespace
 
 DocumentStatus read(QIODevice *device, const QFileInfo &file, PrintLayout *layout, PageSetup &setup,
@@ -88,7 +78,7 @@ DocumentStatus save(const QString &path, PrintLayout *layout, const QTransform &
     file = writer.errorFile();
     why = writer.errorReason();
   } else {
-    ok = writeBeside(path, bytes, &why);
+    ok = FileOps::replaceFile(path, bytes, &why);
   }
   if (ok) return DocumentStatus();
   // Pictures of a save that did not complete are named by no document.

@@ -90,10 +90,12 @@ QString askPdfFileName(QWidget *parent, const QString &caption, const QString &f
   return dialog.selectedFiles().constFirst();
 }
 
-void showDocument(const QString &path) {
-  // Only a PDF of ours goes to the viewer.
-  if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) return;
-  const QString noViewer = ExportCmd::showWrittenDocument(path);
-  if (!noViewer.isEmpty()) MsgBox(LkWarning, noViewer);
+void showDocument(const QString &path, QWidget *parent) {
+  // Only a PDF of ours goes to the viewer; a file of another name is told where it went.
+  const bool pdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+  const ExportClosing closing = pdf ? ExportCmd::showWrittenDocument(path) : ExportClosing(path);
+  const QString text = closing.message();
+  if (!text.isEmpty())
+    MsgBox(parent, closing.isWarning() ? LkWarning : LkInformation, text, {QObject::tr("OK")});
 }
 } // namespace PrintSeams

@@ -70,6 +70,7 @@ DocumentOpener setDocumentOpener(DocumentOpener f);
 bool runPrintDialog(QPrinter &printer, int pageCount, QWidget *parent);
 QString askPdfFileName(QWidget *parent, const QString &caption, const QString &folder,
                        const QString &filter);
-// Opens the document; a ".pdf" without a viewer is told with the exports' warning.
-void showDocument(const QString &path);
+// Opens a written ".pdf" in the viewer; the closing message of the exports over the parent when
+// no viewer shows it, and for a file of another name, which is not opened.
+void showDocument(const QString &path, QWidget *parent = nullptr);
 } // namespace PrintSeams

@@ -141,7 +141,7 @@ void printToPdf(QWidget *parent, PrintLayout *layout, const QPrinter &setup) {
     MsgBox(LkWarning, status.message());
     return;
   }
-  PrintSeams::showDocument(path);
+  PrintSeams::showDocument(path, parent);
 }
 
 } // namespace PagePrinter

@@ -121,8 +121,10 @@ MixTrack MixTrack::take(const AudioTrack &track) {
   t.soundOn = track.isSoundEnabled();
   for (int i = 0; i < track.getSoundSequenceCount(); ++i) {
     const SoundSequence *c = track.getSoundSequence(i);
-    t.clips.push_back(
-        {c->soundTrack, c->startFrame, c->startOffset, c->endOffset, c->getFrameCount()});
+    // A clip without sound is taken with the frames it shows, for what the mix leaves out.
+    t.clips.push_back({c->soundTrack, c->startFrame, c->startOffset, c->endOffset,
+                       c->endFrame() - c->startFrame + c->endOffset,
+                       c->hasSound() ? QString() : c->getFileNameOnly()});
   }
   return t;
 }
@@ -142,6 +144,16 @@ bool MixSnapshot::hasSound() const {
     return std::any_of(t.clips.begin(), t.clips.end(),
                        [](const MixClip &c) { return bool(c.sound); });
   });
+}
+
+QStringList SoundMixer::leftOut(const MixSnapshot &snapshot, int from, int to) {
+  QStringList names;
+  for (const MixTrack &t : snapshot.tracks)
+    for (const MixClip &c : t.clips)
+      if (!c.sound && !c.missing.isEmpty() && t.soundOn && t.volume != 0 && c.firstFrame() < to &&
+          c.endFrame() > from && !names.contains(c.missing))
+        names << c.missing;
+  return names;
 }
 
 qint64 SoundMixer::frameToSample(qint64 frame, unsigned int rate, int fps) {
@@ -184,6 +196,11 @@ TSoundTrackP SoundMixer::trackSound(const MixTrack &track, int fps, int from, in
   Pieces pieces;
   if (track.soundOn) collect(track, fps, from, to, format, conversions, 1.0, pieces);
   return sum(pieces, format, sampleCount(from, to, format.m_sampleRate, fps));
+}
+
+QStringList StoryBoardSoundMix::getLeftOutSounds(int from, int to) {
+  const Larkmere::StoryBoard *sb = currentStoryBoard();
+  return sb ? SoundMixer::leftOut(MixSnapshot::take(sb, sb->getFPS()), from, to) : QStringList();
 }
 
 TSoundTrackP StoryBoardSoundMix::getMixedSoundTrack(int from, int to) {

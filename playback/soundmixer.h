@@ -4,6 +4,8 @@
 #include "tsound.h"
 #include "tsoundconversioncache.h"
 
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -22,6 +24,7 @@ struct MixClip {
   int startOffset = 0;
   int endOffset = 0;
   int frameCount = 0; // untrimmed length in whole frames
+  QString missing;    // a clip without sound: its file's name
 
   int firstFrame() const { return startFrame + startOffset; }
   // The first frame after the clip.
@@ -58,6 +61,9 @@ TSoundTrackFormat mixFormat(const MixSnapshot &snapshot);
 // wide and saturated once. Null when no clip has a sound; silence where no clip lies. Throws
 // TSoundDeviceException when the result cannot be made.
 TSoundTrackP mix(const MixSnapshot &snapshot, int from, int to);
+// The file names, each once, of the clips without sound (their files missing) that lie in frames
+// from up to, not including, to on the tracks the mix hears: what it leaves out.
+QStringList leftOut(const MixSnapshot &snapshot, int from, int to);
 // One track alone over the same frames in a format, at full volume; silent when its sound is off.
 TSoundTrackP trackSound(const MixTrack &track, int fps, int from, int to,
                         const TSoundTrackFormat &format, TSoundConversionCache *conversions);
@@ -68,4 +74,5 @@ TSoundTrackP trackSound(const MixTrack &track, int fps, int from, int to,
 class StoryBoardSoundMix : public SoundMix {
 public:
   TSoundTrackP getMixedSoundTrack(int from, int to) override;
+  QStringList getLeftOutSounds(int from, int to) override;
 };

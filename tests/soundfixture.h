@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers shared by the sound clip tests: the application's timeline at a frame rate, clips of a
-// given length without a sound, a record of the messages shown, and a sound output that keeps
-// what it is played.
+// given length of silence, clips whose sound file is missing, a record of the messages shown, and a
+// sound output that keeps what it is played.
 
 #include "storyboardfixture.h"
 
@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,12 +57,24 @@ private:
   std::unique_ptr<TimeLine> m_timeLine;
 };
 
-// A clip without a sound whose length is the given frames at the frame rate.
+// A clip of silence whose length is the given frames at the frame rate: 100 samples a frame.
 inline SoundSequence *makeClip(int startFrame, int frames, int fps, int startOffset = 0,
                                int endOffset = 0) {
   auto *clip = new SoundSequence(startOffset, endOffset);
   clip->startFrame = startFrame;
+  clip->soundTrack =
+      TSoundTrack::create(TSoundTrackFormat(100 * fps, 8, 1, true), std::max(1, 100 * frames));
   clip->duration = double(frames) / fps;
+  return clip;
+}
+
+// A clip whose sound file is missing, as a document's read makes it: no sound, the file and the
+// trims as read, the nominal placeholder until a track fits it.
+inline SoundSequence *missingClip(const QString &file, int startFrame, int startOffset = 0,
+                                  int endOffset = 0) {
+  auto *clip = new SoundSequence(startOffset, endOffset);
+  clip->startFrame = startFrame;
+  clip->fileName = file;
   return clip;
 }
 

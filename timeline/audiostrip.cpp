@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDataStream>
 #include <QDrag>
 #include <QFontMetricsF>
@@ -40,9 +39,6 @@ AudioStrip::DragRunner &dragRunner() {
   static AudioStrip::DragRunner runner;
   return runner;
 }
-
-int firstFrame(const SoundSequence *c) { return c->startFrame + c->startOffset; }
-int endFrame(const SoundSequence *c) { return c->startFrame + c->getFrameCount() - c->endOffset; }
 
 // The strip that shows the track.
 AudioStrip *stripOf(const TimeLine *t, const AudioTrack *track) {
@@ -132,9 +128,11 @@ int AudioStrip::frameAt(qint64 contentX) const {
 }
 
 void AudioStrip::setGrabs(SoundSequence *clip, int frame) {
+  // A clip without sound cannot be trimmed: a press anywhere on it picks it, to move it.
+  if (!clip->hasSound()) return;
   // The frames 10 pixels cover at this zoom, at least one.
   const int z = std::max(1, frameAt(10));
-  const int f = frame - firstFrame(clip), g = endFrame(clip) - frame;
+  const int f = frame - clip->firstFrame(), g = clip->endFrame() - frame;
   if (f == 0 && g == 1) {
     m_startGrab = clip->startOffset > 0;
     m_endGrab = !m_startGrab;
@@ -299,7 +297,7 @@ void AudioStrip::mouseDoubleClickEvent(QMouseEvent *e) {
   if (!clip) return;
   stop();
   try {
-    play(clip, firstFrame(clip));
+    play(clip, clip->firstFrame());
   } catch (...) {
     // A preview is never worth a failure.
   }
@@ -420,13 +418,14 @@ void AudioStrip::paintEvent(QPaintEvent *e) {
   const qint64 to = qint64(std::ceil(scroll + (r.right() + 1) / s));
   const SoundSelection *sel = t->getSoundSelection();
   const int index = t->getAudioStripIndex(this);
-  for (int i = 0; i < m_track->getSoundSequenceCount(); ++i) {
-    SoundSequence *clip = m_track->getSoundSequence(i);
-    drawSoundSequence(p, clip, from, to, 0, sel->isSelected(clip), false);
-  }
+  // Clips without sound last: a document may hold one over a clip, which must not hide it.
+  for (const bool withSound : {true, false})
+    for (int i = 0; i < m_track->getSoundSequenceCount(); ++i) {
+      SoundSequence *clip = m_track->getSoundSequence(i);
+      if (clip->hasSound() == withSound)
+        drawSoundSequence(p, clip, from, to, 0, sel->isSelected(clip), false);
+    }
   if (m_pressedClip) drawSoundSequence(p, m_pressedClip.getPointer(), from, to, 0, true, false);
-  for (const AudioTrack::MissingClip &clip : m_track->getMissingClips())
-    drawMissingClip(p, clip);
   if (t->isAudioDragOver()) {
     const int shift = t->getDragAudioStripOffset();
     for (int i = 0; i < t->getDraggedSoundCount(); ++i) {
@@ -484,8 +483,7 @@ void AudioStrip::drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from
   const int h = height() - 1;
   const qint64 base = qint64(clip->startFrame + offset) * TimeLine::UnitsPerFrame;
   const qint64 x0u = base + qint64(clip->startOffset) * TimeLine::UnitsPerFrame;
-  const qint64 x1u =
-      base + qint64(clip->getFrameCount() - clip->endOffset) * TimeLine::UnitsPerFrame;
+  const qint64 x1u = qint64(clip->endFrame() + offset) * TimeLine::UnitsPerFrame;
   if (x0u > to || x1u < from) return;
   // Widget pixels, kept near the widget: a far clip's pixels pass what an int holds.
   const auto px = [&](qint64 units) {
@@ -501,10 +499,16 @@ void AudioStrip::drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from
   p.setFont(font);
   p.setPen(on ? soundWaveColor : grey120);
   const QFontMetricsF metrics(font);
-  const double room = x1 - left;
-  const QString name = metrics.elidedText(clip->getFileNameOnly(), Qt::ElideRight, room);
+  // A clip without sound is named "(missing)", after a dashed mark at its first frame.
+  const int indent = clip->hasSound() ? 4 : 6;
+  const double room = x1 - left - (indent - 4);
+  const QString text =
+      clip->hasSound()
+          ? clip->getFileNameOnly()
+          : QCoreApplication::translate("AudioStrip", "%1 (missing)").arg(clip->getFileNameOnly());
+  const QString name = metrics.elidedText(text, Qt::ElideRight, room);
   if (room > metrics.horizontalAdvance(name))
-    p.drawText(QPointF(left + 4, int(metrics.height() - 2)), name);
+    p.drawText(QPointF(left + indent, int(metrics.height() - 2)), name);
 
   const SoundWaveforms::Summary *wave = t->getSoundWaveforms()->get(clip, t->getFps());
   if (wave && clip->valueScale > 0) {
@@ -514,32 +518,18 @@ void AudioStrip::drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from
   }
 
   p.setPen(on ? headerAudioColor : grey120);
-  if (clip->startOffset > 0)
-    for (int d = 0; d < 3; ++d)
-      p.drawLine(x0 + d, 0, x0 + d, h - 1);
-  if (clip->endOffset > 0)
-    for (int d = 1; d <= 3; ++d)
-      p.drawLine(x1 - d, 0, x1 - d, h - 1);
+  if (!clip->hasSound()) {
+    p.setPen(QPen(p.pen().color(), 2, Qt::DashLine));
+    p.drawLine(QPointF(x0 + 1, 0), QPointF(x0 + 1, h - 1));
+  } else {
+    if (clip->startOffset > 0)
+      for (int d = 0; d < 3; ++d)
+        p.drawLine(x0 + d, 0, x0 + d, h - 1);
+    if (clip->endOffset > 0)
+      for (int d = 1; d <= 3; ++d)
+        p.drawLine(x1 - d, 0, x1 - d, h - 1);
+  }
   p.setPen(Qt::black);
   p.drawLine(x0 - 1, 0, x0 - 1, h - 1);
   p.drawLine(x1, 0, x1, h - 1);
-}
-
-void AudioStrip::drawMissingClip(QPainter &p, const AudioTrack::MissingClip &clip) {
-  TimeLine *t = m_timeLine;
-  const double x = double(clip.firstFrame()) * TimeLine::UnitsPerFrame * t->getScaleFactor() -
-                   double(t->transformedPos(0));
-  if (x > width() + 2) return;
-  QFont font = p.font();
-  font.setPointSize(8);
-  p.setFont(font);
-  const QFontMetricsF metrics(font);
-  const QString text = QCoreApplication::translate("AudioStrip", "%1 (missing)")
-                           .arg(QFileInfo(clip.fileName).fileName());
-  if (x + 6 + metrics.horizontalAdvance(text) < 0) return;
-  const int h = height() - 1;
-  p.setPen(QPen(headerAudioColor, 2, Qt::DashLine));
-  p.drawLine(QPointF(x + 1, 0), QPointF(x + 1, h - 1));
-  p.setPen(soundColor);
-  p.drawText(QPointF(x + 6, int(metrics.height() - 2)), text);
 }

@@ -56,13 +56,11 @@ public:
   }
   void endDrag(bool commit) override;
 
-  // One clip between the units from and to, its frames shifted by offset.
+  // One clip between the units from and to, its frames shifted by offset. A clip without sound
+  // shows its placeholder frames, a dashed mark at its first frame and its file's name with
+  // "(missing)".
   void drawSoundSequence(QPainter &p, SoundSequence *clip, qint64 from, qint64 to, int offset,
                          bool selected, bool ghost);
-
-  // A clip whose file could not be read: its length is unknown, so it shows as a mark at its
-  // first frame, named by its file.
-  void drawMissingClip(QPainter &p, const AudioTrack::MissingClip &clip);
 
   // How a clip drag runs; by default QDrag::exec with a move. Tests install their own.
   using DragRunner = std::function<Qt::DropAction(QDrag *)>;

@@ -437,7 +437,6 @@ void PanelStrip::clearDrag() {
   m_draggedTransition = nullptr;
   m_savedTimings.clear();
   m_movedClips.clear();
-  m_linkedShift = 0;
   m_timeLine->setAutoPanSpeed(0);
   m_button = Qt::NoButton;
 }
@@ -474,24 +473,21 @@ void PanelStrip::adjustAnimations(Sketch *sketch, int length, int delta, bool fr
 // Linked clips
 
 void PanelStrip::initSoundSequenceData(int frame) {
-  m_linkedFrame = frame;
   TimeLine *t = m_timeLine;
   const qint64 last = t->computeAudioStripsMaxFrame();
   if (last <= frame) return;
   for (int s = 0; AudioStrip *strip = t->getAudioStrip(s); ++s) {
     AudioTrack *track = strip->getTrack();
     if (!track) continue;
-    QList<SoundSequence *> clips = track->getSoundSequences(frame - 1, toInt(last));
-    // The clip over the edge's last frame straddles it and stays.
-    if (!clips.isEmpty() && clips.first() == track->getSoundSequenceByFrame(frame - 1))
-      clips.removeFirst();
+    // A clip that begins before the edge stays, also one that straddles it.
+    QList<SoundSequence *> clips = track->getSoundSequences(frame, toInt(last));
+    clips.removeIf([frame](const SoundSequence *c) { return c->firstFrame() < frame; });
     for (auto it = clips.rbegin(); it != clips.rend(); ++it)
       m_movedClips.append({*it, track, 0});
   }
 }
 
 void PanelStrip::adjustSoundSequenceData(int delta) {
-  m_linkedShift += delta;
   for (MovedClip &m : m_movedClips) {
     m.clip->startFrame += delta;
     m.shift += delta;
@@ -511,8 +507,6 @@ void PanelStrip::adjustAudioStrips(bool ascending) {
     std::for_each(m_movedClips.begin(), m_movedClips.end(), record);
   else
     std::for_each(m_movedClips.rbegin(), m_movedClips.rend(), record);
-  for (int s = 0; AudioStrip *strip = m_timeLine->getAudioStrip(s); ++s)
-    SoundCmd::moveMissingClips(strip->getTrack(), m_linkedFrame, m_linkedShift);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,7 +119,4 @@ private:
   int m_savedTransitionPart = 0;
   QList<SavedTiming> m_savedTimings;
   QList<MovedClip> m_movedClips;
-  // Missing clips from this frame on follow the edge too, by the frames the clips moved.
-  int m_linkedFrame = 0;
-  int m_linkedShift = 0;
 };

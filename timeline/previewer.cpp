@@ -35,6 +35,8 @@ Previewer::Previewer(QWidget *parent)
           &Previewer::onStoryBoardHasToDelete);
   connect(handle, &StoryBoardHandle::storyBoardChanged, this, &Previewer::onStoryBoardChanged);
   connect(handle, &StoryBoardHandle::FPSChanged, this, &Previewer::onFPSChanged);
+  // The time code shown counts from the storyboard's offset.
+  connect(handle, &StoryBoardHandle::timeCodeChanged, this, qOverload<>(&QWidget::update));
 }
 
 Previewer::~Previewer() { stopWorkers(); }

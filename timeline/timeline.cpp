@@ -246,10 +246,8 @@ qint64 TimeLine::computeAudioStripsMaxFrame() const {
   qint64 last = 0;
   for (int i = 0; const AudioStrip *strip = getAudioStrip(i); ++i) {
     const AudioTrack *track = strip->getTrack();
-    for (int c = 0; track && c < track->getSoundSequenceCount(); ++c) {
-      const SoundSequence *clip = track->getSoundSequence(c);
-      last = std::max(last, qint64(clip->startFrame) + clip->getFrameCount() - clip->endOffset);
-    }
+    for (int c = 0; track && c < track->getSoundSequenceCount(); ++c)
+      last = std::max(last, qint64(track->getSoundSequence(c)->endFrame()));
   }
   return last;
 }

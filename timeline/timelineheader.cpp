@@ -57,13 +57,12 @@ QRect Header::computeTextRect(int w, int h, const QFontMetrics &metrics, const Q
 // SimpleHeader
 
 SimpleHeader::SimpleHeader(TimeLineHeader *column, int width, int height)
-    : Header(column, width, height), m_editor(std::make_unique<LkNameEdit>()) {
-  m_editor->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-  // Shown over the header, it has the keys of the header's window while it types.
-  FieldKeys::setShownOver(m_editor.get(), this);
+    : Header(column, width, height), m_editor(new LkNameEdit(this)) {
+  // A field of the header's window, as the layer tabs' is: the window's keys end its typing as
+  // they end any other field's.
   m_editor->hide();
-  connect(m_editor.get(), &QLineEdit::editingFinished, this, &SimpleHeader::updateText);
-  connect(m_editor.get(), &LkNameEdit::editingCancelled, this, &SimpleHeader::cancelRename);
+  connect(m_editor, &QLineEdit::editingFinished, this, &SimpleHeader::updateText);
+  connect(m_editor, &LkNameEdit::editingCancelled, this, &SimpleHeader::cancelRename);
 }
 
 SimpleHeader::~SimpleHeader() = default;
@@ -115,17 +114,23 @@ void SimpleHeader::mouseDoubleClickEvent(QMouseEvent *e) {
   if (m_textRect.isNull()) m_textRect = computeTextRect(width(), height(), fontMetrics(), m_text);
   if (!m_textRect.contains(e->position().toPoint())) return;
   m_editor->setText(m_text);
-  m_editor->move(mapToGlobal(m_textRect.topLeft()));
-  m_editor->resize(m_textRect.size());
+  m_editor->setGeometry(m_textRect);
   m_editor->show();
-  m_editor->activateWindow();
-  m_editor->setFocus();
+  m_editor->setFocus(Qt::MouseFocusReason);
   m_editor->selectAll();
+}
+
+// Return and Escape leave the keys with the window, not with the next field in it; the editing
+// is over already.
+void SimpleHeader::closeEditor() {
+  const QSignalBlocker over(m_editor);
+  FieldKeys::endTyping(m_editor);
+  m_editor->hide();
 }
 
 void SimpleHeader::updateText() {
   const QString text = m_editor->text();
-  m_editor->hide();
+  closeEditor();
   setText(text);
   if (m_audioHeader) m_audioHeader->setAudioStripName(text);
   update();
@@ -135,7 +140,7 @@ void SimpleHeader::updateText() {
 // which then gives the name the header already has.
 void SimpleHeader::cancelRename() {
   m_editor->setText(m_text);
-  m_editor->hide();
+  closeEditor();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,8 +13,6 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include <memory>
-
 class AudioStrip;
 class AudioTrack;
 class LkSliderLineEdit;
@@ -66,7 +64,7 @@ public:
 
   void setAudioHeader(AudioHeader *header) { m_audioHeader = header; }
   void setShowCurrent(bool on) { m_showCurrent = on; }
-  LkNameEdit *getEditor() const { return m_editor.get(); }
+  LkNameEdit *getEditor() const { return m_editor; }
   QRect getTextRect() const { return m_textRect; }
 
 public slots:
@@ -83,10 +81,10 @@ protected:
 
 private:
   void updateToolTip();
+  void closeEditor();
 
   AudioHeader *m_audioHeader = nullptr; // the audio header this is the name part of
-  // A frameless window of its own over the text; the header owns it.
-  std::unique_ptr<LkNameEdit> m_editor;
+  LkNameEdit *m_editor;                 // over the text being renamed
   bool m_showCurrent = false;
 };
 

@@ -21,5 +21,5 @@ void PaintBrushTool::updateBrushPixmap() {
 
 void PaintBrushTool::updateCursor() {
   if (!getViewer()) return;
-  showOutlineCursor(std::clamp(getViewScale() * getSize(), 1.0, 2000.0));
+  showOutlineCursor(std::max(getViewScale() * getSize(), 1.0));
 }

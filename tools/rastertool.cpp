@@ -7,14 +7,53 @@
 #include "model/layer.h"
 #include "model/sketch.h"
 
+#include "pixmapcursor.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+// The largest brush outline a cursor shows, in screen pixels; a larger brush shows this much.
+constexpr double kMaxCursorPixels = 2000;
+
+// The ellipse band of the width inside the square of side n, inset from its edge.
+void fillBand(QPainter &p, int n, int inset, int width, const QColor &color) {
+  QPainterPath band;
+  band.addEllipse(QRectF(inset, inset, n - 2 * inset, n - 2 * inset));
+  const int hole = n - 2 * (inset + width);
+  if (hole > 0) band.addEllipse(QRectF(inset + width, inset + width, hole, hole));
+  p.fillPath(band, color);
+}
+
+// The brush outline `pixels` screen pixels across: a black ring around a white one and a black
+// dot with white ones around it at the centre, lines as wide as a window pixel. Drawn in screen
+// pixels and shown at the ratio, it is as large as the brush paints and sharp on any screen.
+QPixmap outlinePicture(double pixels, double ratio) {
+  const int n = std::max(1, int(pixels));
+  const int line = std::max(1, qRound(ratio));
+  QPixmap picture(n, n);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  fillBand(p, n, 0, line, Qt::black);
+  fillBand(p, n, line, line, Qt::white);
+  const int at = qRound(n / 2.0 - line / 2.0);
+  const auto dot = [&](int dx, int dy, const QColor &color) {
+    p.fillRect(QRect(at + dx, at + dy, line, line), color);
+  };
+  dot(0, 0, Qt::black);
+  for (const QPoint &o : {QPoint(-line, 0), QPoint(line, 0), QPoint(0, -line), QPoint(0, line)})
+    dot(o.x(), o.y(), Qt::white);
+  p.end();
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
 // The pixels of the image in the area; none for an empty area, which QImage::copy takes for the
 // whole image.
 QImage copyOf(const QImage &image, const QRect &area) {
@@ -275,20 +314,13 @@ double RasterTool::getViewScale() const {
 void RasterTool::showOutlineCursor(double d) {
   Viewer *viewer = getViewer();
   if (!viewer) return;
-  if (d != m_cursorDiameter) {
-    const int n = int(d);
-    m_cursorPixmap = QPixmap(n, n);
-    m_cursorPixmap.fill(Qt::transparent);
-    QPainter p(&m_cursorPixmap);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(Qt::black);
-    p.drawEllipse(QRect(QPoint(0, 0), QPoint(n - 2, n - 2)));
-    p.drawPoint(QPointF(d / 2, d / 2));
-    p.setPen(Qt::white);
-    p.drawEllipse(QRect(QPoint(1, 1), QPoint(n - 3, n - 3)));
-    for (const QPointF &o : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-      p.drawPoint(QPointF(d / 2, d / 2) + o);
-    m_cursorDiameter = d;
+  const double ratio = viewer->getDevicePixelRatio();
+  const double pixels = std::min(d * ratio, kMaxCursorPixels);
+  if (pixels != m_cursorPixels || ratio != m_cursorRatio) {
+    m_cursorPixmap = outlinePicture(pixels, ratio);
+    m_cursorPixels = pixels;
+    m_cursorRatio = ratio;
   }
-  viewer->updateCursor(QCursor(m_cursorPixmap));
+  const int centre = m_cursorPixmap.width() / 2;
+  viewer->updateCursor(pixmapCursor(m_cursorPixmap, QPoint(centre, centre)));
 }

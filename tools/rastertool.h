@@ -63,7 +63,8 @@ protected:
 
   // Whether the stroke under way paints the background layer.
   bool isOnBackground() const;
-  // The brush-outline cursor of diameter d (on screen), rebuilt only when d changes.
+  // The brush-outline cursor, d window pixels across, rebuilt only when its size on the screen
+  // changes.
   void showOutlineCursor(double d);
   double getViewScale() const;
 
@@ -86,7 +87,8 @@ private:
   TPropertyGroup m_properties;
   bool m_pressureOn = false;
   QPixmap m_cursorPixmap;
-  double m_cursorDiameter = -1;
+  double m_cursorPixels = -1; // the outline's size in screen pixels
+  double m_cursorRatio = -1;
 };
 
 // A transparent square pixmap as wide as the size truncated, to draw a brush into.

@@ -26,7 +26,7 @@ void PencilTool::setUpPainter(QPainter &p, bool) const {
 
 void PencilTool::updateCursor() {
   if (!getViewer()) return;
-  const double d = std::clamp(getViewScale() * getSize(), 3.0, 2000.0);
+  const double d = std::max(getViewScale() * getSize(), 3.0);
   // The picture cursor of the finest sizes, where the resources hold it.
   static const QPixmap picture(QStringLiteral(":Resources/pencilCursor.png"));
   if (d <= 4 && !picture.isNull()) {
@@ -59,7 +59,7 @@ void EraserTool::setUpPainter(QPainter &p, bool direct) const {
 
 void EraserTool::updateCursor() {
   if (!getViewer()) return;
-  showOutlineCursor(std::clamp(double(int(getViewScale() * getSize())), 1.0, 2000.0));
+  showOutlineCursor(std::max(double(int(getViewScale() * getSize())), 1.0));
 }
 
 //-----------------------------------------------------------------------------
@@ -85,5 +85,5 @@ void AirBrushTool::updateBrushPixmap() {
 
 void AirBrushTool::updateCursor() {
   if (!getViewer()) return;
-  showOutlineCursor(std::clamp(getViewScale() * getSize(), 1.0, 2000.0));
+  showOutlineCursor(std::max(getViewScale() * getSize(), 1.0));
 }

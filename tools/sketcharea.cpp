@@ -257,15 +257,21 @@ int SketchArea::heightForWidth(int width) const {
 }
 
 QSize SketchArea::sizeHint() const {
-  if (!m_fitWidth) return QWidget::sizeHint();
+  if (!m_fitWidth) return QSize(widthForHeight(height()), QWidget::sizeHint().height());
   const int w = std::max(width(), 100);
   return QSize(w, heightForWidth(w));
+}
+
+int SketchArea::widthForHeight(int height) const {
+  return int(std::lround(height * getCameraAspectRatio()));
 }
 
 void SketchArea::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   const double ratio = getCameraAspectRatio();
-  if (!m_fitWidth) setFixedWidth(int(std::lround(height() * ratio)));
+  // Never wider than the camera's proportions ask; a layout that has less room for it (beside
+  // captions that keep their width) gets the camera's frame centred in what it gives.
+  if (!m_fitWidth) setMaximumWidth(widthForHeight(height()));
   const QSize canvas = m_storyBoardHandle->getCanvasSize();
   if (canvas.width() <= 0 || canvas.height() <= 0) {
     m_fitMatrix = QTransform();

@@ -45,14 +45,16 @@ public:
   Sketch *getSketch() const override;
 
   // True: the height the canvas asks of its layout follows the width at the camera's aspect;
-  // false: the width follows the height. Whatever room the layout gives, the whole canvas shows:
-  // the camera's frame is the largest rectangle of its proportions the widget holds, centred.
+  // false: the width it asks, and the most it takes, follow the height. Whatever room the layout
+  // gives, the whole canvas shows: the camera's frame is the largest rectangle of its proportions
+  // the widget holds, centred.
   void setFitWidth(bool on) {
     m_fitWidth = on;
     updateGeometry();
   }
   bool hasHeightForWidth() const override { return m_fitWidth; }
   int heightForWidth(int width) const override;
+  int widthForHeight(int height) const;
   QSize sizeHint() const override;
   bool isFitWidth() const { return m_fitWidth; }
   void setShowVectorObjects(bool on) { m_showVectorObjects = on; }
@@ -102,6 +104,7 @@ public:
   void resetRotation() override;
   int getHeight() const override { return height(); }
   double getScaleFactor() const override;
+  double getDevicePixelRatio() const override { return devicePixelRatioF(); }
   QRect getDrawingArea() const override { return m_drawingArea; }
   TPointD winToWorld(const QPoint &point) const override;
   QPixmap *getSketchWorkPixmap() override { return &m_workPixmap; }

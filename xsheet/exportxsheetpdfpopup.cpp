@@ -3,7 +3,6 @@
 #include "app/exportpopupframe.h"
 #include "app/intlineedit.h"
 #include "app/tapp.h"
-#include "export/exportcmd.h"
 #include "model/modelservices.h"
 #include "model/storyboard.h"
 #include "pagelayout/pagelayoutservices.h"
@@ -52,7 +51,7 @@ void ExportXSheetPDFPopup::onPrintClicked() {
                         ExportPopupFrame::documentName() + QStringLiteral(".pdf");
   QString path = PrintSeams::askPdfFileName(this, tr("Print PDF"), start, tr("PDF Files (*.pdf)"));
   if (path.isEmpty()) return;
-  // A name with another suffix is written as typed (and not opened).
+  // A name with another suffix is written as typed (and not opened, only told).
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   app->setPdfPath(QFileInfo(path).absolutePath());
   accept();
@@ -76,10 +75,6 @@ bool ExportXSheetPDFPopup::print(QWidget *parent, const QString &path, int from,
     MsgBox(parent, LkWarning, status.message(), {tr("OK")});
     return false;
   }
-  // Only a PDF goes to the viewer, whatever else the name was given.
-  if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-    const QString warning = ExportCmd::showWrittenDocument(path);
-    if (!warning.isEmpty()) MsgBox(parent, LkWarning, warning, {tr("OK")});
-  }
+  PrintSeams::showDocument(path, parent);
   return true;
 }

@@ -80,6 +80,7 @@ public:
   void rotate(const TPointD &, double) override {}
   int getHeight() const override { return viewport()->height(); }
   double getScaleFactor() const override { return m_viewMatrix.m11(); }
+  double getDevicePixelRatio() const override { return viewport()->devicePixelRatioF(); }
   QRect getDrawingArea() const override { return m_drawingArea; }
   TPointD winToWorld(const QPoint &p) const override;
   Sketch *getSketch() const override;

@@ -36,17 +36,9 @@ void undoOrRedo(QWidget *field, bool undo) {
     undo ? line->undo() : line->redo();
 }
 
-const char *const ShownOver = "plotvaneShownOver";
-
-// The widget's parent, or the widget a window without a parent is shown over.
-QWidget *above(const QWidget *w) {
-  if (QWidget *parent = w->parentWidget()) return parent;
-  return w->property(ShownOver).value<QPointer<QWidget>>();
-}
-
 // The keys installed on the window the widget belongs to.
 FieldKeys *ownerOf(QWidget *w) {
-  for (; w; w = above(w)) {
+  for (; w; w = w->parentWidget()) {
     if (!w->isWindow()) continue;
     if (w->isModal()) return nullptr;
     if (auto *keys = w->findChild<FieldKeys *>(QString(), Qt::FindDirectChildrenOnly)) return keys;
@@ -82,10 +74,6 @@ FieldKeys::FieldKeys(QWidget *window, const QAction *undo, const QAction *redo, 
 
 FieldKeys::~FieldKeys() { letGo(); }
 
-void FieldKeys::setShownOver(QWidget *window, QWidget *widget) {
-  window->setProperty(ShownOver, QVariant::fromValue(QPointer<QWidget>(widget)));
-}
-
 void FieldKeys::endTyping(QWidget *field) {
   QWidget *window = field->window();
   const auto typing = [&] { return window->focusWidget() == field || field->hasFocus(); };
@@ -102,11 +90,15 @@ void FieldKeys::follow() {
   if (field == m_field) return;
   letGo();
   if (field) hold(field);
+  emit fieldChanged(field);
 }
 
 void FieldKeys::hold(QWidget *field) {
   m_field = field;
-  m_fieldGone = connect(field, &QObject::destroyed, this, &FieldKeys::letGo);
+  m_fieldGone = connect(field, &QObject::destroyed, this, [this] {
+    letGo();
+    emit fieldChanged(nullptr);
+  });
   // Watches the field's keys, and the shortcuts the keys it leaves reach.
   qApp->installEventFilter(this);
   QList<QAction *> items;

@@ -24,8 +24,9 @@ class QWidget;
 //   (they act only when clicked);
 // - any other key of the window ends the typing first, as a click elsewhere does, then acts.
 // A field belongs to the nearest window up its parents that installed the keys: a popup or a tool
-// window is part of the window it belongs to (setShownOver for one without a parent); a modal
-// dialog and its fields are not.
+// window is part of the window it belongs to; a modal dialog and its fields are not. An editor
+// shown in place over a widget is a child of that widget: the window's keys reach no window
+// without a parent.
 class FieldKeys : public QObject {
   Q_OBJECT
 public:
@@ -36,14 +37,15 @@ public:
             Ending ending = &FieldKeys::endTyping);
   ~FieldKeys() override;
 
-  // A window created without a parent (an editor shown in place over a widget) belongs to the
-  // window of the widget it is shown over, as a child window would.
-  static void setShownOver(QWidget *window, QWidget *widget);
-
   // Ends the typing in the field as a click outside it does: the focus goes to the field's window
   // (a field that is a window of its own lets go of it), and the field's own handlers hand on
   // what was typed. Nothing happens when the focus has already left it.
   static void endTyping(QWidget *field);
+
+signals:
+  // The field the keys are kept for has changed: the one that now types, or null once none does.
+  // The window's other rules for a typing field follow it, so that one watch follows the focus.
+  void fieldChanged(QWidget *field);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *e) override;

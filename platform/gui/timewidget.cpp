@@ -82,6 +82,8 @@ void TimeWidget::onEditingFinished() {
   }
   const bool changed = frames != m_value;
   m_value = frames;
-  updateText();
+  // Shown whole at once, unless the rate it is read at may still change: a time kept as typed
+  // (0:00:00:18 typed at 12, then 24 chosen) stays 18 frames, not 0:00:01:06 read again.
+  if (m_keep == KeepFrames) updateText();
   if (changed) Q_EMIT timeChanged();
 }

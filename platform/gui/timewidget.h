@@ -13,6 +13,8 @@ class TimeWidget : public LkLineEdit {
 public:
   // What the field keeps when its rate changes: the frames it holds (a duration), or the time it
   // shows (a time code typed beside the rate it is read at), then read again at the new rate.
+  // A time kept is never rewritten at the rate it was typed at: the text stays as typed until
+  // the program sets another, so a rate changed after it reads it as the user wrote it.
   enum RateChange { KeepFrames, KeepTime };
 
   // fontSize in pixels and a minimum width; both ignored when 0 or less.

@@ -265,6 +265,73 @@ private Q_SLOTS:
     QCOMPARE(popup.m_widthField->text(), QString("500"));
   }
 
+  // A size typed is named as choosing it from the menu would name it: its entry, with the ratio
+  // of the entry's picture (PAL's 720 x 576 pixels are not square), named again when the dialog
+  // opens after OK. Of two entries of that size, the one of its own ratio. The list the program
+  // comes with unless the row gives one.
+  void typedSizeNamesItsEntry_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("ratio");
+    QTest::newRow("HD 720") << QByteArray() << "1280"
+                            << "720"
+                            << "HD 720, 1280x720, 16/9"
+                            << "1.77778";
+    QTest::newRow("Web 640") << QByteArray() << "640"
+                             << "480"
+                             << "Web 640, 640x480, 4/3"
+                             << "1.33333";
+    QTest::newRow("PAL") << QByteArray() << "720"
+                         << "576"
+                         << "PAL, 720x576, 4/3"
+                         << "1.33333";
+    QTest::newRow("NTSC") << QByteArray() << "720"
+                          << "486"
+                          << "NTSC, 720x486, 4/3"
+                          << "1.33333";
+    QTest::newRow("unnamed") << QByteArray() << "720"
+                             << "480"
+                             << "<custom>"
+                             << "1.5";
+    QTest::newRow("square pixels first")
+        << QByteArray("A PAL, 720x576, 4/3\nB PAL square, 720x576, 5/4\n") << "720"
+        << "576"
+        << "B PAL square, 720x576, 5/4"
+        << "1.25";
+  }
+  void typedSizeNamesItsEntry() {
+    QFETCH(QByteArray, list);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, entry);
+    QFETCH(QString, ratio);
+    setResList(list.isEmpty() ? readBytes(QStringLiteral(PLOTVANE_TEST_DATA
+                                                         "/../../bundle/stuff/config/reslist.txt"))
+                              : list);
+    CameraPopup popup;
+    popup.init();
+    // From a size no entry has, typed a digit at a time.
+    const auto type = [](QLineEdit *field, const QString &text) {
+      field->selectAll();
+      QTest::keyClicks(field, text);
+    };
+    type(popup.m_widthField, "1000");
+    type(popup.m_heightField, "400");
+    QCOMPARE(popup.m_resolutionBox->currentText(), QString("<custom>"));
+    type(popup.m_widthField, width);
+    type(popup.m_heightField, height);
+    QCOMPARE(popup.m_resolutionBox->currentText(), entry);
+    QCOMPARE(popup.m_ratioLabel->text(), ratio);
+    QCOMPARE(popup.m_widthField->text(), width);
+    QCOMPARE(popup.m_heightField->text(), height);
+    popup.m_okButton->click();
+    QCOMPARE(m_handle->getStoryBoard()->getFieldAR(), ratio.toDouble());
+    popup.init();
+    QCOMPARE(popup.m_resolutionBox->currentText(), entry);
+  }
+
   void okAppliesTheValuesAndAnnounces() {
     setResList("PAL, 720x576, 5/4\n");
     CameraPopup popup;

@@ -506,6 +506,7 @@ private slots:
       int *made;
       explicit Counting(int *m) : made(m) { ++*made; }
       void warning(const QString &) override {}
+      void done(const ExportClosing &) override {}
       void startProgress(const QString &, int) override {}
       bool setProgress(int) override { return false; }
       void endProgress() override {}

@@ -143,15 +143,52 @@ private Q_SLOTS:
     QCOMPARE(cameraSize.count(), isNew ? 1 : 0);
   }
 
-  void okWithUnchangedValuesStillAnnounces() {
+  // Only a change is one: OK with the values as they were leaves the storyboard unmodified, and
+  // only a new rate is announced as one (which stops playback). A changed offset moves the
+  // times shown from it.
+  void okMarksOnlyAChange_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("fpsSignals");
+    QTest::addColumn<int>("timeCodeSignals");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("nothing") << "" << false << 0 << 0 << 100;
+    QTest::newRow("rate changed and back") << "rate 30 24" << false << 0 << 0 << 100;
+    QTest::newRow("title") << "title Other" << true << 0 << 0 << 100;
+    QTest::newRow("episode code") << "code E02" << true << 0 << 0 << 100;
+    QTest::newRow("printing resolution") << "normal" << true << 0 << 0 << 100;
+    QTest::newRow("offset") << "offset 0:00:00:05" << true << 0 << 1 << 5;
+    // The offset keeps the time it shows, 0:00:04:04.
+    QTest::newRow("rate") << "rate 25" << true << 1 << 1 << 104;
+  }
+  void okMarksOnlyAChange() {
+    QFETCH(QString, edit);
+    QFETCH(bool, modified);
+    QFETCH(int, fpsSignals);
+    QFETCH(int, timeCodeSignals);
+    QFETCH(int, offset);
     StoryboardSettingsPopup popup(false);
     popup.init(false);
+    const QString value = edit.section(' ', 1);
+    QLineEdit *field = edit.startsWith("title")    ? popup.m_titleField
+                       : edit.startsWith("code")   ? popup.m_episodeCodeField
+                       : edit.startsWith("offset") ? popup.m_offsetField
+                                                   : nullptr;
+    if (field) {
+      field->setText(value);
+      Q_EMIT field->editingFinished();
+    }
+    if (edit.startsWith("rate"))
+      for (const QString &fps : value.split(' '))
+        popup.m_fpsBox->setValue(fps.toInt());
+    if (edit == "normal") popup.m_normalButton->setChecked(true);
     QSignalSpy fps(m_handle, &StoryBoardHandle::FPSChanged);
+    QSignalSpy timeCode(m_handle, &StoryBoardHandle::timeCodeChanged);
     popup.m_okButton->click();
-    QVERIFY(m_handle->isModified());
-    QCOMPARE(fps.count(), 1);
-    QCOMPARE(storyBoard()->getFPS(), 24);
-    QCOMPARE(storyBoard()->getFrameCountOffset(), 100);
+    QCOMPARE(m_handle->isModified(), modified);
+    QCOMPARE(fps.count(), fpsSignals);
+    QCOMPARE(timeCode.count(), timeCodeSignals);
+    QCOMPARE(storyBoard()->getFrameCountOffset(), offset);
   }
 
   void cancelChangesNothing() {

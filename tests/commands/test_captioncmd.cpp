@@ -80,27 +80,33 @@ private Q_SLOTS:
     QCOMPARE(state(m_sb), after);
   }
 
+  // A title the column already has is no step: a rename ended without a change, or typed back
+  // to the title it had.
   void rename_data() {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<int>("records");
-    QTest::newRow("1") << 1 << 1;
-    QTest::newRow("count") << 3 << 0;
-    QTest::newRow("-1") << -1 << 0;
+    QTest::newRow("1") << 1 << "Sound" << 1;
+    QTest::newRow("count") << 3 << "Sound" << 0;
+    QTest::newRow("-1") << -1 << "Sound" << 0;
+    QTest::newRow("the title it has") << 1 << "Special FX" << 0;
+    QTest::newRow("the first's title") << 1 << "Dialogue" << 1;
   }
   void rename() {
     QFETCH(int, index);
+    QFETCH(QString, title);
     QFETCH(int, records);
     const QString before = state(m_sb);
-    m_sb->renameCaption(index, "Sound");
+    m_sb->renameCaption(index, title);
     QCOMPARE(m_stack->count(), records);
     if (!records) {
       QCOMPARE(state(m_sb), before);
       return;
     }
     QCOMPARE(m_stack->text(0), QString("Rename Caption"));
-    QCOMPARE(m_sb->getCaptionTitles().join('|'), QString("Dialogue|Sound|Notes"));
+    QCOMPARE(m_sb->getCaptionTitles().join('|'), "Dialogue|" + title + "|Notes");
     for (int i = 0; i < m_sb->getPanelCount(); ++i) {
-      QCOMPARE(m_sb->getPanel(i)->getCaption(1)->getTitle(), QString("Sound"));
+      QCOMPARE(m_sb->getPanel(i)->getCaption(1)->getTitle(), title);
       QCOMPARE(m_sb->getPanel(i)->getCaption(1)->getText(), QString("p%1c1").arg(i));
     }
     m_stack->undo();
@@ -123,11 +129,6 @@ private Q_SLOTS:
     QCOMPARE(state(fixture::current()), moved);
     QVERIFY(fixture::readDocument(firstBytes, path, m_stack));
     QCOMPARE(state(fixture::current()), first);
-  }
-
-  void renameToTheSameTitleStillRecords() {
-    m_sb->renameCaption(0, "Dialogue");
-    QCOMPARE(m_stack->count(), 1);
   }
 };
 

@@ -18,13 +18,21 @@ const int fps = 24;
 
 using Spans = QList<QList<int>>;
 
-// A new track of the timeline holding clips of the given (start frame, frames).
-AudioTrack *trackWith(TimeLineScope &scope, const Spans &clips) {
-  AudioTrack *track = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
+// Puts clips of the given (start frame, frames) on the track; a third value 1 makes the clip one
+// whose sound file is missing, showing that many frames.
+void fill(AudioTrack *track, const Spans &clips) {
   for (const QList<int> &c : clips) {
-    TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
+    TSmartPointerT<SoundSequence> clip(c.value(2) ? fixture::missingClip("/gone/a.wav", c[0])
+                                                  : fixture::makeClip(c[0], c[1], fps));
+    clip->placeholderFrames = c[1];
     track->insertSoundSequence(track->getSoundSequenceCount(), clip.getPointer());
   }
+}
+
+// A new track of the timeline holding those clips.
+AudioTrack *trackWith(TimeLineScope &scope, const Spans &clips) {
+  AudioTrack *track = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
+  fill(track, clips);
   return track;
 }
 
@@ -41,7 +49,7 @@ QList<QList<int>> spans(const AudioTrack *strip) {
   QList<QList<int>> out;
   for (int i = 0; i < strip->getSoundSequenceCount(); ++i) {
     const SoundSequence *c = strip->getSoundSequence(i);
-    out.append({c->startFrame + c->startOffset, c->startFrame + c->getFrameCount() - c->endOffset});
+    out.append({c->firstFrame(), c->endFrame()});
   }
   return out;
 }
@@ -80,17 +88,20 @@ private Q_SLOTS:
     QTest::newRow("between two, over both ends")
         << QList<QList<int>>{{0, 10}, {12, 10}} << QList<int>{8, 6, 0}
         << QList<QList<int>>{{0, 8}, {8, 14}, {14, 22}};
+    // A clip whose sound file is missing can be neither split nor trimmed: it goes.
+    QTest::newRow("inside one without sound")
+        << QList<QList<int>>{{0, 24, 1}} << QList<int>{10, 4, 0} << QList<QList<int>>{{10, 14}};
+    QTest::newRow("over the head of one without sound")
+        << QList<QList<int>>{{10, 10, 1}} << QList<int>{5, 10, 0} << QList<QList<int>>{{5, 15}};
+    QTest::newRow("ends where one without sound begins")
+        << QList<QList<int>>{{4, 4, 1}} << QList<int>{0, 4, 0} << QList<QList<int>>{{0, 4}, {4, 8}};
   }
   void addSoundKeepsClipsApart() {
     QFETCH(QList<QList<int>>, existing);
     QFETCH(QList<int>, added);
     QFETCH(QList<QList<int>>, result);
     TimeLineScope scope(fps);
-    AudioTrack *strip = scope.timeLine()->addAudioStrip("", true, true, 1.0)->getTrack();
-    for (const QList<int> &c : existing) {
-      TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
-      strip->insertSoundSequence(strip->getSoundSequenceCount(), clip.getPointer());
-    }
+    AudioTrack *strip = trackWith(scope, existing);
     const QList<QList<int>> before = spans(strip);
     TSmartPointerT<SoundSequence> clip(fixture::makeClip(added[0], added[1], fps, added[2]));
     SoundCmd::addSound(strip, clip.getPointer(), added[0]);
@@ -105,10 +116,7 @@ private Q_SLOTS:
 
     // A track being built, as a document's, follows the same rule without undo.
     AudioTrack built("B");
-    for (const QList<int> &c : existing) {
-      TSmartPointerT<SoundSequence> clip(fixture::makeClip(c[0], c[1], fps));
-      built.insertSoundSequence(built.getSoundSequenceCount(), clip.getPointer());
-    }
+    fill(&built, existing);
     TSmartPointerT<SoundSequence> put(fixture::makeClip(added[0], added[1], fps, added[2]));
     built.putSoundSequence(put.getPointer());
     QCOMPARE(spans(&built), result);
@@ -203,6 +211,14 @@ private Q_SLOTS:
     QTest::newRow("over its own old place") << Spans{{0, 10}} << 0 << 3 << Spans{{3, 13}};
     QTest::newRow("past the next") << two << 0 << 20 << Spans{{10, 14}, {20, 24}};
     QTest::newRow("by nothing: nothing pushed") << two << 0 << 0 << Spans{{0, 4}, {10, 14}};
+    // A clip whose sound file is missing moves as any clip, its shown frames clearing its new
+    // place; under a moved clip it goes, since it can be neither split nor trimmed.
+    QTest::newRow("onto one without sound: deleted")
+        << Spans{{0, 4}, {10, 20, 1}} << 0 << 15 << Spans{{15, 19}};
+    QTest::newRow("one without sound over the tail of another")
+        << Spans{{0, 10}, {20, 6, 1}} << 1 << -16 << Spans{{0, 4}, {4, 10}};
+    QTest::newRow("one without sound past the next")
+        << Spans{{0, 4, 1}, {10, 4}} << 0 << 20 << Spans{{10, 14}, {20, 24}};
   }
   void moveKeepsClipsApart() {
     QFETCH(Spans, existing);
@@ -405,58 +421,73 @@ private Q_SLOTS:
     QCOMPARE(scope.stack()->index(), 0);
   }
 
-  // Clips whose file is missing go too, and come back with the others; a track holding only
-  // such clips is cleared as well.
+  // A clip whose sound file is missing goes too, and comes back with the others as it was; a
+  // track holding only such a clip is cleared as well.
   void clearTrackIsOneStep_data() {
     QTest::addColumn<Spans>("clips");
-    QTest::newRow("clips and a missing clip") << Spans({{0, 4}, {5, 4}, {10, 4}});
-    QTest::newRow("only a missing clip") << Spans();
+    QTest::newRow("clips and one without sound") << Spans({{0, 4}, {5, 4}, {10, 4}});
+    QTest::newRow("only one without sound") << Spans();
   }
   void clearTrackIsOneStep() {
     QFETCH(Spans, clips);
     TimeLineScope scope(fps);
     AudioTrack *track = trackWith(scope, clips);
-    const AudioTrack::MissingClip missing{"/gone/voice.wav", 7, 1, 2};
-    track->addMissingClip(missing);
+    TSmartPointerT<SoundSequence> missing(fixture::missingClip("/gone/voice.wav", 19, 1, 2));
+    track->putSoundSequence(missing.getPointer());
     QList<SoundSequence *> held;
     for (int i = 0; i < track->getSoundSequenceCount(); ++i)
       held << track->getSoundSequence(i);
     const Spans was = spans(track);
     SoundCmd::clearAudioTrack(track);
     QCOMPARE(track->getSoundSequenceCount(), 0);
-    QVERIFY(track->getMissingClips().isEmpty());
     QCOMPARE(scope.stack()->count(), 1);
     QCOMPARE(scope.stack()->text(0), QString("Clear Audio Track"));
     scope.stack()->undo();
     QCOMPARE(spans(track), was);
     for (int i = 0; i < held.size(); ++i)
       QCOMPARE(track->getSoundSequence(i), held[i]);
-    QCOMPARE(track->getMissingClips(), QList<AudioTrack::MissingClip>{missing});
+    QCOMPARE(missing->startOffset, 1);
+    QCOMPARE(missing->endOffset, 2);
     // An empty track leaves no empty step.
     scope.stack()->redo();
     SoundCmd::clearAudioTrack(track);
     QCOMPARE(scope.stack()->count(), 1);
   }
 
-  // Missing clips from the frame on move by the frames, as one step that undo gives back.
-  void moveMissingClips() {
+  // A clip whose sound file is missing has no length of its own: it is never split or trimmed,
+  // and keeps the trims it was read with through every step; it is deleted, moved to another
+  // track and given back as any clip.
+  void clipWithoutSoundKeepsItsTrims() {
     TimeLineScope scope(fps);
-    AudioTrack *track = trackWith(scope, {});
-    // First frames 9, 10 and 30.
-    const QList<AudioTrack::MissingClip> was{
-        {"a.wav", 9, 0, 0}, {"b.wav", 8, 2, 0}, {"c.wav", 20, 10, 5}};
-    track->setMissingClips(was);
-    SoundCmd::moveMissingClips(track, 10, -4);
-    QCOMPARE(track->getMissingClips(),
-             (QList<AudioTrack::MissingClip>{
-                 {"b.wav", 4, 2, 0}, {"a.wav", 9, 0, 0}, {"c.wav", 16, 10, 5}}));
-    QCOMPARE(scope.stack()->count(), 1);
+    AudioTrack *track = trackWith(scope, {{40, 10}});
+    AudioTrack *other = trackWith(scope, {});
+    TSmartPointerT<SoundSequence> missing(fixture::missingClip("/gone/voice.wav", 7, 3, 2));
+    track->putSoundSequence(missing.getPointer());
+    QCOMPARE(spans(track), Spans({{10, 34}, {40, 50}})); // nominal 24 frames, room for them
+    SoundCmd::splitSound(track, missing.getPointer(), 12);
+    SoundCmd::resizeSound(track, missing.getPointer(), 1, 0);
+    missing->setOffsets(0, 0);
+    missing->setStartOffset(4);
+    missing->setEndOffset(0);
+    QCOMPARE(scope.stack()->count(), 0);
+    QCOMPARE(spans(track), Spans({{10, 34}, {40, 50}}));
+    SoundCmd::moveSound(track, other, missing.getPointer(), 5);
+    QCOMPARE(spans(other), Spans({{15, 39}}));
+    SoundCmd::deleteSound(other, missing.getPointer());
+    QCOMPARE(other->getSoundSequenceCount(), 0);
     scope.stack()->undo();
-    QCOMPARE(track->getMissingClips(), was);
-    // Nothing from the frame on, or no move: no step.
-    SoundCmd::moveMissingClips(track, 31, 5);
-    SoundCmd::moveMissingClips(track, 0, 0);
-    QCOMPARE(scope.stack()->index(), 0);
+    scope.stack()->undo();
+    QCOMPARE(spans(track), Spans({{10, 34}, {40, 50}}));
+    QCOMPARE(track->getSoundSequence(0), missing.getPointer());
+    QCOMPARE(missing->startFrame, 7);
+    QCOMPARE(missing->startOffset, 3);
+    QCOMPARE(missing->endOffset, 2);
+    // A copy keeps the trims and the frames shown.
+    TSmartPointerT<SoundSequence> copy(missing->clone());
+    QCOMPARE(copy->startOffset, 3);
+    QCOMPARE(copy->endOffset, 2);
+    QCOMPARE(copy->endFrame(), 34);
+    QVERIFY(!copy->hasSound());
   }
 
   // Without an undo stack the edit still happens.

@@ -14,6 +14,7 @@
 #include "commands/layercmd.h"
 #include "commands/panelcmd.h"
 #include "commands/soundcmd.h"
+#include "commands/soundselection.h"
 #include "document/companionfolder.h"
 #include "document/fileops.h"
 #include "document/plvdocument.h"
@@ -959,7 +960,7 @@ private Q_SLOTS:
     QTest::addColumn<QString>("how");
     QTest::newRow("picture gone, same name") << "picture";
     QTest::newRow("picture gone, new name") << "picture as";
-    QTest::newRow("sound gone with its samples") << "sound";
+    QTest::newRow("sound with neither samples nor a name") << "sound";
     QTest::newRow("picture missing when read: saved") << "missing";
   }
   void lostFilesFailTheSave() {
@@ -968,12 +969,10 @@ private Q_SLOTS:
     m_sb = fixture::current();
     handle()->setCanvasSize(QSize(64, 48));
     buildThreePanels();
-    const QString gone = file("gone.wav");
     if (how == "sound") {
+      // A clip without sound is named as it was read; with no name there is nothing to name.
       AudioStrip *strip = scope.timeLine()->addAudioStrip(QStringLiteral("T"), true, true, 1);
-      SoundSequence *clip = fixture::makeClip(0, 10, 24);
-      clip->fileName = gone;
-      strip->getTrack()->putSoundSequence(clip);
+      strip->getTrack()->putSoundSequence(fixture::missingClip(QString(), 3));
     }
     const QString picture = m_folder + "/Story_1_2_2.png";
     if (how != "sound") {
@@ -997,7 +996,8 @@ private Q_SLOTS:
       QVERIFY(m_messages[0].contains(QDir::toNativeSeparators(picture)));
       return;
     }
-    const QString lost = QDir::toNativeSeparators(how == "sound" ? gone : picture);
+    const QString lost =
+        how == "sound" ? QString("the clip at frame 3") : QDir::toNativeSeparators(picture);
     const QString what = how == "sound" ? "sounds" : "pictures";
     QVERIFY(!saved);
     QCOMPARE(m_messages,
@@ -1060,7 +1060,12 @@ private Q_SLOTS:
     QVERIFY(reload());
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains("voice.wav"), qPrintable(m_messages[0]));
-    QCOMPARE(fixture::current()->getAudioTrack(1)->getSoundSequenceCount(), 1);
+    // One clip of the track without sound, in its place among the others.
+    const AudioTrack *read = fixture::current()->getAudioTrack(1);
+    QCOMPARE(read->getSoundSequenceCount(), 2);
+    QVERIFY(!read->getSoundSequence(0)->hasSound());
+    QCOMPARE(read->getSoundSequence(0)->firstFrame(), 42);
+    QVERIFY(read->getSoundSequence(1)->hasSound());
     if (how == "back as") QVERIFY(QFile::copy(away, companion));
 
     const QString target = how.endsWith(" as") ? file("Other.plv") : m_path;
@@ -1078,9 +1083,77 @@ private Q_SLOTS:
     QCOMPARE(everything(fixture::current()), stored);
   }
 
+  // A clip whose sound file is missing is a clip of its track: an edit that takes it away is
+  // saved without it, and Undo gives it back to be saved as it was read (the document the same
+  // bytes as before the edit).
+  void missingSoundEditsAreSaved_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("track cleared") << "clear";
+    QTest::newRow("moved onto by another clip") << "covered";
+    QTest::newRow("moved") << "move";
+  }
+  void missingSoundEditsAreSaved() {
+    QFETCH(QString, edit);
+    fixture::TimeLineScope scope(24);
+    m_sb = fixture::current();
+    const QString voice = file("voice.wav"), music = file("music.wav");
+    QVERIFY(QFile::copy(fixture::soundFile("sine440-22050-mono16.wav"), voice));
+    QVERIFY(QFile::copy(fixture::soundFile("mix-a-44100.wav"), music));
+    AudioStrip *strip = scope.timeLine()->addAudioStrip("Voice", true, true, 1);
+    QVERIFY(strip->insertSoundSequence(40, voice, 2, 1));
+    QVERIFY(strip->insertSoundSequence(100, music, 0, 3));
+    QVERIFY(save(m_path));
+    QVERIFY(QFile::remove(m_folder + "/voice.wav"));
+    QVERIFY(reload());
+    const QByteArray read = bytesOf(m_path);
+    QVERIFY(read.contains("<fileName>voice.wav</fileName>"));
+    AudioTrack *track = fixture::current()->getAudioTrack(0);
+    SoundSequence *missing = track->getSoundSequence(0);
+    QVERIFY(!missing->hasSound());
+    SoundSelection *selection = scope.timeLine()->getSoundSelection();
+    selection->select({missing}, true);
+    if (edit == "delete") {
+      selection->doDelete();
+    } else if (edit == "cut") {
+      selection->doCut();
+    } else if (edit == "clear") {
+      SoundCmd::clearAudioTrack(track);
+    } else if (edit == "covered") {
+      SoundCmd::moveSound(track, track->getSoundSequence(1), 44 - 100);
+    } else {
+      SoundCmd::moveSound(track, missing, 10);
+    }
+    QVERIFY(save(m_path));
+    // The missing clip's start frame and trims as saved, if it is there.
+    const QRegularExpression stored("<startFrame>(\\d+)</startFrame>\\s*<fileName>voice.wav<"
+                                    "/fileName>\\s*<startOffset>(\\d+)</startOffset>\\s*"
+                                    "<endOffset>(\\d+)</endOffset>");
+    const QRegularExpressionMatch match = stored.match(QString::fromUtf8(bytesOf(m_path)));
+    if (edit == "move")
+      QCOMPARE(match.capturedTexts().mid(1), QStringList({"50", "2", "1"}));
+    else
+      QVERIFY(!match.hasMatch());
+    QUndoStack *stack = TApp::instance()->undoStack();
+    QVERIFY(stack->canUndo());
+    while (stack->canUndo())
+      stack->undo();
+    QVERIFY(save(m_path));
+    QCOMPARE(bytesOf(m_path), read);
+    QCOMPARE(m_messages.size(), 1); // the read's, once
+  }
+
   // Another sound of the name of a missing clip's file, put on a track while it is missing, is
   // stored under a name of its own: neither clip takes the other's sound once the file is back.
+  // The name stays held while the missing clip is deleted, since Undo can give it back.
+  void missingSoundKeepsItsName_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("missing clip on its track") << false;
+    QTest::newRow("missing clip deleted, then undone") << true;
+  }
   void missingSoundKeepsItsName() {
+    QFETCH(bool, deleted);
     fixture::TimeLineScope scope(24);
     m_sb = fixture::current();
     QVERIFY(QDir().mkpath(file("b")));
@@ -1092,9 +1165,17 @@ private Q_SLOTS:
     const QStringList own = fixture::dumpSounds(m_sb);
     QVERIFY(QFile::rename(m_folder + "/voice.wav", file("away.wav")));
     QVERIFY(reload());
+    AudioTrack *track = fixture::current()->getAudioTrack(0);
+    if (deleted) SoundCmd::deleteSound(track, track->getSoundSequence(0));
     scope.timeLine()->getAudioStrip(0)->insertSoundSequence(100, file("b/voice.wav"), 0, 0);
     QVERIFY(save(m_path));
     QCOMPARE(names(m_folder), QStringList{"voice_2.wav"});
+    if (deleted) {
+      TApp::instance()->undoStack()->undo();
+      TApp::instance()->undoStack()->undo();
+      scope.timeLine()->getAudioStrip(0)->insertSoundSequence(100, file("b/voice.wav"), 0, 0);
+      QVERIFY(save(m_path));
+    }
     QVERIFY(QFile::rename(file("away.wav"), m_folder + "/voice.wav"));
     m_messages.clear();
     QVERIFY(reload());

@@ -714,18 +714,24 @@ private Q_SLOTS:
     QCOMPARE(voice->getName(), QStringLiteral("Voice"));
     QVERIFY(voice->isVisible());
     QCOMPARE(voice->getVolume(), 0.5);
-    QCOMPARE(voice->getSoundSequenceCount(), 1);
-    SoundSequence *clip = voice->getSoundSequence(0);
+    // The clip of the missing file is kept as it was read, without sound, for a save to write
+    // back: a clip of the track like the others, before the other clip and up to it; those
+    // without a name or with a refused one are not made.
+    QCOMPARE(voice->getSoundSequenceCount(), 2);
+    SoundSequence *missing = voice->getSoundSequence(0);
+    QVERIFY(!missing->hasSound());
+    QCOMPARE(missing->fileName, folder + "/missing.wav");
+    QCOMPARE(QList<int>({missing->startFrame, missing->startOffset, missing->endOffset}),
+             QList<int>({0, 0, 0}));
+    QCOMPARE(missing->endFrame(), 4);
+    SoundSequence *clip = voice->getSoundSequence(1);
     QCOMPARE(clip->startFrame, 3);
     QCOMPARE(clip->startOffset, 1);
     QCOMPARE(clip->endOffset, 2);
     QCOMPARE(clip->fileName, folder + "/tone.wav");
     QVERIFY(clip->frameCount > 0); // timed on the storyboard's frame rate
-    // The clip of the missing file is kept as it was read, for a save to write back; those
-    // without a name or with a refused one are not.
-    QCOMPARE(voice->getMissingClips(),
-             QList<AudioTrack::MissingClip>({{folder + "/missing.wav", 0, 0, 0}}));
-    QVERIFY(bare->getMissingClips().isEmpty());
+    QCOMPARE(bare->getSoundSequenceCount(), 0);
+    QCOMPARE(sb()->getMissingSoundFiles(), QStringList(folder + "/missing.wav"));
     // The missing file and the refused name are said once each.
     QCOMPARE(m_shown.size(), 2);
     QVERIFY(m_shown[0].contains(QStringLiteral("missing.wav")));

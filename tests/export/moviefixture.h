@@ -7,10 +7,12 @@
 
 #include "export/exportreporter.h"
 #include "export/soundmix.h"
+#include "model/audiotrack.h"
 #include "model/camera.h"
 #include "model/layer.h"
 #include "model/placement.h"
 #include "model/sketch.h"
+#include "model/soundsequence.h"
 #include "model/transition.h"
 
 #include <QFileInfo>
@@ -76,6 +78,40 @@ inline void animaticStoryBoard(Larkmere::StoryBoard *sb, const QSize &camera, in
   sb->update();
 }
 
+// A new audio track of the storyboard, its sound on or off, holding a clip whose sound file is
+// missing at the frame, as a document's read leaves it, and when asked a clip of a 440 Hz tone
+// of the frames after it.
+inline AudioTrack *addTrackWithMissingClip(Larkmere::StoryBoard *sb, const QString &file, int frame,
+                                           bool soundOn = true, int toneFrames = 0) {
+  auto *track = new AudioTrack(file);
+  track->setSoundEnabled(soundOn);
+  if (toneFrames > 0) {
+    const int rate = 48000;
+    TSmartPointerT<SoundSequence> tone(new SoundSequence(0, 0));
+    tone->soundTrack =
+        TSoundTrack::create(TSoundTrackFormat(rate, 16, 1, true), toneFrames * rate / sb->getFPS());
+    auto *s = reinterpret_cast<qint16 *>(tone->soundTrack->getRawData());
+    for (int i = 0; i < tone->soundTrack->getSampleCount(); ++i)
+      s[i] = qint16(std::lround(16384 * std::sin(2 * M_PI * 440 * i / rate)));
+    tone->duration = tone->soundTrack->getDuration();
+    tone->fileName = "/sounds/tone.wav";
+    tone->startFrame = frame + 1;
+    tone->computeValues();
+    track->putSoundSequence(tone.getPointer());
+  }
+  TSmartPointerT<SoundSequence> missing(new SoundSequence(0, 0));
+  missing->startFrame = frame;
+  missing->fileName = "/gone/" + file;
+  track->putSoundSequence(missing.getPointer());
+  sb->insertAudioTrack(sb->getAudioTrackCount(), track);
+  return track;
+}
+
+// What an export says when it is done, having left out the clips of these files.
+inline QString leftOutNote(const QStringList &files) {
+  return "These sound files are missing, so their clips were left out:\n" + files.join('\n');
+}
+
 // A 440 Hz tone of peak 0.5 under the storyboard, handed out by frames.
 class ToneMix : public SoundMix {
 public:
@@ -100,6 +136,8 @@ private:
 class RecordingReport : public ExportReporter {
 public:
   void warning(const QString &text) override { warnings << text; }
+  // The closing message of each export done (empty where the viewer shows the file).
+  void done(const ExportClosing &closing) override { closings << closing.message(); }
   void startProgress(const QString &l, int maximum) override {
     label = l;
     this->maximum = maximum;
@@ -109,7 +147,7 @@ public:
     return cancelAt < 0 || value < cancelAt;
   }
   void endProgress() override { ended = true; }
-  QStringList warnings;
+  QStringList warnings, closings;
   QString label;
   int maximum = -1, last = -1, cancelAt = -1;
   bool ended = false;
@@ -119,6 +157,7 @@ public:
 class SilentReport : public ExportReporter {
 public:
   void warning(const QString &text) override { qWarning("  warning: %s", qPrintable(text)); }
+  void done(const ExportClosing &) override {}
   void startProgress(const QString &, int) override {}
   bool setProgress(int) override { return true; }
   void endProgress() override {}

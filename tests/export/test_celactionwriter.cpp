@@ -38,10 +38,11 @@ namespace {
 
 class Reporter : public ExportReporter {
 public:
-  QStringList warnings;
+  QStringList warnings, closings;
   int maximum = -1;
   QList<int> values;
   void warning(const QString &text) override { warnings << text; }
+  void done(const ExportClosing &closing) override { closings << closing.message(); }
   void startProgress(const QString &, int max) override { maximum = max; }
   bool setProgress(int value) override {
     values << value;
@@ -338,6 +339,30 @@ private Q_SLOTS:
     QCOMPARE(m_drawn->getSavedImagePath(), file(QStringLiteral("Story/Story_1_1_2.png")));
     QImage back(file(QStringLiteral("Story/Story_1_1_2.png")));
     QVERIFY(!back.isNull());
+  }
+
+  // A clip whose sound file is missing is left out of the document and its folder, and named
+  // once the export is written.
+  void missingSoundIsLeftOutAndNamed() {
+    auto *missing = new SoundSequence(0, 0);
+    missing->startFrame = 0;
+    missing->fileName = file(QStringLiteral("Story/gone.wav"));
+    m_sb->getAudioTrack(0)->putSoundSequence(missing);
+    QCOMPARE(m_sb->getAudioTrack(0)->getSoundSequenceCount(), 2);
+    const QString document = file(QStringLiteral("shot.take"));
+    Reporter report;
+    CelActionWriter writer(m_sb, QFileInfo(document));
+    writer.setReporter(&report);
+    QVERIFY(writer.write());
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith(
+                 "\nThese sound files are missing, so their clips were left out:\ngone.wav"),
+             qPrintable(report.closings[0]));
+    QCOMPARE(xpath(document, QStringLiteral("count(//SoundSequence)")), QStringLiteral("1"));
+    QCOMPARE(xpath(document, QStringLiteral("//SoundSequence/fileName")),
+             QStringLiteral("clip.wav"));
+    QVERIFY(!QFile::exists(file(QStringLiteral("shot/gone.wav"))));
   }
 
   // The document's own companion folder is refused before anything is written there.

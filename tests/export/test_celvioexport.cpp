@@ -3,6 +3,7 @@
 #include "moviefixture.h"
 
 #include "export/celvioexport.h"
+#include "playback/soundmixer.h"
 
 #include "celvioscene.h"
 #include "tproject.h"
@@ -264,6 +265,21 @@ private Q_SLOTS:
     QVERIFY(!bytesOf(scenes(out) + "/Sc_002.cvo").contains("type=\"sound\""));
   }
 
+  // A clip whose sound file is missing is left out of the scenes' sound, and named when the
+  // export is done.
+  void missingSoundIsNamed() {
+    const QString out = outFolder();
+    fixture::addTrackWithMissingClip(m_sb, "voice.wav", 4);
+    StoryBoardSoundMix mix;
+    fixture::RecordingReport report;
+    QCOMPARE(exportInto(out, &mix, 1, 1, {}, &report), ExportCmd::ExportResult::Done);
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith("\n" + fixture::leftOutNote({"voice.wav"})),
+             qPrintable(report.closings[0]));
+    QVERIFY(!QFile::exists(scenes(out) + "/Sc_002/Sc_002.wav"));
+  }
+
   // Cancelling stops before the next scene; the scenes done stay complete.
   void cancel() {
     const QString out = outFolder();
@@ -367,8 +383,7 @@ private Q_SLOTS:
     fixture::RecordingReport report;
     QCOMPARE(exportInto(out, nullptr, 1, 2, {}, &report), ExportCmd::ExportResult::Failed);
     QCOMPARE(report.warnings.size(), 1);
-    QVERIFY2(report.warnings[0].startsWith("Cannot write file " + out + "/Film/scenes:\n"),
-             qPrintable(report.warnings[0]));
+    QCOMPARE(report.warnings[0], "Cannot write file " + out + "/Film:\nFile exists.");
     QCOMPARE(bytesOf(out + "/Film"), QByteArray("not a folder"));
   }
 };

@@ -118,7 +118,7 @@ private Q_SLOTS:
     QVERIFY(QFile::exists(m_out + "/Film/Film_prj.xml"));
     QCOMPARE(QDir(scenes()).entryList(QDir::Files), (QStringList{"Sc_002.cvo", "Sc_003.cvo"}));
     QCOMPARE(TApp::instance()->getLastCvoExportFolder(), m_out);
-    QCOMPARE(m_boxes, QStringList());
+    QCOMPARE(m_boxes, QStringList{"It was written to " + m_out + "/Film."});
   }
 
   // An existing project: only Yes goes on; No and Cancel leave everything and the dialog open.
@@ -139,7 +139,9 @@ private Q_SLOTS:
     m_answers = {answer};
     m_popup->setResult(-1);
     m_popup->onExportClicked();
-    QCOMPARE(m_boxes, QStringList{"Celvio project Film already exists.\nDo you want to continue?"});
+    QStringList boxes{"Celvio project Film already exists.\nDo you want to continue?"};
+    if (exported) boxes << "It was written to " + m_out + "/Film.";
+    QCOMPARE(m_boxes, boxes);
     QCOMPARE(m_popup->result(), exported ? int(QDialog::Accepted) : -1);
     QCOMPARE(QFile::exists(scenes() + "/Sc_002.cvo"), exported);
     QCOMPARE(QFile(m_out + "/Film/Film_prj.xml").size() > 3, exported);
@@ -151,9 +153,11 @@ private Q_SLOTS:
     open();
     m_popup->onExportClicked();
     fill();
+    m_boxes.clear();
     m_answers = {1, 1, 2};
     m_popup->onExportClicked();
-    QCOMPARE(m_boxes.size(), 3);
+    QCOMPARE(m_boxes.size(), 4);
+    QCOMPARE(m_boxes[3], "It was written to " + m_out + "/Film.");
     QCOMPARE(m_boxes[0], QString("Celvio project Film already exists.\nDo you want to continue?"));
     QCOMPARE(m_boxes[1], "Celvio scene " + scenes() +
                              "/Sc_002.cvo already exists.\nDo you want "

@@ -192,18 +192,59 @@ private Q_SLOTS:
       return opens;
     });
     const QString warning = ExportCmd::showDocument(TFilePath("/tmp/" + file));
-    // What an export just wrote: the warning also says where it went, by its clean full path.
-    const QString written = ExportCmd::showWrittenDocument("/tmp//sub/../" + file);
+    // What an export just wrote: its closing says where it went, by its clean full path, unless
+    // the viewer shows it.
+    const ExportClosing written = ExportCmd::showWrittenDocument("/tmp//sub/../" + file);
     ExportCmd::setDocumentOpener({});
     QCOMPARE(asked, (QStringList{"/tmp/" + file, "/tmp/" + file}));
-    if (message.isEmpty()) {
+    QCOMPARE(written.shown, opens);
+    if (opens) {
       QVERIFY(warning.isEmpty());
-      QVERIFY(written.isEmpty());
+      QVERIFY(written.message().isEmpty());
+    } else if (message.isEmpty()) {
+      QVERIFY(warning.isEmpty());
+      QCOMPARE(written.message(), "It was written to /tmp/" + file + ".");
     } else {
       QVERIFY2(warning.contains(message) && warning.startsWith("It is not possible to display"),
                qPrintable(warning));
-      QCOMPARE(written, warning + "\nIt was written to /tmp/" + file + ".");
+      QCOMPARE(written.message(), warning + "\nIt was written to /tmp/" + file + ".");
     }
+    QCOMPARE(written.isWarning(), !message.isEmpty());
+  }
+
+  // The one closing message: the no-viewer warning, where it wrote, then each notice.
+  void closingMessage_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a file") << "/out/a.mov"
+                            << "" << false << QStringList() << "It was written to /out/a.mov.";
+    QTest::newRow("a folder, cleaned")
+        << "/out//pictures/./"
+        << "" << false << QStringList() << "It was written to /out/pictures.";
+    QTest::newRow("a file and its files")
+        << "/out/cut.xml"
+        << "/out/cut_bin" << false << QStringList()
+        << "It was written to /out/cut.xml, its files to /out/cut_bin.";
+    QTest::newRow("shown") << "/out/a.mov"
+                           << "" << true << QStringList() << "";
+    QTest::newRow("shown with notices")
+        << "/out/a.mov"
+        << "" << true << QStringList{"one", "two"} << "It was written to /out/a.mov.\none\ntwo";
+  }
+  void closingMessage() {
+    QFETCH(QString, written);
+    QFETCH(QString, files);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, message);
+    ExportClosing closing(written, files);
+    closing.shown = shown;
+    closing.notices = notices;
+    QCOMPARE(closing.message(), message);
+    QCOMPARE(closing.isWarning(), !notices.isEmpty());
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "export/finalcutexport.h"
 #include "export/finalcutwriter.h"
+#include "playback/soundmixer.h"
 #include "tlevelwriter.h"
 #include "toutputproperties.h"
 
@@ -190,6 +191,33 @@ private Q_SLOTS:
   }
 
   // The clips carry the labels the preferences ask for, never the time code.
+  // A clip whose sound file is missing (frames 20..43, in scene 2) is left out of the clips'
+  // sound, and named when the export is done if it lies in the scenes exported.
+  void missingSoundIsNamed_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("its scene") << 2 << 3 << QStringList{"voice.wav"};
+    QTest::newRow("other scenes") << 0 << 1 << QStringList();
+  }
+  void missingSoundIsNamed() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, named);
+    fixture::addTrackWithMissingClip(m_sb, "voice.wav", 20);
+    StoryBoardSoundMix mix;
+    fixture::RecordingReport report;
+    const QString path = freshFolder("missing") + "/board.xml";
+    QCOMPARE(int(ExportCmd::exportFinalCut(m_sb, path, first, last, 2, true, settings(&mix, true),
+                                           report)),
+             int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(named.isEmpty() ? !report.closings[0].contains("left out")
+                             : report.closings[0].endsWith("\n" + fixture::leftOutNote(named)),
+             qPrintable(report.closings[0]));
+  }
+
   void clipFramesCarryNoTimeCode() {
     TOutputProperties props;
     TPropertyGroup *g = props.getFileFormatProperties("mov");

@@ -6,6 +6,7 @@
 #include "document/fileops.h"
 #include "export/exportcmd.h"
 #include "export/flashexport.h"
+#include "playback/soundmixer.h"
 #include "model/camera.h"
 #include "tflash.h"
 
@@ -292,6 +293,23 @@ private Q_SLOTS:
     QVERIFY2(qAbs(peak - 0.5) < 0.02, qPrintable(QString::number(peak)));
   }
 
+  // A clip whose sound file is missing is left out, and named when the export is done; the
+  // animatic of no other clip has no sound.
+  void missingSoundIsNamed() {
+    stillPanels({24, 24});
+    fixture::addTrackWithMissingClip(m_sb, "voice.wav", 30);
+    StoryBoardSoundMix mix;
+    const QString path = freshPath("missing.swf");
+    fixture::RecordingReport report;
+    QCOMPARE(int(exportAll(path, report, &mix)), int(ExportCmd::ExportResult::Done));
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings, QStringList("It was written to " + path + ".\n" +
+                                          fixture::leftOutNote({"voice.wav"})));
+    const swf::Movie m = swf::read(path);
+    QVERIFY(m.ok);
+    QVERIFY(!m.soundHead);
+  }
+
   void cancelWritesTheFramesSoFar() {
     stillPanels({10, 5});
     const QString path = freshPath("cancelled.swf");
@@ -344,7 +362,8 @@ private Q_SLOTS:
     const QString joined = QFileInfo(path).path() + "//clip.swf"; // as the dialog joins them
     fixture::RecordingReport report;
     QCOMPARE(int(exportAll(joined, report)), int(ExportCmd::ExportResult::Done));
-    QCOMPARE(report.warnings, QStringList{"It is not possible to display the generated animatic\n"
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings, QStringList{"It is not possible to display the generated animatic\n"
                                           "because a Flash player was not found.\nIt was written "
                                           "to " +
                                           path + "."});

@@ -4,6 +4,7 @@
 
 #include "export/exportcmd.h"
 #include "export/movieexport.h"
+#include "playback/soundmixer.h"
 #include "tlevelwriter.h"
 #include "toutputproperties.h"
 
@@ -218,11 +219,56 @@ private Q_SLOTS:
                                                ext == "mov", settings(nullptr, nullptr), report);
     QCOMPARE(int(result), int(ExportCmd::ExportResult::Done));
     const QString movie = folder + "/clip." + ext;
-    QCOMPARE(report.warnings,
+    QVERIFY(report.warnings.isEmpty());
+    QCOMPARE(report.closings,
              QStringList{"It is not possible to display the generated animatic\nbecause " + player +
                          " was not found.\nIt was written to " + movie + "."});
     QCOMPARE(fixture::stream(fixture::probe(movie), "video")["nb_read_frames"].toString(),
              QString("18"));
+  }
+
+  // A clip whose sound file is missing is left out of the movie's sound, and the message given
+  // when the export is done names it: only one under the panels exported, on a track heard.
+  // Panels 0, 1, 2 cover frames 0..9, 10..12, 13..17.
+  void missingSoundsAreNamed_data() {
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<int>("from"); // the first panel exported
+    QTest::addColumn<int>("tone"); // frames of a clip heard after the missing one
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("QuickTime, its only clip missing") << "mov" << 0 << 0 << QStringList{"a.wav"};
+    QTest::newRow("AVI, beside a clip heard") << "avi" << 0 << 12 << QStringList{"a.wav"};
+    QTest::newRow("before the panels exported") << "mov" << 1 << 12 << QStringList();
+  }
+  void missingSoundsAreNamed() {
+    QFETCH(QString, ext);
+    QFETCH(int, from);
+    QFETCH(int, tone);
+    QFETCH(QStringList, named);
+    fixture::addTrackWithMissingClip(m_sb, "a.wav", 2, true, tone);
+    fixture::addTrackWithMissingClip(m_sb, "off.wav", 0, false);
+    StoryBoardSoundMix mix;
+    fixture::RecordingReport report;
+    const QString path = m_dir.filePath("missing." + ext);
+    QCOMPARE(int(ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov",
+                                        settings(nullptr, &mix), report)),
+             int(ExportCmd::ExportResult::Done));
+    // Shown by the viewer, the movie is named with what it left out; with nothing left out the
+    // viewer says all.
+    const QString where = "It was written to " + QDir::toNativeSeparators(path) + ".";
+    QCOMPARE(report.warnings, QStringList());
+    QCOMPARE(report.closings,
+             QStringList(named.isEmpty() ? QString() : where + "\n" + fixture::leftOutNote(named)));
+    // No sound at all makes no sound stream; a clip heard is there.
+    QCOMPARE(fixture::stream(fixture::probe(path), "audio").isEmpty(), tone == 0);
+    // Without a player: the warning, where it went, then what it left out.
+    ExportCmd::setDocumentOpener([](const QString &) { return false; });
+    report.closings.clear();
+    ExportCmd::exportMovie(m_sb, path, from, 3, 2, ext == "mov", settings(nullptr, &mix), report);
+    QCOMPARE(report.closings.size(), 1);
+    QVERIFY2(report.closings[0].endsWith(named.isEmpty()
+                                             ? "\n" + where
+                                             : "\n" + where + "\n" + fixture::leftOutNote(named)),
+             qPrintable(report.closings[0]));
   }
 
   void zeroFramesLeaveTheOldFile() {

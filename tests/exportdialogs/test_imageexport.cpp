@@ -23,6 +23,7 @@ class Forward : public ExportReporter {
 public:
   explicit Forward(fixture::RecordingReport *r) : m_r(r) {}
   void warning(const QString &t) override { m_r->warning(t); }
+  void done(const ExportClosing &c) override { m_r->done(c); }
   void startProgress(const QString &l, int m) override { m_r->startProgress(l, m); }
   bool setProgress(int v) override { return m_r->setProgress(v); }
   void endProgress() override { m_r->endProgress(); }

@@ -313,7 +313,7 @@ private Q_SLOTS:
     auto *typing = new LkLineEdit(m_w->centralWidget());
     auto *idle = new LkLineEdit(m_w->centralWidget());
     for (LkLineEdit *edit : {typing, idle}) {
-      if (greys) Typing::greyMenusWhileFocused(edit);
+      if (greys) Typing::greyMenusWhileTyping(edit);
       edit->show();
     }
     const auto held = [&] {

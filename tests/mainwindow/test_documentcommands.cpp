@@ -47,6 +47,7 @@
 #include "lklineedit.h"
 #include "lksliderlineedit.h"
 #include "lktabbar.h"
+#include "timewidget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,12 +246,26 @@ class TestDocumentCommands : public QObject {
                          emit note->editingFinished();
                        }};
     e["notepad"] = {{}, [this] { m_window->getDockNote()->editor()->insertPlainText("Wind."); }};
-    // The settings dialogs, answered OK.
-    e["storyboard settings"] = {{}, [this] {
-                                  withDialog<StoryboardSettingsPopup>(
-                                      [this] { action("&Storyboard Settings...")->trigger(); },
-                                      [](StoryboardSettingsPopup *p) { p->onOkClicked(); });
-                                }};
+    // The settings dialogs, answered OK: the storyboard's after a change (OK alone is none).
+    const auto settings = [this](const std::function<void(StoryboardSettingsPopup *)> &change) {
+      withDialog<StoryboardSettingsPopup>([this] { action("&Storyboard Settings...")->trigger(); },
+                                          [change](StoryboardSettingsPopup *p) {
+                                            change(p);
+                                            p->onOkClicked();
+                                          });
+    };
+    e["storyboard title"] = {{}, [settings] {
+                               settings([](StoryboardSettingsPopup *p) {
+                                 p->findChildren<QLineEdit *>().at(1)->setText("Pilot");
+                               });
+                             }};
+    e["storyboard offset"] = {{}, [settings] {
+                                settings([](StoryboardSettingsPopup *p) {
+                                  auto *offset = p->findChild<TimeWidget *>();
+                                  offset->setText("0:00:01:00");
+                                  Q_EMIT offset->editingFinished();
+                                });
+                              }};
     e["camera settings"] = {{}, [this] {
                               withDialog<CameraPopup>(
                                   [this] { action("&Camera Settings...")->trigger(); },

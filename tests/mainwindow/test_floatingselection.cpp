@@ -174,6 +174,12 @@ class TestFloatingSelection : public QObject {
     return folder + "/Image_001_001.png";
   }
 
+  // What the command tells when it is done: the export says where its pictures went.
+  QStringList told(const QString &command) const {
+    if (command != "Export Sketches") return QStringList();
+    return {"It was written to " + m_dir->filePath("out") + "."};
+  }
+
   // The layer "Ink" as written, or the first panel's exported picture, compared pixel by pixel
   // with the square shown under the transformation: dark where the square shows, what the layer
   // held before elsewhere, and nothing where the square was lifted from.
@@ -218,7 +224,7 @@ class TestFloatingSelection : public QObject {
     QCOMPARE(selection()->getTranformation(), shownAt);
     QCOMPARE(m_w->getUndoStack()->count(), steps);
     QCOMPARE(m_w->getUndoStack()->index(), steps);
-    QVERIFY(m_questions.isEmpty());
+    QCOMPARE(m_questions, told(command));
     if (command == "Save") QVERIFY(!app()->getStoryBoardHandle()->isModified());
   }
 
@@ -735,7 +741,7 @@ private Q_SLOTS:
     QCOMPARE(histories(), history);
     QCOMPARE(drawing(sheet), layer);
     QCOMPARE(this->screen(sheet), screen);
-    QCOMPARE(m_questions, QStringList());
+    QCOMPARE(m_questions, told(command));
     if (command.startsWith("Save")) QVERIFY(!app()->getStoryBoardHandle()->isModified());
     if (!command.endsWith("PDF")) checkWritten(command, written, before, shownAt, sheet);
     if (QTest::currentTestFailed()) return;

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "commands/panelcmd.h"
+#include "commands/soundcmd.h"
 #include "exportdialogs/psdsettingspopup.h"
 #include "frames/timedisplays.h"
 #include "layout/printpreview.h"
@@ -621,6 +622,50 @@ private Q_SLOTS:
     QCOMPARE(m_boxTexts.size(), 1);
     QVERIFY2(m_boxTexts[0].contains("\"" + name + "\""), qPrintable(m_boxTexts[0]));
     QCOMPARE(TApp::instance()->getImportSoundPath(), path("a"));
+  }
+
+  // A sound of the name of a clip's missing file, imported at its place: refused while that
+  // clip is on a track, as any clip's name is; once the clip is deleted, the sound is imported
+  // and stored under a name of its own. The file back, the next open has one clip there.
+  void soundOfAMissingFilesName() {
+    TimeLine *timeLine = TApp::instance()->getTimeLine();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->setTimelineLayout();
+    AudioStrip *strip = timeLine->addAudioStrip(QString(), true, true, 1.0);
+    QVERIFY(QDir().mkpath(path("b")));
+    QVERIFY(QFile::copy(data("sine440-22050-mono16.wav"), path("voice.wav")));
+    QVERIFY(QFile::copy(data("sine440-8000-float.wav"), path("b/voice.wav")));
+    QVERIFY(strip->insertSoundSequence(3, path("voice.wav"), 0, 0));
+    const QString story = path("Story.plv");
+    QVERIFY(m_window->getDocumentController()->saveFile(story));
+    QVERIFY(QFile::rename(path("Story/voice.wav"), path("away.wav")));
+    QVERIFY(m_window->loadFile(story));
+    QCOMPARE(m_boxTexts.size(), 1); // the missing file named
+    AudioTrack *track = TApp::instance()->getStoryBoardHandle()->getStoryBoard()->getAudioTrack(0);
+    timeLine->setCurrentStripIndex(0, true);
+    timeLine->setCurrentFrame(3);
+    m_fileAnswers.push_back(path("b/voice.wav"));
+    m_window->onImportSound();
+    QCOMPARE(m_boxTexts.size(), 2);
+    QVERIFY2(m_boxTexts[1].contains("already imported"), qPrintable(m_boxTexts[1]));
+    QCOMPARE(track->getSoundSequenceCount(), 1);
+    QVERIFY(!track->getSoundSequence(0)->hasSound());
+
+    SoundCmd::deleteSound(track, track->getSoundSequence(0));
+    m_fileAnswers.push_back(path("b/voice.wav"));
+    m_window->onImportSound();
+    QCOMPARE(m_boxTexts.size(), 2);
+    QCOMPARE(track->getSoundSequenceCount(), 1);
+    QVERIFY(track->getSoundSequence(0)->hasSound());
+    QVERIFY(m_window->getDocumentController()->saveFile(story));
+    QVERIFY(QFile::exists(path("Story/voice_2.wav")));
+    QVERIFY(QFile::rename(path("away.wav"), path("Story/voice.wav")));
+    QVERIFY(m_window->loadFile(story));
+    QCOMPARE(m_boxTexts.size(), 2);
+    track = TApp::instance()->getStoryBoardHandle()->getStoryBoard()->getAudioTrack(0);
+    QCOMPARE(track->getSoundSequenceCount(), 1);
+    QCOMPARE(track->getSoundSequence(0)->getFileNameOnly(), QStringLiteral("voice_2.wav"));
   }
 
   // What every Total display shows, in frames.

@@ -11,12 +11,17 @@
 #include "mainwindow/panelview.h"
 #include "mainwindow/singleviewframe.h"
 #include "mainwindow/thumbnailsscene.h"
+#include "playback/playbackclock.h"
+#include "timeline/previewer.h"
 #include "timeline/timeline.h"
+#include "timeline/timelineviewframe.h"
 
 #include "timecode.h"
+#include "tsoundoutputdevice.h"
 #include "timewidget.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -32,10 +37,14 @@ class TestRateChange : public QObject {
 
   TApp *app() { return TApp::instance(); }
 
-  // Opens Storyboard Settings from its menu entry, runs the steps on the dialog as a user types
-  // them ("rate 24", "offset 0:00:10:00"), each finished with Tab, and clicks OK; or, with no
-  // steps, gives what the offset field shows and cancels.
-  QString settings(const QStringList &steps) {
+  // Opens the storyboard's settings from the menu entry named (Storyboard Settings, or File ›
+  // New), runs the steps on the dialog as a user does them and clicks the button; gives what the
+  // offset field shows before the click. Steps: "rate 24", "offset 0:00:10:00", "title Pilot":
+  // the field takes the focus, its text is replaced, then Tab; "tab rate 24": the same in the
+  // field the Tab before reached; "click rate 24": the field clicked and its text replaced, no
+  // Tab, so that a click ends it.
+  QString settings(const QStringList &steps, const QString &button = "OK",
+                   const char *command = "&Storyboard Settings...") {
     QString shown;
     bool done = false;
     std::function<void()> type;
@@ -45,26 +54,33 @@ class TestRateChange : public QObject {
         QTimer::singleShot(10, this, type);
         return;
       }
-      auto *offset = dialog->findChild<TimeWidget *>();
-      auto *rate = dialog->findChild<QSpinBox *>();
-      for (const QString &step : steps) {
-        const QString value = step.section(' ', 1);
-        QWidget *field = step.startsWith("rate") ? static_cast<QWidget *>(rate) : offset;
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, value);
-        QTest::keyClick(field, Qt::Key_Tab);
-      }
-      shown = offset->text();
-      for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->text() == (steps.isEmpty() ? "Cancel" : "OK"))
-          QTest::mouseClick(button, Qt::LeftButton);
+      for (const QString &step : steps)
+        typeStep(dialog, step);
+      shown = dialog->findChild<TimeWidget *>()->text();
+      for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == button) QTest::mouseClick(b, Qt::LeftButton);
       done = true;
     };
     QTimer::singleShot(0, this, type);
-    m_w->getAction("&Storyboard Settings...")->trigger();
+    m_w->getAction(command)->trigger();
     [&] { QVERIFY(done); }();
     return shown;
+  }
+  void typeStep(StoryboardSettingsPopup *dialog, const QString &step) {
+    QStringList words = step.split(' ');
+    const QString how = words[0] == "click" || words[0] == "tab" ? words.takeFirst() : QString();
+    QWidget *field = words[0] == "rate"    ? static_cast<QWidget *>(dialog->findChild<QSpinBox *>())
+                     : words[0] == "title" ? dialog->findChildren<QLineEdit *>().at(1)
+                                           : dialog->findChild<TimeWidget *>();
+    if (how == "click")
+      QTest::mouseClick(words[0] == "rate" ? field->findChild<QLineEdit *>() : field,
+                        Qt::LeftButton);
+    else if (how != "tab")
+      field->setFocus();
+    QVERIFY2(field->hasFocus(), qPrintable(step));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, words.value(1));
+    if (how != "click") QTest::keyClick(field, Qt::Key_Tab);
   }
 
 private Q_SLOTS:
@@ -101,6 +117,15 @@ private Q_SLOTS:
     QTest::newRow("rate alone") << 120 << QStringList{"rate 25"} << 25 << 250 << "0:00:10:00";
     QTest::newRow("slower, frames over")
         << 0 << QStringList{"offset 1:00:00:11, rate 6"} << 6 << 6 * 3600 + 11 << "1:00:01:05";
+    // Filled top to bottom: the offset is read at OK, at the rate then shown, never at the rate
+    // it was typed beside (0:00:00:18 at 12 is not 0:00:01:06, 30 frames at 24).
+    QTest::newRow("offset, then rate, by keys")
+        << 0 << QStringList{"offset 0:00:00:18, tab rate 24"} << 24 << 18 << "0:00:00:18";
+    QTest::newRow("offset, then rate, by mouse")
+        << 0 << QStringList{"click offset 0:00:00:18, click rate 24"} << 24 << 18 << "0:00:00:18";
+    // Frames past the rate's last count on into the seconds.
+    QTest::newRow("frames past the new rate")
+        << 0 << QStringList{"offset 0:00:00:30, tab rate 24"} << 24 << 30 << "0:00:01:06";
   }
   void timesAfterARateChange() {
     QFETCH(int, storedOffset);
@@ -113,7 +138,7 @@ private Q_SLOTS:
       settings(visit.split(", "));
     QCOMPARE(m_sb->getFPS(), fps);
     QCOMPARE(m_sb->getFrameCountOffset(), offset);
-    QCOMPARE(settings({}), shown);
+    QCOMPARE(settings({}, "Cancel"), shown);
 
     // Every time the window shows, at the new rate, with no other change.
     auto *frame = static_cast<SingleViewFrame *>(m_w->getViewFrame(MainWindow::OneViewLayout));
@@ -132,6 +157,55 @@ private Q_SLOTS:
     auto *columns = static_cast<MainView *>(m_w->getViewFrame(MainWindow::VerticalLayout));
     QVERIFY(columns->getCurrentPanelView());
     QCOMPARE(columns->getCurrentPanelView()->getBar()->timeField()->text(), at(30, TApp::SSFF));
+  }
+
+  // File › New reads its offset the same way.
+  void newStoryBoardReadsTheOffsetAtOK_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("by keys") << QStringList{"offset 0:00:00:18", "tab rate 24"};
+    QTest::newRow("by mouse") << QStringList{"click offset 0:00:00:18", "click rate 24"};
+  }
+  void newStoryBoardReadsTheOffsetAtOK() {
+    QFETCH(QStringList, steps);
+    app()->getStoryBoardHandle()->setModified(false); // no save question
+    settings(steps, "OK", "&New...");
+    Larkmere::StoryBoard *sb = app()->getStoryBoardHandle()->getStoryBoard();
+    QVERIFY(sb != m_sb);
+    QCOMPARE(sb->getFPS(), 24);
+    QCOMPARE(sb->getFrameCountOffset(), 18);
+  }
+
+  // Only a new rate stops playback; OK with the values as they were changes nothing at all.
+  void okStopsPlaybackOnlyForANewRate_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("nothing changed") << QStringList{} << "OK" << true << false;
+    QTest::newRow("rate retyped as it was") << QStringList{"rate 12"} << "OK" << true << false;
+    QTest::newRow("title") << QStringList{"title Pilot"} << "OK" << true << true;
+    QTest::newRow("offset") << QStringList{"offset 0:00:01:00"} << "OK" << true << true;
+    QTest::newRow("new rate") << QStringList{"rate 24"} << "OK" << false << true;
+    QTest::newRow("new rate, cancelled") << QStringList{"rate 24"} << "Cancel" << true << false;
+  }
+  void okStopsPlaybackOnlyForANewRate() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(bool, playing);
+    QFETCH(bool, modified);
+    m_w->setTimelineLayout();
+    auto *frame = static_cast<TimeLineViewFrame *>(m_w->getViewFrame(MainWindow::TimelineLayout));
+    Previewer *previewer = frame->getPreviewer();
+    // Stands still on a clock moved by hand: it plays until something stops it.
+    previewer->setClock(std::make_unique<ManualClock>());
+    previewer->setSoundDeviceFactory([] { return nullptr; });
+    frame->getPlaybackAction(PlaybackControls::Play)->trigger();
+    QVERIFY(previewer->isPlaying());
+    app()->getStoryBoardHandle()->setModified(false);
+    settings(steps, button);
+    QCOMPARE(previewer->isPlaying(), playing);
+    QCOMPARE(app()->getStoryBoardHandle()->isModified(), modified);
+    frame->getPlaybackAction(PlaybackControls::Pause)->trigger();
   }
 };
 

@@ -242,6 +242,50 @@ private Q_SLOTS:
     app()->getStoryBoardHandle()->setCameraSize(QSize(400, 200));
     QCOMPARE(area->maximumWidth(), area->height() * 2);
   }
+
+  // Beside a sketch of any camera's proportions, in a window of the first-run size or a larger
+  // one, the captions keep room for their titles in full and for typing; the sketch takes what is
+  // left, all of it that its proportions ask when there is room, and never lies under them.
+  void captionsKeepTheirRoom_data() {
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<QSize>("window");
+    for (const QSize window : {QSize(1440, 860), QSize(1024, 560)})
+      for (const QSize camera :
+           {QSize(1000, 400), QSize(4000, 400), QSize(400, 1000), QSize(640, 480)})
+        QTest::addRow("%dx%d camera, %dx%d window", camera.width(), camera.height(), window.width(),
+                      window.height())
+            << camera << window;
+  }
+  void captionsKeepTheirRoom() {
+    QFETCH(QSize, camera);
+    QFETCH(QSize, window);
+    app()->getStoryBoardHandle()->setCameraSize(camera);
+    m_w->resize(window);
+    setCurrent(0);
+    LkToolBox *captions = view()->getCaptionList();
+    SketchArea *area = view()->getSketchArea();
+    const auto sketch = [&] { return QRect(area->mapTo(view(), QPoint(0, 0)), area->size()); };
+    // Laid out anew for the camera and the window: the sketch as wide as its height asks, or the
+    // captions at their narrowest, side by side.
+    QTRY_VERIFY(
+        area->maximumWidth() == area->widthForHeight(area->height()) &&
+        (area->width() == area->maximumWidth() || captions->width() == captions->minimumWidth()) &&
+        sketch().right() < captions->geometry().left());
+    QVERIFY(captions->isVisible());
+    QVERIFY(captions->geometry().right() < view()->width());
+    QVERIFY(sketch().height() > view()->height() / 2);
+    for (int i = 0; i < captions->count(); ++i) {
+      LkToolBoxTab *tab = captions->getTab(i);
+      QFont bold = tab->font();
+      bold.setWeight(QFont::Bold);
+      // The tab shows its title whole after its arrow, clear of the handle in its middle.
+      QVERIFY2(30 + QFontMetrics(bold).horizontalAdvance(tab->m_title) < tab->width() / 2 - 4,
+               qPrintable(tab->m_title));
+      QWidget *editor = captions->getWidget(i);
+      QCOMPARE(editor->width(), captions->width());
+      QVERIFY(editor->height() >= 2 * editor->fontMetrics().lineSpacing());
+    }
+  }
 };
 
 PLOTVANE_TEST_MAIN(TestSingleViewFrame)

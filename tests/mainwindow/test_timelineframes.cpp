@@ -39,6 +39,7 @@
 #include "lktabbar.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QCheckBox>
@@ -774,6 +775,65 @@ private Q_SLOTS:
     showLayout(layout == "columns" ? "preview" : "columns");
     QCOMPARE(timeLine()->getStripCount(TimeLineStrip::AudioType), 2);
     QCOMPARE(m_w->getUndoStack()->count(), 0);
+  }
+
+  // Story.plv opened with its sound file moved away: its Voice clip (first frame 3) opens
+  // without sound. A click on it picks it, and the window's Delete, Cut then Paste at frame 40,
+  // or Clear Track takes it away; saved, the document is without it there. Undo gives it back,
+  // and the next save writes the document as it was read.
+  void missingSoundClipThroughTheWindow_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("cut, then paste") << "paste";
+    QTest::newRow("clear track") << "clear";
+  }
+  void missingSoundClipThroughTheWindow() {
+    QFETCH(QString, edit);
+    QTemporaryDir dir;
+    const QString path =
+        copyDocument(QStringLiteral(PLOTVANE_TEST_DATA "/documents/Story.plv"), dir.path());
+    QVERIFY(QFile::remove(dir.filePath("Story/voice.wav")));
+    const auto bytes = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray read = bytes();
+    MessageLog log;
+    showLayout("preview");
+    QVERIFY(m_w->loadFile(path));
+    QCOMPARE(log.messages.size(), size_t(1));
+    AudioStrip *voice = timeLine()->getAudioStrip(0);
+    QTRY_VERIFY(voice->isVisible());
+    SoundSequence *clip = voice->getTrack()->getSoundSequence(0);
+    QVERIFY(!clip->hasSound());
+    const int x = int(timeLine()->frameToX(10) - timeLine()->transformedPos(0));
+    QTest::mouseClick(voice, Qt::LeftButton, {}, QPoint(x, 25));
+    QCOMPARE(timeLine()->getSoundSelection()->getIndices(),
+             (std::set<std::pair<int, int>>{{0, 0}}));
+    if (edit == "clear") {
+      m_w->getAction("Clear Track")->trigger();
+    } else {
+      m_w->getAction(edit == "delete" ? "&Delete" : "&Cut")->trigger();
+    }
+    QCOMPARE(voice->getTrack()->getSoundSequenceCount(), 0);
+    if (edit == "paste") {
+      timeLine()->setCurrentFrame(40, false);
+      m_w->getAction("&Paste")->trigger();
+      QCOMPARE(voice->getTrack()->getSoundSequenceCount(), 1);
+      QVERIFY(!voice->getTrack()->getSoundSequence(0)->hasSound());
+    }
+    m_w->getAction("&Save")->trigger();
+    const QString saved = QString::fromUtf8(bytes());
+    const QRegularExpression voiceClip("<AudioStrip name=\"Voice\"[^>]*>\\s*<SoundSequence>\\s*"
+                                       "<startFrame>(\\d+)</startFrame>\\s*<fileName>voice.wav<");
+    const QRegularExpressionMatch m = voiceClip.match(saved);
+    QCOMPARE(m.hasMatch() ? m.captured(1) : QString(), edit == "paste" ? "39" : "");
+    while (m_w->getUndoStack()->canUndo())
+      m_w->getAction("&Undo")->trigger();
+    QCOMPARE(voice->getTrack()->getSoundSequence(0), clip);
+    m_w->getAction("&Save")->trigger();
+    QCOMPARE(bytes(), read);
+    QCOMPARE(log.messages.size(), size_t(1));
   }
 
   // The frames give the timeline and header back when the window goes: the next window finds

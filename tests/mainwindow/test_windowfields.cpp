@@ -17,6 +17,8 @@
 #include "tools/tooloptions.h"
 
 #include <QAbstractSpinBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +46,13 @@ QString textOf(const QWidget *field) {
   if (auto *number = qobject_cast<const QAbstractSpinBox *>(field)) return number->text();
   if (auto *line = qobject_cast<const QLineEdit *>(field)) return line->text();
   return QString();
+}
+
+// The window's menu with the title.
+QMenu *menuOf(QWidget *window, const char *title) {
+  for (QAction *menu : window->findChild<QMenuBar *>()->actions())
+    if (menu->text() == QLatin1String(title)) return menu->menu();
+  return nullptr;
 }
 
 // The window's action with the key.
@@ -176,8 +185,8 @@ private Q_SLOTS:
     QTest::addColumn<QChar>("letter");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
-    // How the typing ends: Alt+E (a key of the window), Return in a name's editor, which is a
-    // window of its own, or turning to the main window from the notepad.
+    // How the typing ends: Alt+E (a key of the window), Return, or turning to the main window
+    // from the notepad, a window of its own.
     QTest::addColumn<QString>("ending");
     const auto row = [](QChar letter, const char *name, const char *typed, const char *ending) {
       QTest::addRow("%c, %s", letter.toLatin1(), name)
@@ -191,8 +200,8 @@ private Q_SLOTS:
     row('M', "panels per row", "5", "Alt+E");
     row('M', "layer name", "Sky", "Alt+E");
     row('M', "caption", "Hello", "Alt+E");
-    row('M', "caption title", "Voice", "Return");
-    row('M', "track name", "Music", "Return");
+    row('M', "caption title", "Voice", "Alt+E");
+    row('M', "track name", "Music", "Alt+E");
     row('M', "notepad", "Later", "main window");
     row('S', "scene", "2", "Alt+E");
     row('S', "page", "2", "Alt+E");
@@ -239,9 +248,7 @@ private Q_SLOTS:
     QCOMPARE(m_done, 1);
 
     if (ending == "Alt+E") {
-      QMenu *edit = nullptr;
-      for (QAction *menu : window->findChild<QMenuBar *>()->actions())
-        if (menu->text() == "&Edit") edit = menu->menu();
+      QMenu *edit = menuOf(window, "&Edit");
       QVERIFY(edit);
       bool typingUnderTheMenu = true;
       QObject probe;
@@ -261,12 +268,88 @@ private Q_SLOTS:
     QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
     // The window's keys are back: Ctrl+Z undoes a step of its history (the typing's own, where
-    // it made one). A name's editor gives the window the focus back through the window manager,
+    // it made one). From the notepad the window gets the focus back through the window manager,
     // which a busy machine keeps waiting.
     PLOTVANE_BACKGROUND_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     const int ended = steps->index();
     key(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
     QCOMPARE(steps->index(), ended - 1);
+  }
+
+  // A caption column's name, typed in place over its title, ends its typing with a key of the
+  // window it does not take: the name typed is kept, as one "Rename Caption" step, before the key
+  // acts. A name typed back to the one it had (Ctrl+Z in the field) is no step.
+  void captionNameEndsBeforeTheKeyActs_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Alt+E") << "Alt+E"
+                           << "Voiceover";
+    QTest::newRow("Ctrl+S") << "Ctrl+S"
+                            << "Voiceover";
+    QTest::newRow("typed back, Alt+E") << "Ctrl+Z, Alt+E"
+                                       << "Dialogue";
+    QTest::newRow("typed back, Return") << "Ctrl+Z, Return"
+                                        << "Dialogue";
+  }
+  void captionNameEndsBeforeTheKeyActs() {
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    StoryBoardHandle *handle = TApp::instance()->getStoryBoardHandle();
+    const QString before = handle->getStoryBoard()->getCaptionTitle(0);
+    QCOMPARE(before, QString("Dialogue"));
+    QUndoStack *steps = m_w->getUndoStack();
+    const int index = steps->index();
+    handle->setModified(false);
+    QWidget *field = startTyping(showField('M', "caption title"), "caption title", "Voiceover");
+    QVERIFY(field);
+    QMenu *edit = menuOf(m_w.get(), "&Edit");
+    QVERIFY(edit);
+    // What the storyboard holds, and whether the name still types, when the menu opens.
+    QString titleUnderTheMenu;
+    bool typingUnderTheMenu = true;
+    QObject probe;
+    connect(edit, &QMenu::aboutToShow, &probe, [&] {
+      typingUnderTheMenu = QApplication::focusWidget() == field;
+      titleUnderTheMenu = handle->getStoryBoard()->getCaptionTitle(0);
+    });
+    for (const QString &k : keys.split(", ")) {
+      if (k == "Ctrl+Z") {
+        // The user takes the typing back until the name is the one it was.
+        for (int i = 0; i < 10 && textOf(field) != before; ++i)
+          key(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+        QCOMPARE(textOf(field), before);
+        QCOMPARE(QApplication::focusWidget(), field);
+      } else if (k == "Alt+E") {
+        key(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY2(!typingUnderTheMenu, "the menu opened over the typing");
+        QCOMPARE(titleUnderTheMenu, title);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+      } else if (k == "Ctrl+S") {
+        key(QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+      } else {
+        key(Qt::Key_Return);
+      }
+    }
+    QTRY_VERIFY(QApplication::focusWidget() != field);
+    QCOMPARE(handle->getStoryBoard()->getCaptionTitle(0), title);
+    QCOMPARE(field->isVisible(), false);
+    if (title == before) {
+      QCOMPARE(steps->index(), index);
+      QVERIFY(!handle->isModified());
+      return;
+    }
+    QCOMPARE(steps->index(), index + 1);
+    QCOMPARE(steps->undoText(), QString("Rename Caption"));
+    if (keys != "Ctrl+S") return;
+    // Saved with the name typed.
+    QVERIFY(!handle->isModified());
+    const QStringList files = QDir(m_dir->path()).entryList({QStringLiteral("*.plv")});
+    QCOMPARE(files.size(), 1);
+    QFile saved(QDir(m_dir->path()).filePath(files[0]));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains(title.toUtf8()));
   }
 };
 

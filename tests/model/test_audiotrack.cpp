@@ -13,8 +13,7 @@ QList<QList<int>> spans(const AudioTrack &track) {
   QList<QList<int>> out;
   for (int i = 0; i < track.getSoundSequenceCount(); ++i) {
     const SoundSequence *c = track.getSoundSequence(i);
-    const int first = c->startFrame + c->startOffset;
-    out.append({first, c->startFrame + c->getFrameCount() - c->endOffset - 1});
+    out.append({c->firstFrame(), c->endFrame() - 1});
   }
   return out;
 }
@@ -85,6 +84,43 @@ private Q_SLOTS:
     track.putSoundSequence(added.getPointer());
     QCOMPARE(spans(track), expected);
     QVERIFY(track.getSoundSequenceIndex(added.getPointer()) >= 0);
+  }
+
+  // A clip whose sound file is missing, put on a track of clips over frames 10..29 and 50..59 as
+  // a document's read puts it (after the others): its length unknown, it shows the frames up to
+  // the next clip, at most its nominal length and at least one, and changes no other clip.
+  void clipWithoutSoundTakesTheRoomThere_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("startOffset");
+    QTest::addColumn<QList<int>>("shown"); // first..last
+    QTest::newRow("before the first") << 0 << 0 << QList<int>{0, 9};
+    QTest::newRow("far before") << -100 << 0 << QList<int>{-100, -77};
+    QTest::newRow("between two") << 30 << 0 << QList<int>{30, 49};
+    QTest::newRow("head trimmed: from its first frame") << 25 << 5 << QList<int>{30, 49};
+    QTest::newRow("after the last") << 60 << 0 << QList<int>{60, 83};
+    QTest::newRow("touching the next") << 49 << 0 << QList<int>{49, 49};
+    QTest::newRow("on a clip, as a document may hold it") << 15 << 0 << QList<int>{15, 15};
+    QTest::newRow("where a clip begins") << 50 << 0 << QList<int>{50, 50};
+  }
+  void clipWithoutSoundTakesTheRoomThere() {
+    QFETCH(int, start);
+    QFETCH(int, startOffset);
+    QFETCH(QList<int>, shown);
+    fixture::TimeLineScope scope(24);
+    AudioTrack track("A");
+    TSmartPointerT<SoundSequence> a(makeClip(10, 20, 24)), b(makeClip(50, 10, 24));
+    track.putSoundSequence(a.getPointer());
+    track.putSoundSequence(b.getPointer());
+    TSmartPointerT<SoundSequence> missing(
+        fixture::missingClip("/gone/a.wav", start, startOffset, 7));
+    track.putSoundSequence(missing.getPointer());
+    QCOMPARE(track.getSoundSequenceCount(), 3);
+    QCOMPARE(QList<int>({missing->firstFrame(), missing->endFrame() - 1}), shown);
+    QCOMPARE(missing->startOffset, startOffset);
+    QCOMPARE(missing->endOffset, 7);
+    QCOMPARE(missing->getFrameCount(), 0);
+    QCOMPARE(QList<int>({a->firstFrame(), a->endFrame(), b->firstFrame(), b->endFrame()}),
+             QList<int>({10, 30, 50, 60}));
   }
 };
 

@@ -210,7 +210,9 @@ private Q_SLOTS:
     m_setup->viewportSetup(f.layout);
     m_answer = path(answer);
     PagePrinter::printToPdf(nullptr, f.layout, m_setup->printer());
-    QVERIFY(m_messages.isEmpty());
+    // A file no viewer shows is told where it went.
+    QCOMPARE(m_messages,
+             opened ? QStringList() : QStringList{"It was written to " + path(written) + "."});
     QVERIFY(QFile::exists(path(written)));
     QCOMPARE(info(path(written), "Pages"), QString("1"));
     QCOMPARE(m_opened, opened ? QStringList{path(written)} : QStringList{});
@@ -220,11 +222,12 @@ private Q_SLOTS:
     PrintSeams::DocumentOpener previous =
         PrintSeams::setDocumentOpener([](const QString &) { return false; });
     PrintSeams::showDocument(path(QStringLiteral("x.pdf")));
-    PrintSeams::showDocument(path(QStringLiteral("x.txt"))); // not a PDF: nothing at all
+    PrintSeams::showDocument(path(QStringLiteral("x.txt"))); // not a PDF: not opened, told
     PrintSeams::setDocumentOpener(previous);
-    QCOMPARE(m_messages, QStringList{"It is not possible to display the generated document\n"
-                                     "because a PDF reader was not found.\nIt was written to " +
-                                     path(QStringLiteral("x.pdf")) + "."});
+    QCOMPARE(m_messages, (QStringList{"It is not possible to display the generated document\n"
+                                      "because a PDF reader was not found.\nIt was written to " +
+                                          path(QStringLiteral("x.pdf")) + ".",
+                                      "It was written to " + path(QStringLiteral("x.txt")) + "."}));
   }
 
   void printCarriesTheDialogChoices() {

@@ -38,8 +38,7 @@ Spans spans(TimeLine *t) {
     QList<Pair> track;
     for (int c = 0; c < s->getTrack()->getSoundSequenceCount(); ++c) {
       const SoundSequence *clip = s->getTrack()->getSoundSequence(c);
-      track.append({clip->startFrame + clip->startOffset,
-                    clip->startFrame + clip->getFrameCount() - clip->endOffset});
+      track.append({clip->firstFrame(), clip->endFrame()});
     }
     out.append(track);
   }
@@ -146,6 +145,9 @@ private Q_SLOTS:
     QTest::newRow("one frame") << 0 << 405 << false << true;
     QTest::newRow("one frame, trimmed head") << 0 << 505 << true << false;
     QTest::newRow("smallest zoom, middle grabs the head") << -12 << 6 << true << false;
+    // A clip whose sound file is missing (60..69) cannot be trimmed: no edge is grabbed.
+    QTest::newRow("without sound, first frame") << 0 << 605 << false << false;
+    QTest::newRow("without sound, last frame") << 0 << 695 << false << false;
   }
   void grabsEdges() {
     QFETCH(int, zoom);
@@ -160,6 +162,9 @@ private Q_SLOTS:
       TSmartPointerT<SoundSequence> clip(fixture::makeClip(first, frames, 24, trim));
       track->insertSoundSequence(0, clip.getPointer());
     }
+    TSmartPointerT<SoundSequence> missing(fixture::missingClip("/gone/voice.wav", 60));
+    missing->placeholderFrames = 10;
+    track->insertSoundSequence(0, missing.getPointer());
     t->setZoomFactor(zoom, 0);
     QCOMPARE(t->getScrollValue(), 0);
     AudioStrip *strip = t->getAudioStrip(0);
@@ -445,8 +450,9 @@ private Q_SLOTS:
     ShownTimeLine scope({});
     TimeLine *t = scope.timeLine();
     QVERIFY(!t->getMixedSoundTrack(0, 24));
-    build(t, {{0}});
-    QVERIFY(!t->getMixedSoundTrack(0, 24)); // clips without sound
+    build(t, {{}});
+    t->getAudioStrip(0)->getTrack()->putSoundSequence(fixture::missingClip("/gone/a.wav", 0));
+    QVERIFY(!t->getMixedSoundTrack(0, 24)); // a clip without sound
     MessageLog log;
     AudioStrip *strip = t->addAudioStrip("", true, true, 0.5);
     strip->insertSoundSequence(6, fixture::soundFile("mix-a-44100.wav"), 0, 0);
@@ -550,23 +556,84 @@ private Q_SLOTS:
     QVERIFY2(top <= 14 && top >= 11, qPrintable(QString::number(top)));
   }
 
-  // A clip whose file is missing shows as a mark at its first frame, over the clips; one far
+  // A clip whose sound file is missing shows its frames as a clip, with a dashed mark at its
+  // first frame and its name; one that a document put over another clip shows over it; one far
   // before the view draws nothing.
   void paintsMissingClips() {
     ShownTimeLine scope({});
     TimeLine *t = scope.timeLine();
     build(t, {{10}});
     AudioStrip *strip = t->getAudioStrip(0);
-    strip->getTrack()->setMissingClips(
-        {{"/gone/voice.wav", 12, 3, 0}, {"/gone/early.wav", -100000, 0, 0}});
-    QImage image(strip->size(), QImage::Format_ARGB32);
-    strip->render(&image);
-    int marked = 0;
-    for (int y = 0; y < 48; ++y)
-      marked += QColor(image.pixel(151, y)) == headerAudioColor;
-    QVERIFY2(marked > 24, qPrintable(QString::number(marked)));
-    QCOMPARE(QColor(image.pixel(145, 45)), soundColor); // the clip under it
+    AudioTrack *track = strip->getTrack();
+    TSmartPointerT<SoundSequence> missing(fixture::missingClip("/gone/voice.wav", 27, 3, 0));
+    for (SoundSequence *clip : {missing.getPointer(), fixture::missingClip("/gone/on.wav", 15),
+                                fixture::missingClip("/gone/early.wav", -100000)})
+      track->putSoundSequence(clip);
+    QCOMPARE(missing->endFrame(), 54); // frames 30..53
+    const auto render = [&] {
+      QImage image(strip->size(), QImage::Format_ARGB32);
+      strip->render(&image);
+      return image;
+    };
+    const auto count = [](const QImage &image, int x0, int x1, int y0, int y1, const QColor &c) {
+      int n = 0;
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+          n += QColor(image.pixel(x, y)) == c;
+      return n;
+    };
+    QImage image = render();
+    QVERIFY2(count(image, 301, 301, 0, 47, headerAudioColor) > 24, "the mark at its first frame");
+    QVERIFY2(count(image, 151, 151, 0, 47, headerAudioColor) > 24, "the mark over the clip");
+    QCOMPARE(QColor(image.pixel(450, 45)), soundColor); // its frames
+    QCOMPARE(QColor(image.pixel(545, 45)), grey120);    // and no more
+    QCOMPARE(QColor(image.pixel(145, 45)), soundColor); // the clip under the other mark
+    QCOMPARE(QColor(image.pixel(250, 45)), grey120);
     QCOMPARE(QColor(image.pixel(30, 45)), grey120);
+    // Its name, in the block's top rows: nothing else is drawn there.
+    const int block = count(image, 306, 530, 0, 14, soundColor);
+    QVERIFY2(block < 225 * 15 - 20, qPrintable(QString::number(block)));
+    t->getSoundSelection()->select({missing.getPointer()}, true);
+    QCOMPARE(QColor(render().pixel(450, 45)), selectedSoundColor);
+  }
+
+  // A clip whose sound file is missing is picked by a click anywhere on it, dragged as any clip
+  // (never trimmed), and deleted; each step undone gives it back where it was.
+  void missingClipIsPickedDraggedAndDeleted() {
+    ShownTimeLine scope({});
+    TimeLine *t = scope.timeLine();
+    build(t, {{0}});
+    AudioStrip *strip = t->getAudioStrip(0);
+    TSmartPointerT<SoundSequence> missing(fixture::missingClip("/gone/voice.wav", 20, 2, 1));
+    strip->getTrack()->putSoundSequence(missing.getPointer()); // frames 22..45
+    const Spans before = spans(t);
+    AudioStrip::setDragRunner([&](QDrag *drag) -> Qt::DropAction {
+      QDragEnterEvent enter(at(32), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
+      QApplication::sendEvent(strip, &enter);
+      QDragMoveEvent move(at(32), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
+      QApplication::sendEvent(strip, &move);
+      QDropEvent drop(at(32), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, {});
+      QApplication::sendEvent(strip, &drop);
+      return Qt::MoveAction;
+    });
+    // A press on its first frame, where a clip's head would be grabbed, picks it to move.
+    QTest::mousePress(strip, Qt::LeftButton, {}, at(22));
+    QCOMPARE(selected(t), (Pairs{{0, 1}}));
+    QTest::mouseMove(strip, at(22) + QPoint(QApplication::startDragDistance(), 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at(22));
+    QCOMPARE(spans(t), (Spans{{{0, 10}, {32, 56}}}));
+    QCOMPARE(QList<int>({missing->startFrame, missing->startOffset, missing->endOffset}),
+             QList<int>({30, 2, 1}));
+    t->getSoundSelection()->doDelete();
+    QCOMPARE(spans(t), (Spans{{{0, 10}}}));
+    QCOMPARE(scope.stack()->count(), 2);
+    scope.stack()->undo();
+    QCOMPARE(spans(t), (Spans{{{0, 10}, {32, 56}}}));
+    scope.stack()->undo();
+    QCOMPARE(spans(t), before);
+    scope.stack()->redo();
+    scope.stack()->redo();
+    QCOMPARE(spans(t), (Spans{{{0, 10}}}));
   }
 
   // Ghosts of the dragged clips show where they would land, on the tracks they would land on.

@@ -147,14 +147,18 @@ private Q_SLOTS:
     track->insertSoundSequence(0, straddling);
     track->insertSoundSequence(1, later);
     track->insertSoundSequence(2, last);
-    // Clips whose file is missing follow from the edge on too, also on a track of no other clip.
-    track->setMissingClips({{"before.wav", 9, 0, 0}, {"after.wav", 8, 2, 0}});
+    // Clips whose sound file is missing follow from the edge on as any clip, also on a track of
+    // no other clip; one before the edge stays.
+    SoundSequence *before = fixture::missingClip("before.wav", 1, 1, 0); // frames 2..4
+    SoundSequence *after = fixture::missingClip("after.wav", 13, 2, 0);  // frames 15..19
+    track->putSoundSequence(before);
+    track->putSoundSequence(after);
     AudioTrack *gone = b.t->addAudioStrip("Gone", true, true, 1.0)->getTrack();
-    gone->setMissingClips({{"gone.wav", 12, 0, 0}});
+    gone->putSoundSequence(fixture::missingClip("gone.wav", 12));
     const auto starts = [](const AudioTrack *t) {
       QList<int> out;
-      for (const AudioTrack::MissingClip &c : t->getMissingClips())
-        out << c.startFrame;
+      for (int i = 0; i < t->getSoundSequenceCount(); ++i)
+        if (!t->getSoundSequence(i)->hasSound()) out << t->getSoundSequence(i)->startFrame;
       return out;
     };
     fixture::dragAlong(b.strip, 30, fixture::steps(100, {1, 2}));
@@ -162,13 +166,14 @@ private Q_SLOTS:
     QCOMPARE(straddling->startFrame, 5);
     QCOMPARE(later->startFrame, 23);
     QCOMPARE(last->startFrame, 33);
-    QCOMPARE(starts(track), (QList<int>{9, 11}));
+    QCOMPARE(starts(track), (QList<int>{1, 16}));
     QCOMPARE(starts(gone), QList<int>{15});
+    QCOMPARE(after->endFrame(), 23);
     b.scope.stack()->undo();
     QCOMPARE(b.durations(), (QList<int>{10, 10, 10, 10}));
     QCOMPARE(later->startFrame, 20);
     QCOMPARE(last->startFrame, 30);
-    QCOMPARE(starts(track), (QList<int>{9, 8}));
+    QCOMPARE(starts(track), (QList<int>{1, 13}));
     QCOMPARE(starts(gone), QList<int>{12});
   }
 

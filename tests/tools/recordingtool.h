@@ -52,27 +52,27 @@ private:
 };
 
 // A mouse event from the device: the mouse, or a pen for the events Qt makes from a pen's.
-void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons,
-          const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+inline void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                 Qt::MouseButtons buttons,
+                 const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
   QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier,
                 device);
   QApplication::sendEvent(w, &e);
 }
 
-void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
-           const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+inline void press(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
+                  const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
   send(w, QEvent::MouseButtonPress, pos, b, b, device);
 }
-void move(QWidget *w, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {
+inline void move(QWidget *w, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {
   send(w, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
-void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
-             const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
+inline void release(QWidget *w, QPoint pos, Qt::MouseButton b = Qt::LeftButton,
+                    const QPointingDevice *device = QPointingDevice::primaryPointingDevice()) {
   send(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton, device);
 }
 
-void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+inline void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   QKeyEvent e(type, k, m);
   QApplication::sendEvent(w, &e);
 }

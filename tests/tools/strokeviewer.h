@@ -37,6 +37,7 @@ public:
   void rotate(const TPointD &, double) override {}
   int getHeight() const override { return m_work.height(); }
   double getScaleFactor() const override { return 1; }
+  double getDevicePixelRatio() const override { return ratio; }
   QRect getDrawingArea() const override { return m_area; }
   TPointD winToWorld(const QPoint &p) const override { return TPointD(p.x(), p.y()); }
   Sketch *getSketch() const override { return m_sketch; }
@@ -87,6 +88,7 @@ public:
   void setMatrix(const QTransform &m) { m_matrix = m; }
 
   QCursor cursor;
+  double ratio = 1; // of the screen it stands for
 
 private:
   QObject m_context;

@@ -21,6 +21,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUndoStack>
 
 #include <memory>
@@ -528,21 +529,46 @@ private Q_SLOTS:
     QCOMPARE(app()->getCurrentColor(), arrowColor);
   }
 
-  // The cursor is the brush outline at its size on screen, within 1 to 2000 pixels.
+  // The cursor is the brush outline at its size on screen, at least 1 window pixel (the pencil
+  // 3) across, drawn in the screen's pixels and at most 2000 of them, its hot spot at its centre.
+  void outlineCursor_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("paintbrush, 0.4 on screen") << "PaintBrush" << 4.0 << 0.1 << 1.0 << 1;
+    QTest::newRow("pencil, 8 on screen") << "Pencil" << 4.0 << 2.0 << 1.0 << 8;
+    QTest::newRow("paintbrush at 200 %") << "PaintBrush" << 30.0 << 1.0 << 2.0 << 60;
+    QTest::newRow("eraser at 150 %") << "Eraser" << 30.0 << 1.0 << 1.5 << 45;
+    QTest::newRow("airbrush zoomed at 150 %") << "AirBrush" << 25.0 << 1.5 << 1.5 << 56;
+    QTest::newRow("paintbrush at 50 %") << "PaintBrush" << 30.0 << 1.0 << 0.5 << 15;
+    QTest::newRow("paintbrush, 1500 on screen") << "PaintBrush" << 100.0 << 15.0 << 1.0 << 1500;
+    QTest::newRow("paintbrush, 3000 on screen") << "PaintBrush" << 100.0 << 30.0 << 1.0 << 2000;
+    QTest::newRow("eraser, 1500 on screen at 200 %") << "Eraser" << 100.0 << 15.0 << 2.0 << 2000;
+  }
   void outlineCursor() {
-    TTool *t = tool("PaintBrush");
+    QFETCH(QString, tool);
+    QFETCH(double, size);
+    QFETCH(double, scale);
+    QFETCH(double, ratio);
+    QFETCH(int, pixels);
+    TTool *t = this->tool(qPrintable(tool));
     t->setViewer(m_viewer.get());
-    setValue(t, 0, 4);
-    m_viewer->setMatrix(QTransform::fromScale(0.1, 0.1));
+    setValue(t, 0, size);
+    m_viewer->setMatrix(QTransform::fromScale(scale, scale));
+    m_viewer->ratio = ratio;
+    const auto restore = qScopeGuard([this] {
+      m_viewer->setMatrix(QTransform());
+      m_viewer->ratio = 1;
+    });
     t->updateCursor();
-    QCOMPARE(m_viewer->cursor.pixmap().width(), 1);
-    m_viewer->setMatrix(QTransform::fromScale(2, 2));
-    TTool *pencil = tool("Pencil");
-    pencil->setViewer(m_viewer.get());
-    setValue(pencil, 0, 4);
-    pencil->updateCursor();
-    QCOMPARE(m_viewer->cursor.pixmap().width(), 8);
-    m_viewer->setMatrix(QTransform());
+    const QPixmap picture = m_viewer->cursor.pixmap();
+    QCOMPARE(picture.size(), QSize(pixels, pixels));
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    // Offscreen, as on every platform but X11, the hot spot is in window pixels.
+    QCOMPARE(m_viewer->cursor.hotSpot(),
+             QPoint(qRound(pixels / 2 / ratio), qRound(pixels / 2 / ratio)));
   }
 
   // Only a tablet gives pressure: a mouse event, its release included, has full pressure.

@@ -138,7 +138,8 @@ private slots:
 
   // --- Fitting
 
-  // The height a column asks for follows the width; the width follows the height in a row; and
+  // The height a column asks for follows the width; the width follows the height in a row (and is
+  // never more than that); and
   // whatever room the widget is given, the whole canvas is in sight, centred (full screen on a 4:3
   // canvas at 1440x900 and a column at the first-run size cut the canvas's bottom).
   void fit_data() {
@@ -155,8 +156,11 @@ private slots:
                                      << QSize(1440, 900) << QRect(120, 0, 1200, 900);
     QTest::newRow("column at the first-run size")
         << QSize(640, 480) << true << QSize(318, 165) << QSize(318, 165) << QRect(49, 0, 220, 165);
-    QTest::newRow("width follows height")
-        << QSize(2000, 1000) << false << QSize(50, 300) << QSize(600, 300) << QRect(0, 0, 600, 300);
+    QTest::newRow("width follows height") << QSize(2000, 1000) << false << QSize(900, 300)
+                                          << QSize(600, 300) << QRect(0, 0, 600, 300);
+    // Beside captions that keep their width.
+    QTest::newRow("width follows height, given less width")
+        << QSize(2000, 1000) << false << QSize(50, 300) << QSize(50, 300) << QRect(0, 138, 50, 25);
   }
   void fit() {
     QFETCH(QSize, camera);
@@ -174,6 +178,9 @@ private slots:
     if (fitWidth)
       QCOMPARE(area->heightForWidth(640),
                int(std::lround(640.0 * camera.height() / camera.width())));
+    else
+      QCOMPARE(area->sizeHint().width(),
+               int(std::lround(double(given.height()) * camera.width() / camera.height())));
     const QRectF shown = area->getFitMatrix().mapRect(QRectF(QPointF(0, 0), QSizeF(camera)));
     QVERIFY2(std::abs(shown.left() - canvasShown.left()) <= 1 &&
                  std::abs(shown.top() - canvasShown.top()) <= 1 &&

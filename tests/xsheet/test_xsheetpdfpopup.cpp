@@ -115,7 +115,10 @@ private Q_SLOTS:
     QCOMPARE(m_opened, opened ? QStringList{m_dir.filePath(written)} : QStringList());
     if (!written.isEmpty())
       QCOMPARE(info(m_dir.filePath(written), "Pages"), QString::number(from == to ? 3 : 4));
-    QVERIFY(m_messages.isEmpty());
+    // A file no viewer shows is told where it went.
+    QCOMPARE(m_messages, written.isEmpty() || opened
+                             ? QStringList()
+                             : QStringList{"It was written to " + m_dir.filePath(written) + "."});
   }
 
   // The save dialog starts in the documents folder, never the program's stuff folder, with the

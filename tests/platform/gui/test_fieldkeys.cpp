@@ -27,7 +27,7 @@ class TestFieldKeys : public QObject {
   std::unique_ptr<QMainWindow> m_window;
   QAction *m_undo = nullptr, *m_redo = nullptr, *m_copy = nullptr, *m_own = nullptr;
   QPushButton *m_button = nullptr;
-  std::unique_ptr<QWidget> m_loose;
+  FieldKeys *m_keys = nullptr;
   // Whether a field still had the focus when the window's own key acted.
   QList<bool> m_ownUnderTyping;
 
@@ -53,13 +53,7 @@ class TestFieldKeys : public QObject {
   // A field of the kind, in the window or in a window of its own; the field that takes the focus.
   QWidget *makeField(const QString &kind) {
     QWidget *box = m_window->centralWidget();
-    if (kind == "editor shown in place") {
-      // A window without a parent, shown over the window's middle.
-      m_loose = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-      box = m_loose.get();
-      box->setLayout(new QVBoxLayout);
-      FieldKeys::setShownOver(box, m_window->centralWidget());
-    } else if (kind == "tool window's field" || kind == "modal dialog's field") {
+    if (kind == "tool window's field" || kind == "modal dialog's field") {
       box = kind.startsWith("tool") ? new QWidget(m_window.get(), Qt::Tool)
                                     : new QDialog(m_window.get());
       box->setLayout(new QVBoxLayout);
@@ -124,23 +118,19 @@ private Q_SLOTS:
       const QWidget *focus = QApplication::focusWidget();
       m_ownUnderTyping << (focus && focus->testAttribute(Qt::WA_InputMethodEnabled));
     });
-    new FieldKeys(m_window.get(), m_undo, m_redo);
+    m_keys = new FieldKeys(m_window.get(), m_undo, m_redo);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
   }
-  void cleanup() {
-    m_loose.reset();
-    m_window.reset();
-  }
+  void cleanup() { m_window.reset(); }
 
   // While a field types, Ctrl+Z and Ctrl+Y undo and redo its typing, never a step of the window,
   // and the Edit menu offers none of the keys it keeps; the window's own key ends the typing
   // before it acts, and the menu offers the keys again.
   void windowKeysAreTheFields_data() {
     QTest::addColumn<QString>("kind");
-    for (const char *kind :
-         {"line edit", "name field", "duration", "number box", "decimal box", "combo box",
-          "slider's field", "text box", "tool window's field", "editor shown in place"})
+    for (const char *kind : {"line edit", "name field", "duration", "number box", "decimal box",
+                             "combo box", "slider's field", "text box", "tool window's field"})
       QTest::newRow(kind) << QString(kind);
   }
   void windowKeysAreTheFields() {
@@ -161,14 +151,8 @@ private Q_SLOTS:
     QCOMPARE(textOf(field), QString("12"));
     QCOMPARE(undone.count() + redone.count(), 0);
 
-    if (field->window() == m_loose.get()) {
-      // The window's own keys do not reach a window of its own: the user turns back to the window.
-      m_window->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    } else {
-      key(QKeyCombination(Qt::ControlModifier, Qt::Key_1));
-      QCOMPARE(m_ownUnderTyping, QList<bool>{false});
-    }
+    key(QKeyCombination(Qt::ControlModifier, Qt::Key_1));
+    QCOMPARE(m_ownUnderTyping, QList<bool>{false});
     QVERIFY(!field->hasFocus());
     QVERIFY(keysBack());
   }
@@ -192,7 +176,8 @@ private Q_SLOTS:
     QCOMPARE(redone.count(), 1);
   }
 
-  // The menu offers the keys again however the field lets go of the focus.
+  // The menu offers the keys again however the field lets go of the focus, and the window hears
+  // that no field types any more.
   void keysComeBack_data() {
     QTest::addColumn<QString>("away");
     for (const char *away : {"another field", "hidden", "deleted", "window closed"})
@@ -200,9 +185,13 @@ private Q_SLOTS:
   }
   void keysComeBack() {
     QFETCH(QString, away);
+    QSignalSpy told(m_keys, &FieldKeys::fieldChanged);
     QWidget *field = makeField("line edit");
     QVERIFY(field);
     QVERIFY(keysPutAside());
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last().at(0).value<QWidget *>(), field);
+    told.clear();
     if (away == "another field")
       m_button->setFocus();
     else if (away == "hidden")
@@ -212,6 +201,8 @@ private Q_SLOTS:
     else
       m_window->close();
     QTRY_VERIFY(keysBack());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.last().at(0).value<QWidget *>(), nullptr);
   }
 };
 

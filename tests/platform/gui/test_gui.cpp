@@ -249,7 +249,14 @@ private Q_SLOTS:
     QTest::newRow("time code, slower") << time << 0 << "1:00:00:03" << 6 << "1:00:00:03" << 21603;
     // Frames past the new second still read: ten seconds and five frames at 4.
     QTest::newRow("time code, frames over") << time << 0 << "0:00:10:05" << 4 << "0:00:10:05" << 45;
-    QTest::newRow("time code in frames") << time << 3 << "120" << 24 << "FF: 120" << 120;
+    // A time typed beside its rate stays as typed until the program sets one: 18 frames typed at
+    // 12 stay 18 frames at 24, not 0:00:01:06 read again as 30.
+    QTest::newRow("time code in frames") << time << 3 << "120" << 24 << "120" << 120;
+    QTest::newRow("time code, frames past the old rate")
+        << time << 0 << "0:00:00:18" << 24 << "0:00:00:18" << 18;
+    QTest::newRow("time code typed as frames") << time << 0 << "30" << 24 << "30" << 30;
+    QTest::newRow("duration, frames past the old rate")
+        << frames << 0 << "0:00:00:18" << 24 << "0:00:00:18" << 18;
   }
   void timeWidgetFollowsItsRate() {
     QFETCH(int, keep);
