@@ -332,7 +332,7 @@ private Q_SLOTS:
         key(Qt::Key_Return);
       }
     }
-    QTRY_VERIFY(QApplication::focusWidget() != field);
+    PLOTVANE_BACKGROUND_VERIFY(QApplication::focusWidget() != field);
     QCOMPARE(handle->getStoryBoard()->getCaptionTitle(0), title);
     QCOMPARE(field->isVisible(), false);
     if (title == before) {
