@@ -1,21 +1,19 @@
 #pragma once
 
-// A busy machine makes a test slow, never wrong: a condition the test polls for, and a window
-// waited for, are given a minute rather than QtTest's five seconds unless the test names its own
-// time. A condition that holds returns at once; only a failing test waits the whole time.
+// How long the tests wait. Every check keeps QtTest's own waits (QTRY_*, qWaitFor and the window
+// waits: five seconds), so that a failing check fails in seconds. Only what waits on worker
+// threads (pictures, mixing, preloading, encoding) or on the window manager, which a busy machine
+// holds back, waits longer, through the helpers below and nowhere else.
 
 #include <QByteArray>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
-#include <utility>
+#include <QtGlobal>
 
 namespace plotvane_test {
-constexpr int kPatienceMs = 60 * 1000;
 
-// Worker threads (pictures, mixing, preloading) and the window manager answer late on a busy
-// machine: a test that waits on them waits this long. Every other wait keeps QtTest's own.
+// How long a test waits on worker threads or on the window manager before it fails.
 constexpr int kBackgroundWaitMs = 30 * 1000;
 
 // The test function in which a background wait last ran out.
@@ -24,68 +22,68 @@ inline QByteArray &backgroundTimedOutIn() {
   return function;
 }
 
-// Polls the predicate for up to kBackgroundWaitMs. Once such a wait has run out in a test
-// function, later ones in the same function (the rest of its table) look once and do not wait,
-// so a broken view fails each of its rows in seconds, not a long wait each.
-template <typename Functor> bool waitForBackground(Functor predicate) {
+// QtTest's own wait (the default of QTRY_*, qWaitFor and the window waits).
+constexpr int kQtTestWaitMs = 5 * 1000;
+
+// Runs wait(timeout) with kBackgroundWaitMs. Once such a wait has run out in a test function,
+// later ones in the same function (the rest of its table, its next init) get QtTest's own time
+// only: a broken view fails each of its rows in seconds, not after a long wait each, while a
+// view that works still shows in time.
+template <typename Wait> bool waitInBackgroundTime(Wait wait) {
   const QByteArray function = QTest::currentTestFunction();
-  if (backgroundTimedOutIn() == function) return predicate();
-  if (QTest::qWaitFor(predicate, kBackgroundWaitMs)) return true;
-  backgroundTimedOutIn() = function;
+  const bool ranOut = backgroundTimedOutIn() == function;
+  if (wait(ranOut ? kQtTestWaitMs : kBackgroundWaitMs)) return true;
+  if (!ranOut) {
+    qWarning("A wait on worker threads or the window manager ran out after %d ms: the rest of "
+             "%s() waits %d ms at most.",
+             kBackgroundWaitMs, function.constData(), kQtTestWaitMs);
+    backgroundTimedOutIn() = function;
+  }
   return false;
 }
+
+// Polls the predicate for up to kBackgroundWaitMs, as QTest::qWaitFor does.
+template <typename Functor> bool waitForBackground(Functor predicate) {
+  const auto holds = [&predicate] { return bool(predicate()); };
+  return waitInBackgroundTime([&holds](int timeout) { return QTest::qWaitFor(holds, timeout); });
+}
+
+// Whether the test runs on the desktop of tests/wm-run.sh, whose window manager answers late on
+// a busy machine; the offscreen platform activates, exposes and focuses a window at once.
+inline bool underWindowManager() { return qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"); }
+
+// Polls a predicate that the window manager makes true (a window activated, focused, placed,
+// full screen): as waitForBackground under the window manager, in QtTest's own time on the
+// offscreen platform.
+template <typename Functor> bool waitForWindowManager(Functor predicate) {
+  if (!underWindowManager()) return QTest::qWaitFor([&predicate] { return bool(predicate()); });
+  return waitForBackground(predicate);
+}
+
+// The widget's window active (exposed), as QTest::qWaitForWindowActive (Exposed) has it, in the
+// time of waitForWindowManager.
 inline bool waitForWindowActive(QWidget *widget) {
-  return waitForBackground([widget] { return widget->isActiveWindow(); });
+  if (!underWindowManager()) return QTest::qWaitForWindowActive(widget);
+  return waitInBackgroundTime(
+      [widget](int timeout) { return QTest::qWaitForWindowActive(widget, timeout); });
 }
 inline bool waitForWindowExposed(QWidget *widget) {
-  return waitForBackground([widget] {
-    return widget->windowHandle() && widget->windowHandle()->isExposed();
-  });
+  if (!underWindowManager()) return QTest::qWaitForWindowExposed(widget);
+  return waitInBackgroundTime(
+      [widget](int timeout) { return QTest::qWaitForWindowExposed(widget, timeout); });
 }
+
 } // namespace plotvane_test
 
-namespace QTest {
-template <typename Functor>
-bool plotvaneWaitFor(Functor predicate, int timeout = plotvane_test::kPatienceMs) {
-  return qWaitFor(std::move(predicate), timeout);
-}
-inline bool plotvaneWaitForWindowActive(QWindow *window, int timeout = plotvane_test::kPatienceMs) {
-  return qWaitForWindowActive(window, timeout);
-}
-inline bool plotvaneWaitForWindowActive(QWidget *widget, int timeout = plotvane_test::kPatienceMs) {
-  return qWaitForWindowActive(widget, timeout);
-}
-inline bool plotvaneWaitForWindowExposed(QWindow *window,
-                                         int timeout = plotvane_test::kPatienceMs) {
-  return qWaitForWindowExposed(window, timeout);
-}
-inline bool plotvaneWaitForWindowExposed(QWidget *widget,
-                                         int timeout = plotvane_test::kPatienceMs) {
-  return qWaitForWindowExposed(widget, timeout);
-}
-} // namespace QTest
-
-#define qWaitFor(...) plotvaneWaitFor(__VA_ARGS__)
-#define qWaitForWindowActive(...) plotvaneWaitForWindowActive(__VA_ARGS__)
-#define qWaitForWindowExposed(...) plotvaneWaitForWindowExposed(__VA_ARGS__)
-
-#undef QTRY_VERIFY
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, plotvane_test::kPatienceMs)
-#undef QTRY_VERIFY2
-#define QTRY_VERIFY2(expr, messageExpression)                                                      \
-  QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE
-#define QTRY_COMPARE(expr, expected)                                                               \
-  QTRY_COMPARE_WITH_TIMEOUT(expr, expected, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_EQ
-#define QTRY_COMPARE_EQ(l, r) QTRY_COMPARE_EQ_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_NE
-#define QTRY_COMPARE_NE(l, r) QTRY_COMPARE_NE_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_LT
-#define QTRY_COMPARE_LT(l, r) QTRY_COMPARE_LT_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_LE
-#define QTRY_COMPARE_LE(l, r) QTRY_COMPARE_LE_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_GT
-#define QTRY_COMPARE_GT(l, r) QTRY_COMPARE_GT_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
-#undef QTRY_COMPARE_GE
-#define QTRY_COMPARE_GE(l, r) QTRY_COMPARE_GE_WITH_TIMEOUT(l, r, plotvane_test::kPatienceMs)
+// QTRY_VERIFY and QTRY_COMPARE for a check that waits on worker threads or the window manager:
+// the background wait, then the check, which says what it found.
+#define PLOTVANE_BACKGROUND_VERIFY(expr)                                                           \
+  do {                                                                                             \
+    plotvane_test::waitForBackground([&] { return bool(expr); });                                  \
+    QVERIFY(expr);                                                                                 \
+  } while (false)
+#define PLOTVANE_BACKGROUND_COMPARE(actual, expected)                                              \
+  do {                                                                                             \
+    plotvane_test::waitForBackground([&] { return (actual) == (expected); });                      \
+    QCOMPARE(actual, expected);                                                                    \
+  } while (false)

@@ -69,7 +69,8 @@ bool add(const char *sourceFile, int (*run)(int, char **));
   if (!qEnvironmentVariableIsSet("PLOTVANE_WINDOW_MANAGER"))                                       \
     qputenv("QT_QPA_PLATFORM", "offscreen");                                                       \
   if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))                                        \
-    qputenv("QTEST_FUNCTION_TIMEOUT", "1800000"); /* a hang guard, not a time limit */             \
+    qputenv("QTEST_FUNCTION_TIMEOUT",                                                              \
+            QByteArray::number(PLOTVANE_TEST_FUNCTION_TIMEOUT_S * 1000));                          \
   QStandardPaths::setTestModeEnabled(true);                                                        \
   QApplication app(argc, argv);                                                                    \
   app.setAttribute(Qt::AA_Use96Dpi, true);                                                         \

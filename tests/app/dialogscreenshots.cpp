@@ -460,7 +460,7 @@ private Q_SLOTS:
     // for them, as the user sees the dialog a moment later.
     popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 3, 10000);
+    PLOTVANE_BACKGROUND_VERIFY(loaded.count() >= 3);
     QTest::qWait(200);
     const QImage image = shoot(popup.get(), name);
     QVERIFY(!image.isNull());
@@ -497,7 +497,7 @@ private Q_SLOTS:
     QStringList rows;
     const QImage image = shootBox("update-notice", "Cancel", rows, [&] {
       window.checkForUpdates();
-      QTRY_VERIFY_WITH_TIMEOUT(!window.isCheckingForUpdates(), 15000);
+      PLOTVANE_BACKGROUND_VERIFY(!window.isCheckingForUpdates());
     });
     settings.remove(SettingsKeys::updateServiceUrl());
     LoopbackServer::trust(false);

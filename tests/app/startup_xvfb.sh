@@ -48,16 +48,15 @@ export QT_QPA_PLATFORM=xcb
 timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" "$program" >"$artefacts/output.txt" 2>&1 &
 runner=$!
 
-# The program's own cache folder: the new one named by a process id.
+# The program's own cache folder: the new one named by a process id, looked for as long as the
+# program runs (a busy machine starts it late, never wrong).
 own=
-for _ in $(seq 1 200); do
+while [ -z "$own" ] && kill -0 "$runner" 2>/dev/null; do
   for entry in "$cache"/*; do
     name=$(basename "$entry")
     if [ "$name" != "$live" ] && [ "$name" != "$ended" ] && [ -d "$entry" ]; then own=$name; fi
   done
-  [ -n "$own" ] && break
-  kill -0 "$runner" 2>/dev/null || break
-  sleep 0.05
+  [ -n "$own" ] || sleep 0.05
 done
 
 status=0

@@ -312,7 +312,8 @@ private slots:
         if (!read.contains(path)) return false;
       return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(allRead(), 10000);
+    // The model reads folders on a worker thread of its own.
+    QVERIFY(plotvane_test::waitForBackground(allRead));
     QApplication::processEvents();
     QTreeView *tree = f.folderTree();
     const QModelIndex current = model.index(deep);

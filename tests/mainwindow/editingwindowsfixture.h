@@ -80,7 +80,7 @@ inline std::unique_ptr<MainWindow> shownMainWindow(const QString &file) {
   auto w = std::make_unique<MainWindow>();
   w->resize(1000, 700);
   w->show();
-  if (!QTest::qWaitForWindowActive(w.get()) || !w->loadFile(file)) return nullptr;
+  if (!plotvane_test::waitForWindowActive(w.get()) || !w->loadFile(file)) return nullptr;
   return w;
 }
 
@@ -136,7 +136,7 @@ inline bool activateEditingWindow(MainWindow *w, QChar letter) {
   window->raise();
   window->activateWindow();
   QUndoStack *steps = undoStackOf(w, letter);
-  return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([&] {
+  return plotvane_test::waitForWindowActive(window) && plotvane_test::waitForWindowManager([&] {
            return TApp::instance()->undoStack() == steps &&
                   QGuiApplication::focusWindow() == window->windowHandle();
          });

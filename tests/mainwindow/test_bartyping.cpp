@@ -127,8 +127,8 @@ private Q_SLOTS:
     QVERIFY(!file.isEmpty());
     m_w = fixture::shownMainWindow(file);
     QVERIFY(m_w);
-    QTRY_VERIFY(view() && view()->getSketchArea()->getSketch() &&
-                view()->getSketchArea()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(view() && view()->getSketchArea()->getSketch() &&
+                               view()->getSketchArea()->isVisible());
     Larkmere::Panel *panel = view()->getPanel();
     panel->getSketch()->setCurrentLayerIndex(1);
     panel->setNote1("Dawn");

@@ -299,7 +299,7 @@ private Q_SLOTS:
       QTRY_VERIFY(tabs->isVisible() && tabs->count() > 0);
       const QRect r = tabs->tabRect(0);
       QVERIFY(fixture::desktopDoubleClick(tabs, QPoint(r.right() - 6, r.center().y())));
-      QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+      PLOTVANE_BACKGROUND_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
       QTest::keyClick(m_w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
       type("Sky");
       Larkmere::Panel *shown = sketchFrame->getCurrentPanel();

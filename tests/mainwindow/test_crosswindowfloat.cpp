@@ -272,7 +272,8 @@ private Q_SLOTS:
     QVERIFY(m_w);
     key('M', Qt::Key_I, Qt::ControlModifier); // a second scene, for the sheet's scene arrows
     app()->getPanelHandle()->setPanel(app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0));
-    QTRY_VERIFY(fixture::firstStripView(m_w.get()) && canvas()->getSketch() == panelSketch());
+    PLOTVANE_BACKGROUND_VERIFY(fixture::firstStripView(m_w.get()) &&
+                               canvas()->getSketch() == panelSketch());
     panelSketch()->setCurrentLayerIndex(1); // the square's layer "Ink"
     key('M', Qt::Key_S);
 

@@ -67,9 +67,8 @@ class TestDesktopDialogs : public QObject {
       }
       const WId id = dialog->winId();
       // The window manager answers in its own time: wait for it to settle.
-      *inFront = QTest::qWaitFor(
-          [id] { return stacking().value(stacking().size() - 1) == id && activeWindow() == id; },
-          20000);
+      *inFront = plotvane_test::waitForBackground(
+          [id] { return stacking().value(stacking().size() - 1) == id && activeWindow() == id; });
       *inFront = *inFront && !shownProgress();
       dialog->reject();
     });
@@ -82,7 +81,7 @@ private Q_SLOTS:
     m_window->resize(1024, 560);
     m_window->show();
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_window.get()));
   }
   void cleanup() {
     fixture::closeWindow(m_window);
@@ -170,7 +169,7 @@ private Q_SLOTS:
                                  dir.filePath("pages.pdf") + "."});
     } else {
       QVERIFY(told.isEmpty());
-      QTRY_VERIFY(QFileInfo::exists(m_bin.filePath("opened")));
+      PLOTVANE_BACKGROUND_VERIFY(QFileInfo::exists(m_bin.filePath("opened")));
     }
   }
 };

@@ -51,9 +51,9 @@ class TestEditingWindows : public QObject {
     else
       activate(w);
     if (step.startsWith('-'))
-      QTRY_VERIFY_WITH_TIMEOUT(active() != '-' && active() != w, 30000);
+      PLOTVANE_BACKGROUND_VERIFY(active() != '-' && active() != w);
     else
-      QTRY_COMPARE_WITH_TIMEOUT(active(), w, 30000);
+      PLOTVANE_BACKGROUND_COMPARE(active(), w);
   }
 
 private Q_SLOTS:
@@ -72,7 +72,7 @@ private Q_SLOTS:
     m_w->setOneViewLayout();
     m_w->getXSheetWindow()->move(600, 250);
     m_w->getPrintPreview()->move(640, 300);
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowExposed(m_w.get()));
     userStep("M");
     fixture::chooseMainTools(m_w.get());
     userStep("+S");
@@ -114,7 +114,7 @@ private Q_SLOTS:
     QVERIFY(xdotool({"mousemove", number(c.x() - 40), number(c.y()), "mousedown", "1", "mousemove",
                      number(c.x()), number(c.y()), "mousemove", number(c.x() + 40), number(c.y()),
                      "mouseup", "1"}));
-    QTRY_COMPARE_WITH_TIMEOUT(m_w->getUndoStack()->count(), 1, 30000);
+    PLOTVANE_BACKGROUND_COMPARE(m_w->getUndoStack()->count(), 1);
     QCOMPARE(active(), QChar('M'));
     QCOMPARE(editingState(), fixture::expectedEditingState('M', 'M'));
     Sketch *sketch = TApp::instance()->getPanelHandle()->getPanel()->getSketch();

@@ -150,7 +150,7 @@ class TestFirstGesture : public QObject {
   }
   // The first panel's canvas of the Columns layout, on the layer "Ink".
   void showCanvas() {
-    QTRY_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
     canvas()->getSketch()->setCurrentLayerIndex(1);
     canvas()->repaint(); // the tools' handles take their size from a paint
   }

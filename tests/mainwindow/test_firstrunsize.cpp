@@ -147,7 +147,7 @@ private Q_SLOTS:
     qApp->setStyleSheet(m_sheet);
     w->resize(w->minimumSize());
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(plotvane_test::waitForWindowExposed(w.get()));
     fixture::openStoryBoard(w.get(), {{12, 12}, {12}});
     w->getAction(layout.toLatin1().constData())->trigger();
     QCOMPARE(w->size(), QSize(1024, 560));

@@ -256,7 +256,7 @@ private Q_SLOTS:
     m_w->show();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
     QVERIFY(m_w->loadFile(m_file));
-    QTRY_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
     // The user works on the square's layer.
     app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch()->setCurrentLayerIndex(
         1);

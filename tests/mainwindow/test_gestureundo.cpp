@@ -218,7 +218,7 @@ class TestGestureUndo : public QObject {
   void send(const QStringList &xdotoolArgs, const int &taken) {
     const int before = taken;
     QCOMPARE(QProcess::execute("xdotool", xdotoolArgs), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(taken > before, 20000);
+    PLOTVANE_BACKGROUND_VERIFY(taken > before);
   }
   bool eventFilter(QObject *watched, QEvent *e) override {
     if (watched != m_watched) return false;
@@ -420,7 +420,7 @@ private Q_SLOTS:
 private:
   void openSheetWindow() {
     m_w->getAction("&Exposure Sheet Editor")->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(sheetWindow()));
+    QVERIFY(plotvane_test::waitForWindowActive(sheetWindow()));
     m_sheetWindow = true;
     XSheetPage *page = app()->getXSheetPageHandle()->getPage();
     QVERIFY(page);

@@ -162,7 +162,7 @@ class TestKeysUnderTyping : public QObject {
       if (w != m_w.get() && w->isVisible() && !qobject_cast<QMenu *>(w)) w->close();
     if (!m_w->isVisible()) m_w->show();
     m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_w.get()));
     m_w->getAction("&Columns")->trigger();
     Typing::end();
     steps()->setIndex(qMin(index, steps()->count()));
@@ -401,10 +401,10 @@ private Q_SLOTS:
     editor->selectAll();
     LkMiniToolBar *bar = editor->miniToolBar();
     bar->popup(editor->mapToGlobal(QPoint(0, editor->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(bar));
+    QVERIFY(plotvane_test::waitForWindowExposed(bar));
     QComboBox *size = editor->sizeBox();
     click(size->lineEdit(), size->lineEdit()->rect().center());
-    QTRY_VERIFY(size->hasFocus());
+    PLOTVANE_BACKGROUND_VERIFY(size->hasFocus());
     QVERIFY(!m_w->menuBar()->isEnabled());
     bar->close();
     QTRY_VERIFY(!bar->isVisible());

@@ -116,7 +116,7 @@ class TestLayoutSwitch : public QObject {
     QTimer::singleShot(0, this, escape);
     action->trigger();
     QVERIFY(cancelled);
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_w.get()));
   }
 
   // The File menu opens from the menu bar; Escape closes it, and a second Escape leaves the
@@ -131,7 +131,8 @@ class TestLayoutSwitch : public QObject {
     QTest::keyClick(file->menu(), Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     // The menu bar keeps the keyboard until a second Escape.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_w->menuBar()));
+    PLOTVANE_BACKGROUND_COMPARE(QApplication::focusWidget(),
+                                static_cast<QWidget *>(m_w->menuBar()));
     QTest::keyClick(m_w->menuBar(), Qt::Key_Escape);
   }
 
@@ -141,10 +142,10 @@ class TestLayoutSwitch : public QObject {
     other.resize(200, 100);
     other.show();
     other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(!m_w->isActiveWindow());
+    QVERIFY(plotvane_test::waitForWindowActive(&other));
+    PLOTVANE_BACKGROUND_VERIFY(!m_w->isActiveWindow());
     m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_w.get()));
   }
 
 private Q_SLOTS:
@@ -158,7 +159,7 @@ private Q_SLOTS:
     app()->getPanelHandle()->setPanel(m_sb->getPanel(0));
     m_w->resize(1024, 560);
     m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_w.get()));
   }
   void cleanup() { fixture::closeWindow(m_w); }
 
@@ -236,7 +237,7 @@ private Q_SLOTS:
       cancelMenu();
     else
       cancelDialog(interruption.toLatin1().constData());
-    QTRY_VERIFY(qobject_cast<SketchArea *>(QApplication::focusWidget()));
+    PLOTVANE_BACKGROUND_VERIFY(qobject_cast<SketchArea *>(QApplication::focusWidget()));
     QCOMPARE(current(), m_sb->getPanel(1));
     QCOMPARE(currentText(Layout(layout)), QStringLiteral("0:00:02:00"));
     // Focus the user moves still chooses the panel.

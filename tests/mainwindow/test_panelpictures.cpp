@@ -454,6 +454,7 @@ class TestPanelPictures : public QObject {
     // The sheet's window, open beside the main one, is looked at as it is: activating it would
     // paint it anew.
     if (view != "sheet" || !sheets()->isVisible()) show(view);
+    // The grid's and the strips' pictures are drawn on worker threads.
     const bool right = plotvane_test::waitForBackground([&] { return viewRight(view); });
     QVERIFY2(right, qPrintable(when + ": " + m_failure));
   }

@@ -185,7 +185,9 @@ private Q_SLOTS:
     // Results arrive through the event loop: an edit made before then is kept as an edit.
     Layer *edited = m_sb->getPanel(1)->getSketch()->getLayer(0);
     edited->setStatus(Layer::Modified);
-    QTRY_VERIFY(m_frame->getView(2)->getSketchArea()->getSketch());
+    // The workers' results come in any order.
+    for (int k = 0; k < 3; ++k)
+      PLOTVANE_BACKGROUND_VERIFY(m_frame->getView(k)->getSketchArea()->getSketch());
     for (int k = 0; k < 3; ++k)
       QCOMPARE(m_frame->getView(k)->getSketchArea()->getSketch(), m_sb->getPanel(k)->getSketch());
     QCOMPARE(m_sb->getPanel(0)->getSketch()->getLayer(0)->getStatus(), Layer::Loaded);

@@ -180,7 +180,7 @@ private Q_SLOTS:
         [](LkMsgType, const QString &, const std::vector<QString> &, int) { return 1; });
     m_w = fixture::shownMainWindow(m_file);
     QVERIFY(m_w);
-    QTRY_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
   }
   void cleanup() {
     selectionTool()->onPropertyChanged("rectangular");

@@ -179,7 +179,7 @@ private Q_SLOTS:
   void nothingOfTheOtherStoryboardStays() {
     QFETCH(QString, work);
     QVERIFY(m_w->loadFile(path("X/Square.plv")));
-    QTRY_VERIFY(firstView() && firstView()->getSketchArea()->getSketch());
+    PLOTVANE_BACKGROUND_VERIFY(firstView() && firstView()->getSketchArea()->getSketch());
     Sketch *x = app()->getStoryBoardHandle()->getStoryBoard()->getPanel(0)->getSketch();
     if (work == "tab") {
       LkTabBar *tabs = firstView()->getLayerTabBar();

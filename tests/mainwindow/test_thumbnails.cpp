@@ -38,14 +38,12 @@ QString fixturePath(const char *name) {
 } // namespace
 
 // The thumbnails: grid geometry, outlines, selection by click and key, drop positions and their
-// marker, moving panels by drop, and pictures dropped on a thumbnail.
+// marker, moving panels by drop, and pictures dropped on a thumbnail. Pictures are drawn on
+// worker threads: every wait for them is the background wait.
 class TestThumbnails : public QObject {
   Q_OBJECT
   TemporarySettings m_settings;
   std::unique_ptr<MainWindow> m_w;
-  // Pictures are drawn on worker threads, which a busy machine may hold back for long: a wait for
-  // pictures ends when they come, and fails only when they never do.
-  static constexpr int kReading = 120 * 1000;
   Larkmere::StoryBoard *m_sb = nullptr;
 
   TApp *app() { return TApp::instance(); }
@@ -397,7 +395,7 @@ private Q_SLOTS:
     for (int round = 0; round < 5; ++round) {
       scene()->resetPanels();
       scene()->updatePanels();
-      QTRY_VERIFY_WITH_TIMEOUT(picturesFollowSight(), kReading);
+      QVERIFY(plotvane_test::waitForBackground([&] { return picturesFollowSight(); }));
     }
     QVERIFY(!within(59, 1));
     QScrollBar *bar = view->verticalScrollBar();
@@ -409,7 +407,7 @@ private Q_SLOTS:
         if (inSight(i) && scene()->getItem(i)->getDisplayImage().isNull()) return false;
       return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(allInSightShown(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return allInSightShown(); }));
     QVERIFY(!scene()->getItem(59)->getDisplayImage().isNull());
     win()->hide();
   }
@@ -449,7 +447,7 @@ private Q_SLOTS:
         if (within(i, 0) && picture(i) != freshPicture(scene()->getItem(i))) return false;
       return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return inSightShown(); }));
     QSet<const uchar *> memory;
     const auto note = [&] {
       for (int i = 0; i < scene()->getItemCount(); ++i)
@@ -479,7 +477,7 @@ private Q_SLOTS:
     };
     for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
       bar->setValue(bar->value() + bar->pageStep());
-      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
+      QVERIFY(plotvane_test::waitForBackground([&] { return inSightShown(); }));
       QVERIFY(inSightOwned());
       for (int i = 0; i < scene()->getItemCount(); ++i)
         reused += within(i, 0) && memory.contains(picture(i).constBits());
@@ -488,7 +486,7 @@ private Q_SLOTS:
       note();
     }
     // The view rests: the pages around it are read, and no more.
-    QTRY_VERIFY_WITH_TIMEOUT(!scene()->isReading(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return !scene()->isReading(); }));
     QVERIFY(aheadBounded());
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(reused > 0);
@@ -499,7 +497,7 @@ private Q_SLOTS:
     // Back to the top, the pictures let go are read again, at each step.
     for (int step = 0; step < 40 && bar->value() > bar->minimum(); ++step) {
       bar->setValue(bar->value() - bar->pageStep());
-      QTRY_VERIFY_WITH_TIMEOUT(inSightShown(), kReading);
+      QVERIFY(plotvane_test::waitForBackground([&] { return inSightShown(); }));
       QVERIFY(inSightRight());
     }
     QCOMPARE(bar->value(), bar->minimum());
@@ -535,7 +533,7 @@ private Q_SLOTS:
         if (!scene()->getItem(i)->isPictureCurrent()) return false;
       return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(allCurrent(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return allCurrent(); }));
     std::map<const Larkmere::Panel *, qint64> shown;
     for (int i = 0; i < scene()->getItemCount(); ++i)
       shown[m_sb->getPanel(i)] = scene()->getItem(i)->getDisplayImage().cacheKey();
@@ -555,7 +553,7 @@ private Q_SLOTS:
       QCOMPARE(item->getDisplayImage().cacheKey(), before->second);
     }
     QCOMPARE(drawn, read);
-    QTRY_VERIFY_WITH_TIMEOUT(allCurrent(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return allCurrent(); }));
     for (int i = 0; i < scene()->getItemCount(); ++i)
       QCOMPARE(scene()->getItem(i)->getDisplayImage(), freshPicture(scene()->getItem(i)));
     win()->hide();
@@ -607,7 +605,8 @@ private Q_SLOTS:
     app()->getPanelHandle()->setPanel(m_sb->getPanel(1));
     selectPanels("2");
     for (int i = 0; i < 4; ++i)
-      QTRY_VERIFY_WITH_TIMEOUT(!scene()->getItem(i)->getDisplayImage().isNull(), kReading);
+      QVERIFY(plotvane_test::waitForBackground(
+          [&] { return !scene()->getItem(i)->getDisplayImage().isNull(); }));
     const auto paint = [&](int i) {
       PanelItem *item = scene()->getItem(i);
       const QRectF area = item->sceneBoundingRect();
@@ -690,7 +689,7 @@ private Q_SLOTS:
   void picturesDrawnOffTheGuiThread() {
     QVERIFY(showGrid({3}));
     PanelItem *item = scene()->getItem(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!item->getDisplayImage().isNull(), kReading);
+    QVERIFY(plotvane_test::waitForBackground([&] { return !item->getDisplayImage().isNull(); }));
     Sketch *sketch = item->getPanel()->getSketch();
     {
       QImage image = sketch->getImage(0);

@@ -141,8 +141,9 @@ class TestTimeLineFrames : public QObject {
     const int n = app()->getStoryBoardHandle()->getStoryBoard()->getPanelCount();
     QCOMPARE(timeLine()->getPanelCount(), n);
     for (int i = 0; i < n; ++i)
-      QVERIFY2(QTest::qWaitFor([&] { return !timeLine()->getPanelImage(i).isNull(); }, 30000),
-               qPrintable(QString("panel %1").arg(i)));
+      QVERIFY2(
+          plotvane_test::waitForBackground([&] { return !timeLine()->getPanelImage(i).isNull(); }),
+          qPrintable(QString("panel %1").arg(i)));
     const QColor c = timeLine()->getPanelImage(panel).pixelColor(0, 0);
     QVERIFY2(std::abs(c.red() - corner.red()) <= 8 && std::abs(c.green() - corner.green()) <= 8 &&
                  std::abs(c.blue() - corner.blue()) <= 8,
@@ -246,16 +247,14 @@ class TestTimeLineFrames : public QObject {
   std::map<const Larkmere::Panel *, QImage> settledThumbnails() {
     TimeLine *t = timeLine();
     std::map<const Larkmere::Panel *, QImage> shown;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-          shown.clear();
-          for (int i = 0; i < t->getPanelCount(); ++i)
-            shown[m_sb->getPanel(i)] = t->getPanelImage(i);
-          return !t->isDrawingThumbnail() &&
-                 std::none_of(shown.begin(), shown.end(),
-                              [](const auto &s) { return s.second.isNull(); });
-        },
-        30000);
+    const bool settled = plotvane_test::waitForBackground([&] {
+      shown.clear();
+      for (int i = 0; i < t->getPanelCount(); ++i)
+        shown[m_sb->getPanel(i)] = t->getPanelImage(i);
+      return !t->isDrawingThumbnail() &&
+             std::none_of(shown.begin(), shown.end(),
+                          [](const auto &s) { return s.second.isNull(); });
+    });
     if (!settled) qWarning("thumbnails still drawing");
     return shown;
   }

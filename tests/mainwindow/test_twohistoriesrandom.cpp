@@ -43,8 +43,6 @@ const QSize Canvas(48, 36);
 // than the panels' canvas, but the steps should meet each other's pixels.
 const QSize PageArea(64, 64);
 const int PanelFrames = 6;
-// A limit on waiting for a window far beyond what its activation takes, however busy the machine.
-const int WindowWait = 120000;
 
 // The windows by their index in the pairs below: the main window and the exposure sheet.
 enum Window { Main = 0, Sheet = 1 };
@@ -261,7 +259,7 @@ class TestTwoHistoriesRandom : public QObject {
     m_w = std::make_unique<MainWindow>();
     m_w->resize(640, 480);
     m_w->show();
-    if (!QTest::qWaitForWindowActive(m_w.get(), WindowWait)) return false;
+    if (!QTest::qWaitForWindowActive(m_w.get())) return false;
     m_sb = fixture::freshStoryBoard(m_w->getUndoStack());
     app()->getStoryBoardHandle()->setCanvasSize(Canvas);
     app()->getStoryBoardHandle()->setCameraSize(Canvas);
@@ -274,7 +272,7 @@ class TestTwoHistoriesRandom : public QObject {
     m_w->getAction("&Exposure Sheet Editor")->trigger();
     sheets()->resize(400, 400);
     if (!activate(Sheet) ||
-        !QTest::qWaitFor([&] { return sheets()->getViewer()->getSketch() != nullptr; }, WindowWait))
+        !QTest::qWaitFor([&] { return sheets()->getViewer()->getSketch() != nullptr; }))
       return false;
     ToolHandle *tools = app()->getToolHandle();
     m_tools = {static_cast<SelectionTool *>(tools->getTool(selectionToolName(Main))),
@@ -355,7 +353,7 @@ class TestTwoHistoriesRandom : public QObject {
              QGuiApplication::focusWindow() == window->windowHandle();
     };
     QCoreApplication::processEvents();
-    return active() || QTest::qWaitFor(active, WindowWait);
+    return active() || QTest::qWaitFor(active);
   }
 
   // The window turned to, when it is not the one worked in.

@@ -425,7 +425,7 @@ private Q_SLOTS:
     QVERIFY(m_w);
     key('M', Qt::Key_I, Qt::ControlModifier); // a second scene, with a page of its own
     app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
-    QTRY_VERIFY(canvas() && canvas()->getSketch() == panelSketch());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() == panelSketch());
     panelSketch()->setCurrentLayerIndex(1); // the square's layer "Ink"
     key('M', Qt::Key_S);
     m_tools[0] = dynamic_cast<SelectionTool *>(app()->getToolHandle()->getTool());

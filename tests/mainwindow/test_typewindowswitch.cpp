@@ -140,12 +140,12 @@ class TestTypeWindowSwitch : public QObject {
     if (QTest::currentTestFailed()) return;
     auto *tool = dynamic_cast<TextTool *>(TApp::instance()->getToolHandle()->getTool());
     QVERIFY(tool);
-    QTRY_VERIFY_WITH_TIMEOUT(tool->getTextEdit()->isVisible(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(tool->getTextEdit()->hasFocus(), 30000);
+    PLOTVANE_BACKGROUND_VERIFY(tool->getTextEdit()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(tool->getTextEdit()->hasFocus());
     QVERIFY(xdotool({"type", "--delay", "30", typed}));
     const QList<Text *> texts = textsOf(canvasOf(letter)->getSketch());
     QVERIFY(!texts.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(texts.last()->getDocument()->toPlainText(), typed, 30000);
+    PLOTVANE_BACKGROUND_COMPARE(texts.last()->getDocument()->toPlainText(), typed);
   }
 
   // The window opened from the main window's menu, beside the first-run main window and the
@@ -158,14 +158,13 @@ class TestTypeWindowSwitch : public QObject {
         ->trigger();
     QWidget *w = window(letter);
     QVERIFY(w);
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(plotvane_test::waitForWindowExposed(w));
     const QRect geometry = letter == 'P'   ? QRect(20, 620, 300, 240)
                            : letter == 'N' ? QRect(1120, 330, 250, 550)
                                            : QRect(1040, 30, 390, 260);
     w->setGeometry(geometry);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        w->geometry(), QRect(geometry.topLeft(), geometry.size().expandedTo(w->minimumSize())),
-        30000);
+    PLOTVANE_BACKGROUND_COMPARE(
+        w->geometry(), QRect(geometry.topLeft(), geometry.size().expandedTo(w->minimumSize())));
   }
 
 private Q_SLOTS:
@@ -179,7 +178,7 @@ private Q_SLOTS:
     m_w->resize(m_w->minimumSize());
     m_w->move(0, 0);
     m_w->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(plotvane_test::waitForWindowActive(m_w.get()));
     QVERIFY(m_w->loadFile(file));
     TApp *app = TApp::instance();
     app->getPanelHandle()->setPanel(app->getStoryBoardHandle()->getStoryBoard()->getPanel(0));
@@ -213,10 +212,10 @@ private Q_SLOTS:
     if (turnedTo == 'P' || turnedTo == 'N') show(turnedTo);
     show('S');
     if (QTest::currentTestFailed()) return;
-    QTRY_COMPARE_WITH_TIMEOUT(fixture::activeEditingWindow(m_w.get()), QChar('S'), 30000);
+    PLOTVANE_BACKGROUND_COMPARE(fixture::activeEditingWindow(m_w.get()), QChar('S'));
     if (typedIn == 'M') {
       clickWindow('M');
-      QTRY_COMPARE_WITH_TIMEOUT(fixture::activeEditingWindow(m_w.get()), QChar('M'), 30000);
+      PLOTVANE_BACKGROUND_COMPARE(fixture::activeEditingWindow(m_w.get()), QChar('M'));
     }
     QAction *type =
         typedIn == 'S' ? m_w->getXSheetWindow()->getAction("Type (T)") : m_w->getAction("Type (T)");
@@ -232,16 +231,16 @@ private Q_SLOTS:
     else
       clickWindow(turnedTo);
     if (QTest::currentTestFailed()) return;
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window(turnedTo), 30000);
+    PLOTVANE_BACKGROUND_COMPARE(QApplication::activeWindow(), window(turnedTo));
     // The tools went over: the stack of the window turned to is current (the Preview and the
     // Notepad are the main window's).
     const QChar worked = turnedTo == 'S' ? 'S' : 'M';
-    QTRY_COMPARE_WITH_TIMEOUT(TApp::instance()->undoStack(),
-                              fixture::undoStackOf(m_w.get(), worked), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!anyTextEditorShown(), 30000);
+    PLOTVANE_BACKGROUND_COMPARE(TApp::instance()->undoStack(),
+                                fixture::undoStackOf(m_w.get(), worked));
+    PLOTVANE_BACKGROUND_VERIFY(!anyTextEditorShown());
     QCOMPARE(text->getDocument()->toPlainText(), QStringLiteral("abc"));
     QVERIFY(textsOf(canvasOf(typedIn)->getSketch()).contains(text));
-    QTRY_COMPARE_WITH_TIMEOUT(stalePixels(typedIn, text), 0, 30000);
+    PLOTVANE_BACKGROUND_COMPARE(stalePixels(typedIn, text), 0);
 
     // Making the box and typing in it are one step each on the window's own stack.
     QCOMPARE(stack->count(), 2);

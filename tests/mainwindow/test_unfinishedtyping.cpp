@@ -149,7 +149,7 @@ class TestUnfinishedTyping : public QObject {
       QTRY_VERIFY(name->isVisible());
       doubleClick(name, name->rect().center());
     }
-    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    PLOTVANE_BACKGROUND_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     if (edit) QCOMPARE(QApplication::focusWidget(), edit);
     key(Qt::Key_A, Qt::ControlModifier); // selects the field's text
     type(text);
@@ -195,7 +195,7 @@ class TestUnfinishedTyping : public QObject {
     SketchArea *area = frame->getCurrentPanelView()->getSketchArea();
     const QPoint c = area->rect().center();
     QVERIFY(fixture::desktopDrag(area, c - QPoint(40, 0), c + QPoint(40, 0)));
-    QTRY_VERIFY(sketch->getLayer(picked)->getImage() != before[picked]);
+    PLOTVANE_BACKGROUND_VERIFY(sketch->getLayer(picked)->getImage() != before[picked]);
     for (int i = 0; i < sketch->getLayerCount(); ++i)
       if (i != picked) QCOMPARE(sketch->getLayer(i)->getImage(), before[i]);
   }
@@ -231,7 +231,7 @@ private Q_SLOTS:
     auto *strip = qobject_cast<PanelStripFrame *>(m_w->getStackedWidget()->currentWidget());
     QVERIFY(strip);
     for (int k = 0; k < 3; ++k)
-      QTRY_VERIFY(strip->getView(k)->getSketchArea()->getSketch());
+      PLOTVANE_BACKGROUND_VERIFY(strip->getView(k)->getSketchArea()->getSketch());
   }
   void cleanup() {
     fixture::closeWindow(m_w);
@@ -405,7 +405,8 @@ private Q_SLOTS:
     LkTabBar *tabs = showLayerTabs(layout);
     QVERIFY(tabs);
     // Full screen once the window manager has given the window the whole screen.
-    if (layout == "Full Screen") QTRY_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
+    if (layout == "Full Screen")
+      PLOTVANE_BACKGROUND_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
     QTRY_VERIFY(tabs->isVisible() && tabs->count() == 3);
     QTRY_VERIFY(m_w->rect().contains(inWindow(tabs, tabs->tabRect(2).bottomRight())));
     QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
@@ -413,8 +414,8 @@ private Q_SLOTS:
     const int steps = stack->count();
     const QRect edited = tabs->tabRect(renamed);
     doubleClick(tabs, QPoint(edited.right() - 6, edited.center().y()));
-    QTRY_VERIFY(tabs->isRenaming());
-    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    PLOTVANE_BACKGROUND_VERIFY(tabs->isRenaming());
+    PLOTVANE_BACKGROUND_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     key(Qt::Key_A, Qt::ControlModifier);
     type(name);
 
@@ -434,7 +435,7 @@ private Q_SLOTS:
           fixture::desktopDrag(tabs, QPoint(target.right() - 8, target.center().y()), to.center()));
     }
 
-    QTRY_COMPARE(stack->count(), steps + (step.isEmpty() ? 1 : 2));
+    PLOTVANE_BACKGROUND_COMPARE(stack->count(), steps + (step.isEmpty() ? 1 : 2));
     QCOMPARE(layers[renamed]->getName(), name);
     QCOMPARE(stack->text(steps), QStringLiteral("Rename Layer"));
     if (!step.isEmpty()) QCOMPARE(stack->text(steps + 1), step);
@@ -485,7 +486,7 @@ private Q_SLOTS:
       QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
       const QRect target = tabs->tabRect(2);
       QVERIFY(fixture::desktopClick(tabs, QPoint(target.right() - 6, target.center().y())));
-      QTRY_COMPARE(sketch->getCurrentLayerIndex(), 2);
+      PLOTVANE_BACKGROUND_COMPARE(sketch->getCurrentLayerIndex(), 2);
     }
     if (QTest::currentTestFailed()) return;
     QCOMPARE(stack->count(), steps);
@@ -526,26 +527,26 @@ private Q_SLOTS:
     m_w->getAction(other == "Page Layout" ? "Page &Layout" : "&Exposure Sheet Editor")->trigger();
     QWidget *window = other == "Page Layout" ? static_cast<QWidget *>(m_w->getPrintPreview())
                                              : m_w->getXSheetWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(plotvane_test::waitForWindowExposed(window));
     QUndoStack *otherSteps = other == "Page Layout" ? m_w->getPrintPreview()->getUndoStack()
                                                     : m_w->getXSheetWindow()->getUndoStack();
     QVERIFY(fixture::desktopActivate(m_w.get()));
-    QTRY_COMPARE(QApplication::activeWindow(), m_w.get());
+    PLOTVANE_BACKGROUND_COMPARE(QApplication::activeWindow(), m_w.get());
     QUndoStack *steps = m_w->getUndoStack();
     const int count = steps->count(), otherCount = otherSteps->count();
     typeInto(field, text);
     if (QTest::currentTestFailed()) return;
 
     QVERIFY(fixture::desktopActivate(window));
-    QTRY_COMPARE(QApplication::activeWindow(), window);
-    QTRY_COMPARE(TApp::instance()->undoStack(), otherSteps);
+    PLOTVANE_BACKGROUND_COMPARE(QApplication::activeWindow(), window);
+    PLOTVANE_BACKGROUND_COMPARE(TApp::instance()->undoStack(), otherSteps);
     QCOMPARE(steps->count(), count + 1);
     QCOMPARE(otherSteps->count(), otherCount);
     key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(otherSteps->count(), otherCount);
 
     QVERIFY(fixture::desktopActivate(m_w.get()));
-    QTRY_COMPARE(TApp::instance()->undoStack(), steps);
+    PLOTVANE_BACKGROUND_COMPARE(TApp::instance()->undoStack(), steps);
     key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(storedValue(field, m_file), stored);
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -561,13 +562,14 @@ private:
     const QString name = sketch->getLayer(0)->getName();
     LkTabBar *tabs = showLayerTabs(layout);
     QVERIFY(tabs);
-    if (layout == "Full Screen") QTRY_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
+    if (layout == "Full Screen")
+      PLOTVANE_BACKGROUND_COMPARE(m_w->frameGeometry(), m_w->screen()->geometry());
     QTRY_VERIFY(tabs->isVisible() && tabs->count() == 3);
     QTRY_VERIFY(tabs->visibleRegion().contains(tabs->tabRect(2).bottomRight()));
     const QRect edited = tabs->tabRect(0);
     doubleClick(tabs, QPoint(edited.right() - 6, edited.center().y()));
-    QTRY_VERIFY(tabs->isRenaming());
-    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    PLOTVANE_BACKGROUND_VERIFY(tabs->isRenaming());
+    PLOTVANE_BACKGROUND_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     key(Qt::Key_A, Qt::ControlModifier);
     type("GONE");
     key(Qt::Key_Escape);
@@ -576,7 +578,7 @@ private:
     // Where the user sees the third tab once the editor is gone.
     const QRect target = tabs->tabRect(2);
     QVERIFY(fixture::desktopClick(tabs, QPoint(target.right() - 6, target.center().y())));
-    QTRY_COMPARE(sketch->getCurrentLayerIndex(), 2);
+    PLOTVANE_BACKGROUND_COMPARE(sketch->getCurrentLayerIndex(), 2);
     QCOMPARE(sketch->getLayer(0)->getName(), name);
     QCOMPARE(tabs->tabText(0), name);
   }

@@ -13,17 +13,19 @@
 #include "mainwindow/updatenotice.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
 
 namespace {
 const char expectedRequest[] =
     "/cgi-shl/update/update.asp?Application_Name=Plotvane&Version=3.4&Feature=Pro";
 const char site[] = "https://plotvane.test/";
+// A time limit no check reaches, however busy the machine: a check ends by its answer.
+constexpr int kNoTimeLimit = std::numeric_limits<int>::max();
 
 QByteArray answer(const char *date, const char *url) {
   return QStringLiteral("{\"releaseDate\": \"%1\", \"url\": \"%2\"}").arg(date, url).toUtf8();
@@ -71,7 +73,7 @@ private:
   // Runs the check to its end.
   void check() {
     m_window->checkForUpdates();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isCheckingForUpdates(), 15000);
+    PLOTVANE_BACKGROUND_VERIFY(!m_window->isCheckingForUpdates());
   }
 
 private Q_SLOTS:
@@ -102,7 +104,7 @@ private Q_SLOTS:
     m_opened.clear();
     m_boxes.clear();
     m_press = 2;
-    UpdateChecker::setTimeLimitMs(1500);
+    UpdateChecker::setTimeLimitMs(kNoTimeLimit);
     LoopbackServer::trust(true);
     setPreference(SettingsKeys::webSiteUrl(), site);
   }
@@ -212,6 +214,8 @@ private Q_SLOTS:
       setPreference(SettingsKeys::updateServiceUrl(), service);
     if (service == "off") setPreference(SettingsKeys::checkForUpdates(), false);
     m_server.setReply(LoopbackServer::Mode(mode), body);
+    // Only a server that never answers leaves the check to its time limit.
+    if (mode == LoopbackServer::Silent) UpdateChecker::setTimeLimitMs(1500);
     LoopbackServer::trust(trusted);
     m_press = press;
 
@@ -250,19 +254,15 @@ private Q_SLOTS:
     QCOMPARE(readFile(installed), QString("01/10/2027"));
   }
 
-  // Closing the window while the server keeps the request waiting neither waits for it nor lets
-  // an answer reach the window afterwards.
+  // Closing the window while the server keeps the request waiting neither waits for it (with no
+  // time limit, that would hang the test) nor lets an answer reach the window afterwards.
   void quitWithRequestPending() {
-    UpdateChecker::setTimeLimitMs(60000);
     setPreference(SettingsKeys::updateServiceUrl(), m_server.address());
     m_server.setReply(LoopbackServer::Silent);
     m_window->checkForUpdates();
-    QTRY_COMPARE(m_server.requests().size(), 1);
+    PLOTVANE_BACKGROUND_COMPARE(m_server.requests().size(), 1);
     QVERIFY(m_window->isCheckingForUpdates());
-    QElapsedTimer clock;
-    clock.start();
     m_window.reset();
-    QVERIFY(clock.elapsed() < 10000);
     QTest::qWait(200);
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(m_opened.isEmpty());

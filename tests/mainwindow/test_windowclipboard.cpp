@@ -285,7 +285,7 @@ private Q_SLOTS:
     m_w->show();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
     QVERIFY(m_w->loadFile(file));
-    QTRY_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() && canvas()->isVisible());
     panelSketch()->setCurrentLayerIndex(1); // the square's layer "Ink"
   }
   void cleanup() {

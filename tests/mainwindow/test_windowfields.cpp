@@ -91,7 +91,7 @@ class TestWindowFields : public QObject {
     if (letter == 'S') {
       m_w->getAction("&Exposure Sheet Editor")->trigger();
       XSheetWindow *sheet = m_w->getXSheetWindow();
-      if (!QTest::qWaitForWindowActive(sheet)) return nullptr;
+      if (!plotvane_test::waitForWindowActive(sheet)) return nullptr;
       if (name == "scene") return sheet->sceneField();
       if (name == "page") return sheet->pageField();
       sheet->getAction(QStringLiteral("Pencil (P)"))->trigger();
@@ -100,7 +100,7 @@ class TestWindowFields : public QObject {
     if (letter == 'L') {
       m_w->getAction("Page &Layout")->trigger();
       PrintPreview *layout = m_w->getPrintPreview();
-      if (!QTest::qWaitForWindowActive(layout)) return nullptr;
+      if (!plotvane_test::waitForWindowActive(layout)) return nullptr;
       auto *grid = layout->findChild<LkSliderLineEdit *>();
       return grid ? grid->lineEdit() : nullptr;
     }
@@ -121,7 +121,7 @@ class TestWindowFields : public QObject {
     if (name == "notepad") {
       m_w->getAction("&Notepad")->trigger();
       DockNote *note = m_w->getDockNote();
-      return note && QTest::qWaitForWindowActive(note) ? note->editor() : nullptr;
+      return note && plotvane_test::waitForWindowActive(note) ? note->editor() : nullptr;
     }
     PanelView *view = fixture::firstStripView(m_w.get());
     if (name == "Note 1") return view->getBar()->note1Field();
@@ -155,7 +155,8 @@ class TestWindowFields : public QObject {
       click(shown);
     }
     QWidget *field = nullptr;
-    if (!QTest::qWaitFor([&] {
+    // The window manager gives the focus to an editor opened by the double click.
+    if (!plotvane_test::waitForBackground([&] {
           field = QApplication::focusWidget();
           return field && field->testAttribute(Qt::WA_InputMethodEnabled);
         })) {
@@ -263,13 +264,13 @@ private Q_SLOTS:
     } else {
       QVERIFY(fixture::desktopActivate(m_w.get()));
     }
-    QTRY_VERIFY(QApplication::focusWidget() != field);
+    PLOTVANE_BACKGROUND_VERIFY(QApplication::focusWidget() != field);
     QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
     // The window's keys are back: Ctrl+Z undoes a step of its history (the typing's own, where
     // it made one). From the notepad the window gets the focus back through the window manager,
     // which a busy machine keeps waiting.
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), window->windowHandle(), 60000);
+    PLOTVANE_BACKGROUND_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
     const int ended = steps->index();
     key(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
     QCOMPARE(steps->index(), ended - 1);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         key(Qt::Key_Return);
       }
     }
-    QTRY_VERIFY(QApplication::focusWidget() != field);
+    PLOTVANE_BACKGROUND_VERIFY(QApplication::focusWidget() != field);
     QCOMPARE(handle->getStoryBoard()->getCaptionTitle(0), title);
     QCOMPARE(field->isVisible(), false);
     if (title == before) {

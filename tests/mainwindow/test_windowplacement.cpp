@@ -33,12 +33,10 @@ bool framed(const QWidget *w) {
 // Whether the window, once the window manager has framed it and the program has settled it, lies
 // inside the screen's available area, frame and title bar included (and, when given, fills it).
 bool framedInside(QWidget *w, const QSize &frameSize = QSize()) {
-  return QTest::qWaitFor(
-      [w, frameSize] {
-        return framed(w) && available().contains(frameOf(w)) &&
-               (frameSize.isEmpty() || frameOf(w).size() == frameSize);
-      },
-      20000);
+  return plotvane_test::waitForBackground([w, frameSize] {
+    return framed(w) && available().contains(frameOf(w)) &&
+           (frameSize.isEmpty() || frameOf(w).size() == frameSize);
+  });
 }
 
 QString where(const QWidget *w) {
@@ -56,8 +54,8 @@ QString where(const QWidget *w) {
 // Whether the main window's title bar and menu bar are in reach: its frame starts inside the
 // screen's available area (a screen smaller than its minimum size cannot hold all of it).
 bool titleBarInside(QWidget *w) {
-  return QTest::qWaitFor([w] { return framed(w) && available().contains(frameOf(w).topLeft()); },
-                         20000);
+  return plotvane_test::waitForBackground(
+      [w] { return framed(w) && available().contains(frameOf(w).topLeft()); });
 }
 
 } // namespace
@@ -76,7 +74,7 @@ class TestWindowPlacement : public QObject {
     fixture::openStoryBoard(m_window.get(), {{5, 5}});
     TApp::instance()->restoreMainWindowGeometry();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(plotvane_test::waitForWindowExposed(m_window.get()));
   }
   QWidget *open(const char *action) {
     m_window->getAction(action)->trigger();
@@ -84,7 +82,7 @@ class TestWindowPlacement : public QObject {
     QWidget *w = title == "&Preview"       ? m_window->getDockPreview()
                  : title == "Page &Layout" ? static_cast<QWidget *>(m_window->getPrintPreview())
                                            : m_window->getXSheetWindow();
-    return w && QTest::qWaitForWindowExposed(w) ? w : nullptr;
+    return w && plotvane_test::waitForWindowExposed(w) ? w : nullptr;
   }
 
 private Q_SLOTS:

@@ -201,11 +201,8 @@ class TestWindowSelections : public QObject {
   // (a canvas brings back its frames and the tool's overlay after a pause).
   QImage render(QChar w) {
     QWidget *shown = view(w);
-    // The pause is sure to end, however busy the machine; the bound only keeps a fault from
-    // hanging the test.
     auto *area = dynamic_cast<SketchArea *>(shown);
-    if (area && !QTest::qWaitFor([area] { return !area->isOverlayDue(); }, 120 * 1000))
-      return QImage();
+    if (area && !QTest::qWaitFor([area] { return !area->isOverlayDue(); })) return QImage();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     const QPixmap all = shown->screen()->grabWindow(shown->window()->winId());
@@ -372,7 +369,7 @@ class TestWindowSelections : public QObject {
     const int base = stackOf('M')->index() - 1;
     auto *frame = static_cast<SingleViewFrame *>(m_w->getViewFrame(MainWindow::OneViewLayout));
     if (single) clickThumbnail(frame->getStrip(), 1);
-    QTRY_VERIFY(canvas(1));
+    PLOTVANE_BACKGROUND_VERIFY(canvas(1));
     fixture::dragOnCanvas(m_w.get(), canvas(1), {{60, 30}, {90, 60}, {120, 90}});
     QCOMPARE(app()->getPanelHandle()->getPanel(), storyBoard()->getPanel(1));
     QVERIFY(!pixelsOf('M')->isEmpty());
@@ -403,7 +400,7 @@ class TestWindowSelections : public QObject {
     auto *frame = static_cast<ThumbViewFrame *>(m_w->getViewFrame(MainWindow::ThumbnailsLayout));
     clickThumbnail(frame->getView(), 0);
     key('M', Qt::Key_2, Qt::AltModifier);
-    QTRY_VERIFY(canvas());
+    PLOTVANE_BACKGROUND_VERIFY(canvas());
     QVERIFY(pixelsOf('M')->isEmpty());
     ctrl('M', Qt::Key_Z);
     ctrl('M', Qt::Key_Y);
@@ -528,7 +525,7 @@ private Q_SLOTS:
     m_w = fixture::shownMainWindow(m_file);
     QVERIFY(m_w);
     app()->getPanelHandle()->setPanel(storyBoard()->getPanel(0));
-    QTRY_VERIFY(canvas() && canvas()->getSketch() == panelSketch());
+    PLOTVANE_BACKGROUND_VERIFY(canvas() && canvas()->getSketch() == panelSketch());
     clickTab(1); // the square's layer "Ink"
     QCOMPARE(panelSketch()->getCurrentLayer(), layerNamed(QStringLiteral("Ink")));
   }
@@ -830,7 +827,7 @@ private Q_SLOTS:
     QCOMPARE(fixture::storedTextBoxes(m_file, 1), boxes + added);
 
     key('M', Qt::Key_2, Qt::AltModifier);
-    QTRY_VERIFY(canvas());
+    PLOTVANE_BACKGROUND_VERIFY(canvas());
     const int steps = stackOf('M')->count();
     give(command);
     QCOMPARE(stackOf('M')->count(), steps + (command == "Copy" ? 0 : 1));

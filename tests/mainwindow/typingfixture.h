@@ -36,7 +36,7 @@ inline void openAnimaticWindow(std::unique_ptr<MainWindow> &w, const QString &sh
   qApp->setStyleSheet(sheet);
   w->resize(w->minimumSize());
   w->show();
-  QVERIFY(QTest::qWaitForWindowActive(w.get()));
+  QVERIFY(plotvane_test::waitForWindowActive(w.get()));
   QVERIFY(w->loadFile(file));
   const Larkmere::StoryBoard *sb = TApp::instance()->getStoryBoardHandle()->getStoryBoard();
   QVERIFY(sb && sb->getPanelCount() == 4);

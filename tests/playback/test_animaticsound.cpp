@@ -81,14 +81,14 @@ private Q_SLOTS:
     QCOMPARE(f.sound.bufferFrames(), B);
     QCOMPARE(ranges(queued), QList<Range>{Range(start, start + B)}); // mixed at once
     QCOMPARE(ranges(requested), QList<Range>{Range(start + B, start + 2 * B)});
-    QTRY_COMPARE(queued.count(), 2);
+    PLOTVANE_BACKGROUND_COMPARE(queued.count(), 2);
     QCOMPARE(ranges(queued).last(), Range(start + B, start + 2 * B));
 
     f.sound.frameShown(start + B - 1);
     QCOMPARE(requested.count(), 1);
     f.sound.frameShown(start + B); // the delivered buffer takes over
     QCOMPARE(ranges(requested).last(), Range(start + 2 * B, start + 3 * B));
-    QTRY_COMPARE(queued.count(), 3);
+    PLOTVANE_BACKGROUND_COMPARE(queued.count(), 3);
 
     for (int frame :
          {start + 1, start + B - 1, start + B, start + B + 1, start + 2 * B, start + 3 * B - 1}) {
@@ -124,14 +124,14 @@ private Q_SLOTS:
     QSignalSpy queued(&f.sound, &AnimaticSound::bufferQueued);
     QVERIFY(f.start(0));
     const int B = f.sound.bufferFrames();
-    if (afterDelivery) QTRY_COMPARE(queued.count(), 2);
+    if (afterDelivery) PLOTVANE_BACKGROUND_COMPARE(queued.count(), 2);
     // The edit: the track now starts 1000 frames later, so the frames played are silent.
     MixSnapshot edited = snapshotOf(frameNumbers(8000, 24, 2000), 24, 2000);
     edited.tracks[0].clips[0].startFrame = 1000;
     f.sound.setSnapshot(edited);
     if (!afterDelivery) hold.release(4);
     f.sound.frameShown(B);
-    QTRY_VERIFY(ranges(queued).contains(Range(2 * B, 3 * B)));
+    PLOTVANE_BACKGROUND_VERIFY(ranges(queued).contains(Range(2 * B, 3 * B)));
     f.pullTo(f.sound.sampleOfFrame(3 * B));
     QCOMPARE(f.sink->at(f.sound.sampleOfFrame(5) + 1), 6); // mixed before the edit
     QCOMPARE(f.sink->at(f.sound.sampleOfFrame(B + 5) + 1), afterDelivery ? B + 6 : 0);
@@ -159,7 +159,7 @@ private Q_SLOTS:
       QCOMPARE(f.sink->at(i), 0);
 
     gate.release();
-    QTRY_COMPARE(queued.count(), 2);
+    PLOTVANE_BACKGROUND_COMPARE(queued.count(), 2);
     f.pullTo(f.sound.sampleOfFrame(100));
     for (int frame = 96; frame < 100; ++frame)
       QCOMPARE(f.sink->at(f.sound.sampleOfFrame(frame)), frame + 1);
@@ -239,7 +239,7 @@ private Q_SLOTS:
     r.to = 144;
     worker.computeBuffer(r);
     gate.release(2);
-    QTRY_COMPARE(delivered.count(), 1);
+    PLOTVANE_BACKGROUND_COMPARE(delivered.count(), 1);
     entered.acquire(); // the second mix
     MixAudioThread::Result out;
     QVERIFY(worker.takeComputed(out));
@@ -253,7 +253,7 @@ private Q_SLOTS:
     worker.computeBuffer(r);
     entered.acquire();
     gate.release();
-    QTRY_COMPARE(delivered.count(), 2);
+    PLOTVANE_BACKGROUND_COMPARE(delivered.count(), 2);
     QVERIFY(worker.takeComputed(out));
     QCOMPARE(out.track->getSampleCount(), 24000);
 

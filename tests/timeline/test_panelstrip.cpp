@@ -337,12 +337,13 @@ private Q_SLOTS:
     fixture::paintPanel(currentStoryBoard()->getPanel(1), Qt::blue);
     t->updatePanels(true);
     t->getPanelStrip()->grab();
-    QTRY_VERIFY(TimeLineTestSeam::hasPanelImage(*t, 0));
+    QVERIFY(
+        plotvane_test::waitForBackground([t] { return TimeLineTestSeam::hasPanelImage(*t, 0); }));
     const QImage image = t->getPanelStrip()->grab().toImage();
     QCOMPARE(image.pixelColor(50, 25), QColor(Qt::blue)); // centred in the 100 px block
     QCOMPARE(image.pixelColor(40, 0), grey150);           // its frame
     QCOMPARE(image.pixelColor(140, 25), cellColor);       // 80 px: no thumbnail
-    QTRY_VERIFY(!t->isDrawingThumbnail());
+    QVERIFY(plotvane_test::waitForBackground([t] { return !t->isDrawingThumbnail(); }));
     QVERIFY(!TimeLineTestSeam::hasPanelImage(*t, 1)); // never asked for
   }
 

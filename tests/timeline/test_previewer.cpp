@@ -104,10 +104,9 @@ struct SoundPlayer {
     if (!previewer.getSound()->isRunning()) return false;
     AnimaticSound *sound = previewer.getSound();
     for (int i = 0; i < 100000 && previewer.isPlaying(); ++i) {
-      QElapsedTimer wait;
-      wait.start();
-      while (sound->sampleOfFrame(queuedTo) < sink->pulled() + step && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (!plotvane_test::waitForBackground(
+              [&] { return sound->sampleOfFrame(queuedTo) >= sink->pulled() + step; }))
+        return false;
       sink->pull(step);
       previewer.onTimeOut();
     }

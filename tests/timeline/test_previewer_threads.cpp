@@ -98,13 +98,13 @@ private Q_SLOTS:
       p.init(true);
       p.setIsPlaying(true);
       QVERIFY(p.getSound()->isRunning());
-      // Editing goes on until playback has moved on a few frames (a fast machine edits quicker
-      // than the frames come); only a stalled playback reaches the bound.
+      // Editing goes on until playback, which the workers feed, has moved on a few frames (a
+      // fast machine edits quicker than the frames come); a stalled playback fails.
       const int before = int(frames.count());
-      for (int step = 0; (step < 40 || frames.count() - before < 6) && step < 5000; ++step) {
-        QTest::qWait(4);
+      int step = 0;
+      const auto editing = [&] {
         p.currentFrameImage();
-        switch (step % 4) {
+        switch (step++ % 4) {
         case 0:
           PanelCmd::setTime(sb->getPanel(random.bounded(sb->getPanelCount())),
                             1 + random.bounded(6));
@@ -123,9 +123,10 @@ private Q_SLOTS:
           m_stack->undo();
           if (random.bounded(2)) m_stack->redo();
         }
-      }
+        return step >= 40 && frames.count() - before >= 6;
+      };
+      QVERIFY(plotvane_test::waitForBackground(editing));
       QVERIFY(p.isPlaying());
-      QVERIFY(frames.count() - before >= 6);
       // Replacing the storyboard stops playback and waits for both workers.
       ++replaced;
     }
@@ -144,7 +145,7 @@ private Q_SLOTS:
     kept->getRaster(true); // loaded by a view before playback
     PanelPreloader preloader;
     preloader.preload(sb, 0, 100);
-    QTRY_COMPARE(preloader.thread().readCount(), 2 * 5);
+    PLOTVANE_BACKGROUND_COMPARE(preloader.thread().readCount(), 2 * 5);
     QCOMPARE(kept->getStatus(), Layer::Loaded);
     TImageCache *cache = TImageCache::instance();
     for (int i = 1; i < 6; ++i)
@@ -179,7 +180,7 @@ private Q_SLOTS:
     LoadPanelImagesThread::Garbage garbage;
     garbage.pictures.push_back(TImageP(new Watched(&where)));
     thread.loadPanels({}, std::move(garbage));
-    QTRY_VERIFY(where.load() != nullptr);
+    QVERIFY(plotvane_test::waitForBackground([&] { return where.load() != nullptr; }));
     QCOMPARE(where.load(), static_cast<QThread *>(&thread));
   }
 
@@ -215,7 +216,7 @@ private Q_SLOTS:
     preloader.preload(sb, 0, 100, &ahead);
     for (int i = 1; i < 4; ++i) {
       Larkmere::Panel *panel = sb->getPanel(i);
-      QTRY_VERIFY(preloader.composedStill(panel));
+      QVERIFY(plotvane_test::waitForBackground([&] { return preloader.composedStill(panel); }));
       ahead.adoptStill(*preloader.composedStill(panel));
       for (int k : {0, panel->getTime() - 1})
         QCOMPARE(ahead.compose(panel, k), here.compose(panel, k));
@@ -230,7 +231,7 @@ private Q_SLOTS:
     ahead.adoptStill(*old);
     QVERIFY(!ahead.hasStill(first));
     preloader.preload(sb, 0, 100, &ahead);
-    QTRY_VERIFY(preloader.composedStill(first));
+    QVERIFY(plotvane_test::waitForBackground([&] { return preloader.composedStill(first); }));
     QVERIFY(preloader.composedStill(first) != old);
     ahead.adoptStill(*preloader.composedStill(first));
     QVERIFY(ahead.hasStill(first));

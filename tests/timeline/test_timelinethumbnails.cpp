@@ -24,10 +24,11 @@ void repaint(Larkmere::Panel *panel, const QColor &colour) {
   layer->setRaster(TRaster32Factory::fromQImage(image));
 }
 
+// The panel's thumbnail once a worker has drawn it; null if none comes.
 QImage thumbnailOf(TimeLine *t, int i) {
   QImage image;
   // Asked again as the panel strip asks while painting: a request can be replaced.
-  if (!QTest::qWaitFor([&] { return !(image = t->getPanelImage(i)).isNull(); }, 10000))
+  if (!plotvane_test::waitForBackground([&] { return !(image = t->getPanelImage(i)).isNull(); }))
     return QImage();
   return image;
 }
@@ -85,7 +86,7 @@ private Q_SLOTS:
     QApplication::processEvents(); // painted without pictures; they are asked for
     for (int i = 0; i < 4; ++i)
       QVERIFY(!thumbnailOf(t, i).isNull());
-    QTRY_VERIFY(!t->isDrawingThumbnail());
+    QVERIFY(plotvane_test::waitForBackground([t] { return !t->isDrawingThumbnail(); }));
     const QImage fresh = t->getPanelStrip()->grab().toImage();
     QApplication::processEvents();
     QWidget *strip = t->getPanelStrip();
@@ -139,7 +140,7 @@ private Q_SLOTS:
     repaint(currentStoryBoard()->getPanel(1), Qt::red);
     QVERIFY(t->getPanelImage(1).isNull());
     t->updatePanels(true); // the slots are rebuilt while the drawing runs
-    QTRY_VERIFY(!t->isDrawingThumbnail());
+    QVERIFY(plotvane_test::waitForBackground([t] { return !t->isDrawingThumbnail(); }));
     QCoreApplication::processEvents();
     QVERIFY(t->getPanelImage(1).isNull());
     QVERIFY(!thumbnailOf(t, 1).isNull());

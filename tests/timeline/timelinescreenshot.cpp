@@ -77,7 +77,7 @@ private Q_SLOTS:
     t->setZoomFactor(-4, 0);
     t->setCurrentFrame(30);
     for (int i = 0; i < sb->getPanelCount(); ++i)
-      QTRY_VERIFY(!t->getPanelImage(i).isNull());
+      QVERIFY(plotvane_test::waitForBackground([t, i] { return !t->getPanelImage(i).isNull(); }));
     QApplication::processEvents();
     const QImage image = t->grab().toImage();
     // Kept before the checks, so that a failing one can be looked at.
@@ -131,9 +131,8 @@ private Q_SLOTS:
     fixture::mouse(music, QEvent::MouseButtonPress, QPoint(5, music->height() - 5), Qt::LeftButton);
     QVERIFY(!music->getTrack()->isSoundEnabled());
     for (int i = 0; i < sb->getPanelCount(); ++i)
-      QTRY_VERIFY2(
-          !t->getPanelImage(i).isNull(),
-          qPrintable(QString::number(i) + (t->isDrawingThumbnail() ? " drawing" : " idle")));
+      QVERIFY2(plotvane_test::waitForBackground([t, i] { return !t->getPanelImage(i).isNull(); }),
+               qPrintable(QString::number(i) + (t->isDrawingThumbnail() ? " drawing" : " idle")));
     QApplication::processEvents();
     const QImage image = besideHeaders(&header, t);
     const QString path = QDir(g_outputDir).filePath("timeline-headers.png");

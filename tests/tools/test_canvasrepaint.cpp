@@ -73,10 +73,9 @@ class TestCanvasRepaint : public QObject {
   }
 
   // Repaints still due are waited for, the frames after a quick repaint (they come after a pause)
-  // and the updates posted: what differs then is left on the screen for good. The pause is sure
-  // to end, however busy the machine; the bound only keeps a fault from hanging the test.
+  // and the updates posted: what differs then is left on the screen for good.
   int settledDifference(SketchArea *canvas, QRect *where = nullptr) {
-    if (!QTest::qWaitFor([canvas] { return !canvas->isOverlayDue(); }, 120 * 1000)) return -1;
+    if (!QTest::qWaitFor([canvas] { return !canvas->isOverlayDue(); })) return -1;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     return differing(onScreen(canvas), canvas->grab().toImage(), Tolerance, where);

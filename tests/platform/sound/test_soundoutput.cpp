@@ -165,7 +165,7 @@ private Q_SLOTS:
     clock.start();
     device.play(ramp(mono16, 2000), 0, 1999, false, false);
     QVERIFY(device.isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(!device.isPlaying(), 5000);
+    QTRY_VERIFY(!device.isPlaying());
     QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
 
     device.play(ramp(mono16, 2000), 0, 1999, true, false);
@@ -232,7 +232,7 @@ private Q_SLOTS:
     device.queue(level(800, 9), 0);
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(device.playedSamples() >= 1600, 5000);
+    QTRY_VERIFY(device.playedSamples() >= 1600);
     QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(device.underruns(), 1);
     device.queue(TSoundTrack::create(TSoundTrackFormat(16000, 16, 2, true), 100),
