@@ -1,5 +1,7 @@
 #include "tools/texttool.h"
 
+#include "app/editingwindowhandle.h"
+#include "app/tapp.h"
 #include "commands/undo.h"
 #include "model/sketch.h"
 #include "model/textbox.h"
@@ -320,8 +322,10 @@ void TextTool::onEditorChanged() {
   if (!m_sessionOpen || m_sessionRecorded || !m_sessionText) return;
   if (m_sessionText->toHtml() == m_sessionHtml) return;
   m_sessionRecorded = true;
-  Undo::push(
-      new UndoEditText(m_sessionText.getPointer(), m_sessionSketch.getPointer(), m_sessionHtml));
+  // The box's own window keeps the step, whichever window the desktop made current meanwhile.
+  Sketch *sketch = m_sessionSketch.getPointer();
+  Undo::push(new UndoEditText(m_sessionText.getPointer(), sketch, m_sessionHtml),
+             TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
 }
 
 void TextTool::endSession() {

@@ -2,6 +2,9 @@
 
 #include "canvasfixture.h"
 
+#include "app/editingwindowhandle.h"
+#include "app/tapp.h"
+
 #include "model/textbox.h"
 #include "tools/minitoolbar.h"
 #include "tools/textedit.h"
@@ -75,6 +78,22 @@ private slots:
     f.stack->undo();
     f.stack->undo();
     QCOMPARE(count(), before);
+  }
+
+  // The desktop may hand the current history to another window between the press that made the
+  // box and the first key typed in it: the typing is still the box's window's step.
+  void typingIsStepOfTheBoxsWindow() {
+    EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
+    windows->openWindow(EditingWindowHandle::MainEditingWindow, &f.host, f.stack.get());
+    f.drag({QPointF(200, 150)});
+    QCOMPARE(f.undoTexts(), QStringList{"Type"});
+    QUndoStack other;
+    TApp::instance()->setUndoStack(&other);
+    type(tool()->getTextEdit(), QStringLiteral("Hi"));
+    TApp::instance()->setUndoStack(f.stack.get());
+    windows->closeWindow(&f.host);
+    QCOMPARE(f.undoTexts(), (QStringList{"Type", "Edit Text"}));
+    QCOMPARE(other.count(), 0);
   }
 
   // Another tool taken while the editor is open, as when the tools go to another window inside
