@@ -23,6 +23,12 @@ Text *asText(VectorObject *o) {
   return o && o->getType() == VectorObject::TextType ? static_cast<Text *>(o) : nullptr;
 }
 
+// A box's steps go on the history of the window showing its drawing, whichever window the
+// desktop made current between the press and the step.
+void pushOnBoxWindow(QUndoCommand *record, const Sketch *sketch) {
+  Undo::push(record, TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
+}
+
 class TextRecord : public QUndoCommand {
 public:
   TextRecord(const char *text, Text *box, Sketch *sketch)
@@ -129,7 +135,8 @@ public:
   void leftButtonUp(const TPointD &, const TMouseEvent &) override {
     if (m_offset.x() == 0 && m_offset.y() == 0) return;
     m_text->move(-m_offset);
-    Undo::push(new UndoMoveText(m_text.getPointer(), m_offset, m_sketch.getPointer()));
+    pushOnBoxWindow(new UndoMoveText(m_text.getPointer(), m_offset, m_sketch.getPointer()),
+                    m_sketch.getPointer());
   }
 
 private:
@@ -276,7 +283,7 @@ void TextTool::leftButtonUp(const TPointD &pos, const TMouseEvent &e) {
   auto *text = new Text();
   text->move(toQt(pos));
   const int index = sketch->getVectorObjectCount();
-  Undo::push(new UndoCreateText(text, index, sketch));
+  pushOnBoxWindow(new UndoCreateText(text, index, sketch), sketch);
   resetTextEdit();
   m_editor->resetDocument();
   showTextEdit(text);
@@ -322,10 +329,8 @@ void TextTool::onEditorChanged() {
   if (!m_sessionOpen || m_sessionRecorded || !m_sessionText) return;
   if (m_sessionText->toHtml() == m_sessionHtml) return;
   m_sessionRecorded = true;
-  // The box's own window keeps the step, whichever window the desktop made current meanwhile.
   Sketch *sketch = m_sessionSketch.getPointer();
-  Undo::push(new UndoEditText(m_sessionText.getPointer(), sketch, m_sessionHtml),
-             TApp::instance()->getEditingWindowHandle()->historyShowing(sketch));
+  pushOnBoxWindow(new UndoEditText(m_sessionText.getPointer(), sketch, m_sessionHtml), sketch);
 }
 
 void TextTool::endSession() {

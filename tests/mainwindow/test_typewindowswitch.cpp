@@ -31,6 +31,13 @@ QList<Text *> textsOf(const Sketch *sketch) {
   return texts;
 }
 
+QString stepsOf(const QUndoStack *stack) {
+  QStringList steps;
+  for (int i = 0; i < stack->count(); ++i)
+    steps << stack->text(i);
+  return steps.join(QStringLiteral(", "));
+}
+
 bool anyTextEditorShown() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (qobject_cast<TextEdit *>(w) && w->isVisible()) return true;
@@ -243,7 +250,9 @@ private Q_SLOTS:
     PLOTVANE_BACKGROUND_COMPARE(stalePixels(typedIn, text), 0);
 
     // Making the box and typing in it are one step each on the window's own stack.
-    QCOMPARE(stack->count(), 2);
+    QVERIFY2(stack->count() == 2, qPrintable(QStringLiteral("main window: %1; sheet: %2")
+                                                 .arg(stepsOf(fixture::undoStackOf(m_w.get(), 'M')),
+                                                      stepsOf(fixture::undoStackOf(m_w.get(), 'S')))));
     QCOMPARE(stack->text(0), QStringLiteral("Type"));
     QCOMPARE(stack->text(1), QStringLiteral("Edit Text"));
     stack->undo();

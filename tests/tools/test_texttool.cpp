@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
+
 namespace {
 Text *textAt(Sketch *s, int index) {
   VectorObject *o = s->getVectorObject(index);
@@ -80,19 +82,35 @@ private slots:
     QCOMPARE(count(), before);
   }
 
-  // The desktop may hand the current history to another window between the press that made the
-  // box and the first key typed in it: the typing is still the box's window's step.
-  void typingIsStepOfTheBoxsWindow() {
+  // The desktop may hand the current history to another window between a press on the canvas
+  // and the step it makes, or the first key typed in the box: each step of the box is still its
+  // window's.
+  void stepsAreTheBoxsWindows_data() {
+    QTest::addColumn<QString>("during");
+    QTest::newRow("making the box") << "Type";
+    QTest::newRow("typing") << "Edit Text";
+    QTest::newRow("moving the box") << "Move Text Box";
+  }
+  void stepsAreTheBoxsWindows() {
+    QFETCH(QString, during);
     EditingWindowHandle *windows = TApp::instance()->getEditingWindowHandle();
     windows->openWindow(EditingWindowHandle::MainEditingWindow, &f.host, f.stack.get());
-    f.drag({QPointF(200, 150)});
-    QCOMPARE(f.undoTexts(), QStringList{"Type"});
     QUndoStack other;
-    TApp::instance()->setUndoStack(&other);
-    type(tool()->getTextEdit(), QStringLiteral("Hi"));
-    TApp::instance()->setUndoStack(f.stack.get());
+    const auto elsewhere = [&](const QString &step, const std::function<void()> &act) {
+      if (step == during) TApp::instance()->setUndoStack(&other);
+      act();
+      TApp::instance()->setUndoStack(f.stack.get());
+    };
+    const QPointF at(200, 150);
+    elsewhere("Type", [&] { f.drag({at}); });
+    elsewhere("Edit Text", [&] { type(tool()->getTextEdit(), QStringLiteral("Hi")); });
+    tool()->getTextEdit()->hide();
+    Text *text = textAt(f.sketch(), count() - 1);
+    QVERIFY(text);
+    const QPointF inside = text->boundingRect().center();
+    elsewhere("Move Text Box", [&] { f.drag({inside, inside + QPointF(6, 4)}); });
     windows->closeWindow(&f.host);
-    QCOMPARE(f.undoTexts(), (QStringList{"Type", "Edit Text"}));
+    QCOMPARE(f.undoTexts(), (QStringList{"Type", "Edit Text", "Move Text Box"}));
     QCOMPARE(other.count(), 0);
   }
 
